@@ -184,7 +184,8 @@ TEST_F(TranslationSettingsScenario, PairsWithoutAnInstalledModeOfferTheirPackage
     });
     ASSERT_EQ(packStates(controls), (QStringList{"es→fr downloadable", "fr→es downloadable"}));
     screenshot(QStringLiteral("translation-packs-downloadable-dark.png"));
-    ASSERT_TRUE(press(centreOf(packs(controls).at(1).toObject().value(QStringLiteral("download")))));
+    // The first row's button: the second lies below the window's fold.
+    ASSERT_TRUE(press(centreOf(packs(controls).at(0).toObject().value(QStringLiteral("download")))));
     // The install window names the pair's package.
     EXPECT_TRUE(TestSupport::waitUntil(
         [] {
@@ -195,7 +196,7 @@ TEST_F(TranslationSettingsScenario, PairsWithoutAnInstalledModeOfferTheirPackage
         },
         timeoutMs));
     controls = settings().value_or(QJsonObject());
-    EXPECT_TRUE(packs(controls).at(1).toObject().value(QStringLiteral("downloading")).toBool());
+    EXPECT_TRUE(packs(controls).at(0).toObject().value(QStringLiteral("downloading")).toBool());
     screenshot(QStringLiteral("translation-pack-window-dark.png"));
 }
 
@@ -287,6 +288,11 @@ TEST_F(TranslationSettingsScenario, TheHistoryTabListsSearchesDeletesReopensAndC
     EXPECT_EQ(rows.at(0).toObject().value(QStringLiteral("id")).toString(), "E30");
     EXPECT_EQ(rows.at(1).toObject().value(QStringLiteral("id")).toString(), "E29");
     screenshot(QStringLiteral("translation-history-light.png"));
+    // Dark, asked of the open window, reports the same rows.
+    const std::optional<QJsonObject> dark = settings(QStringLiteral("history"), QStringLiteral(", 'dark': <true>"));
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_EQ(tab(*dark, "history").value(QStringLiteral("rows")).toArray(), rows);
+    screenshot(QStringLiteral("translation-history-dark.png"));
 
     // The hover delete of the newest row takes its line out of the file.
     const QJsonObject newest = rows.at(0).toObject();
