@@ -281,3 +281,66 @@ TEST_F(SettingsTranslationPageTest, BothTabsDrawInTheDarkTheme)
     if (const QString folder = TestSupport::screenshotDir(); !folder.isEmpty())
         list.save(folder + QStringLiteral("/translation-history-dark.png"));
 }
+
+TEST_F(SettingsTranslationPageTest, TheRowUnderThePointerLetsItsTextsBeSelectedAndStillOpensItsCard)
+{
+    QList<NebrikCore::TranslationHistoryEntry> stored{{"2", "el gato negro", "the black cat", QStringLiteral("es"),
+                                                       "en", "Apertium", clock.now(), false},
+                                                      {"1", "buenos días", "good morning", QStringLiteral("es"), "en",
+                                                       "Apertium", clock.now().addDays(-1), false}};
+    QStringList opened;
+    TranslationHistoryServices history;
+    history.entries = [&](qint64) { return stored; };
+    history.remove = [&](const QString& id) {
+        stored.removeIf([&](const auto& e) { return e.id == id; });
+        return true;
+    };
+    history.openCard = [&](const NebrikCore::TranslationHistoryEntry& entry) { opened.append(entry.id); };
+    TranslationHistoryView view(history, clock);
+    view.resize(640, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    QListView* list = view.list();
+    const auto hover = [&](int row) {
+        QTest::mouseMove(list->viewport(), list->visualRect(view.model().index(row)).center());
+        QCoreApplication::processEvents();
+    };
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+
+    // Under the pointer a row's texts lie where it draws them, as selectable labels.
+    hover(0);
+    QList<QLabel*> texts = view.rowTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "el gato negro");
+    EXPECT_EQ(texts[1]->text(), "the black cat");
+    EXPECT_TRUE(
+        list->visualRect(view.model().index(0)).contains(texts[1]->mapTo(list->viewport(), texts[1]->rect().center())));
+
+    // A press and drag across the source selects it.
+    QLabel* source = texts[0];
+    const QPoint from(1, source->height() / 2);
+    const QPoint to(source->fontMetrics().horizontalAdvance("el gato") + 1, source->height() / 2);
+    QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), source->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(source, &drag);
+    QTest::mouseRelease(source, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(source->hasSelectedText());
+    EXPECT_TRUE(QStringLiteral("el gato").startsWith(source->selectedText().trimmed()) &&
+                source->selectedText().size() >= 6)
+        << source->selectedText().toStdString();
+
+    // A double click on the texts still opens the row's card.
+    QTest::mouseDClick(texts[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, texts[1]->height() / 2));
+    EXPECT_EQ(opened, QStringList{"2"});
+
+    // The view follows the pointer to the next row, and goes with a deleted row.
+    hover(1);
+    texts = view.rowTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "buenos días");
+    view.perform(TranslationHistoryDelegate::Action::remove, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+    EXPECT_EQ(view.model().rowCount(), 1);
+}
