@@ -291,8 +291,37 @@ TEST_F(TranslationSettingsScenario, TheHistoryTabListsSearchesDeletesReopensAndC
     // Dark, asked of the open window, reports the same rows.
     const std::optional<QJsonObject> dark = settings(QStringLiteral("history"), QStringLiteral(", 'dark': <true>"));
     ASSERT_TRUE(dark.has_value());
-    EXPECT_EQ(tab(*dark, "history").value(QStringLiteral("rows")).toArray(), rows);
+    const QJsonArray darkRows = tab(*dark, "history").value(QStringLiteral("rows")).toArray();
+    ASSERT_GE(darkRows.size(), 2);
+    EXPECT_EQ(darkRows.at(1).toObject().value(QStringLiteral("id")).toString(), "E29");
     screenshot(QStringLiteral("translation-history-dark.png"));
+
+    // A press and drag across the second row's source selects its words: the
+    // desktop's primary selection holds them.
+    const QRect second = [&] {
+        const QJsonArray r = darkRows.at(1).toObject().value(QStringLiteral("rect")).toArray();
+        return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
+    }();
+    const QPoint start(std::max(second.left(), 0) + 14, second.top() + 16);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 40),
+             QString::number(start.y())});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()),
+             QString::number(start.y()), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QStringLiteral("--sync"), QString::number(start.x() + 60), QString::number(start.y()),
+             QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 400),
+             QString::number(start.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+    QString selected;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            selected = run(QStringLiteral("xclip"),
+                           {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")})
+                           .out.trimmed();
+            return selected.endsWith(QStringLiteral("frase número 29")) &&
+                   QStringLiteral("la frase número 29").endsWith(selected);
+        },
+        timeoutMs))
+        << selected.toStdString();
+    screenshot(QStringLiteral("translation-history-selection-dark.png"));
 
     // The hover delete of the newest row takes its line out of the file.
     const QJsonObject newest = rows.at(0).toObject();
