@@ -489,9 +489,10 @@ bool TranslationHistoryView::eventFilter(QObject* watched, QEvent* event)
         const std::optional<int> row = index.isValid() ? std::optional<int>(index.row()) : std::nullopt;
         if (row != m_delegate->hoveredRow()) {
             m_delegate->setHoveredRow(row);
-            followPointer(row);
             m_list->viewport()->update();
         }
+        // Also after a reload took the texts away from the same row.
+        followPointer(row);
         const std::optional<Action> action =
             index.isValid() ? TranslationHistoryDelegate::actionAt(m_list->visualRect(index), point) : std::nullopt;
         m_list->viewport()->setToolTip(action ? tooltipOf(*action) : QString());

@@ -334,6 +334,13 @@ TEST_F(SettingsTranslationPageTest, TheRowUnderThePointerLetsItsTextsBeSelectedA
     QTest::mouseDClick(texts[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, texts[1]->height() / 2));
     EXPECT_EQ(opened, QStringList{"2"});
 
+    // A search takes the view away; the next move over the same row brings it back.
+    view.model().setQuery(QStringLiteral("gato"));
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+    hover(0);
+    EXPECT_EQ(view.rowTexts().size(), 2);
+    view.model().setQuery(QString());
+
     // The view follows the pointer to the next row, and goes with a deleted row.
     hover(1);
     texts = view.rowTexts();
