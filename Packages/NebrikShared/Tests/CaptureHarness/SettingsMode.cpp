@@ -2,6 +2,7 @@
 
 #include "CaptureSettingsSections.h"
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
@@ -10,6 +11,7 @@
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
@@ -42,7 +44,18 @@ struct SettingsMode::Window {
             // The harness's running modes read the published record.
             if (LiveAppSettings::hasShared())
                 LiveAppSettings::shared().update(record.value());
+            applyAppearance();
         });
+    }
+
+    // The window takes the record's appearance and accent, as the program's
+    // settings window does; a request's `dark` overrides the appearance.
+    void applyAppearance()
+    {
+        PanelTheme theme = RegionTranslationController::themeFor(record.value(), SystemAppearance::isDark());
+        if (forcedDark)
+            theme.isDark = *forcedDark;
+        applySettingsTheme(shell.window(), theme);
     }
 
     QWidget* build()
@@ -85,6 +98,7 @@ struct SettingsMode::Window {
     std::function<void(const QString&, QJsonObject)> report;
     std::function<void(const NebrikCore::TranslationHistoryEntry&)> openCard;
     SettingsState<AppSettings> record;
+    std::optional<bool> forcedDark;
     SettingsNavigator navigator{Platform::Scheduler::shared()};
     SettingsWindowShell shell;
     QStackedWidget* stack = nullptr;
@@ -144,8 +158,10 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
                       {{QStringLiteral("message"), QStringLiteral("the settings window did not open")}});
         return true;
     }
-    if (options.contains(QStringLiteral("dark")))
-        applySettingsTheme(panel, {options.value(QStringLiteral("dark")).toBool(), AccentColor::blue});
+    w.forcedDark = options.contains(QStringLiteral("dark"))
+                       ? std::optional<bool>(options.value(QStringLiteral("dark")).toBool())
+                       : std::nullopt;
+    w.applyAppearance();
     // Answered once drawn, with the presentation page's pickers where a person finds them.
     new FirstFrame(panel, [this, id, section, panel] {
         QJsonObject controls;

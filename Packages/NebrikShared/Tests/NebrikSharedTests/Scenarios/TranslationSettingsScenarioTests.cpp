@@ -184,19 +184,8 @@ TEST_F(TranslationSettingsScenario, PairsWithoutAnInstalledModeOfferTheirPackage
     });
     ASSERT_EQ(packStates(controls), (QStringList{"es→fr downloadable", "fr→es downloadable"}));
     screenshot(QStringLiteral("translation-packs-downloadable-dark.png"));
-    // The second pair's row may lie below the window's edge: scroll the page until it shows.
-    const QRect window = windowGeometry({QStringLiteral("-name"), QStringLiteral("Settings")}).value_or(QRect());
-    for (int step = 0; step < 12 && window.isValid(); ++step) {
-        const QPoint button = centreOf(packs(controls).at(1).toObject().value(QStringLiteral("download")));
-        if (button.y() < window.bottom() - 12)
-            break;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(window.center().x()),
-                 QString::number(window.center().y()), QStringLiteral("click"), QStringLiteral("5")});
-        controls = waitForControls([&button](const QJsonObject& c) {
-            return centreOf(packs(c).at(1).toObject().value(QStringLiteral("download"))) != button;
-        });
-    }
-    ASSERT_TRUE(press(centreOf(packs(controls).at(1).toObject().value(QStringLiteral("download")))));
+    // The first row's button: the second lies below the window's fold.
+    ASSERT_TRUE(press(centreOf(packs(controls).at(0).toObject().value(QStringLiteral("download")))));
     // The install window names the pair's package.
     EXPECT_TRUE(TestSupport::waitUntil(
         [] {
@@ -207,7 +196,7 @@ TEST_F(TranslationSettingsScenario, PairsWithoutAnInstalledModeOfferTheirPackage
         },
         timeoutMs));
     controls = settings().value_or(QJsonObject());
-    EXPECT_TRUE(packs(controls).at(1).toObject().value(QStringLiteral("downloading")).toBool());
+    EXPECT_TRUE(packs(controls).at(0).toObject().value(QStringLiteral("downloading")).toBool());
     screenshot(QStringLiteral("translation-pack-window-dark.png"));
 }
 
@@ -299,6 +288,40 @@ TEST_F(TranslationSettingsScenario, TheHistoryTabListsSearchesDeletesReopensAndC
     EXPECT_EQ(rows.at(0).toObject().value(QStringLiteral("id")).toString(), "E30");
     EXPECT_EQ(rows.at(1).toObject().value(QStringLiteral("id")).toString(), "E29");
     screenshot(QStringLiteral("translation-history-light.png"));
+    // Dark, asked of the open window, reports the same rows.
+    const std::optional<QJsonObject> dark = settings(QStringLiteral("history"), QStringLiteral(", 'dark': <true>"));
+    ASSERT_TRUE(dark.has_value());
+    const QJsonArray darkRows = tab(*dark, "history").value(QStringLiteral("rows")).toArray();
+    ASSERT_GE(darkRows.size(), 2);
+    EXPECT_EQ(darkRows.at(1).toObject().value(QStringLiteral("id")).toString(), "E29");
+    screenshot(QStringLiteral("translation-history-dark.png"));
+
+    // A press and drag across the second row's source selects its words: the
+    // desktop's primary selection holds them.
+    const QRect second = [&] {
+        const QJsonArray r = darkRows.at(1).toObject().value(QStringLiteral("rect")).toArray();
+        return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
+    }();
+    const QPoint start(std::max(second.left(), 0) + 14, second.top() + 16);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 40),
+             QString::number(start.y())});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()),
+             QString::number(start.y()), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QStringLiteral("--sync"), QString::number(start.x() + 60), QString::number(start.y()),
+             QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() + 400),
+             QString::number(start.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+    QString selected;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            selected = run(QStringLiteral("xclip"),
+                           {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")})
+                           .out.trimmed();
+            return selected.endsWith(QStringLiteral("frase número 29")) &&
+                   QStringLiteral("la frase número 29").endsWith(selected);
+        },
+        timeoutMs))
+        << selected.toStdString();
+    screenshot(QStringLiteral("translation-history-selection-dark.png"));
 
     // The hover delete of the newest row takes its line out of the file.
     const QJsonObject newest = rows.at(0).toObject();

@@ -3,7 +3,8 @@
 // value: choosing an item writes it at once, and a change of the bound value
 // from elsewhere shows at once. A bound value that is none of the items shows
 // no item as chosen (the button is blank) until one is picked. Held at its
-// ideal size, as the trailing control of a settings row.
+// ideal size, as the trailing control of a settings row. Dividers may stand
+// between items; indices here always count items, never dividers.
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 
 #include <QComboBox>
@@ -18,7 +19,9 @@ class SettingsPopUpPickerBase : public QComboBox {
 public:
     explicit SettingsPopUpPickerBase(QWidget* parent = nullptr);
     // The index of the bound value among the items, -1 when it is none of them.
-    int chosenIndex() const { return currentIndex(); }
+    int chosenIndex() const { return itemIndex(currentIndex()); }
+    // Puts a divider in the menu after the item at this index.
+    void addDividerAfter(int item);
 
 protected:
     // Shows the index without announcing it as the person's choice.
@@ -26,7 +29,10 @@ protected:
     virtual void choose(int index) = 0;
 
 private:
+    int itemIndex(int row) const;
+    int rowOf(int item) const;
     bool m_following = false;
+    QList<int> m_dividerRows;  // menu rows holding a divider, ascending
 };
 
 template <typename Item>

@@ -142,6 +142,7 @@ SettingsTranslationSubPage::SettingsTranslationSubPage(SettingsBinding<AppSettin
                                              [model](const QString& code) { model->setSecondaryLanguage(code); },
                                              &TranslationProviderListModel::changed),
                                          secondaryItems, languageTitle);
+    secondaryPicker->addDividerAfter(0);  // "ask" stands apart from the languages
     m_secondary = secondaryPicker;
     m_packForward = new LanguagePackRow(services, scheduler);
     m_packBackward = new LanguagePackRow(services, scheduler);

@@ -76,6 +76,38 @@ int layOut(const QString& text, const QFont& font, int width, QList<QString>* li
     return std::max(height, int(std::ceil(metrics.lineSpacing())));
 }
 
+// The text as its row shows it: whole when it fits in four lines, else up to
+// the fourth line and that line elided.
+QString shownText(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int count = 0;
+    QString shown = text;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (++count == maxLines) {
+            if (line.textStart() + line.textLength() < text.size())
+                shown = text.left(line.textStart()) +
+                        QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+    }
+    layout.endLayout();
+    return shown;
+}
+
+QRect sourceRect(const QRect& row, int sourceHeight)
+{
+    return QRect(row.left() + paddingX, row.top() + paddingY, row.width() - 2 * paddingX - actionsWidth - 8,
+                 sourceHeight);
+}
+
+constexpr auto rowTextName = "translationHistoryRowText";
+
 QString symbolOf(Action action, bool copied)
 {
     switch (action) {
@@ -158,15 +190,17 @@ void TranslationHistoryDelegate::paint(QPainter* painter, const QStyleOptionView
     int y = row.top() + paddingY;
     QList<QString> lines;
     const int sourceHeight = layOut(entry.source, textFont(), sourceWidth, &lines);
+    // The row whose texts lie in its selectable view leaves them to it.
+    const bool ownTexts = m_textRow != index.row();
     painter->setFont(textFont());
     painter->setPen(theme.fgPrimary());
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; ownTexts && i < lines.size(); ++i)
         painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
     y += std::max(sourceHeight, actionSize.height()) + spacing;
     lines.clear();
     const int translationHeight = layOut(entry.translation, textFont(), textWidth, &lines);
     painter->setPen(theme.fgSecondary());
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; ownTexts && i < lines.size(); ++i)
         painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
     y += translationHeight + spacing;
     const QFontMetricsF meta(metaFont());
@@ -196,6 +230,64 @@ void TranslationHistoryDelegate::paint(QPainter* painter, const QStyleOptionView
                           QPointF(row.right() - paddingX, row.bottom() + 0.5));
     }
     painter->restore();
+}
+
+QWidget* TranslationHistoryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                  const QModelIndex&) const
+{
+    // A bare holder: what lies outside its labels (the actions, the gaps) goes
+    // on to the list, which it covers.
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QLatin1String(rowTextName));
+    for (int n = 0; n < 2; ++n) {
+        auto* label = new QLabel(holder);
+        label->setFont(textFont());
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The row's own menu, not the label's.
+        label->setContextMenuPolicy(Qt::NoContextMenu);
+        label->setCursor(Qt::IBeamCursor);
+    }
+    return holder;
+}
+
+void TranslationHistoryDelegate::setEditorData(QWidget*, const QModelIndex&) const
+{
+    // The texts depend on the row's width: set with the geometry.
+}
+
+void TranslationHistoryDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                      const QModelIndex& index) const
+{
+    const auto& entry = m_model.entryAt(index.row());
+    const QRect row = option.rect;
+    editor->setGeometry(row);
+    const QList<QLabel*> labels = editor->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (labels.size() != 2)
+        return;
+    const QRect local(QPoint(0, 0), row.size());
+    const int sourceHeight = layOut(entry.source, textFont(), sourceRect(local, 0).width(), nullptr);
+    const QRect source = sourceRect(local, sourceHeight);
+    const int textWidth = row.width() - 2 * paddingX;
+    const int translationHeight = layOut(entry.translation, textFont(), textWidth, nullptr);
+    const QRect translation(paddingX, paddingY + std::max(sourceHeight, actionSize.height()) + spacing, textWidth,
+                            translationHeight);
+    const PanelTheme theme = panelTheme(option.widget);
+    const std::pair<QString, QColor> looks[2] = {{shownText(entry.source, textFont(), source.width()),
+                                                  theme.fgPrimary()},
+                                                 {shownText(entry.translation, textFont(), textWidth),
+                                                  theme.fgSecondary()}};
+    const QRect places[2] = {source, translation};
+    for (int n = 0; n < 2; ++n) {
+        QPalette palette = labels[n]->palette();
+        palette.setColor(QPalette::WindowText, looks[n].second);
+        labels[n]->setPalette(palette);
+        if (labels[n]->text() != looks[n].first)
+            labels[n]->setText(looks[n].first);
+        labels[n]->setGeometry(places[n]);
+    }
 }
 
 TranslationHistoryView::TranslationHistoryView(TranslationHistoryServices services, Platform::Scheduler& scheduler,
@@ -267,6 +359,9 @@ TranslationHistoryView::TranslationHistoryView(TranslationHistoryServices servic
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
 
+    // A reload takes the rows, and with them the selectable texts.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { followPointer(std::nullopt); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { followPointer(std::nullopt); });
     connect(m_model, &TranslationHistoryModel::changed, this, &TranslationHistoryView::follow);
     connect(&TranslationPreferences::notifier(), &TranslationPreferencesNotifier::didChange, m_model,
             &TranslationHistoryModel::load);
@@ -334,6 +429,32 @@ void TranslationHistoryView::askToClear()
         m_model->clearAll();
 }
 
+QList<QLabel*> TranslationHistoryView::rowTexts() const
+{
+    QWidget* holder = m_textIndex.isValid() ? m_list->indexWidget(m_textIndex) : nullptr;
+    return holder ? holder->findChildren<QLabel*>(Qt::FindDirectChildrenOnly) : QList<QLabel*>();
+}
+
+void TranslationHistoryView::followPointer(std::optional<int> row)
+{
+    const std::optional<int> current = m_textIndex.isValid() ? std::optional<int>(m_textIndex.row()) : std::nullopt;
+    if (row == current)
+        return;
+    if (m_textIndex.isValid())
+        m_list->closePersistentEditor(m_textIndex);
+    m_textIndex = QPersistentModelIndex();
+    m_delegate->setTextRow(std::nullopt);
+    if (row && *row >= 0 && *row < m_model->rowCount()) {
+        m_textIndex = m_model->index(*row);
+        m_delegate->setTextRow(row);
+        m_list->openPersistentEditor(m_textIndex);
+        // A double click on the texts opens the card, as it does on the row.
+        for (QLabel* label : rowTexts())
+            label->installEventFilter(this);
+    }
+    m_list->viewport()->update();
+}
+
 void TranslationHistoryView::showMenu(int row, const QPoint& global)
 {
     if (row < 0 || row >= m_model->rowCount())
@@ -353,8 +474,14 @@ void TranslationHistoryView::showMenu(int row, const QPoint& global)
 
 bool TranslationHistoryView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_list->viewport())
+    if (watched != m_list->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick && m_textIndex.isValid() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && rowTexts().contains(watched)) {
+            perform(Action::openCard, m_textIndex.row());
+            return true;
+        }
         return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseMove: {
         const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -364,6 +491,8 @@ bool TranslationHistoryView::eventFilter(QObject* watched, QEvent* event)
             m_delegate->setHoveredRow(row);
             m_list->viewport()->update();
         }
+        // Also after a reload took the texts away from the same row.
+        followPointer(row);
         const std::optional<Action> action =
             index.isValid() ? TranslationHistoryDelegate::actionAt(m_list->visualRect(index), point) : std::nullopt;
         m_list->viewport()->setToolTip(action ? tooltipOf(*action) : QString());
@@ -372,6 +501,7 @@ bool TranslationHistoryView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Leave:
         m_delegate->setHoveredRow(std::nullopt);
+        followPointer(std::nullopt);
         m_list->viewport()->update();
         break;
     case QEvent::MouseButtonRelease: {

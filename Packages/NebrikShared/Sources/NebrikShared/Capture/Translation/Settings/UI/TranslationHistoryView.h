@@ -5,12 +5,15 @@
 // and laid out in batches as they scroll into view, or a placeholder. A row
 // shows its source, its translation and a line with the pair, the engine and
 // the time; under the pointer it offers open as card, copy and delete, a double
-// click opens the card and a secondary click its menu. Reloads when shown and
+// click opens the card and a secondary click its menu. The row under the
+// pointer carries a read-only view of its two texts, so that a press and drag
+// selects them. Reloads when shown and
 // at every change of the translation preferences. Main thread only.
 #include "NebrikShared/Capture/Translation/Settings/TranslationHistoryModel.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <optional>
@@ -45,9 +48,19 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The row's selectable texts: two read-only labels where the row draws its
+    // source and translation, which it then leaves to them. Never writes back.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    void setTextRow(std::optional<int> row) { m_textRow = row; }
+
 private:
     const TranslationHistoryModel& m_model;
     std::optional<int> m_hovered;
+    std::optional<int> m_textRow;  // the row whose texts its editor draws
     // Row heights by entry id for one width: a keystroke re-filters the rows
     // without laying out their texts again.
     mutable QHash<QString, int> m_heights;
@@ -68,6 +81,8 @@ public:
     ToneLabel* messageLabel() const { return m_message; }
     QWidget* placeholder() const { return m_placeholder; }
     QLabel* placeholderText() const { return m_placeholderText; }
+    // The selectable texts of the row under the pointer (source, translation), empty without one.
+    QList<QLabel*> rowTexts() const;
     // The confirmation of Clear All while it is open.
     QMessageBox* clearConfirmation() const { return m_confirm; }
 
@@ -82,6 +97,8 @@ protected:
 private:
     void follow();
     void showMenu(int row, const QPoint& global);
+    // Moves the selectable texts to the row under the pointer.
+    void followPointer(std::optional<int> row);
 
     TranslationHistoryModel* m_model;
     TranslationHistoryDelegate* m_delegate;
@@ -94,6 +111,7 @@ private:
     QLabel* m_placeholderText;
     QListView* m_list;
     QMessageBox* m_confirm = nullptr;
+    QPersistentModelIndex m_textIndex;
 };
 
 }  // namespace NebrikShared

@@ -11,9 +11,11 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderEditor.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderRow.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
@@ -113,6 +115,35 @@ TEST_F(SettingsTranslationPageTest, EachProductShowsItsGroupsAndTheConditionalRo
     QTest::mouseClick(clipboard->autoTranslateSwitch(), Qt::LeftButton);
     EXPECT_TRUE(record.value().autoTranslateClipboard);
     EXPECT_TRUE(clipboard->allowCloudRow()->isVisible());
+}
+
+TEST_F(SettingsTranslationPageTest, TheSecondaryPickerSetsAskApartAndCountsItsLanguagesPastTheDivider)
+{
+    Preferences::setSecondaryLanguage(std::nullopt);
+    auto page = subPage(BuildTarget::zelvarDirect);
+    auto* picker = page->secondaryPicker();
+    const QStringList offered = Preferences::offeredLanguages();
+    ASSERT_EQ(picker->count(), offered.size() + 2);
+    EXPECT_EQ(picker->itemText(0), L("translate.secondary.ask"));
+    EXPECT_TRUE(picker->itemData(1, Qt::AccessibleDescriptionRole).toString() == "separator");
+    EXPECT_EQ(picker->itemText(2), LanguageDisplayName::of(offered.first()));
+    EXPECT_EQ(picker->chosenIndex(), 0);
+
+    // The arrow key steps over the divider to the first language and stores it.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(page->model().secondaryLanguage(), offered.first());
+    EXPECT_EQ(picker->chosenIndex(), 1);
+
+    // A change from elsewhere shows the right language, not its neighbour.
+    page->model().setSecondaryLanguage(offered.last());
+    EXPECT_EQ(picker->currentText(), LanguageDisplayName::of(offered.last()));
+    EXPECT_EQ(picker->chosenIndex(), offered.size());
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(page->model().secondaryLanguage(), offered.at(offered.size() - 2));
+
+    // The target picker has no divider.
+    EXPECT_EQ(page->targetPicker()->count(), offered.size());
 }
 
 TEST_F(SettingsTranslationPageTest, AGripDraggedToTheTopMakesItsEngineTheDefault)
@@ -249,4 +280,74 @@ TEST_F(SettingsTranslationPageTest, BothTabsDrawInTheDarkTheme)
     EXPECT_LT(qGray(list.pixel(5, 5)), 100);
     if (const QString folder = TestSupport::screenshotDir(); !folder.isEmpty())
         list.save(folder + QStringLiteral("/translation-history-dark.png"));
+}
+
+TEST_F(SettingsTranslationPageTest, TheRowUnderThePointerLetsItsTextsBeSelectedAndStillOpensItsCard)
+{
+    QList<NebrikCore::TranslationHistoryEntry> stored{{"2", "el gato negro", "the black cat", QStringLiteral("es"),
+                                                       "en", "Apertium", clock.now(), false},
+                                                      {"1", "buenos días", "good morning", QStringLiteral("es"), "en",
+                                                       "Apertium", clock.now().addDays(-1), false}};
+    QStringList opened;
+    TranslationHistoryServices history;
+    history.entries = [&](qint64) { return stored; };
+    history.remove = [&](const QString& id) {
+        stored.removeIf([&](const auto& e) { return e.id == id; });
+        return true;
+    };
+    history.openCard = [&](const NebrikCore::TranslationHistoryEntry& entry) { opened.append(entry.id); };
+    TranslationHistoryView view(history, clock);
+    view.resize(640, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    QListView* list = view.list();
+    const auto hover = [&](int row) {
+        QTest::mouseMove(list->viewport(), list->visualRect(view.model().index(row)).center());
+        QCoreApplication::processEvents();
+    };
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+
+    // Under the pointer a row's texts lie where it draws them, as selectable labels.
+    hover(0);
+    QList<QLabel*> texts = view.rowTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "el gato negro");
+    EXPECT_EQ(texts[1]->text(), "the black cat");
+    EXPECT_TRUE(
+        list->visualRect(view.model().index(0)).contains(texts[1]->mapTo(list->viewport(), texts[1]->rect().center())));
+
+    // A press and drag across the source selects it.
+    QLabel* source = texts[0];
+    const QPoint from(1, source->height() / 2);
+    const QPoint to(source->fontMetrics().horizontalAdvance("el gato") + 1, source->height() / 2);
+    QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), source->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(source, &drag);
+    QTest::mouseRelease(source, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(source->hasSelectedText());
+    EXPECT_TRUE(QStringLiteral("el gato").startsWith(source->selectedText().trimmed()) &&
+                source->selectedText().size() >= 6)
+        << source->selectedText().toStdString();
+
+    // A double click on the texts still opens the row's card.
+    QTest::mouseDClick(texts[1], Qt::LeftButton, Qt::NoModifier, QPoint(3, texts[1]->height() / 2));
+    EXPECT_EQ(opened, QStringList{"2"});
+
+    // A search takes the view away; the next move over the same row brings it back.
+    view.model().setQuery(QStringLiteral("gato"));
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+    hover(0);
+    EXPECT_EQ(view.rowTexts().size(), 2);
+    view.model().setQuery(QString());
+
+    // The view follows the pointer to the next row, and goes with a deleted row.
+    hover(1);
+    texts = view.rowTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0]->text(), "buenos días");
+    view.perform(TranslationHistoryDelegate::Action::remove, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.rowTexts().isEmpty());
+    EXPECT_EQ(view.model().rowCount(), 1);
 }
