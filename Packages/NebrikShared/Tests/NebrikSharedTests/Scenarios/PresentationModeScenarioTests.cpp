@@ -195,6 +195,7 @@ TEST(PresentationModeScenario, KeysSwitchTheBoardUndoAndSaveSnapshots)
         timeoutMs));
     EXPECT_EQ(copied.size(), QSize(640, 800));
     EXPECT_TRUE(near(copied.pixel(first), red, 60)) << describe(copied.pixel(first));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("presentation-snapshot-delivered")).isEmpty());
 
     // Ctrl+Shift+S: transparent but for the stroke.
     const int next = desktop.harness.lineCount();
