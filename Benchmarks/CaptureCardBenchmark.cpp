@@ -74,13 +74,15 @@ void BM_DeliveryToMappedCard(benchmark::State& state)
     const QByteArray png = screenshot1080();
     Platform::SystemScheduler scheduler;
     CaptureCardWindow* last = nullptr;
-    CaptureCardController cards({[&last, &scheduler] {
-                                     auto window = std::make_unique<CaptureCardWindow>(
-                                         CaptureCardView::Services{scheduler, nullptr, nullptr, {}});
-                                     last = window.get();
-                                     return window;
-                                 },
-                                 Platform::ScreenList::system(), scheduler});
+    CaptureCardController cards(
+        {[&last, &scheduler] {
+             auto window =
+                 std::make_unique<CaptureCardWindow>(CaptureCardView::Services{scheduler, nullptr, nullptr, {}},
+                                                     Platform::ScreenList::system());
+             last = window.get();
+             return window;
+         },
+         Platform::ScreenList::system(), scheduler});
     AppSettings settings;
     settings.captureCardDismissSeconds = 0;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Annotation/Live/UI/KeyableOverlayPanel.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveAnnotationCanvasView.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
@@ -91,7 +92,7 @@ void Frame(benchmark::State& state, bool withInk)
     Platform::ManualScheduler clock;
     KeyableOverlayPanel panel(Platform::WindowLevel::presentation);
     panel.setGeometry(0, 0, 1920, 1080);
-    auto* view = new LiveAnnotationCanvasView(&panel, clock);
+    auto* view = new LiveAnnotationCanvasView(&panel, clock, Platform::Pasteboard::general());
     panel.floating().show();
     QApplication::processEvents();
     fill(view->logic(), withInk);

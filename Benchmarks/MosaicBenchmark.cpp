@@ -205,6 +205,19 @@ void BM_DecoratePNG5K(benchmark::State& state)
 }
 BENCHMARK(BM_DecoratePNG5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same when the capture's picture is still at hand (the full-screen grab):
+// no decode, the decorated picture encoded once.
+void BM_DecorateImage5K(benchmark::State& state)
+{
+    screenshot5K();
+    for (auto _ : state) {
+        const std::optional<QImage> decorated =
+            DropShadowDecorator::decorate(screenshot5K(), 2, DropShadowDecorator::Style::screenshot());
+        benchmark::DoNotOptimize(decorated ? PngEncoder::encode(*decorated) : std::nullopt);
+    }
+}
+BENCHMARK(BM_DecorateImage5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The reference: the capture encoded once, as it is delivered without a shadow.
 void BM_EncodePNG5K(benchmark::State& state)
 {

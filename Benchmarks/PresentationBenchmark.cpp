@@ -23,6 +23,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyCodes.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -85,7 +86,8 @@ void WithBackground(benchmark::State& state)
 {
     Platform::UserDefaults defaults;
     PresentationController controller;
-    controller.setHost(makePresentationHost(controller, Platform::Scheduler::shared(), defaults));
+    controller.setHost(makePresentationHost(controller, Platform::Scheduler::shared(), defaults,
+                                            Platform::ScreenList::system(), Platform::Pasteboard::general()));
     controller.start(true);
     if (!controller.isActive()) {
         state.SkipWithError("nothing presented: no compositor?");
@@ -186,7 +188,8 @@ void Tick(benchmark::State& state)
     PresentationPreferences::setEffect(PresentationEffect::spotlight, true, defaults);
     Platform::ManualScheduler clock;
     PresentationController controller;
-    PresentationHost host = makePresentationHost(controller, clock, defaults);
+    PresentationHost host = makePresentationHost(controller, clock, defaults, Platform::ScreenList::system(),
+                                                 Platform::Pasteboard::general());
     controller.setHost(host);
     controller.start(false);
     auto* coordinator = dynamic_cast<PresentationEffectsCoordinator*>(host.effects.get());

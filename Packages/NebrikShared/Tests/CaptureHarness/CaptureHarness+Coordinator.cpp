@@ -19,6 +19,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "PresentingMode.h"
 #include "RecordingMode.h"
 #include "StandInArmedBar.h"
 #include "TranslateCardMode.h"
@@ -157,10 +158,20 @@ public:
     }
 };
 
+// The presentation the coordinator toggles and whose snapshots it delivers.
+class HarnessPresentation final : public CapturePorts::Presentation {
+public:
+    std::function<void()> onToggle;
+    std::function<void(const QByteArray&)> snapshot;
+    void toggle() override { onToggle(); }
+    void setOnSnapshot(std::function<void(const QByteArray&)> onSnapshot) override { snapshot = std::move(onSnapshot); }
+};
+
 struct Harness::Coordination {
     HarnessSessions sessions;
     HarnessTranslationCards translationCards;
     HarnessScrollSessions scroll;
+    HarnessPresentation presentation;
     CaptureBindings::AudioHUD audioHUD;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
@@ -236,6 +247,16 @@ void Harness::setUpCoordinator()
     services.recording = &m_recording->port();
     services.audio = &m_audio->port();
     services.audioHUD = &c->audioHUD;
+    // Presentation snapshots: the harness writes its own file first, then the
+    // coordinator copies each to the clipboard and shows its card.
+    c->presentation.onToggle = [this] { m_presenting->toggle(); };
+    m_presenting->onSnapshot = [this, c](const QString& id, const QByteArray& png) {
+        if (!c->presentation.snapshot)
+            return;
+        m_cards->expectOngoing(id, QStringLiteral("presentation"), {{QStringLiteral("snapshot"), true}});
+        c->presentation.snapshot(png);
+    };
+    services.presentation = &c->presentation;
     services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
     services.systemLog = services.log;
     c->coordinator = std::make_unique<CaptureCoordinator>(

@@ -45,6 +45,8 @@ public:
         QJsonObject extra;
         // Whether they carry the picture's width and height.
         bool sized = false;
+        // A picture of a mode that goes on running: its lines do not end it.
+        bool ongoing = false;
     };
     // What the next delivery belongs to.
     Request next;
@@ -197,7 +199,14 @@ CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* par
         if (delivery.copiedToClipboard) {
             QJsonObject fields = request.extra;
             fields.insert(QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")});
-            state->reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
+            if (request.ongoing) {
+                fields.insert(QStringLiteral("id"), request.id);
+                fields.insert(QStringLiteral("mode"), mode);
+                fields.insert(QStringLiteral("result"), QStringLiteral("clipboard"));
+                state->reporting.report(QStringLiteral("result"), fields);
+            } else {
+                state->reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
+            }
         }
         if (request.save && !delivery.filePath && std::holds_alternative<CaptureDelivery::Image>(delivery.content))
             state->reporting.result(request.id, mode, QStringLiteral("error"),
@@ -280,6 +289,12 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
     m_state->sink.next = {id, false, std::nullopt, {}};
     m_state->sink.deliverFile(QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+void CardMode::expectOngoing(const QString& id, const QString& mode, const QJsonObject& extra)
+{
+    m_state->modeOf.insert(id, mode);
+    m_state->sink.next = {id, false, std::nullopt, extra, false, true};
 }
 
 CapturePorts::CardStack& CardMode::cardStack()

@@ -53,6 +53,10 @@ public:
     void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
                 const QJsonObject& extra = {});
 
+    // The same for a picture of a mode that goes on running and has written
+    // its own file: copied, not saved again, its lines leaving the mode running.
+    void expectOngoing(const QString& id, const QString& mode, const QJsonObject& extra);
+
     // The stack the coordinator shows its cards on: each card numbered, its
     // first frame, actions and close reported as `shown` and `card` lines.
     NebrikShared::CapturePorts::CardStack& cardStack();

@@ -107,6 +107,14 @@ void PresentingMode::saveSnapshot(const QByteArray& png)
         fields.insert(QStringLiteral("message"), QStringLiteral("the snapshot could not be written"));
     }
     m_host.report(QStringLiteral("result"), fields);
+    if (onSnapshot)
+        onSnapshot(m_id, png);
+}
+
+void PresentingMode::toggle()
+{
+    wire();
+    PresentationController::shared().toggle();
 }
 
 bool PresentingMode::presentation(const QString& id, const QVariantMap& options, QString& error)

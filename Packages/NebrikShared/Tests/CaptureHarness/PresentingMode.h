@@ -4,7 +4,7 @@
 // the stored start mode), `presentationAnnotate` switches drawing as the
 // annotate hot key does, and Stop() ends it. Each announcement gives a
 // `presentation` line, each overlay's first frame a `shown` line, and each
-// snapshot a `file` result.
+// snapshot a `file` result, then hands it on (`onSnapshot`).
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -30,6 +30,10 @@ public:
     void stop();
     // The same without a result.
     void cancel();
+    // Starts or ends a presentation asked for from elsewhere (a session's key).
+    void toggle();
+    // Each snapshot once written (or not), with the mode's id.
+    std::function<void(const QString& id, const QByteArray& png)> onSnapshot;
 
 private:
     void wire();

@@ -63,6 +63,17 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
+// The shadowed PNG, drawn on the picture when at hand, else on the PNG decoded.
+std::optional<QByteArray> decorateWithShadow(const QByteArray& png, const QImage& image, double scale)
+{
+    using NebrikAnnotation::DropShadowDecorator::Style;
+    if (image.isNull())
+        return NebrikAnnotation::DropShadowDecorator::decoratePNG(png, scale, Style::screenshot());
+    const std::optional<QImage> decorated =
+        NebrikAnnotation::DropShadowDecorator::decorate(image, scale, Style::screenshot());
+    return decorated ? NebrikAnnotation::PngEncoder::encode(*decorated) : std::nullopt;
+}
+
 }  // namespace
 
 double CaptureCoordinator::shadowScale(std::optional<QRectF> captureRect) const
@@ -78,16 +89,17 @@ void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, s
     const auto* finished = std::get_if<AnnotationFinished>(&result);
     if (!finished)
         return;
-    route(finished->png, finished->action, pinFrame, freshCapture, captureScale, {});
+    route(finished->png, finished->image, finished->action, pinFrame, freshCapture, captureScale, {});
 }
 
-void CaptureCoordinator::route(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame,
-                               bool freshCapture, std::optional<double> captureScale, std::function<void()> afterSink)
+void CaptureCoordinator::route(const QByteArray& png, const QImage& image, AnnotationAction action,
+                               std::optional<QRectF> pinFrame, bool freshCapture, std::optional<double> captureScale,
+                               std::function<void()> afterSink)
 {
     const bool shadow = m_services.defaults && m_services.defaults->boolValue(QStringLiteral("screenshotDropShadow"));
     // A pinned screenshot gets its shadow from its sticker window.
     if (shadow && freshCapture && action != AnnotationAction::pin) {
-        startDropShadow(png, action, pinFrame, captureScale ? *captureScale : shadowScale(pinFrame),
+        startDropShadow(png, image, action, pinFrame, captureScale ? *captureScale : shadowScale(pinFrame),
                         std::move(afterSink));
         return;
     }
@@ -107,15 +119,14 @@ void CaptureCoordinator::deliver(const QByteArray& png, AnnotationAction action,
     }
 }
 
-void CaptureCoordinator::startDropShadow(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame,
-                                         double scale, std::function<void()> afterSink)
+void CaptureCoordinator::startDropShadow(const QByteArray& png, const QImage& image, AnnotationAction action,
+                                         std::optional<QRectF> pinFrame, double scale, std::function<void()> afterSink)
 {
     const QPointer<CaptureCoordinator> self(this);
-    QThreadPool::globalInstance()->start([self, png, action, pinFrame, scale, afterSink = std::move(afterSink)] {
+    QThreadPool::globalInstance()->start([self, png, image, action, pinFrame, scale, afterSink = std::move(afterSink)] {
         QElapsedTimer timer;
         timer.start();
-        std::optional<QByteArray> decorated = NebrikAnnotation::DropShadowDecorator::decoratePNG(
-            png, scale, NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+        std::optional<QByteArray> decorated = decorateWithShadow(png, image, scale);
         const qint64 milliseconds = timer.elapsed();
         Platform::MainThread::post([self, png, action, pinFrame, scale, afterSink, decorated = std::move(decorated),
                                     milliseconds] {
@@ -208,7 +219,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image
     const QPointer<CaptureCoordinator> self(this);
     QThreadPool::globalInstance()->start([self, image = *image, scale] {
         std::optional<QByteArray> png = NebrikAnnotation::PngEncoder::encode(image);
-        Platform::MainThread::post([self, scale, png = std::move(png)] {
+        Platform::MainThread::post([self, image, scale, png = std::move(png)] {
             if (!self)
                 return;
             const auto toast = [self](const char* key) {
@@ -220,7 +231,7 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image
                 return;
             }
             // "Saved" only once the picture has reached the sink.
-            self->route(*png, AnnotationAction::copy, std::nullopt, true, scale,
+            self->route(*png, image, AnnotationAction::copy, std::nullopt, true, scale,
                         [toast] { toast("scroll.toast.saved"); });
         });
     });

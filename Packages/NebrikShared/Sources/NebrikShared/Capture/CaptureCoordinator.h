@@ -189,13 +189,14 @@ private:
     void announceCapturedText(const QString& text);
     void beginScrollSession(const QRectF& rect, std::optional<uint32_t> window);
     void toast(const char* key, double seconds = 1.6) const;
-    // afterSink runs right after the sink was handed the picture.
-    void route(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame, bool freshCapture,
-               std::optional<double> captureScale, std::function<void()> afterSink);
+    // afterSink runs right after the sink was handed the picture; `image` is
+    // the PNG's picture when at hand (null otherwise), spared a decode.
+    void route(const QByteArray& png, const QImage& image, AnnotationAction action, std::optional<QRectF> pinFrame,
+               bool freshCapture, std::optional<double> captureScale, std::function<void()> afterSink);
     void deliver(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame,
                  const std::function<void()>& afterSink);
-    void startDropShadow(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame, double scale,
-                         std::function<void()> afterSink);
+    void startDropShadow(const QByteArray& png, const QImage& image, AnnotationAction action,
+                         std::optional<QRectF> pinFrame, double scale, std::function<void()> afterSink);
     void saveWithPanel(const QByteArray& png);
     void pinPayload(const PinnedContentPayload& payload, std::optional<QRectF> frame);
     double shadowScale(std::optional<QRectF> captureRect) const;

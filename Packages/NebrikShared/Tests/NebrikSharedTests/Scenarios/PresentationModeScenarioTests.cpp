@@ -179,6 +179,23 @@ TEST(PresentationModeScenario, KeysSwitchTheBoardUndoAndSaveSnapshots)
     // Where the toolbar lies on screen, the snapshot shows the desktop.
     EXPECT_TRUE(near(withBackground.pixel(300, 34), QColor(before.pixel(300, 34)), 10))
         << describe(withBackground.pixel(300, 34));
+    // The capture coordinator delivers it too, copied, and the mode goes on.
+    const std::optional<QJsonObject> delivered =
+        desktop.harness.waitForEvent(QStringLiteral("delivered"), presenting.id, from);
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(delivered->value(QStringLiteral("copied")).toBool());
+    QImage copied;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const auto r = TestSupport::run(QStringLiteral("xclip"),
+                                            {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+            return copied.loadFromData(r.out, "PNG");
+        },
+        timeoutMs));
+    EXPECT_EQ(copied.size(), QSize(640, 800));
+    EXPECT_TRUE(near(copied.pixel(first), red, 60)) << describe(copied.pixel(first));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("presentation-snapshot-delivered")).isEmpty());
 
     // Ctrl+Shift+S: transparent but for the stroke.
     const int next = desktop.harness.lineCount();

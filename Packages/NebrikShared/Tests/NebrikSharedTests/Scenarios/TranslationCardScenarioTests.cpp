@@ -1,7 +1,8 @@
 // Region translation cards as a person meets them: a picture of two Spanish
 // sentences shown by the capture fixture, a region dragged over it in the
 // harness's translate mode with xdotool, the card read back with xwininfo and
-// ImageMagick's grabs, and its copies read with xclip.
+// ImageMagick's grabs, and its copies read with xclip. A region pinned from
+// the editor translates on `t` the same way.
 #include "RegionSessionScenario.h"
 
 #include <QFile>
@@ -170,6 +171,48 @@ TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
         },
         timeoutMs));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-light")).isEmpty());
+}
+
+TEST_F(TranslationCardScenario, ARegionPinnedFromTheEditorTranslatesOnT)
+{
+    const QRect body = showSpanish();
+    ASSERT_FALSE(body.isEmpty());
+    launchEnglish();
+    const QRect region = body.adjusted(4, 4, -4, -4);
+    moveTo(region.center());
+    const QString id = startShown(QStringLiteral("region"));
+    drag(region.topLeft(), region.bottomRight());
+    const std::optional<QJsonObject> editor = harness->waitFor([&](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+               o.value(QStringLiteral("id")).toString() == id &&
+               o.value(QStringLiteral("what")).toString() == QStringLiteral("editor");
+    });
+    ASSERT_TRUE(editor);
+    click(rectOf(editor->value(QStringLiteral("buttons")).toObject().value(QStringLiteral("pin"))).center());
+    const std::optional<QJsonObject> pinned = resultOf(id);
+    ASSERT_TRUE(pinned);
+    ASSERT_EQ(pinned->value(QStringLiteral("result")).toString(), QStringLiteral("pinned"));
+    const QString window = pinned->value(QStringLiteral("window")).toString();
+    std::optional<QRect> sticker;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            sticker = windowGeometry({QStringLiteral("-id"), window});
+            return sticker && isMapped(window);
+        },
+        timeoutMs));
+    // What a person reads on the sticker, through tesseract.
+    const auto reads = [&](const char* word) {
+        const QString grab = grabRoot(dir.path(), QStringLiteral("sticker.png"));
+        const QString cropped = dir.filePath(QStringLiteral("sticker-crop.png"));
+        run(QStringLiteral("convert"), {crop(grab, *sticker), cropped});
+        const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+        return QString::fromUtf8(ocr.out).contains(QLatin1String(word), Qt::CaseInsensitive);
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reads("perro"); }, timeoutMs));
+    click(sticker->center());
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return reads("dog"); }, timeoutMs));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-pinned-region-translated")).isEmpty());
 }
 
 TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKeptOnesStay)

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <variant>
 
 namespace NebrikShared {
@@ -12,6 +13,9 @@ namespace NebrikShared {
 struct AnnotationFinished {
     QByteArray png;
     AnnotationAction action = AnnotationAction::copy;
+    // The picture the PNG holds, when its maker still has it (null otherwise):
+    // a drop shadow then draws on it without decoding the PNG again.
+    QImage image;
 };
 
 struct AnnotationCancelled {};

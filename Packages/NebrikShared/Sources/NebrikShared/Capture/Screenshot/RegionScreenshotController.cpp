@@ -307,7 +307,7 @@ void RegionScreenshotController::captureFullScreen(ResultCallback onResult)
         const QRectF frame = display->screen.frame;
         m_env.background([this, alive, image, frame, onResult]() -> std::function<void()> {
             const std::optional<QByteArray> png = NebrikAnnotation::PngEncoder::encode(image);
-            return [this, alive, png, frame, onResult] {
+            return [this, alive, image, png, frame, onResult] {
                 if (alive.expired())
                     return;
                 if (!png) {
@@ -316,7 +316,7 @@ void RegionScreenshotController::captureFullScreen(ResultCallback onResult)
                     onResult(AnnotationCancelled{}, std::nullopt);
                     return;
                 }
-                onResult(AnnotationFinished{*png, AnnotationAction::copy}, frame);
+                onResult(AnnotationFinished{*png, AnnotationAction::copy, image}, frame);
             };
         });
     };

@@ -78,6 +78,31 @@ TEST(CaptureCoordinatorRouting, ShadowFreshnessAndActionDecideWhatReachesTheSink
     }
 }
 
+TEST(CaptureCoordinatorRouting, AShadowDrawnOnTheCapturesPictureMatchesOneDrawnOnItsPNG)
+{
+    QImage picture(90, 60, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 4, (x + y) % 256));
+    const QByteArray capture = *NebrikAnnotation::PngEncoder::encode(picture);
+    QList<QImage> shadowed;
+    for (const QImage& given : {QImage(), picture}) {
+        SCOPED_TRACE(given.isNull() ? "from the PNG" : "from the picture");
+        Rig rig;
+        rig.stickers.defaults.set(QStringLiteral("screenshotDropShadow"), true);
+        rig.coordinator->applyAnnotationResult(AnnotationFinished{capture, AnnotationAction::copy, given}, std::nullopt,
+                                               true, 2.0);
+        ASSERT_TRUE(waitFor([&] { return !rig.sink.delivered.isEmpty(); }));
+        const QByteArray delivered = rig.sink.delivered.first().first;
+        const auto clean = rig.coordinator->undecoratedCapture(delivered);
+        ASSERT_TRUE(clean);
+        EXPECT_EQ(clean->png, capture);
+        shadowed.append(QImage::fromData(delivered, "PNG").convertToFormat(QImage::Format_ARGB32));
+    }
+    ASSERT_GT(shadowed.first().width(), 90);
+    EXPECT_EQ(shadowed.first(), shadowed.last());
+}
+
 TEST(CaptureCoordinatorRouting, ACancelledResultAndAReleasedCoordinatorDeliverNothing)
 {
     Rig rig;
