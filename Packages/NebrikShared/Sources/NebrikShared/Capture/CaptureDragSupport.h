@@ -19,7 +19,7 @@ namespace NebrikShared::CaptureDragSupport {
 // the bitmap.
 QImage cardDragImage(const QImage& thumbnail, const QSizeF& size, double cornerRadius, double devicePixelRatio = 1);
 // One frame per file: the given frame moved 6 × i right and 6 × i down
-// (spec axes: y decreases) for the i-th.
+// (y up, so y decreases) for the i-th.
 QList<QRectF> draggingFrames(int count, const QRectF& frame);
 // The picture drawn once per file along the fan (screen axes: each frame
 // 6 px right and 6 px lower); the picture itself for one file or none.

@@ -92,7 +92,7 @@ inline constexpr double flingStaleness = 0.08;
 inline constexpr double minimumDistance = 6;
 inline constexpr double revertToFileMargin = 12;
 
-// `translation` in the spec's axes (only its magnitudes and dx's sign matter).
+// `translation` in y-up points (only its magnitudes and dx's sign matter).
 CaptureCardDragMode mode(const QPointF& translation, CaptureCardCorner corner);
 double opacity(double offset);
 bool commits(double offset, double velocity, CaptureCardCorner corner);
