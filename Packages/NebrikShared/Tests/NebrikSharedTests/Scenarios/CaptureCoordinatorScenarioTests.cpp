@@ -302,18 +302,8 @@ TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndT
 TEST_F(CaptureCoordinatorSessionScenario, ACardsTranslateOpensTheEditorTranslatingThePicture)
 {
     // Two Spanish sentences; the harness reads them as English words and translates into English.
-    QImage picture(560, 150, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("El perro come pan."));
-    painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("La casa es grande."));
-    painter.end();
     const QString path = dir.filePath(QStringLiteral("spanish.png"));
-    ASSERT_TRUE(picture.save(path));
+    showSpanishPicture(path);
     launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
             QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
     moveTo({300, 400});
@@ -359,7 +349,7 @@ TEST_F(CaptureCoordinatorSessionScenario, ACardsTranslateOpensTheEditorTranslati
             return !r.out.contains("IsViewable");
         },
         timeoutMs));
-    const std::optional<QRect> editor = windowAtLeast(picture.size());
+    const std::optional<QRect> editor = windowAtLeast({560, 150});
     ASSERT_TRUE(editor);
     QString seen;
     EXPECT_TRUE(TestSupport::waitUntil(
