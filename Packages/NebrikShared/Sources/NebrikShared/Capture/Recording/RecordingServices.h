@@ -1,7 +1,7 @@
 #pragma once
 // What the recording toolkit takes from the process: the clock, the screens,
-// the clipboard, the X worker connection, the cameras, the pinch router, the
-// presentation mode it keeps in step with and the region session's hand-off.
+// the clipboard, the X worker connection, the cameras, the pinch router and
+// the presentation mode it keeps in step with.
 // The desktop's are named once, by RecordingServices::system()
 // (UI/RecordingSystem.cpp); tests fill in their own. Each must outlive what
 // it is given to.
@@ -21,7 +21,6 @@ namespace NebrikShared {
 
 class PinnedStickerMagnifyEventRouter;
 class PresentationController;
-struct RecordingHandOff;
 
 struct RecordingServices {
     Platform::Scheduler* clock = nullptr;
@@ -32,7 +31,6 @@ struct RecordingServices {
     PinnedStickerMagnifyEventRouter* pinches = nullptr;
     // None: a recording keeps no presentation in step.
     PresentationController* presentation = nullptr;
-    RecordingHandOff* handOff = nullptr;
 
     static RecordingServices system();
 };

@@ -16,9 +16,9 @@ struct RecordingHandOff;
 
 namespace RecordingControllerWiring {
 
-// Over `services` (all but the hand-off needed; the presentation may be
-// none). `workFolder` holds the movies being written (the in-progress
-// folder); `pickTarget` opens the region overlay in its recording mode.
+// Over `services` (the presentation may be none). `workFolder` holds the
+// movies being written (the in-progress folder); `pickTarget` opens the
+// region overlay in its recording mode.
 RecordingControllerPorts ports(const RecordingServices& services, Platform::UserDefaults& defaults,
                                const QString& workFolder, decltype(RecordingControllerPorts::pickTarget) pickTarget);
 

@@ -3,8 +3,8 @@
 //
 // A composition root: the recording toolkit is assembled here, and this is
 // the one place of it that names the process's scheduler, screens, clipboard,
-// X worker connection, cameras, pinch router, presentation mode and the
-// region session's hand-off; every part is handed what it uses.
+// X worker connection, cameras, pinch router and presentation mode; every
+// part is handed what it uses.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
@@ -14,7 +14,6 @@
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Camera/CameraSource.h"
@@ -37,7 +36,6 @@ RecordingServices RecordingServices::system()
     s.cameras = &Platform::Camera::System::shared();
     s.pinches = &PinnedStickerMagnifyEventRouter::shared();
     s.presentation = &PresentationController::shared();
-    s.handOff = &RecordingHandOff::shared();
     return s;
 }
 
