@@ -30,6 +30,7 @@
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -239,7 +240,7 @@ void BM_FullScreenThroughCoordinator(benchmark::State& state)
     showDesktop();
     QTemporaryDir dir;
     FileSink sink(dir.filePath(QStringLiteral("ours.png")));
-    NebrikShared::CaptureBindings::RegionSessions regions;
+    NebrikShared::CaptureBindings::RegionSessions regions(NebrikShared::RegionScreenshotController::shared());
     NebrikShared::CaptureCoordinatorServices services;
     services.clock = &Platform::Scheduler::shared();
     services.screens = &Platform::ScreenList::system();
