@@ -358,6 +358,24 @@ QImage premultiplied(const QImage& input)
                : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Whether every pixel of a premultiplied picture is opaque (an editor's
+// result has an alpha channel it seldom uses), read in bands in parallel.
+bool everyPixelOpaque(const QImage& image)
+{
+    constexpr int band = 64;
+    return ImageKernels::forEachInParallel((image.height() + band - 1) / band, [&](int index) {
+        for (int y = index * band; y < std::min(image.height(), (index + 1) * band); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb all = 0xff000000u;
+            for (int x = 0; x < image.width(); ++x)
+                all &= in[x];
+            if ((all >> 24) != 0xff)
+                return false;
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
 std::optional<QImage> decorate(const QImage& input, double scale, const Style& style, PixelBufferPool& pool)
@@ -397,17 +415,17 @@ std::optional<QByteArray> decorateToPNG(const QImage& input, double scale, const
 {
     if (input.isNull())
         return std::nullopt;
-    if (input.hasAlphaChannel() || style.layers.isEmpty()) {
+    const QImage image = premultiplied(input);
+    if (style.layers.isEmpty() || (input.hasAlphaChannel() && !everyPixelOpaque(image))) {
         const std::optional<QImage> decorated = decorate(input, scale, style, pool);
         return decorated ? PngEncoder::encode(*decorated) : std::nullopt;
     }
-    const std::optional<Layout> layout = layoutFor(input.size(), scale, style);
+    const std::optional<Layout> layout = layoutFor(image.size(), scale, style);
     if (!layout)
         return std::nullopt;
     // Only the margins are drawn; the picture's rows go to the encoder as they
     // are, framed by their margins a row at a time, so the decorated picture
     // never exists whole.
-    const QImage image = premultiplied(input);
     const QSize canvas = layout->canvas;
     const QPoint at = layout->at;
     const QRect placed(at, image.size());

@@ -224,7 +224,8 @@ TEST(DropShadowDecorator, TheDrawnPixelsStayThoseOfTheReferenceDrawing)
 // The picture form writes an opaque picture's rows framed by their margins
 // straight to the encoder; it must decode to exactly the pixels of the drawn
 // image, whatever the size against the shadow's reach and the tile grid, the
-// scale (the wide blur shrinks the mask by 2, 3 or 4), the style and the format.
+// scale (the wide blur shrinks the mask by 2, 3 or 4), the style and the format
+// (an alpha channel whose pixels are all opaque takes the same road).
 TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
 {
     struct Case {
@@ -244,6 +245,8 @@ TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
         {"across tiles 500x300 @3", patterned(500, 300), 3, screenshot},
         {"fractional 257x129 @1.25", patterned(257, 129), 1.25, screenshot},
         {"24-bit pixels 300x200 @2", patterned(300, 200).convertToFormat(QImage::Format_RGB888), 2, screenshot},
+        {"opaque with alpha 300x200 @2", patterned(300, 200).convertToFormat(QImage::Format_ARGB32_Premultiplied), 2,
+         screenshot},
         {"no top margin", patterned(80, 60), 2, Style{{{2, 5, 0.5}}}},
         {"no blur", patterned(40, 30), 1, Style{{{0, 3, 0.4}}}},
         {"no layers", patterned(40, 30), 2, Style{}},
