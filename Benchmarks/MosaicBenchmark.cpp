@@ -7,7 +7,10 @@
 // of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
 // same PNG (goal: at most 1.5 times), and at 5K (5120 x 2880, the desktop
 // scaled up) beside one plain encode of the same picture by the same writer
-// (goal: at most 2 times).
+// (goal: at most 2 times for the picture form, BM_DecorateImage5K against
+// BM_EncodePNG5K). On a loaded machine run them interleaved:
+// --benchmark_filter=5K --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/FilteredCopy.h"
@@ -237,6 +240,18 @@ void BM_DecorateImageWhole5K(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DecorateImageWhole5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The decorated picture's encode alone: what the picture form cannot go below,
+// as the decorated picture has a quarter more pixels, each with alpha.
+void BM_EncodeDecorated5K(benchmark::State& state)
+{
+    const std::optional<QImage> decorated =
+        DropShadowDecorator::decorate(screenshot5K(), 2, DropShadowDecorator::Style::screenshot(),
+                                      PixelBufferPool::shared());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decorated ? PngEncoder::encode(*decorated) : std::nullopt);
+}
+BENCHMARK(BM_EncodeDecorated5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the capture encoded once, as it is delivered without a shadow.
 void BM_EncodePNG5K(benchmark::State& state)
