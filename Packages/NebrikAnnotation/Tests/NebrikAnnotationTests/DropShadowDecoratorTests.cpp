@@ -224,8 +224,9 @@ TEST(DropShadowDecorator, TheDrawnPixelsStayThoseOfTheReferenceDrawing)
 // The picture form writes an opaque picture's rows framed by their margins
 // straight to the encoder; it must decode to exactly the pixels of the drawn
 // image, whatever the size against the shadow's reach and the tile grid, the
-// scale (the wide blur shrinks the mask by 2, 3 or 4), the style and the format
-// (an alpha channel whose pixels are all opaque takes the same road).
+// scale (the wide blur averages the mask down by 2, 3, 4 or 6 first), the
+// style and the format (an alpha channel whose pixels are all opaque takes the
+// same road).
 TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
 {
     struct Case {
