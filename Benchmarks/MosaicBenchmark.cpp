@@ -7,7 +7,10 @@
 // of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
 // same PNG (goal: at most 1.5 times), and at 5K (5120 x 2880, the desktop
 // scaled up) beside one plain encode of the same picture by the same writer
-// (goal: at most 2 times).
+// (goal: at most 2 times for the picture form, BM_DecorateImage5K against
+// BM_EncodePNG5K). On a loaded machine run them interleaved:
+// --benchmark_filter=5K --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/FilteredCopy.h"
@@ -145,10 +148,12 @@ const QByteArray& screenshotPNG()
 void BM_DecoratePNG(benchmark::State& state)
 {
     // Once untimed: the first call also starts the thread pool and fills the buffer pool.
-    DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot());
+    DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot(),
+                                     PixelBufferPool::shared());
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot()));
+        benchmark::DoNotOptimize(DropShadowDecorator::decoratePNG(screenshotPNG(), 2,
+                                                                  DropShadowDecorator::Style::screenshot(),
+                                                                  PixelBufferPool::shared()));
 }
 BENCHMARK(BM_DecoratePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -198,25 +203,55 @@ const QByteArray& screenshot5KPNG()
 
 void BM_DecoratePNG5K(benchmark::State& state)
 {
-    DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2, DropShadowDecorator::Style::screenshot());
+    DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2, DropShadowDecorator::Style::screenshot(),
+                                     PixelBufferPool::shared());
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2, DropShadowDecorator::Style::screenshot()));
+        benchmark::DoNotOptimize(DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2,
+                                                                  DropShadowDecorator::Style::screenshot(),
+                                                                  PixelBufferPool::shared()));
 }
 BENCHMARK(BM_DecoratePNG5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same when the capture's picture is still at hand (the full-screen grab):
-// no decode, the decorated picture encoded once.
+// The same when the capture's picture is still at hand (the full-screen grab,
+// the editor's result): no decode, the margins drawn and every row framed by
+// them on its way to the encoder.
 void BM_DecorateImage5K(benchmark::State& state)
+{
+    screenshot5K();
+    DropShadowDecorator::decorateToPNG(screenshot5K(), 2, DropShadowDecorator::Style::screenshot(),
+                                       PixelBufferPool::shared());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DropShadowDecorator::decorateToPNG(screenshot5K(), 2,
+                                                                    DropShadowDecorator::Style::screenshot(),
+                                                                    PixelBufferPool::shared()));
+}
+BENCHMARK(BM_DecorateImage5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The decorated picture drawn whole, then encoded: what the picture form did
+// before, for comparison.
+void BM_DecorateImageWhole5K(benchmark::State& state)
 {
     screenshot5K();
     for (auto _ : state) {
         const std::optional<QImage> decorated =
-            DropShadowDecorator::decorate(screenshot5K(), 2, DropShadowDecorator::Style::screenshot());
+            DropShadowDecorator::decorate(screenshot5K(), 2, DropShadowDecorator::Style::screenshot(),
+                                          PixelBufferPool::shared());
         benchmark::DoNotOptimize(decorated ? PngEncoder::encode(*decorated) : std::nullopt);
     }
 }
-BENCHMARK(BM_DecorateImage5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DecorateImageWhole5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The decorated picture's encode alone: what the picture form cannot go below,
+// as the decorated picture has a quarter more pixels, each with alpha.
+void BM_EncodeDecorated5K(benchmark::State& state)
+{
+    const std::optional<QImage> decorated =
+        DropShadowDecorator::decorate(screenshot5K(), 2, DropShadowDecorator::Style::screenshot(),
+                                      PixelBufferPool::shared());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decorated ? PngEncoder::encode(*decorated) : std::nullopt);
+}
+BENCHMARK(BM_EncodeDecorated5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the capture encoded once, as it is delivered without a shadow.
 void BM_EncodePNG5K(benchmark::State& state)

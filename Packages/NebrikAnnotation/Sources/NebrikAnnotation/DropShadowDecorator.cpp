@@ -19,28 +19,35 @@ namespace NebrikAnnotation::DropShadowDecorator {
 
 namespace {
 
+using ImageKernels::AlphaRows;
+
 constexpr int shadowTileSide = 256;
 
-// Whether every pixel of a rectangle has one value: the blur of a flat
-// neighbourhood is that value, so only the band near the alpha's edges is
+// Whether every pixel of a rectangle of the mask has one value: the blur of a
+// flat neighbourhood is that value, so only the band near the alpha's edges is
 // blurred.
-bool isFlat(const QImage& image, const QRect& rect, QRgb& value)
+bool isFlat(const AlphaRows& mask, const QRect& rect, uchar& value)
 {
-    value = reinterpret_cast<const QRgb*>(image.constScanLine(rect.top()))[rect.left()];
+    value = mask.constScanLine(rect.top())[rect.left()];
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left();
-        if (std::any_of(row, row + rect.width(), [value](QRgb pixel) { return pixel != value; }))
+        const uchar* row = mask.constScanLine(y) + rect.left();
+        if (std::any_of(row, row + rect.width(), [value](uchar alpha) { return alpha != value; }))
             return false;
     }
     return true;
 }
 
-// Rows of an image written by several threads at once. QImage::scanLine()
-// would touch the image's shared bookkeeping from each of them.
+// Rows of a part of the canvas, addressed in the canvas's coordinates, written
+// by several threads at once. QImage::scanLine() would touch the image's
+// shared bookkeeping from each of them.
 struct Rows {
-    uchar* bits;
-    qsizetype stride;
-    QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + stride * y); }
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QPoint origin;
+    QRgb* at(int x, int y) const
+    {
+        return reinterpret_cast<QRgb*>(bits + stride * (y - origin.y())) + (x - origin.x());
+    }
 };
 
 // d = s over d, premultiplied, one channel.
@@ -62,37 +69,38 @@ inline QRgb over(QRgb source, QRgb destination)
                  int(over(qAlpha(source), qAlpha(destination), inverse)));
 }
 
-// One layer's shadow over a tile of the canvas: the image's alpha (`source`, at
-// the image's place) blurred by a Gaussian of half the blur as its deviation
-// (the rule element shadows follow too), moved down by `drop` and laid over the
-// tile as black at the layer's opacity. The margins keep the shadow clear of the
-// canvas's edge, so the blur's clamped edge is transparent there.
-bool shadeTile(const QImage& source, const Rows& canvas, const QRect& tile, int drop, double sigma, double opacity,
+// One layer's shadow over a tile of the canvas: the picture's alpha on the
+// canvas (`mask`) blurred by a Gaussian of half the blur as its deviation (the
+// rule element shadows follow too), moved down by `drop` and laid over the
+// tile as black at the layer's opacity. The margins keep the shadow clear of
+// the canvas's edge, so the blur's clamped edge is transparent there.
+bool shadeTile(const AlphaRows& mask, const Rows& canvas, const QRect& tile, int drop, double sigma, double opacity,
                int reach, std::vector<QRgb>& scratch, const QRect& keep = {})
 {
     // Rows of the tile read the blurred alpha `drop` rows higher; above the
     // canvas it is transparent.
-    const QRect read = tile.translated(0, -drop).intersected(source.rect());
+    const QRect maskRect(0, 0, mask.width(), mask.height());
+    const QRect read = tile.translated(0, -drop).intersected(maskRect);
     if (read.isEmpty())
         return true;
     const int offset = read.top() + drop - tile.top();
     const double factor = std::clamp(opacity, 0.0, 1.0);
-    QRgb flat = 0;
+    uchar flat = 0;
     const QRgb* blurred = nullptr;
-    if (!isFlat(source, read.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), flat)) {
+    if (!isFlat(mask, read.adjusted(-reach, -reach, reach, reach).intersected(maskRect), flat)) {
         scratch.resize(size_t(read.width()) * size_t(read.height()));
         QImage view(reinterpret_cast<uchar*>(scratch.data()), read.width(), read.height(), read.width() * 4,
                     QImage::Format_ARGB32_Premultiplied);
-        if (!ImageKernels::gaussianTile(source, sigma, read, view))
+        if (!ImageKernels::gaussianAlphaTile(mask, sigma, read, view))
             return false;
         blurred = scratch.data();
     }
-    const std::uint32_t flatAlpha = std::uint32_t(std::lround(qAlpha(flat) * factor));
+    const std::uint32_t flatAlpha = std::uint32_t(std::lround(flat * factor));
     if (!blurred && flatAlpha == 0)
         return true;
     for (int y = 0; y < read.height(); ++y) {
         const int canvasY = tile.top() + offset + y;
-        QRgb* out = canvas.row(canvasY) + tile.left();
+        QRgb* out = canvas.at(tile.left(), canvasY);
         // Columns of `keep` on this row, relative to the tile: left alone.
         const bool kept = canvasY >= keep.top() && canvasY <= keep.bottom();
         const int keepFrom = kept ? keep.left() - tile.left() : INT_MAX;
@@ -110,19 +118,12 @@ bool shadeTile(const QImage& source, const Rows& canvas, const QRect& tile, int 
 }
 
 // The image over a tile of the canvas.
-void paintImageTile(const QImage& image, QPoint at, const Rows& canvas, const QRect& tile, bool opaque)
+void paintImageTile(const QImage& image, QPoint at, const Rows& canvas, const QRect& tile)
 {
     const QRect part = QRect(at, image.size()).intersected(tile);
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (part.left() - at.x());
-        QRgb* out = canvas.row(y) + part.left();
-        if (opaque) {
-            // Opaque pixels replace what lies under them, alpha forced to full
-            // (an RGB32 image's spare byte).
-            for (int x = 0; x < part.width(); ++x)
-                out[x] = in[x] | 0xff000000u;
-            continue;
-        }
+        QRgb* out = canvas.at(part.left(), y);
         for (int x = 0; x < part.width(); ++x)
             out[x] = over(in[x], out[x]);
     }
@@ -198,94 +199,114 @@ std::optional<Layout> layoutFor(QSize image, double scale, const Style& style)
     return Layout{{int(canvasWidth), int(canvasHeight)}, {int(margins[1]), int(margins[0])}, s};
 }
 
-// Every layer's shadow of a picture of `imageSize` laid on the canvas, a tile
-// at a time in parallel. `alpha(y, row)` gives the picture's alpha of row y as
-// black (what every layer blurs). When `leaveImage` is set the picture is
-// opaque: nothing of the shadows shows under it, so its rectangle is left
+// The picture's alpha on the canvas, which every layer's shadow blurs. An
+// opaque picture's takes two rows: one clear, one clear beside the picture and
+// full across it.
+AlphaRows opaqueMask(const Layout& layout, QSize imageSize, std::vector<uchar>& storage)
+{
+    const int width = layout.canvas.width();
+    storage.assign(size_t(width) * 2, 0);
+    std::fill_n(storage.begin() + width + layout.at.x(), imageSize.width(), uchar(255));
+    AlphaRows mask{width, std::vector<const uchar*>(size_t(layout.canvas.height()), storage.data())};
+    for (int y = 0; y < imageSize.height(); ++y)
+        mask.rows[size_t(layout.at.y() + y)] = storage.data() + width;
+    return mask;
+}
+
+// A translucent picture's alpha: its rows with their margins in `rows` (from
+// the pool), the rows above and below sharing one clear row.
+std::optional<AlphaRows> translucentMask(const QImage& image, const Layout& layout, PixelBufferPool& pool, QImage& rows,
+                                         std::vector<uchar>& clear)
+{
+    const int width = layout.canvas.width();
+    rows = pool.image({width, image.height()}, QImage::Format_Alpha8);
+    if (rows.isNull())
+        return std::nullopt;
+    clear.assign(size_t(width), 0);
+    AlphaRows mask{width, std::vector<const uchar*>(size_t(layout.canvas.height()), clear.data())};
+    uchar* bits = rows.bits();
+    const qsizetype stride = rows.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y)
+        mask.rows[size_t(layout.at.y() + y)] = bits + stride * y;
+    constexpr int band = 64;
+    ImageKernels::forEachInParallel((image.height() + band - 1) / band, [&](int index) {
+        for (int y = index * band; y < std::min(image.height(), (index + 1) * band); ++y) {
+            uchar* out = bits + stride * y;
+            std::fill_n(out, width, uchar(0));
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                out[layout.at.x() + x] = uchar(qAlpha(in[x]));
+        }
+        return true;
+    });
+    return mask;
+}
+
+// A rectangle of the canvas whose pixels are written to `rows`.
+struct Part {
+    QRect area;
+    Rows rows;
+};
+
+// Every layer's shadow of a picture of `imageSize` laid on the parts of the
+// canvas, a tile at a time in parallel. When `leaveImage` is set the picture
+// is opaque: nothing of the shadows shows under it, so its rectangle is left
 // untouched for the picture to be written there, by another thread if need be;
 // otherwise `paint` lays the picture over a tile after each layer, so each
 // layer's shadow also falls on the picture drawn before it.
 //
-// The canvas is given by its rows, so that a copy of it held elsewhere (an
-// encoder reading finished rows) costs no detach. `drawn`, when given, is set
-// once the shadows are complete.
-bool drawShadows(const Rows& canvasRows, const Layout& layout, QSize imageSize, const Style& style, bool leaveImage,
-                 const std::function<void(int y, QRgb* row)>& alpha,
-                 const std::function<void(const Rows&, const QRect&)>& paint, const std::function<void()>& alongside,
-                 std::atomic<bool>* drawn = nullptr)
+// The parts are given by their rows, so that a copy of the canvas held
+// elsewhere (an encoder reading finished rows) costs no detach. `drawn`, when
+// given, is set once the shadows are complete.
+bool drawShadows(const std::vector<Part>& parts, const Layout& layout, QSize imageSize, const Style& style,
+                 bool leaveImage, const AlphaRows& mask, const std::function<void(const Rows&, const QRect&)>& paint,
+                 const std::function<void()>& alongside, std::atomic<bool>* drawn = nullptr)
 {
-    const QSize size = layout.canvas;
-    const QPoint at = layout.at;
     const double s = layout.scale;
-    const QRect placed(at, imageSize);
-    const QRect canvasRect({0, 0}, size);
-    PixelBufferPool& pool = PixelBufferPool::shared();
-
-    // The picture's alpha on the canvas, as black: what every layer's shadow blurs.
-    QImage source;
-    if (!style.layers.isEmpty()) {
-        source = pool.image(size);
-        if (source.isNull())
-            return false;
-    }
+    const QRect placed(layout.at, imageSize);
     std::vector<int> reaches;
     for (const Layer& layer : style.layers)
         reaches.push_back(ImageKernels::gaussianReach(layer.blurRadius * s / 2.0));
-    const Rows sourceRows{source.isNull() ? nullptr : source.bits(), source.bytesPerLine()};
-
-    // The alpha in bands of rows, then the tiles; both in parallel: a canvas of
-    // a large screenshot is tens of megabytes.
-    const auto sourceAndTiles = [&] {
-        if (!source.isNull()) {
-            constexpr int band = 64;
-            ImageKernels::forEachInParallel((size.height() + band - 1) / band, [&](int index) {
-                for (int y = index * band; y < std::min(size.height(), (index + 1) * band); ++y) {
-                    QRgb* out = sourceRows.row(y);
-                    std::fill_n(out, size.width(), QRgb(0));
-                    if (y >= placed.top() && y <= placed.bottom())
-                        alpha(y - at.y(), out + at.x());
-                }
-                return true;
-            });
-        }
-        const int columns = (size.width() + shadowTileSide - 1) / shadowTileSide;
-        const int rows = (size.height() + shadowTileSide - 1) / shadowTileSide;
-        const QRect keep = leaveImage ? placed : QRect();
-        return ImageKernels::forEachInParallel(columns * rows, [&](int index) {
-            const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide,
-                                     shadowTileSide, shadowTileSide)
-                                   .intersected(canvasRect);
+    // The tiles of the canvas's grid, cut to each part.
+    std::vector<std::pair<const Part*, QRect>> tiles;
+    for (const Part& part : parts)
+        for (int row = part.area.top() / shadowTileSide; row <= part.area.bottom() / shadowTileSide; ++row)
+            for (int column = part.area.left() / shadowTileSide; column <= part.area.right() / shadowTileSide; ++column)
+                tiles.emplace_back(&part,
+                                   QRect(column * shadowTileSide, row * shadowTileSide, shadowTileSide, shadowTileSide)
+                                       .intersected(part.area));
+    const QRect keep = leaveImage ? placed : QRect();
+    const auto shadows = [&] {
+        const bool ok = ImageKernels::forEachInParallel(int(tiles.size()), [&](int index) {
+            const Rows& canvas = tiles[size_t(index)].first->rows;
+            const QRect& tile = tiles[size_t(index)].second;
             // Kept per thread: a fresh buffer per tile would fault its pages in again.
             thread_local std::vector<QRgb> scratch;
             // Under an opaque picture nothing of the shadows shows.
-            const bool covered = leaveImage && placed.contains(tile);
-            if (covered)
+            if (leaveImage && placed.contains(tile))
                 return true;
             for (int y = tile.top(); y <= tile.bottom(); ++y) {
-                QRgb* row = canvasRows.row(y);
+                QRgb* row = canvas.at(tile.left(), y);
                 if (y >= keep.top() && y <= keep.bottom()) {
                     for (int x = tile.left(); x <= tile.right(); ++x)
                         if (x < keep.left() || x > keep.right())
-                            row[x] = 0;
+                            row[x - tile.left()] = 0;
                 } else {
-                    std::fill_n(row + tile.left(), tile.width(), QRgb(0));
+                    std::fill_n(row, tile.width(), QRgb(0));
                 }
             }
             if (style.layers.isEmpty() && !leaveImage)
-                paint(canvasRows, tile);
+                paint(canvas, tile);
             for (qsizetype i = 0; i < style.layers.size(); ++i) {
                 const Layer& layer = style.layers[i];
-                if (!shadeTile(source, canvasRows, tile, int(std::lround(layer.offsetY * s)),
-                               layer.blurRadius * s / 2.0, layer.opacity, reaches[size_t(i)], scratch, keep))
+                if (!shadeTile(mask, canvas, tile, int(std::lround(layer.offsetY * s)), layer.blurRadius * s / 2.0,
+                               layer.opacity, reaches[size_t(i)], scratch, keep))
                     return false;
                 if (!leaveImage && tile.intersects(placed))
-                    paint(canvasRows, tile);
+                    paint(canvas, tile);
             }
             return true;
         });
-    };
-    const auto shadows = [&] {
-        const bool ok = sourceAndTiles();
         if (ok && drawn)
             drawn->store(true, std::memory_order_release);
         return ok;
@@ -305,6 +326,12 @@ bool drawShadows(const Rows& canvasRows, const Layout& layout, QSize imageSize, 
     return done;
 }
 
+// The whole canvas as one part.
+std::vector<Part> wholeCanvas(QImage& canvas)
+{
+    return {{canvas.rect(), {canvas.bits(), canvas.bytesPerLine(), {}}}};
+}
+
 // An opaque picture copied into its rectangle of the canvas, alpha forced to
 // full (an RGB32 image's spare byte), in bands of rows in parallel. The picture
 // may already lie there (decoded in place): then only the alpha is set.
@@ -314,7 +341,7 @@ void copyOpaque(const QImage& image, const Rows& canvas, QPoint at)
     ImageKernels::forEachInParallel((image.height() + band - 1) / band, [&](int index) {
         for (int y = index * band; y < std::min(image.height(), (index + 1) * band); ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            QRgb* out = canvas.row(at.y() + y) + at.x();
+            QRgb* out = canvas.at(at.x(), at.y() + y);
             for (int x = 0; x < image.width(); ++x)
                 out[x] = in[x] | 0xff000000u;
         }
@@ -322,37 +349,132 @@ void copyOpaque(const QImage& image, const Rows& canvas, QPoint at)
     });
 }
 
+// RGB32 pixels are already opaque premultiplied ones; only other formats need
+// a converted copy.
+QImage premultiplied(const QImage& input)
+{
+    return input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32_Premultiplied
+               ? input
+               : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Whether every pixel of a premultiplied picture is opaque (an editor's
+// result has an alpha channel it seldom uses), read in bands in parallel.
+bool everyPixelOpaque(const QImage& image)
+{
+    constexpr int band = 64;
+    return ImageKernels::forEachInParallel((image.height() + band - 1) / band, [&](int index) {
+        for (int y = index * band; y < std::min(image.height(), (index + 1) * band); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb all = 0xff000000u;
+            for (int x = 0; x < image.width(); ++x)
+                all &= in[x];
+            if ((all >> 24) != 0xff)
+                return false;
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
-std::optional<QImage> decorate(const QImage& input, double scale, const Style& style)
+std::optional<QImage> decorate(const QImage& input, double scale, const Style& style, PixelBufferPool& pool)
 {
     if (input.isNull())
         return std::nullopt;
     const std::optional<Layout> layout = layoutFor(input.size(), scale, style);
     if (!layout)
         return std::nullopt;
-    // RGB32 pixels are already opaque premultiplied ones; only other formats
-    // need a converted copy.
     const bool opaque = !input.hasAlphaChannel();
-    const QImage image = input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32_Premultiplied
-                             ? input
-                             : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage canvas = PixelBufferPool::shared().image(layout->canvas);
+    const QImage image = premultiplied(input);
+    QImage canvas = pool.image(layout->canvas);
     if (canvas.isNull())
         return std::nullopt;
     const QPoint at = layout->at;
-    const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
-    const auto alpha = [&](int y, QRgb* out) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            out[x] = opaque ? 0xff000000u : (in[x] & 0xff000000u);
-    };
-    const auto paint = [&](const Rows& rows, const QRect& tile) { paintImageTile(image, at, rows, tile, false); };
+    const std::vector<Part> parts = wholeCanvas(canvas);
+    std::vector<uchar> clear;
+    QImage maskRows;
+    std::optional<AlphaRows> mask;
+    if (style.layers.isEmpty())
+        mask.emplace();
+    else if (opaque)
+        mask = opaqueMask(*layout, image.size(), clear);
+    else
+        mask = translucentMask(image, *layout, pool, maskRows, clear);
+    if (!mask)
+        return std::nullopt;
+    const auto paint = [&](const Rows& rows, const QRect& tile) { paintImageTile(image, at, rows, tile); };
     // An opaque picture is copied beside the shadows, which leave its rectangle alone.
-    const auto copy = opaque ? std::function<void()>([&] { copyOpaque(image, canvasRows, at); }) : nullptr;
-    if (!drawShadows(canvasRows, *layout, image.size(), style, opaque, alpha, paint, copy))
+    const auto copy = opaque ? std::function<void()>([&] { copyOpaque(image, parts.front().rows, at); }) : nullptr;
+    if (!drawShadows(parts, *layout, image.size(), style, opaque, *mask, paint, copy))
         return std::nullopt;
     return canvas;
+}
+
+std::optional<QByteArray> decorateToPNG(const QImage& input, double scale, const Style& style, PixelBufferPool& pool)
+{
+    if (input.isNull())
+        return std::nullopt;
+    const QImage image = premultiplied(input);
+    if (style.layers.isEmpty() || (input.hasAlphaChannel() && !everyPixelOpaque(image))) {
+        const std::optional<QImage> decorated = decorate(input, scale, style, pool);
+        return decorated ? PngEncoder::encode(*decorated) : std::nullopt;
+    }
+    const std::optional<Layout> layout = layoutFor(image.size(), scale, style);
+    if (!layout)
+        return std::nullopt;
+    // Only the margins are drawn; the picture's rows go to the encoder as they
+    // are, framed by their margins a row at a time, so the decorated picture
+    // never exists whole.
+    const QSize canvas = layout->canvas;
+    const QPoint at = layout->at;
+    const QRect placed(at, image.size());
+    const QRect areas[] = {{0, 0, canvas.width(), at.y()},
+                           {0, placed.bottom() + 1, canvas.width(), canvas.height() - placed.bottom() - 1},
+                           {0, at.y(), at.x(), placed.height()},
+                           {placed.right() + 1, at.y(), canvas.width() - placed.right() - 1, placed.height()}};
+    QImage buffers[4];
+    std::vector<Part> parts;
+    Rows rowsOf[4];
+    for (int i = 0; i < 4; ++i) {
+        if (areas[i].isEmpty())
+            continue;
+        buffers[i] = pool.image(areas[i].size());
+        if (buffers[i].isNull())
+            return std::nullopt;
+        rowsOf[i] = {buffers[i].bits(), buffers[i].bytesPerLine(), areas[i].topLeft()};
+        parts.push_back({areas[i], rowsOf[i]});
+    }
+    std::vector<uchar> storage;
+    const AlphaRows mask = opaqueMask(*layout, image.size(), storage);
+    if (!drawShadows(parts, *layout, image.size(), style, true, mask, {}, {}))
+        return std::nullopt;
+    // Written without alpha, as encode() would, when the margins are opaque too.
+    bool opaque = true;
+    for (const Part& part : parts)
+        for (int y = part.area.top(); opaque && y <= part.area.bottom(); ++y) {
+            const QRgb* row = part.rows.at(part.area.left(), y);
+            opaque = std::all_of(row, row + part.area.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+        }
+    const int leftWidth = areas[2].width();
+    const int rightWidth = areas[3].width();
+    const uchar* const bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    return PngEncoder::encodeRows(canvas, opaque, [&](int y, QRgb* scratch) -> const QRgb* {
+        if (y < placed.top())
+            return rowsOf[0].at(0, y);
+        if (y > placed.bottom())
+            return rowsOf[1].at(0, y);
+        if (leftWidth > 0)
+            std::copy_n(rowsOf[2].at(0, y), leftWidth, scratch);
+        const auto* in = reinterpret_cast<const QRgb*>(bits + stride * (y - at.y()));
+        QRgb* out = scratch + leftWidth;
+        for (int x = 0; x < placed.width(); ++x)
+            out[x] = in[x] | 0xff000000u;
+        if (rightWidth > 0)
+            std::copy_n(rowsOf[3].at(placed.right() + 1, y), rightWidth, out + placed.width());
+        return scratch;
+    });
 }
 
 namespace {
@@ -363,17 +485,18 @@ namespace {
 // screenshot, and neither the decode nor the encode waits for the whole of the
 // step before it.
 std::optional<QByteArray> decorateOpaquePNG(const QByteArray& data, QImageReader& reader, double scale,
-                                            const Style& style)
+                                            const Style& style, PixelBufferPool& pool)
 {
     const QSize imageSize = reader.size();
     const std::optional<Layout> layout = layoutFor(imageSize, scale, style);
     if (!layout)
         return std::nullopt;
-    QImage canvas = PixelBufferPool::shared().image(layout->canvas);
+    QImage canvas = pool.image(layout->canvas);
     if (canvas.isNull())
         return std::nullopt;
     const QPoint at = layout->at;
-    const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
+    const std::vector<Part> parts = wholeCanvas(canvas);
+    const Rows& canvasRows = parts.front().rows;
     // Without layers the canvas may be wholly opaque, which only encode() writes
     // without alpha.
     std::optional<PngEncoder::RowStream> stream;
@@ -389,7 +512,7 @@ std::optional<QByteArray> decorateOpaquePNG(const QByteArray& data, QImageReader
     };
     bool decoded = false;
     const auto decode = [&] {
-        uchar* first = reinterpret_cast<uchar*>(canvasRows.row(at.y()) + at.x());
+        uchar* first = reinterpret_cast<uchar*>(canvasRows.at(at.x(), at.y()));
         if (PngScaledDecoder::decodeOpaqueInto(data, imageSize, first, canvasRows.stride, rowsDone)) {
             decoded = true;
             return;
@@ -409,8 +532,9 @@ std::optional<QByteArray> decorateOpaquePNG(const QByteArray& data, QImageReader
             copyOpaque(view, canvasRows, at);
         decoded = true;
     };
-    const auto alpha = [&](int, QRgb* out) { std::fill_n(out, imageSize.width(), 0xff000000u); };
-    if (!drawShadows(canvasRows, *layout, imageSize, style, true, alpha, {}, decode, &drawn) || !decoded)
+    std::vector<uchar> storage;
+    const AlphaRows mask = opaqueMask(*layout, imageSize, storage);
+    if (!drawShadows(parts, *layout, imageSize, style, true, mask, {}, decode, &drawn) || !decoded)
         return std::nullopt;
     // The fast writer the flattened annotations use: the decorated image is
     // larger than the screenshot and carries alpha, and the default zlib level
@@ -420,17 +544,17 @@ std::optional<QByteArray> decorateOpaquePNG(const QByteArray& data, QImageReader
 
 }  // namespace
 
-std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style)
+std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style, PixelBufferPool& pool)
 {
     QBuffer input;
     input.setData(data);
     QImageReader reader(&input);
     if (reader.imageFormat() == QImage::Format_RGB32)
-        return decorateOpaquePNG(data, reader, scale, style);
+        return decorateOpaquePNG(data, reader, scale, style, pool);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    const std::optional<QImage> decorated = decorate(image, scale, style);
+    const std::optional<QImage> decorated = decorate(image, scale, style, pool);
     if (!decorated)
         return std::nullopt;
     return PngEncoder::encode(*decorated);

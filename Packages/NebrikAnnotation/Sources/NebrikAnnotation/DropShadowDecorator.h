@@ -10,6 +10,10 @@
 #include <QList>
 #include <optional>
 
+namespace NebrikAnnotation {
+class PixelBufferPool;
+}
+
 namespace NebrikAnnotation::DropShadowDecorator {
 
 // One black shadow: blur and downward offset in points, opacity 0...1.
@@ -41,9 +45,14 @@ struct Style {
 
 // The image padded by the style's insets at `scale` pixels per point (at least 1)
 // with each layer's shadow drawn under it; none for an image under 1 pixel.
-std::optional<QImage> decorate(const QImage& image, double scale, const Style& style);
+// Working buffers and the result come from `pool`.
+std::optional<QImage> decorate(const QImage& image, double scale, const Style& style, PixelBufferPool& pool);
+// decorate() to PNG data: the pixels of PngEncoder::encode() of decorate()'s
+// image. An opaque picture is framed and encoded a row at a time, without
+// the decorated image ever being made whole.
+std::optional<QByteArray> decorateToPNG(const QImage& image, double scale, const Style& style, PixelBufferPool& pool);
 // decorate() from encoded image data to PNG data.
-std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style);
+std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style, PixelBufferPool& pool);
 // True when the image has alpha, is at least 24 pixels each way, its corners and
 // edge midpoints are transparent and at least two of its bottom, left and right
 // sides fade in over more than 3 semi-transparent pixels before the first opaque

@@ -182,8 +182,8 @@ double reducedPosition(int pixel, int factor)
     return (pixel + 0.5) / factor - 0.5;
 }
 
-template <typename Pixel>
-bool blurTile(const QImage& source, double sigma, const QRect& tile, QImage& target)
+template <typename Pixel, typename Source>
+bool blurTile(const Source& source, double sigma, const QRect& tile, QImage& target)
 {
     constexpr int C = Channels<Pixel>::count;
     try {
@@ -368,7 +368,10 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
     return blurTile<QRgb>(source, sigma, tile, target);
 }
 
-bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QImage& target)
+namespace {
+
+template <typename Source>
+bool blurAlphaTile(const Source& alpha, double sigma, const QRect& tile, QImage& target)
 {
     if (!(sigma > 0)) {
         for (int y = 0; y < tile.height(); ++y) {
@@ -380,6 +383,18 @@ bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QIm
         return true;
     }
     return blurTile<uchar>(alpha, sigma, tile, target);
+}
+
+}  // namespace
+
+bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QImage& target)
+{
+    return blurAlphaTile(alpha, sigma, tile, target);
+}
+
+bool gaussianAlphaTile(const AlphaRows& alpha, double sigma, const QRect& tile, QImage& target)
+{
+    return blurAlphaTile(alpha, sigma, tile, target);
 }
 
 void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& tile, QImage& target)

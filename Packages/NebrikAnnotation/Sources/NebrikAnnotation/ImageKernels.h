@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <vector>
 
 namespace NebrikAnnotation::ImageKernels {
 
@@ -26,6 +27,21 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
 // Format_Alpha8): `target` (premultiplied) receives exactly what gaussianTile
 // gives for the black image with that alpha, at a quarter of the work.
 bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QImage& target);
+
+// An alpha mask given by its rows, which may share memory: a mask made of few
+// distinct rows (an opaque rectangle on a transparent field) then costs a few
+// rows rather than a whole image.
+struct AlphaRows {
+    int columns = 0;
+    std::vector<const uchar*> rows;  // each `columns` bytes
+
+    int width() const { return columns; }
+    int height() const { return int(rows.size()); }
+    const uchar* constScanLine(int y) const { return rows[size_t(y)]; }
+};
+
+// gaussianAlphaTile over such a mask: the same pixels as over the mask as an image.
+bool gaussianAlphaTile(const AlphaRows& alpha, double sigma, const QRect& tile, QImage& target);
 
 // How far around a tile the blur reads the source, in pixels.
 int gaussianReach(double sigma);

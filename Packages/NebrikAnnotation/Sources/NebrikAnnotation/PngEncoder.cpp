@@ -71,14 +71,19 @@ struct Band {
 // last band finishes the stream, the others end with a sync flush so the bands
 // can be laid end to end.
 // The pixels to encode: RGB32 when opaque, premultiplied ARGB32 otherwise.
+// Either an image's rows or rows given on demand by `source`.
 struct Pixels {
     const uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     int width = 0;
     int height = 0;
     bool opaque = false;
+    const RowSource* source = nullptr;
 
-    const QRgb* line(int y) const { return reinterpret_cast<const QRgb*>(bits + bytesPerLine * y); }
+    const QRgb* line(int y, QRgb* scratch) const
+    {
+        return source ? (*source)(y, scratch) : reinterpret_cast<const QRgb*>(bits + bytesPerLine * y);
+    }
     qsizetype rowBytes() const { return 1 + qsizetype(width) * (opaque ? 3 : 4); }
 };
 
@@ -91,8 +96,12 @@ bool deflateBand(const Pixels& image, bool last, Band& band)
     const std::unique_ptr<Bytef[]> filtered(new (std::nothrow) Bytef[filteredSize]);  // every byte is written
     if (!filtered)
         return false;
+    // Room for a row the source makes up, kept per thread.
+    thread_local std::vector<QRgb> scratch;
+    if (image.source)
+        scratch.resize(size_t(image.width));
     for (int r = 0; r < band.rows; ++r) {
-        const QRgb* line = image.line(band.firstRow + r);
+        const QRgb* line = image.line(band.firstRow + r, scratch.data());
         Bytef* out = filtered.get() + r * rowBytes;
         *out++ = 1;  // sub: each byte less the same channel of the pixel before
         int red = 0, green = 0, blue = 0, alpha = 0;
@@ -183,6 +192,24 @@ QByteArray assemble(const Pixels& image, std::vector<Band>& bands)
 
 }  // namespace
 
+namespace {
+
+std::optional<QByteArray> encodePixels(const Pixels& pixels)
+{
+    std::vector<Band> bands = bandsOf(pixels);
+    if (bands.empty())
+        return std::nullopt;
+    const int count = int(bands.size());
+    const bool deflated = ImageKernels::forEachInParallel(count, [&](int i) {
+        return deflateBand(pixels, i == count - 1, bands[size_t(i)]);
+    });
+    if (!deflated)
+        return std::nullopt;
+    return assemble(pixels, bands);
+}
+
+}  // namespace
+
 std::optional<QByteArray> encode(const QImage& source)
 {
     if (source.isNull())
@@ -194,18 +221,15 @@ std::optional<QByteArray> encode(const QImage& source)
     const QImage image = source.format() == format ? source : source.convertToFormat(format);
     if (image.isNull())
         return std::nullopt;
-    const Pixels pixels{image.constBits(), image.bytesPerLine(), image.width(), image.height(),
-                        noAlpha || isOpaque(image)};
-    std::vector<Band> bands = bandsOf(pixels);
-    if (bands.empty())
+    return encodePixels(
+        {image.constBits(), image.bytesPerLine(), image.width(), image.height(), noAlpha || isOpaque(image)});
+}
+
+std::optional<QByteArray> encodeRows(QSize size, bool opaque, const RowSource& rows)
+{
+    if (size.isEmpty() || !rows)
         return std::nullopt;
-    const int count = int(bands.size());
-    const bool deflated = ImageKernels::forEachInParallel(count, [&](int i) {
-        return deflateBand(pixels, i == count - 1, bands[size_t(i)]);
-    });
-    if (!deflated)
-        return std::nullopt;
-    return assemble(pixels, bands);
+    return encodePixels({nullptr, 0, size.width(), size.height(), opaque, &rows});
 }
 
 struct RowStream::State {

@@ -8,6 +8,7 @@
 // whose every pixel is opaque is written without an alpha channel. Any thread.
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,16 @@ namespace NebrikAnnotation::PngEncoder {
 
 // Nothing for a null image or a failed encode.
 std::optional<QByteArray> encode(const QImage& image);
+
+// Row y of a picture that is never whole in memory: either a pointer to its
+// `width` pixels or `scratch` (room for that many) filled and returned. Called
+// for every row once, from several threads at once, each with its own scratch.
+using RowSource = std::function<const QRgb*(int y, QRgb* scratch)>;
+
+// The picture given by its rows, RGB32 when `opaque` (written without alpha)
+// and premultiplied ARGB32 otherwise (always written with alpha). Nothing for
+// an empty size or a failed encode.
+std::optional<QByteArray> encodeRows(QSize size, bool opaque, const RowSource& rows);
 
 // The same bytes as encode() for an RGB32 picture whose rows are still being
 // written from the top down (a premultiplied ARGB32 one is always written with

@@ -1,6 +1,7 @@
 // The drop shadow: its margins, the image it draws, and recognising an image
 // that already has one.
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
@@ -16,6 +17,12 @@ using namespace NebrikAnnotation;
 using DropShadowDecorator::Style;
 
 namespace {
+
+PixelBufferPool& pool()
+{
+    static PixelBufferPool instance;
+    return instance;
+}
 
 QImage filled(int width, int height, QColor color, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
@@ -61,11 +68,11 @@ TEST(DropShadowDecorator, PadsByTheInsetsAtTheBackingScale)
     for (const Case& c : {Case{.scale = 2, .width = 100 + 96, .height = 50 + 96},
                           Case{.scale = 1, .width = 100 + 48, .height = 50 + 48},
                           Case{.scale = 0.5, .width = 100 + 48, .height = 50 + 48}}) {
-        const auto decorated = DropShadowDecorator::decorate(image, c.scale, Style::screenshot());
+        const auto decorated = DropShadowDecorator::decorate(image, c.scale, Style::screenshot(), pool());
         ASSERT_TRUE(decorated.has_value()) << c.scale;
         EXPECT_EQ(decorated->size(), QSize(c.width, c.height)) << c.scale;
     }
-    const auto atTwo = DropShadowDecorator::decorate(image, 2, Style::screenshot());
+    const auto atTwo = DropShadowDecorator::decorate(image, 2, Style::screenshot(), pool());
     // The image sits 48 px in from the left and 36 px down from the top, unchanged.
     EXPECT_EQ(atTwo->pixelColor(48, 36), QColor(Qt::red));
     EXPECT_EQ(atTwo->pixelColor(147, 85), QColor(Qt::red));
@@ -80,11 +87,11 @@ TEST(DropShadowDecorator, PadsByTheInsetsAtTheBackingScale)
 TEST(DropShadowDecorator, WithoutLayersItCopiesTheImageAndAnEmptyImageGivesNothing)
 {
     const QImage image = filled(30, 20, QColor(10, 20, 30));
-    const auto copy = DropShadowDecorator::decorate(image, 2, Style{});
+    const auto copy = DropShadowDecorator::decorate(image, 2, Style{}, pool());
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
-    EXPECT_FALSE(DropShadowDecorator::decorate(QImage(), 1, Style::screenshot()).has_value());
-    EXPECT_FALSE(DropShadowDecorator::decoratePNG("not an image", 1, Style::screenshot()).has_value());
+    EXPECT_FALSE(DropShadowDecorator::decorate(QImage(), 1, Style::screenshot(), pool()).has_value());
+    EXPECT_FALSE(DropShadowDecorator::decoratePNG("not an image", 1, Style::screenshot(), pool()).has_value());
 }
 
 TEST(DropShadowDecorator, ADecoratedScreenshotIsRecognisedAndThePlainOneIsNot)
@@ -93,7 +100,7 @@ TEST(DropShadowDecorator, ADecoratedScreenshotIsRecognisedAndThePlainOneIsNot)
     EXPECT_FALSE(DropShadowDecorator::looksDecorated(screenshot));
     const QByteArray png = TestSupport::pngBytes(screenshot);
     ASSERT_FALSE(png.isEmpty());
-    const auto decorated = DropShadowDecorator::decoratePNG(png, 2, Style::screenshot());
+    const auto decorated = DropShadowDecorator::decoratePNG(png, 2, Style::screenshot(), pool());
     ASSERT_TRUE(decorated.has_value());
     EXPECT_TRUE(DropShadowDecorator::looksDecorated(QImage::fromData(*decorated)));
 }
@@ -132,18 +139,19 @@ TEST(DropShadowDecorator, ANonFiniteScaleCountsAsOneAndAHugeOneGivesNothing)
     const QImage image = filled(40, 30, Qt::white);
     for (double scale : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                          -std::numeric_limits<double>::infinity()}) {
-        const std::optional<QImage> decorated = DropShadowDecorator::decorate(image, scale, Style::screenshot());
+        const std::optional<QImage> decorated =
+            DropShadowDecorator::decorate(image, scale, Style::screenshot(), pool());
         ASSERT_TRUE(decorated) << scale;
         EXPECT_EQ(decorated->size(), QSize(40 + 48, 30 + 48)) << scale;
     }
     for (double scale : {1e6, 1e9, 1e300})
-        EXPECT_FALSE(DropShadowDecorator::decorate(image, scale, Style::screenshot())) << scale;
+        EXPECT_FALSE(DropShadowDecorator::decorate(image, scale, Style::screenshot(), pool())) << scale;
 }
 
 TEST(DropShadowDecorator, TheShadowFadesSmoothlyBelowAnOpaqueScreenshot)
 {
     const QImage image = filled(300, 200, Qt::white, QImage::Format_RGB32);
-    const std::optional<QImage> decorated = DropShadowDecorator::decorate(image, 2, Style::screenshot());
+    const std::optional<QImage> decorated = DropShadowDecorator::decorate(image, 2, Style::screenshot(), pool());
     ASSERT_TRUE(decorated);
     // Below the image's middle: darkest next to it, fading to nothing at the edge.
     const int x = 48 + 150;
@@ -204,11 +212,59 @@ TEST(DropShadowDecorator, TheDrawnPixelsStayThoseOfTheReferenceDrawing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto decorated =
-            DropShadowDecorator::decoratePNG(TestSupport::pngBytes(c.image), c.scale, Style::screenshot());
+            DropShadowDecorator::decoratePNG(TestSupport::pngBytes(c.image), c.scale, Style::screenshot(), pool());
         ASSERT_TRUE(decorated);
         EXPECT_EQ(pixelDigest(QImage::fromData(*decorated)), QByteArray(c.digest));
-        const auto drawn = DropShadowDecorator::decorate(c.image, c.scale, Style::screenshot());
+        const auto drawn = DropShadowDecorator::decorate(c.image, c.scale, Style::screenshot(), pool());
         ASSERT_TRUE(drawn);
         EXPECT_EQ(pixelDigest(*drawn), QByteArray(c.digest));
     }
+}
+
+// The picture form writes an opaque picture's rows framed by their margins
+// straight to the encoder; it must decode to exactly the pixels of the drawn
+// image, whatever the size against the shadow's reach and the tile grid, the
+// scale (the wide blur averages the mask down by 2, 3, 4 or 6 first), the
+// style and the format (an alpha channel whose pixels are all opaque takes the
+// same road).
+TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        double scale;
+        Style style;
+    };
+    const Style screenshot = Style::screenshot();
+    const Case cases[] = {
+        {"1x1 @1", patterned(1, 1), 1, screenshot},
+        {"1x1 @1.5", patterned(1, 1), 1.5, screenshot},
+        {"narrower than the blur 5x400 @2", patterned(5, 400), 2, screenshot},
+        {"lower than the blur 300x3 @2", patterned(300, 3), 2, screenshot},
+        {"odd 37x23 @1", patterned(37, 23), 1, screenshot},
+        {"across tiles 611x517 @2", patterned(611, 517), 2, screenshot},
+        {"across tiles 500x300 @3", patterned(500, 300), 3, screenshot},
+        {"fractional 257x129 @1.25", patterned(257, 129), 1.25, screenshot},
+        {"24-bit pixels 300x200 @2", patterned(300, 200).convertToFormat(QImage::Format_RGB888), 2, screenshot},
+        {"opaque with alpha 300x200 @2", patterned(300, 200).convertToFormat(QImage::Format_ARGB32_Premultiplied), 2,
+         screenshot},
+        {"no top margin", patterned(80, 60), 2, Style{{{2, 5, 0.5}}}},
+        {"no blur", patterned(40, 30), 1, Style{{{0, 3, 0.4}}}},
+        {"no layers", patterned(40, 30), 2, Style{}},
+        {"translucent card @2", framedCard(120, 90, 10, 6), 2, screenshot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QImage> drawn = DropShadowDecorator::decorate(c.image, c.scale, c.style, pool());
+        ASSERT_TRUE(drawn);
+        const std::optional<QByteArray> png = DropShadowDecorator::decorateToPNG(c.image, c.scale, c.style, pool());
+        ASSERT_TRUE(png);
+        const QImage decoded = QImage::fromData(*png, "png");
+        EXPECT_EQ(decoded.size(), drawn->size());
+        EXPECT_EQ(pixelDigest(decoded), pixelDigest(*drawn));
+        // Without margins nothing is transparent, and the PNG has no alpha, as encode() writes it.
+        EXPECT_EQ(decoded.hasAlphaChannel(), !c.style.layers.isEmpty());
+    }
+    EXPECT_FALSE(DropShadowDecorator::decorateToPNG(QImage(), 2, screenshot, pool()));
+    EXPECT_FALSE(DropShadowDecorator::decorateToPNG(patterned(40, 30), 1e9, screenshot, pool()));
 }

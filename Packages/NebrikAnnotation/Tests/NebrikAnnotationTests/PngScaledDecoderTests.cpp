@@ -249,3 +249,40 @@ TEST(PngEncoderRowStream, EncodesRowsAsTheyBecomeFinalToTheBytesOfAWholeEncode)
     packed.rowsFinal(source.height());
     EXPECT_FALSE(packed.finish());
 }
+
+TEST(PngEncoderRows, RowsGivenOnDemandEncodeToTheBytesOfAWholeEncode)
+{
+    // Several bands, rows handed out both as the source's own and as copies in
+    // the scratch row, from whichever thread deflates their band.
+    const QImage opaque = photograph(QSize(1200, 1500), QImage::Format_RGB32, false);
+    QImage translucent = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(translucent.scanLine(y)), translucent.width(),
+                    qPremultiply(qRgba(9, 8, 7, y)));
+    for (const QImage& image : {opaque, translucent}) {
+        const std::optional<QByteArray> whole = PngEncoder::encode(image);
+        ASSERT_TRUE(whole);
+        const auto rows = [&image](int y, QRgb* scratch) -> const QRgb* {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (y % 2 == 0)
+                return line;
+            std::copy_n(line, image.width(), scratch);
+            return scratch;
+        };
+        EXPECT_EQ(PngEncoder::encodeRows(image.size(), image.format() == QImage::Format_RGB32, rows), whole);
+    }
+    // An opaque picture given with alpha is written with it, to the same pixels.
+    const std::optional<QByteArray> withAlpha =
+        PngEncoder::encodeRows(opaque.size(), false, [&opaque](int y, QRgb* scratch) -> const QRgb* {
+            const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+            for (int x = 0; x < opaque.width(); ++x)
+                scratch[x] = line[x] | 0xff000000u;
+            return scratch;
+        });
+    ASSERT_TRUE(withAlpha);
+    const QImage decoded = QImage::fromData(*withAlpha, "png");
+    EXPECT_TRUE(decoded.hasAlphaChannel());
+    EXPECT_EQ(decoded.size(), opaque.size());
+    EXPECT_EQ(difference(decoded, opaque).largest, 0);
+    EXPECT_FALSE(PngEncoder::encodeRows(QSize(0, 5), true, [](int, QRgb* scratch) { return scratch; }));
+}

@@ -6,6 +6,7 @@
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessSupport.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
@@ -207,6 +208,7 @@ void Harness::setUpCoordinator()
     services.clock = &clock;
     services.screens = &Platform::ScreenList::system();
     services.defaults = &Platform::UserDefaults::standard();
+    services.pixels = &NebrikAnnotation::PixelBufferPool::shared();
     // A save lands in the save folder; no modal panel stops the harness.
     services.savePanel = nullptr;
     services.pasteboard = &Platform::Pasteboard::general();

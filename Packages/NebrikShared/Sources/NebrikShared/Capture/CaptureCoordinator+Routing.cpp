@@ -2,7 +2,7 @@
 // screenshot's copy and save with the optional drop shadow, made on the pool),
 // the undecorated memory, the editor opened on a picture, and stickers of
 // host payloads, annotated pictures, recordings and cards.
-#include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Capture/Annotation/ClipboardImageReader.h"
@@ -63,17 +63,6 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
-// The shadowed PNG, drawn on the picture when at hand, else on the PNG decoded.
-std::optional<QByteArray> decorateWithShadow(const QByteArray& png, const QImage& image, double scale)
-{
-    using NebrikAnnotation::DropShadowDecorator::Style;
-    if (image.isNull())
-        return NebrikAnnotation::DropShadowDecorator::decoratePNG(png, scale, Style::screenshot());
-    const std::optional<QImage> decorated =
-        NebrikAnnotation::DropShadowDecorator::decorate(image, scale, Style::screenshot());
-    return decorated ? NebrikAnnotation::PngEncoder::encode(*decorated) : std::nullopt;
-}
-
 }  // namespace
 
 double CaptureCoordinator::shadowScale(std::optional<QRectF> captureRect) const
@@ -123,10 +112,18 @@ void CaptureCoordinator::startDropShadow(const QByteArray& png, const QImage& im
                                          std::optional<QRectF> pinFrame, double scale, std::function<void()> afterSink)
 {
     const QPointer<CaptureCoordinator> self(this);
-    QThreadPool::globalInstance()->start([self, png, image, action, pinFrame, scale, afterSink = std::move(afterSink)] {
+    NebrikAnnotation::PixelBufferPool* const pixels = m_services.pixels;
+    QThreadPool::globalInstance()->start([self, png, image, action, pinFrame, scale, pixels,
+                                          afterSink = std::move(afterSink)] {
         QElapsedTimer timer;
         timer.start();
-        std::optional<QByteArray> decorated = decorateWithShadow(png, image, scale);
+        std::optional<QByteArray> decorated;
+        if (pixels) {
+            decorated = ScreenshotDropShadow::decorate(png, image, scale, *pixels);
+        } else {
+            NebrikAnnotation::PixelBufferPool own;
+            decorated = ScreenshotDropShadow::decorate(png, image, scale, own);
+        }
         const qint64 milliseconds = timer.elapsed();
         Platform::MainThread::post([self, png, action, pinFrame, scale, afterSink, decorated = std::move(decorated),
                                     milliseconds] {

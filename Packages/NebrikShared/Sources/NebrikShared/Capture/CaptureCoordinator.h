@@ -44,6 +44,10 @@ class ScreenList;
 class UserDefaults;
 }  // namespace Platform
 
+namespace NebrikAnnotation {
+class PixelBufferPool;
+}
+
 namespace NebrikShared {
 
 class PinnedImageManager;
@@ -55,6 +59,8 @@ struct CaptureCoordinatorServices {
     Platform::ScreenList* screens = nullptr;
     // "screenshotDropShadow".
     Platform::UserDefaults* defaults = nullptr;
+    // The drop shadow's buffers; without it each shadow allocates its own.
+    NebrikAnnotation::PixelBufferPool* pixels = nullptr;
     Platform::SavePanel* savePanel = nullptr;
     Platform::Pasteboard* pasteboard = nullptr;
     CapturePorts::RecordingController* recording = nullptr;

@@ -20,10 +20,13 @@ bool applies(AnnotationAction action, bool enabled, bool freshCapture)
     return enabled && freshCapture && (action == AnnotationAction::copy || action == AnnotationAction::save);
 }
 
-std::optional<QByteArray> decorate(const QByteArray& png, double scale)
+std::optional<QByteArray> decorate(const QByteArray& png, const QImage& image, double scale,
+                                   NebrikAnnotation::PixelBufferPool& pool)
 {
-    return NebrikAnnotation::DropShadowDecorator::decoratePNG(
-        png, scale, NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+    using NebrikAnnotation::DropShadowDecorator::Style;
+    if (image.isNull())
+        return NebrikAnnotation::DropShadowDecorator::decoratePNG(png, scale, Style::screenshot(), pool);
+    return NebrikAnnotation::DropShadowDecorator::decorateToPNG(image, scale, Style::screenshot(), pool);
 }
 
 double backingScale(const std::optional<QRectF>& captureRect, const QList<Platform::ScreenInfo>& screens)

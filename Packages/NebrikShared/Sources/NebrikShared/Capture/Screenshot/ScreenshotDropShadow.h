@@ -7,12 +7,17 @@
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <optional>
 
 namespace Platform {
 class UserDefaults;
+}
+
+namespace NebrikAnnotation {
+class PixelBufferPool;
 }
 
 namespace NebrikShared::ScreenshotDropShadow {
@@ -24,8 +29,11 @@ void setEnabled(bool enabled, Platform::UserDefaults& defaults);
 // Only a fresh capture that is copied or saved, with the switch on; a pinned
 // picture never gets one.
 bool applies(AnnotationAction action, bool enabled, bool freshCapture);
-// The picture with the shadow around it; none when the data is no picture.
-std::optional<QByteArray> decorate(const QByteArray& png, double scale);
+// The PNG of the picture with the shadow around it, drawn on `image` (what
+// `png` holds) when it is at hand, else on `png` decoded; none when the data is
+// no picture. Any thread.
+std::optional<QByteArray> decorate(const QByteArray& png, const QImage& image, double scale,
+                                   NebrikAnnotation::PixelBufferPool& pool);
 // The scale of the first screen the capture touches (global points, y up),
 // else of the main (first) screen, else 2.
 double backingScale(const std::optional<QRectF>& captureRect, const QList<Platform::ScreenInfo>& screens);

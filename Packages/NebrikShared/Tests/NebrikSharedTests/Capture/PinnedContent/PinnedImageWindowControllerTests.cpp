@@ -2,6 +2,7 @@
 // it goes to, what creation takes from the preferences, and showing with or
 // without key focus. Screens are fixed, windows fakes.
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "StickerTestEnvironment.h"
@@ -251,9 +252,11 @@ TEST(PinnedImageWindowController, AnImageWithItsOwnShadowGetsNoWindowShadow)
 {
     QImage screenshot(200, 120, QImage::Format_ARGB32_Premultiplied);
     screenshot.fill(QColor(250, 250, 250));
+    NebrikAnnotation::PixelBufferPool pool;
     const QImage decorated =
         *NebrikAnnotation::DropShadowDecorator::decorate(screenshot, 1,
-                                                         NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+                                                         NebrikAnnotation::DropShadowDecorator::Style::screenshot(),
+                                                         pool);
     PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
     payload.image = decorated;
 

@@ -100,6 +100,22 @@ TEST_F(RegionInlineStageView, FinishingHandsOnThePictureWithItsCornersCut)
     EXPECT_EQ(QImage::fromData(std::get<AnnotationFinished>(results[1]).png, "png").pixelColor(0, 0).alpha(), 255);
 }
 
+// The picture travels beside its PNG when it is exactly what the PNG holds, so
+// a drop shadow need not decode the PNG again; a rounded one is not at hand.
+TEST_F(RegionInlineStageView, ASquarePictureTravelsBesideItsPNG)
+{
+    const auto square = open(QRectF(100, 300, 300, 200), 0);
+    square->finish(AnnotationAction::copy);
+    const auto rounded = open(QRectF(100, 300, 300, 200), 8);
+    rounded->finish(AnnotationAction::save);
+    ASSERT_EQ(results.size(), 2u);
+    const AnnotationFinished& plain = std::get<AnnotationFinished>(results[0]);
+    ASSERT_FALSE(plain.image.isNull());
+    EXPECT_EQ(plain.image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QImage::fromData(plain.png, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_TRUE(std::get<AnnotationFinished>(results[1]).image.isNull());
+}
+
 TEST_F(RegionInlineStageView, ARegionChangeMovesTheCanvasAndKeepsTheAnnotationsOnScreen)
 {
     const auto stage = open(QRectF(100, 300, 300, 200));

@@ -1,5 +1,6 @@
 // When a finished screenshot gets its drop shadow, the switch behind it, the
 // scale it is drawn at and the drawing's failure.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -62,10 +63,11 @@ TEST(ScreenshotDropShadow, DecoratingPadsAPictureAndRefusesOtherData)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(picture.save(&buffer, "png"));
-    const std::optional<QByteArray> shadowed = ScreenshotDropShadow::decorate(png, 1);
+    NebrikAnnotation::PixelBufferPool pool;
+    const std::optional<QByteArray> shadowed = ScreenshotDropShadow::decorate(png, {}, 1, pool);
     ASSERT_TRUE(shadowed);
     const QImage out = QImage::fromData(*shadowed, "png");
     EXPECT_GT(out.width(), 120);
     EXPECT_GT(out.height(), 80);
-    EXPECT_FALSE(ScreenshotDropShadow::decorate(QByteArray("not a picture"), 1));
+    EXPECT_FALSE(ScreenshotDropShadow::decorate(QByteArray("not a picture"), {}, 1, pool));
 }

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
@@ -305,13 +306,17 @@ void RegionInlineStage::setChromeHidden(bool hidden)
             badge->setVisible(!hidden);
 }
 
-std::optional<QByteArray> RegionInlineStage::renderedPNG() const
+std::optional<QByteArray> RegionInlineStage::renderedPNG(QImage& image) const
 {
+    const std::optional<QImage> rendered = NebrikAnnotation::AnnotationRenderer::render(m_editor->document());
+    if (!rendered)
+        return std::nullopt;
     const double radius = m_hooks.cornerRadius ? m_hooks.cornerRadius() : 0;
     if (radius > 0.5)
-        if (const std::optional<QImage> image = NebrikAnnotation::AnnotationRenderer::render(m_editor->document()))
-            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, radius * m_scale);
-    return NebrikAnnotation::AnnotationRenderer::renderPNG(m_editor->document());
+        return NebrikAnnotation::AnnotationRenderer::roundedPNG(*rendered, radius * m_scale);
+    // Handed on beside its PNG, so that a drop shadow draws on it rather than on the PNG decoded again.
+    image = *rendered;
+    return NebrikAnnotation::PngEncoder::encode(image);
 }
 
 void RegionInlineStage::finish(AnnotationAction action)
@@ -319,14 +324,15 @@ void RegionInlineStage::finish(AnnotationAction action)
     // An open text field ends and keeps its text before the picture is made.
     if (m_canvas)
         m_canvas->setFocus();
-    const std::optional<QByteArray> png = renderedPNG();
+    QImage image;
+    const std::optional<QByteArray> png = renderedPNG(image);
     const auto onFinish = m_hooks.onFinish;
     if (!onFinish)
         return;
     if (!png || png->isEmpty())
         onFinish(AnnotationCancelled{});
     else
-        onFinish(AnnotationFinished{*png, action});
+        onFinish(AnnotationFinished{*png, action, image});
 }
 
 void RegionInlineStage::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase)

@@ -102,7 +102,9 @@ public:
 
     // Copy, save or pin: the rendered picture with the region's corners cut.
     void finish(AnnotationAction action);
-    std::optional<QByteArray> renderedPNG() const;
+    // The flattened picture's PNG; `image` receives the picture the PNG holds,
+    // unless its corners are rounded.
+    std::optional<QByteArray> renderedPNG(QImage& image) const;
     // The region changed: the editor continues on the new base, its
     // annotations kept where they are on the screen.
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
