@@ -153,17 +153,16 @@ std::optional<QByteArray> AnnotationRenderer::renderPNG(const AnnotationDocument
     return encodePNG(*image);
 }
 
-std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, double cornerRadius)
+QImage AnnotationRenderer::rounded(const QImage& image, double cornerRadius)
 {
-    if (image.isNull())
-        return std::nullopt;
-    if (!(cornerRadius > 0.5))
-        return encodePNG(image);
+    if (image.isNull() || !(cornerRadius > 0.5))
+        return image;
     const int w = image.width(), h = image.height();
     const double radius = std::min(std::min(w, h) * 0.5, cornerRadius);
     QImage rounded = PixelBufferPool::shared().image(image.size());
     if (rounded.isNull())
-        return std::nullopt;
+        return {};
+    rounded.setColorSpace(image.colorSpace());
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
         std::memcpy(rounded.scanLine(y), source.constScanLine(y), 4 * size_t(w));
@@ -193,7 +192,15 @@ std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, do
             }
         }
     }
-    return encodePNG(rounded);
+    return rounded;
+}
+
+std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, double cornerRadius)
+{
+    const QImage picture = rounded(image, cornerRadius);
+    if (picture.isNull())
+        return std::nullopt;
+    return encodePNG(picture);
 }
 
 void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,

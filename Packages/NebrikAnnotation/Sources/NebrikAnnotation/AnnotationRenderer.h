@@ -47,9 +47,13 @@ struct AnnotationRenderer {
     static std::optional<QImage> render(const AnnotationDocument& document);
     // PNG bytes of render().
     static std::optional<QByteArray> renderPNG(const AnnotationDocument& document);
-    // PNG bytes of a flattened image with its corners cut round (radius at most
-    // half the smaller side; the pixels outside are transparent). A radius of
-    // 0.5 or less (or not a number) gives the image unchanged.
+    // A flattened image with its corners cut round (radius at most half the
+    // smaller side; the pixels outside are transparent), premultiplied ARGB32
+    // on pooled memory; only the corner squares differ from the image. A
+    // radius of 0.5 or less (or not a number) gives the image unchanged. Null
+    // for a null image or one too large to allocate.
+    static QImage rounded(const QImage& image, double cornerRadius);
+    // PNG bytes of rounded().
     static std::optional<QByteArray> roundedPNG(const QImage& image, double cornerRadius);
 
     // The base and then the elements, uncropped (the crop is the canvas's own

@@ -170,6 +170,11 @@ TEST(AnnotationRenderer, RoundedPng)
     EXPECT_EQ(qAlpha(rounded.pixel(100, 0)), 255);
     EXPECT_EQ(qAlpha(rounded.pixel(0, 50)), 255);
     EXPECT_EQ(at(rounded, 100, 50), QColor(10, 120, 200));
+    // The picture itself is what the PNG holds.
+    const QImage picture = AnnotationRenderer::rounded(image, 1000);
+    EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(sameImages(picture, rounded));
+    EXPECT_TRUE(AnnotationRenderer::rounded(QImage(), 8).isNull());
 }
 
 TEST(AnnotationRenderer, VeilStandsAtTheFirstSpotlight)

@@ -100,20 +100,24 @@ TEST_F(RegionInlineStageView, FinishingHandsOnThePictureWithItsCornersCut)
     EXPECT_EQ(QImage::fromData(std::get<AnnotationFinished>(results[1]).png, "png").pixelColor(0, 0).alpha(), 255);
 }
 
-// The picture travels beside its PNG when it is exactly what the PNG holds, so
-// a drop shadow need not decode the PNG again; a rounded one is not at hand.
-TEST_F(RegionInlineStageView, ASquarePictureTravelsBesideItsPNG)
+// The picture travels beside its PNG, square or rounded, exactly what the PNG
+// holds, so a drop shadow need not decode the PNG again.
+TEST_F(RegionInlineStageView, ThePictureTravelsBesideItsPNG)
 {
-    const auto square = open(QRectF(100, 300, 300, 200), 0);
-    square->finish(AnnotationAction::copy);
-    const auto rounded = open(QRectF(100, 300, 300, 200), 8);
-    rounded->finish(AnnotationAction::save);
-    ASSERT_EQ(results.size(), 2u);
-    const AnnotationFinished& plain = std::get<AnnotationFinished>(results[0]);
-    ASSERT_FALSE(plain.image.isNull());
-    EXPECT_EQ(plain.image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-              QImage::fromData(plain.png, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    EXPECT_TRUE(std::get<AnnotationFinished>(results[1]).image.isNull());
+    for (const double radius : {0.0, 8.0}) {
+        SCOPED_TRACE(radius);
+        results.clear();
+        const auto stage = open(QRectF(100, 300, 300, 200), radius);
+        stage->finish(AnnotationAction::copy);
+        ASSERT_EQ(results.size(), 1u);
+        const AnnotationFinished& finished = std::get<AnnotationFinished>(results[0]);
+        ASSERT_FALSE(finished.image.isNull());
+        const QImage picture = finished.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage png = QImage::fromData(finished.png, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(picture, png);
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), radius > 0 ? 0 : 255);
+        EXPECT_EQ(picture.pixelColor(150, 100), QColor(20, 90, 200));
+    }
 }
 
 TEST_F(RegionInlineStageView, ARegionChangeMovesTheCanvasAndKeepsTheAnnotationsOnScreen)

@@ -312,10 +312,10 @@ std::optional<QByteArray> RegionInlineStage::renderedPNG(QImage& image) const
     if (!rendered)
         return std::nullopt;
     const double radius = m_hooks.cornerRadius ? m_hooks.cornerRadius() : 0;
-    if (radius > 0.5)
-        return NebrikAnnotation::AnnotationRenderer::roundedPNG(*rendered, radius * m_scale);
     // Handed on beside its PNG, so that a drop shadow draws on it rather than on the PNG decoded again.
-    image = *rendered;
+    image = radius > 0.5 ? NebrikAnnotation::AnnotationRenderer::rounded(*rendered, radius * m_scale) : *rendered;
+    if (image.isNull())
+        return std::nullopt;
     return NebrikAnnotation::PngEncoder::encode(image);
 }
 

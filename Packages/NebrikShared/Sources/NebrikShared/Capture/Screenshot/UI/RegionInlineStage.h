@@ -102,8 +102,8 @@ public:
 
     // Copy, save or pin: the rendered picture with the region's corners cut.
     void finish(AnnotationAction action);
-    // The flattened picture's PNG; `image` receives the picture the PNG holds,
-    // unless its corners are rounded.
+    // The flattened picture's PNG, its corners rounded by the hook's radius;
+    // `image` receives the picture the PNG holds.
     std::optional<QByteArray> renderedPNG(QImage& image) const;
     // The region changed: the editor continues on the new base, its
     // annotations kept where they are on the screen.
