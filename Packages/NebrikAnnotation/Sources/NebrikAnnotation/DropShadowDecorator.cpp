@@ -199,17 +199,38 @@ std::optional<Layout> layoutFor(QSize image, double scale, const Style& style)
     return Layout{{int(canvasWidth), int(canvasHeight)}, {int(margins[1]), int(margins[0])}, s};
 }
 
+// How many rows at a picture's top and at its bottom hold a pixel that is not
+// opaque; every row between them is opaque.
+struct Bands {
+    int top = 0;
+    int bottom = 0;
+};
+
 // The picture's alpha on the canvas, which every layer's shadow blurs. An
 // opaque picture's takes two rows: one clear, one clear beside the picture and
-// full across it.
-AlphaRows opaqueMask(const Layout& layout, QSize imageSize, std::vector<uchar>& storage)
+// full across it. The rows of `bands` (of `picture`, which must then be given)
+// carry the picture's own alpha.
+AlphaRows opaqueMask(const Layout& layout, QSize imageSize, std::vector<uchar>& storage, Bands bands = {},
+                     const QImage* picture = nullptr)
 {
     const int width = layout.canvas.width();
-    storage.assign(size_t(width) * 2, 0);
-    std::fill_n(storage.begin() + width + layout.at.x(), imageSize.width(), uchar(255));
+    storage.assign(size_t(width) * size_t(2 + bands.top + bands.bottom), 0);
+    uchar* const full = storage.data() + width;
+    std::fill_n(full + layout.at.x(), imageSize.width(), uchar(255));
     AlphaRows mask{width, std::vector<const uchar*>(size_t(layout.canvas.height()), storage.data())};
-    for (int y = 0; y < imageSize.height(); ++y)
-        mask.rows[size_t(layout.at.y() + y)] = storage.data() + width;
+    uchar* banded = full + width;
+    for (int y = 0; y < imageSize.height(); ++y) {
+        const size_t row = size_t(layout.at.y() + y);
+        if (y >= bands.top && y < imageSize.height() - bands.bottom) {
+            mask.rows[row] = full;
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
+        for (int x = 0; x < imageSize.width(); ++x)
+            banded[layout.at.x() + x] = uchar(qAlpha(in[x]));
+        mask.rows[row] = banded;
+        banded += width;
+    }
     return mask;
 }
 
@@ -358,22 +379,32 @@ QImage premultiplied(const QImage& input)
                : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Whether every pixel of a premultiplied picture is opaque (an editor's
-// result has an alpha channel it seldom uses), read in bands in parallel.
-bool everyPixelOpaque(const QImage& image)
+// The rows of a premultiplied picture with translucent pixels, when they lie
+// only at its top and its bottom, as those of a picture whose corners are cut
+// round (an editor's result, too, has an alpha channel it seldom uses). None
+// when a row between is not opaque, or no row is. Read in bands in parallel.
+std::optional<Bands> translucentBands(const QImage& image)
 {
+    const int height = image.height();
+    std::vector<uchar> opaque(size_t(height), 0);
     constexpr int band = 64;
-    return ImageKernels::forEachInParallel((image.height() + band - 1) / band, [&](int index) {
-        for (int y = index * band; y < std::min(image.height(), (index + 1) * band); ++y) {
+    ImageKernels::forEachInParallel((height + band - 1) / band, [&](int index) {
+        for (int y = index * band; y < std::min(height, (index + 1) * band); ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             QRgb all = 0xff000000u;
             for (int x = 0; x < image.width(); ++x)
                 all &= in[x];
-            if ((all >> 24) != 0xff)
-                return false;
+            opaque[size_t(y)] = (all >> 24) == 0xff;
         }
         return true;
     });
+    const auto first = std::find(opaque.begin(), opaque.end(), uchar(1));
+    if (first == opaque.end())
+        return std::nullopt;
+    const auto last = std::find(opaque.rbegin(), opaque.rend(), uchar(1)).base();
+    if (std::find(first, last, uchar(0)) != last)
+        return std::nullopt;
+    return Bands{int(first - opaque.begin()), int(opaque.end() - last)};
 }
 
 }  // namespace
@@ -416,23 +447,29 @@ std::optional<QByteArray> decorateToPNG(const QImage& input, double scale, const
     if (input.isNull())
         return std::nullopt;
     const QImage image = premultiplied(input);
-    if (style.layers.isEmpty() || (input.hasAlphaChannel() && !everyPixelOpaque(image))) {
+    const std::optional<Bands> bands = style.layers.isEmpty()    ? std::nullopt
+                                       : input.hasAlphaChannel() ? translucentBands(image)
+                                                                 : Bands{};
+    if (!bands) {
         const std::optional<QImage> decorated = decorate(input, scale, style, pool);
         return decorated ? PngEncoder::encode(*decorated) : std::nullopt;
     }
     const std::optional<Layout> layout = layoutFor(image.size(), scale, style);
     if (!layout)
         return std::nullopt;
-    // Only the margins are drawn; the picture's rows go to the encoder as they
-    // are, framed by their margins a row at a time, so the decorated picture
-    // never exists whole.
+    // Only the margins and the picture's translucent rows are drawn; its
+    // opaque rows go to the encoder as they are, framed by their margins a row
+    // at a time, so the decorated picture never exists whole.
     const QSize canvas = layout->canvas;
     const QPoint at = layout->at;
     const QRect placed(at, image.size());
-    const QRect areas[] = {{0, 0, canvas.width(), at.y()},
-                           {0, placed.bottom() + 1, canvas.width(), canvas.height() - placed.bottom() - 1},
-                           {0, at.y(), at.x(), placed.height()},
-                           {placed.right() + 1, at.y(), canvas.width() - placed.right() - 1, placed.height()}};
+    const int opaqueTop = at.y() + bands->top;
+    const int opaqueBottom = placed.bottom() - bands->bottom;
+    const QRect areas[] = {{0, 0, canvas.width(), opaqueTop},
+                           {0, opaqueBottom + 1, canvas.width(), canvas.height() - opaqueBottom - 1},
+                           {0, opaqueTop, at.x(), opaqueBottom - opaqueTop + 1},
+                           {placed.right() + 1, opaqueTop, canvas.width() - placed.right() - 1,
+                            opaqueBottom - opaqueTop + 1}};
     QImage buffers[4];
     std::vector<Part> parts;
     Rows rowsOf[4];
@@ -446,8 +483,12 @@ std::optional<QByteArray> decorateToPNG(const QImage& input, double scale, const
         parts.push_back({areas[i], rowsOf[i]});
     }
     std::vector<uchar> storage;
-    const AlphaRows mask = opaqueMask(*layout, image.size(), storage);
-    if (!drawShadows(parts, *layout, image.size(), style, true, mask, {}, {}))
+    const AlphaRows mask = opaqueMask(*layout, image.size(), storage, *bands, &image);
+    // The translucent rows are composed as decorate() composes them; only
+    // their parts reach the picture's rectangle, so the opaque rows are never
+    // painted.
+    const auto paint = [&](const Rows& rows, const QRect& tile) { paintImageTile(image, at, rows, tile); };
+    if (!drawShadows(parts, *layout, image.size(), style, false, mask, paint, {}))
         return std::nullopt;
     // Written without alpha, as encode() would, when the margins are opaque too.
     bool opaque = true;
@@ -461,9 +502,9 @@ std::optional<QByteArray> decorateToPNG(const QImage& input, double scale, const
     const uchar* const bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     return PngEncoder::encodeRows(canvas, opaque, [&](int y, QRgb* scratch) -> const QRgb* {
-        if (y < placed.top())
+        if (y < opaqueTop)
             return rowsOf[0].at(0, y);
-        if (y > placed.bottom())
+        if (y > opaqueBottom)
             return rowsOf[1].at(0, y);
         if (leftWidth > 0)
             std::copy_n(rowsOf[2].at(0, y), leftWidth, scratch);

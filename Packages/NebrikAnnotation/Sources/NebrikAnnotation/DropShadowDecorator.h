@@ -48,8 +48,9 @@ struct Style {
 // Working buffers and the result come from `pool`.
 std::optional<QImage> decorate(const QImage& image, double scale, const Style& style, PixelBufferPool& pool);
 // decorate() to PNG data: the pixels of PngEncoder::encode() of decorate()'s
-// image. An opaque picture is framed and encoded a row at a time, without
-// the decorated image ever being made whole.
+// image. A picture opaque but for rows at its top and bottom (an opaque one,
+// or one with its corners cut round) is framed and encoded a row at a time,
+// without the decorated image ever being made whole.
 std::optional<QByteArray> decorateToPNG(const QImage& image, double scale, const Style& style, PixelBufferPool& pool);
 // decorate() from encoded image data to PNG data.
 std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style, PixelBufferPool& pool);

@@ -1,5 +1,6 @@
 // The drop shadow: its margins, the image it draws, and recognising an image
 // that already has one.
+#include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "TestSupport/PngBytes.h"
@@ -222,11 +223,13 @@ TEST(DropShadowDecorator, TheDrawnPixelsStayThoseOfTheReferenceDrawing)
 }
 
 // The picture form writes an opaque picture's rows framed by their margins
-// straight to the encoder; it must decode to exactly the pixels of the drawn
+// straight to the encoder, and draws only the translucent rows of a picture
+// with its corners cut round; it must decode to exactly the pixels of the drawn
 // image, whatever the size against the shadow's reach and the tile grid, the
 // scale (the wide blur averages the mask down by 2, 3, 4 or 6 first), the
-// style and the format (an alpha channel whose pixels are all opaque takes the
-// same road).
+// style, the format (an alpha channel whose pixels are all opaque takes the
+// same road) and the corners (a radius that leaves one opaque row, a single
+// pixel, a translucent pixel between the corners).
 TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
 {
     struct Case {
@@ -236,6 +239,9 @@ TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
         Style style;
     };
     const Style screenshot = Style::screenshot();
+    const auto rounded = [](QImage image, double radius) { return AnnotationRenderer::rounded(image, radius); };
+    QImage pierced = rounded(patterned(300, 200), 16);
+    pierced.setPixel(150, 100, qRgba(10, 10, 10, 128));
     const Case cases[] = {
         {"1x1 @1", patterned(1, 1), 1, screenshot},
         {"1x1 @1.5", patterned(1, 1), 1.5, screenshot},
@@ -252,6 +258,13 @@ TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
         {"no blur", patterned(40, 30), 1, Style{{{0, 3, 0.4}}}},
         {"no layers", patterned(40, 30), 2, Style{}},
         {"translucent card @2", framedCard(120, 90, 10, 6), 2, screenshot},
+        {"rounded radius 1 300x200 @2", rounded(patterned(300, 200), 1), 2, screenshot},
+        {"rounded radius 8 @2 across tiles 611x517", rounded(patterned(611, 517), 16), 2, screenshot},
+        {"rounded radius 8 @2, no top margin", rounded(patterned(300, 200), 16), 2, Style{{{2, 5, 0.5}}}},
+        {"rounded radius over half the height, one opaque row 300x41 @2", rounded(patterned(300, 41), 30), 2,
+         screenshot},
+        {"rounded 1x1 @2", rounded(patterned(1, 1), 8), 2, screenshot},
+        {"rounded with a translucent pixel between the corners @2", pierced, 2, screenshot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
