@@ -7,11 +7,13 @@
 // of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
 // same PNG (goal: at most 1.5 times), and at 5K (5120 x 2880, the desktop
 // scaled up) beside one plain encode of the same picture by the same writer
-// (goal: at most 2 times for the picture form, BM_DecorateImage5K against
-// BM_EncodePNG5K). On a loaded machine run them interleaved:
+// (goal: at most 2 times for the picture form, BM_DecorateImage5K and, with
+// the region's round corners, BM_DecorateRounded5K against BM_EncodePNG5K).
+// On a loaded machine run them interleaved:
 // --benchmark_filter=5K --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true
 #include "DesktopScreenshot.h"
+#include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/FilteredCopy.h"
 #include "NebrikAnnotation/MosaicEngine.h"
@@ -252,6 +254,19 @@ void BM_EncodeDecorated5K(benchmark::State& state)
         benchmark::DoNotOptimize(decorated ? PngEncoder::encode(*decorated) : std::nullopt);
 }
 BENCHMARK(BM_EncodeDecorated5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A region copy's picture: its corners cut round at 16 px (8 pt at scale 2),
+// then shadowed. Only the rows with translucent pixels are drawn whole.
+void BM_DecorateRounded5K(benchmark::State& state)
+{
+    const QImage rounded = AnnotationRenderer::rounded(screenshot5K(), 16);
+    DropShadowDecorator::decorateToPNG(rounded, 2, DropShadowDecorator::Style::screenshot(), PixelBufferPool::shared());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DropShadowDecorator::decorateToPNG(rounded, 2,
+                                                                    DropShadowDecorator::Style::screenshot(),
+                                                                    PixelBufferPool::shared()));
+}
+BENCHMARK(BM_DecorateRounded5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the capture encoded once, as it is delivered without a shadow.
 void BM_EncodePNG5K(benchmark::State& state)
