@@ -2,7 +2,7 @@
 // compositor: a region dragged over another program's picture opens the
 // editor on the frozen screen; an arrow drawn with the pointer and Return give
 // the region's PNG on the clipboard (xclip), the toolbar saves and pins, the
-// size badge's box adds the drop shadow, and the region is resized, moved and
+// size badge's box adds the drop shadow (seen through the cut corners), and the region is resized, moved and
 // joined with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
 
@@ -186,6 +186,8 @@ TEST_F(RegionAnnotationScenario, TheBadgesShadowBoxGrowsTheCopyUntilItIsUnticked
 {
     const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
     launch();
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    before = QImage(root("before.png"));
     const QRect region(body.x() + 50, body.y() + 60, 200, 120);
     const auto toggle = [&](const QJsonObject& editor) {
         const QRect badge = rectOf(editor.value(QStringLiteral("badge")));
@@ -200,8 +202,25 @@ TEST_F(RegionAnnotationScenario, TheBadgesShadowBoxGrowsTheCopyUntilItIsUnticked
     QJsonObject result = finishedWith(id, QStringLiteral("clipboard"));
     const int width = result.value(QStringLiteral("width")).toInt();
     const int height = result.value(QStringLiteral("height")).toInt();
-    EXPECT_GT(width, 200);
-    EXPECT_GT(height, 120);
+    // At scale 1: 24 pixels left and right, 18 above and 30 below.
+    EXPECT_EQ(width, 200 + 48);
+    EXPECT_EQ(height, 120 + 48);
+    const QImage shadowed = copied("shadowed.png");
+    ASSERT_EQ(shadowed.size(), QSize(width, height));
+    EXPECT_TRUE(shadowed.save(TestSupport::screenshotDir() + QStringLiteral("/region-annotate-shadow-copy.png")));
+    // The region lies in the margins as it was on screen, its corners still cut,
+    // the shadow showing through the cut below it and fading out at the edge.
+    const QRect placed(24, 18, 200, 120);
+    EXPECT_EQ(strayDifferences(shadowed.copy(placed), before.copy(region)), 0);
+    EXPECT_EQ(shadowed.pixelColor(placed.topLeft() + QPoint(cornerPixels, cornerPixels)).alpha(), 255);
+    for (const QPoint cut : {placed.bottomLeft(), placed.bottomRight()}) {
+        const QColor shadow = shadowed.pixelColor(cut);
+        EXPECT_GT(shadow.alpha(), 0) << cut.x() << "," << cut.y();
+        EXPECT_LT(shadow.alpha(), 128) << cut.x() << "," << cut.y();
+        EXPECT_EQ(shadow.rgb() & 0xffffff, 0u) << cut.x() << "," << cut.y();
+    }
+    EXPECT_EQ(shadowed.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(shadowed.pixelColor(width - 1, height - 1).alpha(), 0);
 
     // The switch holds for the next session: the same padding again, then unticked none.
     editor = openEditor(region, id);
