@@ -4,9 +4,8 @@
 // payload and keeps it until its window closes.
 //
 // Creation sizes and places the window for the payload's kind on the screen
-// under the pointer (an image at its size in points, shrunk to fit but never
-// enlarged; a note to its text; the other kinds at their fixed sizes), applies
-// the sticker preferences and builds the content view; the window stays ordered
+// under the pointer (PinnedStickerPlacement), applies the sticker preferences
+// and builds the content view; the window stays ordered
 // out until show(). Every close ends in onClose, the manager's close path.
 //
 // Geometry in global points, y up. Main thread only.
@@ -66,13 +65,6 @@ public:
         // The sticker's picture was replaced (an applied annotation edit): the
         // board saves it.
         std::function<void()> onContentChanged;
-    };
-
-    // The first frame of a sticker and its session's base size and scale.
-    struct InitialLayout {
-        QRectF frame;
-        QSizeF initialSize;
-        double initialScale = 1;
     };
 
     // `id` names the sticker to other programs (on its X window). A preferred
@@ -212,18 +204,6 @@ public:
     QList<PinnedImageContextMenu::Item> contextMenuItems() const;
     // Runs what a context-menu item or its key asks.
     void performContextMenuAction(PinnedImageContextMenu::Action action);
-
-    // Placement on the screen under the pointer (else the source window's, else
-    // the main one); without any screen the area is 960 × 640 at the origin.
-    static std::optional<Platform::ScreenInfo> targetScreen(const QWindow* sourceWindow,
-                                                            const Platform::ScreenList& screens);
-    static InitialLayout initialLayout(const PinnedContentPayload& payload, const QWindow* sourceWindow,
-                                       const PinnedStickerEnvironment& environment);
-    static QRectF initialFrame(const QString& text, bool isCode, const QWindow* sourceWindow,
-                               const Platform::ScreenList& screens);
-    static QRectF centeredInitialFrame(QSizeF size, const QWindow* sourceWindow, const Platform::ScreenList& screens);
-    static QSizeF pdfInitialSize(const QString& path, const QWindow* sourceWindow,
-                                 const PinnedStickerEnvironment& environment);
 
     // The most device pixels a sticker keeps on the longer side of its image:
     // twice the longest side of the largest screen, enough to stay sharp on any
