@@ -54,12 +54,15 @@ AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
                         [this](const AnnotationElement& element, QPointF image) {
                             return supportsPointInsertion(element) && insertionSpot(element, image);
                         },
-                    .rotationCursor = [this](RectHandle corner,
-                                             const AnnotationElement& element) { return rotationCursor(corner, element); },
-                    .chooseCursor = [this](bool overElement, const std::optional<Handle>& handle,
-                                           Qt::KeyboardModifiers modifiers, std::optional<QPointF> pointerImage) {
-                        return chooseCursor(overElement, handle, modifiers, pointerImage);
-                    },
+                    .rotationCursor =
+                        [this](RectHandle corner, const AnnotationElement& element) {
+                            return rotationCursor(corner, element);
+                        },
+                    .chooseCursor =
+                        [this](bool overElement, const std::optional<Handle>& handle, Qt::KeyboardModifiers modifiers,
+                               std::optional<QPointF> pointerImage) {
+                            return chooseCursor(overElement, handle, modifiers, pointerImage);
+                        },
                     .cursorAt = [this](QPointF view,
                                        Qt::KeyboardModifiers modifiers) { return modifiersChanged(view, modifiers); },
                     .toolCursor = [this] { return toolCursor(); },

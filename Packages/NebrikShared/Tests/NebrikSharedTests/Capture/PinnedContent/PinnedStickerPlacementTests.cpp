@@ -27,8 +27,8 @@ TEST(PinnedStickerPlacement, CodeIsWiderAndLongTextIsHeldToTheScreen)
     const QRectF tall = PinnedStickerPlacement::initialFrame(essay, false, nullptr, small);
     EXPECT_EQ(tall.size(), QSizeF(360, 420));
     // Three lines are taller than one but still far from the limit.
-    const QRectF three = PinnedStickerPlacement::initialFrame(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"),
-                                                                   false, nullptr, small);
+    const QRectF three =
+        PinnedStickerPlacement::initialFrame(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"), false, nullptr, small);
     EXPECT_GT(three.height(), 120);
     EXPECT_LT(three.height(), 420);
 }

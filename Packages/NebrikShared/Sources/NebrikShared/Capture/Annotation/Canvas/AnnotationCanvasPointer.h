@@ -42,8 +42,7 @@ public:
         std::function<std::optional<NebrikAnnotation::Handle>(QPointF view)> handleHit;
         std::function<std::optional<NebrikAnnotation::RectHandle>(QPointF view)> rotateZoneHit;
         // The element's handles in image pixels, turned with it.
-        std::function<QList<NebrikAnnotation::PlacedHandle>(const NebrikAnnotation::AnnotationElement&)>
-            worldHandles;
+        std::function<QList<NebrikAnnotation::PlacedHandle>(const NebrikAnnotation::AnnotationElement&)> worldHandles;
         // Whether an Option click at an image point adds a point to the element.
         std::function<bool(const NebrikAnnotation::AnnotationElement&, QPointF image)> insertsPointAt;
         // The rotation cursor over the element's corner.

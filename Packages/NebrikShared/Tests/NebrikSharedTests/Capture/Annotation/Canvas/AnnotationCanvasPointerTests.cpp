@@ -38,12 +38,12 @@ AnnotationCanvasPointer pointerOver(RecordingAnnotationEditor& editor, CanvasFie
                     .rotateZoneHit = [&](QPointF) { return fields.rotateCorner; },
                     .worldHandles = [](const AnnotationElement&) { return QList<PlacedHandle>(); },
                     .insertsPointAt = [](const AnnotationElement&, QPointF) { return false; },
-                    .rotationCursor = [](RectHandle,
-                                         const AnnotationElement&) { return AnnotationCanvasCursor::of(Kind::rotation); },
-                    .chooseCursor = [](bool over, const std::optional<Handle>&, Qt::KeyboardModifiers,
-                                       std::optional<QPointF>) {
-                        return AnnotationCanvasCursor::of(over ? Kind::openHand : Kind::crosshair);
-                    },
+                    .rotationCursor =
+                        [](RectHandle, const AnnotationElement&) { return AnnotationCanvasCursor::of(Kind::rotation); },
+                    .chooseCursor =
+                        [](bool over, const std::optional<Handle>&, Qt::KeyboardModifiers, std::optional<QPointF>) {
+                            return AnnotationCanvasCursor::of(over ? Kind::openHand : Kind::crosshair);
+                        },
                     .cursorAt = [](QPointF, Qt::KeyboardModifiers) { return AnnotationCanvasCursor::of(Kind::iBeam); },
                     .toolCursor = [] { return AnnotationCanvasCursor::of(Kind::crosshair); },
                     .watermarkDialCursor = [] { return AnnotationCanvasCursor::of(Kind::rotation); },
@@ -241,7 +241,8 @@ TEST(CanvasPointerPart, DoubleClicksShowAStrokesPointsAddOneAndConfirmOnEmptyCan
     EXPECT_FALSE(editor.calls.contains(QStringLiteral("insertMidPoint(100,20)")));
     pointer.released({200, 40}, {});
     pointer.pressed({200, 40}, 2, {}, 2);
-    EXPECT_TRUE(editor.calls.contains(QStringLiteral("insertMidPoint(100,20)"))) << editor.calls.join(u' ').toStdString();
+    EXPECT_TRUE(editor.calls.contains(QStringLiteral("insertMidPoint(100,20)")))
+        << editor.calls.join(u' ').toStdString();
     pointer.released({200, 40}, {});
 
     // A press that leaves something else selected ends the path edit.
