@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/MainThread.h"
@@ -71,6 +72,28 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     if (opacity < 1.0)
         m_session->setOpacity(opacity);
 
+    m_keys = std::make_unique<PinnedStickerKeys>(
+        m_payload, *m_session, m_pasteboard,
+        PinnedStickerKeys::Sticker{
+            .isKeyWindow = [this] { return m_window && m_window->isKeyWindow(); },
+            .editorKey = [this](const PinnedStickerKeyPress& press) -> std::optional<bool> {
+                if (!m_editSession)
+                    return std::nullopt;
+                return routeEditingKey(press);
+            },
+            .isStillImage = [this] { return isStillImage(); },
+            .readsImageText = [this] { return readsImageText(); },
+            .allowsTranslation = [this] { return allowsTranslation(); },
+            .selectedLiveText = [this] { return m_window ? m_window->selectedLiveText() : std::nullopt; },
+            .perform = [this](PinnedImageContextMenu::Action action) { performContextMenuAction(action); },
+            .beginEditing = [this] { return beginEditing(); },
+            .toggleAllVisibility =
+                [this] {
+                    if (m_callbacks.onToggleAllVisibilityRequested)
+                        m_callbacks.onToggleAllVisibilityRequested();
+                },
+        });
+
     if (environment.makeWindow)
         m_window = environment.makeWindow(*this);
     if (m_window) {
@@ -87,6 +110,11 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_session->setWindow(m_window.get());
     }
     installChrome(environment);
+}
+
+bool PinnedImageWindowController::handleKeyDown(const PinnedStickerKeyPress& press)
+{
+    return m_keys->keyDown(press);
 }
 
 PinnedImageWindowController::~PinnedImageWindowController()

@@ -48,6 +48,7 @@ class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
+class PinnedStickerKeys;
 class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
@@ -179,7 +180,7 @@ public:
     static void copy(const PinnedContentPayload& payload, const QString& currentText, Platform::Pasteboard& pasteboard);
 
     // Input aimed at the sticker; true when it was used (and goes no further).
-    // Keys act only while the window is key.
+    // Keys act only while the window is key (PinnedStickerKeys).
     bool handleKeyDown(const PinnedStickerKeyPress& press);
     // Command-wheel fades, Option-wheel zooms a note, over the sticker only.
     bool handleWheel(const PinnedStickerWheelStep& step);
@@ -224,10 +225,6 @@ private:
     bool isStillImage() const;
     // True when the action went to wantsPicture instead.
     bool handedToPicture(PinnedImageContextMenu::Action action);
-    bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
-    bool handleEditShortcut();
-    bool handleSingleKeyShortcut(const QString& characters);
-    bool handleCommandShortcut(const QString& characters, const PinnedStickerKeyPress& press);
     // Where the pointer counts as over the sticker.
     QRectF pointerRegion() const;
     QPointF pointerLocation() const;
@@ -259,6 +256,7 @@ private:
     // The longer side last asked of a sharper decode: only a larger one is tried again.
     int m_sharpenedTo = 0;
     PinnedImageSessionController* m_session = nullptr;
+    std::unique_ptr<PinnedStickerKeys> m_keys;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
