@@ -54,7 +54,8 @@ QPointF PinnedImageWindowController::pointerLocation() const
 QRectF PinnedImageWindowController::pointerRegion() const
 {
     // The sticker with its chrome while the chrome shows.
-    return m_chromeReveal ? m_chromeReveal->hoverRegion() : m_session->frame();
+    const PinnedChromeRevealController* reveal = chromeReveal();
+    return reveal ? reveal->hoverRegion() : m_session->frame();
 }
 
 void PinnedImageWindowController::copy(const PinnedContentPayload& payload, const QString& currentText,

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerChrome.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
@@ -119,7 +120,7 @@ bool PinnedImageWindowController::handleKeyDown(const PinnedStickerKeyPress& pre
 
 PinnedImageWindowController::~PinnedImageWindowController()
 {
-    removeChrome();
+    m_chrome.reset();
     removeInputMonitors();
     m_session->setWindow(nullptr);
     if (m_window) {

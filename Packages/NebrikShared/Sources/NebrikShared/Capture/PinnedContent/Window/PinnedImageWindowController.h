@@ -48,6 +48,7 @@ class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
+class PinnedStickerChrome;
 class PinnedStickerKeys;
 class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
@@ -193,8 +194,8 @@ public:
 
     // The sticker's chrome and its reveal logic; absent without a window or in
     // an environment that makes no chrome.
-    PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
-    PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    PinnedImageControlsOverlay* controlsOverlay() const;
+    PinnedChromeRevealController* chromeReveal() const;
     // Whether the environment's analyser can read the text of pictures.
     bool readsImageText() const;
     // The environment's scheduler, for the sticker's chrome.
@@ -231,11 +232,7 @@ private:
     void installInputMonitors();
     void removeInputMonitors();
     void updateGlobalWheelMonitor();
-    // Chrome, context menu and transparent-sticker watching.
     void installChrome(const PinnedStickerEnvironment& environment);
-    void removeChrome();
-    void setPointerHoverMonitor(bool installed);
-    void pollPointerHover();
     // The edited picture arrived: false when it cannot be shown (the editor
     // stays open); else the sticker shows it, editing ends and the action runs.
     bool finishEditing(const QByteArray& png, AnnotationAction action);
@@ -268,11 +265,8 @@ private:
     // Watching the wheel desktop-wide while the sticker lets clicks through.
     std::optional<quint64> m_globalWheelToken;
     QPointer<MediaPlayback> m_videoPlayback;
-    std::unique_ptr<PinnedImageControlsOverlay> m_controlsOverlay;
-    std::unique_ptr<PinnedChromeRevealController> m_chromeReveal;
+    std::unique_ptr<PinnedStickerChrome> m_chrome;
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
-    QList<quint64> m_commandRevealMonitors;
-    bool m_pointerHoverPolling = false;
     Platform::UserDefaults* m_defaults = nullptr;
     std::shared_ptr<const PinnedStickerTranslation> m_translation;
     // Owned (a child); deleted later when editing ends.

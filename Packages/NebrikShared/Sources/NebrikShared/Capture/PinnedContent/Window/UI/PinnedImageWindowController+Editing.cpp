@@ -38,8 +38,8 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     const QImage base = PinnedImageCGConversion::transformed(image->image, m_session->rotationQuarterTurns(),
                                                              m_session->flipHorizontal(), m_session->flipVertical());
     m_session->exitViewportZoomIfNeeded();
-    if (m_controlsOverlay)
-        m_controlsOverlay->hide();
+    if (PinnedImageControlsOverlay* overlay = controlsOverlay())
+        overlay->hide();
     if (m_session->isEditingText())
         m_session->finishTextEditing();
     if (m_session->isSelectingImageText())
