@@ -4,6 +4,7 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "StickerTestEnvironment.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
@@ -256,8 +257,8 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
 {
     const Platform::FixedScreenList screens({{QStringLiteral("a"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1},
                                              {QStringLiteral("b"), {1000, 0, 900, 600}, {1000, 0, 900, 600}, 2}});
-    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(screens), 3600);
-    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(Platform::FixedScreenList()), 7680);
+    EXPECT_EQ(PinnedStickerPixels::imagePixelLimit(screens), 3600);
+    EXPECT_EQ(PinnedStickerPixels::imagePixelLimit(Platform::FixedScreenList()), 7680);
 
     StickerTestEnvironment test;
     QImage decoded(4000, 3000, QImage::Format_RGB32);
@@ -281,7 +282,7 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
     EXPECT_EQ(controller->sessionController().frame(), QRectF(0, 25, 1000, 750));
 
     const QImage small(1500, 900, QImage::Format_RGB32);
-    EXPECT_EQ(PinnedImageWindowController::limitedImage(small, 2000).cacheKey(), small.cacheKey());
+    EXPECT_EQ(PinnedStickerPixels::limitedImage(small, 2000).cacheKey(), small.cacheKey());
 }
 
 TEST(PinnedImageWindowController, APictureDecodedSmallerThanItIsShownIsDecodedAgainFromItsBytes)

@@ -3,19 +3,16 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerChrome.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerKeys.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
-#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +61,20 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_session->setImageGeometry(true);
     m_session->setFrame(frame);
 
-    m_imagePixelLimit = imagePixelLimit(*environment.screens);
+    m_pixels =
+        std::make_unique<PinnedStickerPixels>(m_payload, PinnedStickerPixels::imagePixelLimit(*environment.screens),
+                                              PinnedStickerPixels::Sticker{
+                                                  .shownPixels =
+                                                      [this] {
+                                                          const QSizeF shown =
+                                                              m_session->windowSize(m_session->scale());
+                                                          const double scale =
+                                                              m_window ? m_window->backingScaleFactor() : 1.0;
+                                                          return std::max(shown.width(), shown.height()) * scale;
+                                                      },
+                                                  .imageReduced = [this] { Q_EMIT imageReduced(); },
+                                                  .imageSharpened = [this] { Q_EMIT imageSharpened(); },
+                                              });
     if (const auto* image = m_payload.get<PinnedImagePayload>(); image && !image->videoPath && !image->data.isEmpty())
         connect(m_session, &PinnedImageSessionController::frameChanged, this,
                 &PinnedImageWindowController::keepEnoughPixels);
@@ -133,69 +143,14 @@ PinnedImageWindowController::~PinnedImageWindowController()
     m_window.reset();
 }
 
-// The window is sized and first drawn from the image as decoded; the sticker
-// then keeps only as many pixels as a screen can show. Reducing a large bitmap
-// takes a while and all the processor it can get, so it starts once the sticker
-// has appeared (or was put away unseen) and runs beside the main thread; the
-// encoded data stays whole.
 void PinnedImageWindowController::keepOnlyShowablePixels()
 {
-    const auto* payload = m_payload.get<PinnedImagePayload>();
-    const int limit = m_imagePixelLimit;
-    if (m_reductionStarted || !payload || std::max(payload->image.width(), payload->image.height()) <= limit)
-        return;
-    m_reductionStarted = true;
-    const QPointer<PinnedImageWindowController> self(this);
-    QThreadPool::globalInstance()->start([self, source = payload->image, limit] {
-        const QImage reduced = limitedImage(source, limit);
-        Platform::MainThread::post([self, reduced] {
-            if (!self)
-                return;
-            if (auto* image = self->m_payload.get<PinnedImagePayload>()) {
-                image->image = reduced;
-                Q_EMIT self->imageReduced();
-            }
-        });
-    });
+    m_pixels->keepOnlyShowablePixels();
 }
 
 void PinnedImageWindowController::keepEnoughPixels()
 {
-    const auto* payload = m_payload.get<PinnedImagePayload>();
-    if (m_sharpening || !payload || payload->image.isNull() || payload->data.isEmpty() || payload->videoPath)
-        return;
-    const int held = std::max(payload->image.width(), payload->image.height());
-    // Decoded at its natural size already (a reduced decode keeps the natural
-    // size as its device-independent size: fewer pixels per point).
-    if (!(payload->image.devicePixelRatio() < 1.0))
-        return;
-    const QSizeF shown = m_session->windowSize(m_session->scale());
-    const double scale = m_window ? m_window->backingScaleFactor() : 1.0;
-    const double shownPixels = std::max(shown.width(), shown.height()) * scale;
-    // A little blur from rounding sizes is no reason to decode again.
-    if (!(shownPixels > held * 1.25) || held >= m_imagePixelLimit)
-        return;
-    const int target = int(std::min<double>(m_imagePixelLimit, std::ceil(shownPixels * 2)));
-    if (target <= m_sharpenedTo)
-        return;
-    m_sharpenedTo = target;
-    m_sharpening = true;
-    const QPointer<PinnedImageWindowController> self(this);
-    QThreadPool::globalInstance()->start([self, data = payload->data, target, held] {
-        const std::optional<QImage> decoded = PinnedImagePayloadResolver::image(data, target);
-        Platform::MainThread::post([self, decoded, held] {
-            if (!self)
-                return;
-            self->m_sharpening = false;
-            auto* image = self->m_payload.get<PinnedImagePayload>();
-            if (!image || !decoded || std::max(decoded->width(), decoded->height()) <= held)
-                return;
-            image->image = *decoded;
-            Q_EMIT self->imageSharpened();
-            // Zoomed further meanwhile.
-            self->keepEnoughPixels();
-        });
-    });
+    m_pixels->keepEnoughPixels();
 }
 
 void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
@@ -248,28 +203,6 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
                                  m_session->isTextSticker() ? std::optional<QString>(m_session->textContent())
                                                             : std::nullopt,
                                  m_session->restoreState()};
-}
-
-int PinnedImageWindowController::imagePixelLimit(const Platform::ScreenList& screens)
-{
-    // Without a screen, as for a 4K one.
-    double longest = 0;
-    for (const Platform::ScreenInfo& screen : screens.screens())
-        longest = std::max(longest, std::max(screen.frame.width(), screen.frame.height()) * screen.backingScaleFactor);
-    return 2 * int(std::ceil(longest > 0 ? longest : 3840));
-}
-
-QImage PinnedImageWindowController::limitedImage(const QImage& image, int longerSide)
-{
-    const int longer = std::max(image.width(), image.height());
-    if (image.isNull() || longerSide < 1 || longer <= longerSide)
-        return image;
-    const double factor = double(longerSide) / longer;
-    const QSize reduced(std::max(1, int(std::round(image.width() * factor))),
-                        std::max(1, int(std::round(image.height() * factor))));
-    QImage result = PinnedImageReduction::shrunk(image, reduced);
-    result.setDevicePixelRatio(image.devicePixelRatio() * factor);
-    return result;
 }
 
 }  // namespace NebrikShared

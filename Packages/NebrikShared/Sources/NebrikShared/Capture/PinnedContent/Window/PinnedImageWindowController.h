@@ -50,6 +50,7 @@ class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerChrome;
 class PinnedStickerKeys;
+class PinnedStickerPixels;
 class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
@@ -91,14 +92,10 @@ public:
     void show(bool allowsInitialKey, quint32 userTime = 0);
     // Orders the window out; the sticker stays.
     void orderOut();
-    // Drops the pixels of the image that no screen can show (twice its largest
-    // screen's side), in the background; the content view calls it once it has
-    // first drawn, and ordering out calls it. Once per sticker.
+    // How many pixels the picture keeps (PinnedStickerPixels): the content view
+    // asks for the reduction once it has first drawn, and ordering out asks;
+    // imageReduced and imageSharpened tell the view.
     void keepOnlyShowablePixels();
-    // A picture decoded with fewer pixels than the sticker now shows of it (a
-    // large board restores pictures past its budget at their frame's size) is
-    // decoded again from its bytes, beside the main thread, at up to twice the
-    // size shown and within imagePixelLimit; imageSharpened tells the view.
     void keepEnoughPixels();
     // The window is closing: tears down what the sticker installed, then onClose.
     void windowWillClose();
@@ -207,14 +204,6 @@ public:
     // Runs what a context-menu item or its key asks.
     void performContextMenuAction(PinnedImageContextMenu::Action action);
 
-    // The most device pixels a sticker keeps on the longer side of its image:
-    // twice the longest side of the largest screen, enough to stay sharp on any
-    // screen and when zoomed in twofold.
-    static int imagePixelLimit(const Platform::ScreenList& screens);
-    // The image reduced to that many pixels on its longer side, keeping its size
-    // in points (its device-independent size); a smaller image as it is.
-    static QImage limitedImage(const QImage& image, int longerSide);
-
 Q_SIGNALS:
     // The payload's image was replaced by the same picture with fewer pixels.
     void imageReduced();
@@ -247,13 +236,9 @@ private:
     Callbacks m_callbacks;
     bool m_showsShadow = true;
     bool m_showsPassively = false;
-    int m_imagePixelLimit = 0;
-    bool m_reductionStarted = false;
-    bool m_sharpening = false;
-    // The longer side last asked of a sharper decode: only a larger one is tried again.
-    int m_sharpenedTo = 0;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerKeys> m_keys;
+    std::unique_ptr<PinnedStickerPixels> m_pixels;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
