@@ -9,6 +9,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWheel.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -105,6 +106,21 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
                 },
         });
 
+    m_wheel = std::make_unique<PinnedStickerWheel>(
+        m_payload, *m_session, m_pinches, *this,
+        PinnedStickerWheel::Sticker{
+            .hasWindow = [this] { return m_window != nullptr; },
+            .isEditing = [this] { return isEditing(); },
+            // The sticker with its chrome while the chrome shows.
+            .pointerRegion =
+                [this] {
+                    const PinnedChromeRevealController* reveal = chromeReveal();
+                    return reveal ? reveal->hoverRegion() : m_session->frame();
+                },
+            .isFrontmostAt = [this](QPointF pointer) { return m_window && m_window->isFrontmostAt(pointer); },
+            .revealControls = [this] { revealControlsTransiently(); },
+        });
+
     if (environment.makeWindow)
         m_window = environment.makeWindow(*this);
     if (m_window) {
@@ -115,7 +131,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->onKeyDown = [this](const PinnedStickerKeyPress& press) { return handleKeyDown(press); };
         m_window->onModifierWheel = [this](const PinnedStickerWheelStep& step) {
             // While the desktop-wide watch runs it sees this step too: one path only.
-            return m_globalWheelToken.has_value() || handleWheel(step);
+            return m_wheel->watchesDesktop() || handleWheel(step);
         };
         m_window->onDidResignKey = [this] { windowDidResignKey(); };
         m_session->setWindow(m_window.get());
@@ -131,7 +147,7 @@ bool PinnedImageWindowController::handleKeyDown(const PinnedStickerKeyPress& pre
 PinnedImageWindowController::~PinnedImageWindowController()
 {
     m_chrome.reset();
-    removeInputMonitors();
+    m_wheel->remove();
     m_session->setWindow(nullptr);
     if (m_window) {
         m_window->onWillClose = nullptr;
@@ -157,7 +173,7 @@ void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
 {
     if (!m_window)
         return;
-    installInputMonitors();
+    m_wheel->install();
     if (allowsInitialKey) {
         m_session->setVisible(true);
         m_window->makeKeyAndOrderFront(userTime);
@@ -180,7 +196,7 @@ void PinnedImageWindowController::windowWillClose()
 {
     // Closing during an edit drops the edit without flattening anything.
     teardownEditing(false);
-    removeInputMonitors();
+    m_wheel->remove();
     m_session->dismissZoomHUD();
     if (m_callbacks.onClose)
         m_callbacks.onClose();

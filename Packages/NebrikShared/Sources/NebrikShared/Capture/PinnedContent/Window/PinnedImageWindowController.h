@@ -51,6 +51,7 @@ class PinnedImageSessionController;
 class PinnedStickerChrome;
 class PinnedStickerKeys;
 class PinnedStickerPixels;
+class PinnedStickerWheel;
 class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
@@ -180,7 +181,8 @@ public:
     // Input aimed at the sticker; true when it was used (and goes no further).
     // Keys act only while the window is key (PinnedStickerKeys).
     bool handleKeyDown(const PinnedStickerKeyPress& press);
-    // Command-wheel fades, Option-wheel zooms a note, over the sticker only.
+    // Command-wheel fades, Option-wheel zooms a note, over the sticker only
+    // (PinnedStickerWheel).
     bool handleWheel(const PinnedStickerWheelStep& step);
     bool handleCommandScrollWheel(const PinnedStickerWheelStep& step);
     bool handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step);
@@ -215,12 +217,6 @@ private:
     bool isStillImage() const;
     // True when the action went to wantsPicture instead.
     bool handedToPicture(PinnedImageContextMenu::Action action);
-    // Where the pointer counts as over the sticker.
-    QRectF pointerRegion() const;
-    QPointF pointerLocation() const;
-    void installInputMonitors();
-    void removeInputMonitors();
-    void updateGlobalWheelMonitor();
     void installChrome(const PinnedStickerEnvironment& environment);
     // The edited picture arrived: false when it cannot be shown (the editor
     // stays open); else the sticker shows it, editing ends and the action runs.
@@ -239,6 +235,7 @@ private:
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerKeys> m_keys;
     std::unique_ptr<PinnedStickerPixels> m_pixels;
+    std::unique_ptr<PinnedStickerWheel> m_wheel;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
@@ -246,9 +243,6 @@ private:
     PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
     ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
-    bool m_monitorsInstalled = false;
-    // Watching the wheel desktop-wide while the sticker lets clicks through.
-    std::optional<quint64> m_globalWheelToken;
     QPointer<MediaPlayback> m_videoPlayback;
     std::unique_ptr<PinnedStickerChrome> m_chrome;
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
