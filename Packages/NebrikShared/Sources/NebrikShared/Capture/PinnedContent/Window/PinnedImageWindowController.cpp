@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWheel.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerEditing.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QPointer>
@@ -84,15 +85,12 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     if (opacity < 1.0)
         m_session->setOpacity(opacity);
 
+    makeEditing(environment);
     m_keys = std::make_unique<PinnedStickerKeys>(
         m_payload, *m_session, m_pasteboard,
         PinnedStickerKeys::Sticker{
             .isKeyWindow = [this] { return m_window && m_window->isKeyWindow(); },
-            .editorKey = [this](const PinnedStickerKeyPress& press) -> std::optional<bool> {
-                if (!m_editSession)
-                    return std::nullopt;
-                return routeEditingKey(press);
-            },
+            .editorKey = [this](const PinnedStickerKeyPress& press) { return m_editing->key(press); },
             .isStillImage = [this] { return isStillImage(); },
             .readsImageText = [this] { return readsImageText(); },
             .allowsTranslation = [this] { return allowsTranslation(); },
@@ -195,7 +193,7 @@ void PinnedImageWindowController::orderOut()
 void PinnedImageWindowController::windowWillClose()
 {
     // Closing during an edit drops the edit without flattening anything.
-    teardownEditing(false);
+    m_editing->teardown(false);
     m_wheel->remove();
     m_session->dismissZoomHUD();
     if (m_callbacks.onClose)
@@ -204,7 +202,7 @@ void PinnedImageWindowController::windowWillClose()
 
 void PinnedImageWindowController::windowDidResize()
 {
-    followStickerWhileEditing();
+    m_editing->followSticker();
 }
 
 std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const QUuid& id) const

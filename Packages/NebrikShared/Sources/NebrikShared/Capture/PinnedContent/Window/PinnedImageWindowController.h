@@ -49,6 +49,7 @@ class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerChrome;
+class PinnedStickerEditing;
 class PinnedStickerKeys;
 class PinnedStickerPixels;
 class PinnedStickerWheel;
@@ -145,24 +146,17 @@ public:
     // engine can translate now.
     bool allowsTranslation() const;
 
-    // Annotating a still image in place:
-    // the canvas replaces the content view, the toolbar and the crop frame float
-    // by the sticker. Nothing for other kinds, a running turn or a sticker
-    // without a panel. True when editing began. userTime is the X time of the
-    // key or click that asked.
+    // Annotating a still image in place (UI/PinnedStickerEditing says how);
+    // beginAnnotating opens it for a caller that wants the picture rather than
+    // the sticker (the manager's annotate entry). True when editing began;
+    // userTime is the X time of the key or click that asked.
     bool beginEditing(quint32 userTime = 0);
-    // Editing opened for a caller that wants the picture rather than the
-    // sticker (the manager's annotate entry): the toolbar offers pin as well,
-    // finishing hands the flattened PNG and the action to onResult and closes
-    // the sticker without changing it; cancelling closes it and calls nothing.
-    // `translating` switches the editor to translation when it can translate.
-    // The receiver replaces an earlier one; true when editing began.
     bool beginAnnotating(std::function<void(const AnnotationResult&)> onResult, bool translating, quint32 userTime = 0);
     // Ends editing without a result; the sticker shows what it showed before
     // (a sticker opened by the annotate entry closes).
     void cancelEditing();
-    bool isEditing() const { return m_editSession != nullptr; }
-    PinnedImageEditSession* editSession() const { return m_editSession; }
+    bool isEditing() const;
+    PinnedImageEditSession* editSession() const;
 
     // A sticker that stands in for a picture not decoded yet (a card shown
     // after a crash): what needs the picture itself (annotating, translating,
@@ -218,14 +212,7 @@ private:
     // True when the action went to wantsPicture instead.
     bool handedToPicture(PinnedImageContextMenu::Action action);
     void installChrome(const PinnedStickerEnvironment& environment);
-    // The edited picture arrived: false when it cannot be shown (the editor
-    // stays open); else the sticker shows it, editing ends and the action runs.
-    bool finishEditing(const QByteArray& png, AnnotationAction action);
-    bool applyEditedImage(const QByteArray& png);
-    // `showContent` false: the window is closing, no new content view is built.
-    void teardownEditing(bool showContent = true);
-    void followStickerWhileEditing();
-    bool routeEditingKey(const PinnedStickerKeyPress& press);
+    void makeEditing(const PinnedStickerEnvironment& environment);
 
     QUuid m_id;
     PinnedContentPayload m_payload;
@@ -236,6 +223,7 @@ private:
     std::unique_ptr<PinnedStickerKeys> m_keys;
     std::unique_ptr<PinnedStickerPixels> m_pixels;
     std::unique_ptr<PinnedStickerWheel> m_wheel;
+    std::unique_ptr<PinnedStickerEditing> m_editing;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
@@ -248,12 +236,6 @@ private:
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
     Platform::UserDefaults* m_defaults = nullptr;
     std::shared_ptr<const PinnedStickerTranslation> m_translation;
-    // Owned (a child); deleted later when editing ends.
-    PinnedImageEditSession* m_editSession = nullptr;
-    // Set by the annotate entry, never cleared: the sticker closes when its
-    // edit ends.
-    bool m_annotateOrigin = false;
-    std::function<void(const AnnotationResult&)> m_editOnResult;
     std::function<void(PinnedImageContextMenu::Action)> m_wantsPicture;
 };
 
