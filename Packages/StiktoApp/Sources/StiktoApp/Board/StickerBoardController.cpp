@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -66,7 +67,7 @@ std::optional<QPointF> StickerBoardController::topLeftOf(const StickerBoardRecor
 std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
 {
     StickerBoardRestore::Limits limits;
-    limits.imagePixelLimit = NebrikShared::PinnedImageWindowController::imagePixelLimit(m_c.screens);
+    limits.imagePixelLimit = NebrikShared::PinnedStickerPixels::imagePixelLimit(m_c.screens);
     limits.maxTextBytes = maxRecordTextBytes;
     auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;

@@ -86,45 +86,6 @@ double halfSize(Handle::Type type)
 
 }  // namespace
 
-AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
-    : m_editor(editor)
-    , m_wheel(editor, {
-                          .hovered = [this] { return m_hoveredID; },
-                          .overLeader =
-                              [this](const QUuid& id, QPointF view) {
-                                  const std::optional<AnnotationElement> found = element(id);
-                                  return found && HitTesting::isOverLeader(*found, imagePoint(view), hitTolerance);
-                              },
-                          .fieldOpen = [this] { return m_inlineOpen; },
-                          .fieldResized =
-                              [this](double fontSize) {
-                                  if (m_inlineKind == InlineKind::stepBadge)
-                                      m_inlineBadgeRadius = fontSize;
-                              },
-                          .penCursor = [this] { return penCursor(); },
-                          .viewSize = [this] { return m_viewSize; },
-                          .zoomScale = [this] { return m_zoomScale; },
-                          .setZoomScale = [this](double scale) { setZoomScale(scale); },
-                      })
-    , m_keys(editor, m_wheel, keyServices,
-             {
-                 .fieldKeyPress = [this](const KeyInput& key) -> std::optional<bool> {
-                     if (!fieldOpen())
-                         return std::nullopt;
-                     return m_field->keyPress(key.qtKey, key.modifiers, key.text) !=
-                            InlineTextField::KeyResult::ignored;
-                 },
-                 .cursorAt = [this](QPointF view,
-                                    Qt::KeyboardModifiers modifiers) { return modifiersChanged(view, modifiers); },
-                 .toolCursor = [this] { return toolCursor(); },
-                 .endSpacePan =
-                     [this] {
-                         if (isIn<SpacePan>())
-                             m_gesture = NoGesture{};
-                     },
-             })
-{}
-
 void AnnotationCanvasLogic::fieldOpened(InlineKind kind, std::optional<double> badgeRadius)
 {
     m_inlineOpen = true;
@@ -199,6 +160,12 @@ std::optional<AnnotationElement> AnnotationCanvasLogic::element(const QUuid& id)
         if (candidate.id == id)
             return candidate;
     return std::nullopt;
+}
+
+void AnnotationCanvasLogic::dropStalePathEdit()
+{
+    if (m_pathEditID && !element(*m_pathEditID))
+        m_pathEditID.reset();
 }
 
 std::optional<AnnotationElement> AnnotationCanvasLogic::selectedElement() const
@@ -346,7 +313,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
     if (hostClaims)
         return result;
     const AnnotationDocument& document = m_editor.document();
-    if (isCropRegionMode && document.cropRect) {
+    if (m_cropRegionMode && document.cropRect) {
         // The host's crop chrome owns the cursor over its handles.
         if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
             return result;
@@ -366,8 +333,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
     if (!handle) {
         if (const std::optional<RectHandle> corner = rotateZoneHit(view)) {
             const AnnotationElement selected = *selectedElement();
-            result.cursor = AnnotationCanvasCursor{
-                Kind::rotation, AnnotationCanvasCursorKeys::rotationKey(outwardViewDegrees(*corner, selected)), {}, {}};
+            result.cursor = rotationCursor(*corner, selected);
             return result;
         }
     }
@@ -383,7 +349,7 @@ AnnotationCanvasLogic::modifiersChanged(QPointF view, Qt::KeyboardModifiers modi
     if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || hostClaims)
         return std::nullopt;
     const AnnotationDocument& document = m_editor.document();
-    if (isCropRegionMode && document.cropRect) {
+    if (m_cropRegionMode && document.cropRect) {
         if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
             return std::nullopt;
     }
@@ -425,6 +391,11 @@ AnnotationCanvasCursor AnnotationCanvasLogic::watermarkDialCursor() const
         }
     }
     return AnnotationCanvasCursor::of(Kind::arrow);
+}
+
+AnnotationCanvasCursor AnnotationCanvasLogic::rotationCursor(RectHandle corner, const AnnotationElement& element) const
+{
+    return {Kind::rotation, AnnotationCanvasCursorKeys::rotationKey(outwardViewDegrees(corner, element)), {}, {}};
 }
 
 AnnotationCanvasCursor AnnotationCanvasLogic::chooseCursor(bool overElement, const std::optional<Handle>& handle,

@@ -17,6 +17,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasGesture.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasKeys.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasPointer.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasWheel.h"
 
 #include "NebrikAnnotation/AnnotationElement.h"
@@ -57,18 +58,16 @@ public:
     double zoomScale() const { return m_zoomScale; }
     // Kept within 1…6; a value that is not finite leaves it unchanged.
     void setZoomScale(double scale);
-    bool isCropRegionMode = false;
+    // The host's crop chrome is up: its handles own the cursor.
+    bool isCropRegionMode() const { return m_cropRegionMode; }
+    void setCropRegionMode(bool on) { m_cropRegionMode = on; }
     // The path whose points show handles, when one does.
     std::optional<QUuid> pathEditID() const { return m_pathEditID; }
     // Forgets the path edit once its element is gone.
-    void dropStalePathEdit()
-    {
-        if (m_pathEditID && !element(*m_pathEditID))
-            m_pathEditID.reset();
-    }
+    void dropStalePathEdit();
     // Where the held pointer last was, in image points; none while no button is held.
-    std::optional<QPointF> dragImagePoint() const { return m_dragImagePoint; }
-    void setDragImagePoint(QPointF image) { m_dragImagePoint = image; }
+    std::optional<QPointF> dragImagePoint() const { return m_pointer.dragImagePoint(); }
+    void setDragImagePoint(QPointF image) { m_pointer.setDragImagePoint(image); }
 
     // --- The gesture a press armed: one at a time, until the release ---
     using NoGesture = AnnotationCanvasGesture::NoGesture;
@@ -79,19 +78,19 @@ public:
     using RotationDrag = AnnotationCanvasGesture::RotationDrag;
     using PendingTextDraft = AnnotationCanvasGesture::PendingTextDraft;
     using Gesture = AnnotationCanvasGesture::Gesture;
-    const Gesture& gesture() const { return m_gesture; }
+    const Gesture& gesture() const { return m_pointer.gesture(); }
     template <typename G>
     bool isIn() const
     {
-        return std::holds_alternative<G>(m_gesture);
+        return std::holds_alternative<G>(gesture());
     }
     template <typename G>
     const G* gestureAs() const
     {
-        return std::get_if<G>(&m_gesture);
+        return std::get_if<G>(&gesture());
     }
     // A press arms its gesture here; tests arm one directly.
-    void beginGesture(Gesture gesture) { m_gesture = std::move(gesture); }
+    void beginGesture(Gesture gesture) { m_pointer.beginGesture(std::move(gesture)); }
 
     // --- The in-place field, as it tells ---
     // A field is open (text, watermark or badge label typed in place).
@@ -149,25 +148,13 @@ public:
     // The pen cursor for the current width, the one a wheel step refreshes.
     AnnotationCanvasCursor penCursor() const;
 
-    // --- Wheel and pinch (AnnotationCanvasWheel) ---
+    // --- Wheel and pinch: AnnotationCanvasWheel says what each does ---
     using WheelStep = AnnotationCanvasWheel::WheelStep;
     using Adjustment = AnnotationCanvasWheel::Adjustment;
-    // `regionZoomInstalled`: the host zooms its own region instead of the view.
-    Adjustment wheel(const WheelStep& step, bool regionZoomInstalled)
-    {
-        return m_wheel.wheel(step, regionZoomInstalled);
-    }
-    // One pinch step at a view point; nothing when it is not consumed (no
-    // magnification, outside the view, another window in front).
-    std::optional<Adjustment> pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers, bool frontmost)
-    {
-        return m_wheel.pinch(magnification, view, modifiers, frontmost);
-    }
-    // The readout's box for a text of the given size, inside the view.
-    QRectF opacityReadoutBox(QPointF anchor, QSizeF textSize) const
-    {
-        return m_wheel.opacityReadoutBox(anchor, textSize);
-    }
+    Adjustment wheel(const WheelStep& step, bool regionZoomInstalled);
+    std::optional<Adjustment> pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers,
+                                    bool frontmost);
+    QRectF opacityReadoutBox(QPointF anchor, QSizeF textSize) const;
     static QString opacityText(double opacity) { return AnnotationCanvasWheel::opacityText(opacity); }
 
     // --- Drawing support ---
@@ -178,37 +165,23 @@ public:
     // How far around an element's box its drawing and chrome reach, in view points.
     double dirtyPad(const NebrikAnnotation::AnnotationElement& element) const;
 
-    // --- Press, drag and release ---
-    struct PointerResult {
-        std::optional<AnnotationCanvasCursor> cursor;  // nothing: leave the cursor alone
-        bool needsRedraw = false;
-        // The host's confirm callback is to run (a double click on empty canvas).
-        bool confirm = false;
-    };
+    // --- Press, drag and release: AnnotationCanvasPointer says what each does ---
+    using PointerResult = AnnotationCanvasPointer::PointerResult;
     // The host set a confirm callback.
-    bool hasConfirm = false;
-    // A left press at a view point. `clickCount` is 1 for a single click, 2 for
-    // a double click (a third quick click counts as a double click too); `now`
-    // is the scheduler's uptime.
+    void setHasConfirm(bool has) { m_pointer.setHasConfirm(has); }
     PointerResult pointerPressed(QPointF view, int clickCount, Qt::KeyboardModifiers modifiers, double now);
-    // A move with the button held. The caller repaints the interaction
-    // rectangles from before and after (the drag changes only what they cover).
+    // The caller repaints the interaction rectangles from before and after
+    // (the drag changes only what they cover).
     PointerResult pointerDragged(QPointF view, Qt::KeyboardModifiers modifiers);
     // Shift or Option changed while the button is held: the drag again at the
     // same point with the new constraint.
     PointerResult performActiveDrag(Qt::KeyboardModifiers modifiers);
     PointerResult pointerReleased(QPointF view, Qt::KeyboardModifiers modifiers);
-    // A right press: drops an open field without committing it; true when the
-    // host's escape callback should run (`hasEscape`).
     bool rightPressed(bool hasEscape);
-    // Whether presses now go to the open field (a press landed on its text).
-    bool fieldHasPointer() const { return m_fieldPointer; }
-    // The bend or path point of the selected element nearest to an image point.
+    bool fieldHasPointer() const { return m_pointer.fieldHasPointer(); }
     std::optional<NebrikAnnotation::Handle> nearestMidPointHandle(QPointF image) const;
-    // Seconds after a field closed during which a press only ends the entry.
-    static constexpr double textEntryGrace = 0.25;
-    // View points a release may lie from its press and still be a click.
-    static constexpr double clickSlop = 3;
+    static constexpr double textEntryGrace = AnnotationCanvasPointer::textEntryGrace;
+    static constexpr double clickSlop = AnnotationCanvasPointer::clickSlop;
 
     using ClickCounter = AnnotationCanvasGesture::ClickCounter;
 
@@ -224,51 +197,31 @@ public:
     bool acceptsDrop(bool canImport) const { return !m_inlineOpen && !m_editor.ocrMode() && canImport; }
 
 private:
-    // Image points a press may miss an element by and still hit it.
-    static constexpr double hitTolerance = 6;
+    static constexpr double hitTolerance = AnnotationCanvasPointer::hitTolerance;
     static bool isFinitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
     bool updateSelectedRectHover(QPointF image);
     bool insertionSpot(const NebrikAnnotation::AnnotationElement& element, QPointF image) const;
     AnnotationCanvasCursor watermarkDialCursor() const;
-
-    PointerResult applyRotationDrag(QPointF image, bool shift, const RotationDrag& rotation);
-    PointerResult applyHandleDrag(QPointF image, bool shift, bool option);
-    void applyLensDial(QPointF image, const LensDialDrag& dial);
-    std::optional<QUuid> elementUnder(QPointF image) const;
+    AnnotationCanvasCursor rotationCursor(NebrikAnnotation::RectHandle corner,
+                                          const NebrikAnnotation::AnnotationElement& element) const;
     bool fieldOpen() const;
-    void commitField();
-    void openTextField(QPointF imageAnchor, const QString& text, double fontSize,
-                       const NebrikAnnotation::RGBAColor& color,
-                       const std::optional<NebrikAnnotation::AnnotationStyle>& style);
-    void openBadgeField(const QUuid& id, QPointF center, double radius, const QString& text);
-    void openWatermarkField(const QString& text, double fontSize, const NebrikAnnotation::RGBAColor& color);
-    std::optional<PointerResult> pressDoubleClick(QPointF view, QPointF image);
-    std::optional<PointerResult> pressOptionClick(QPointF view, QPointF image);
-    std::optional<PointerResult> pressHandles(QPointF view, QPointF image);
 
     AnnotationCanvasEditor& m_editor;
     InlineTextField* m_field = nullptr;
     std::optional<QUuid> m_pathEditID;
-    std::optional<QPointF> m_dragImagePoint;
-    // A press on a selected text or badge: it opens in place when the release is a click.
-    struct PendingClickEdit {
-        QUuid id;
-        QPointF pressedAt;
-    };
-    std::optional<PendingClickEdit> m_pendingClickEdit;
-    bool m_fieldPointer = false;
+    bool m_cropRegionMode = false;
     QSizeF m_viewSize;
     double m_zoomScale = 1.0;
     std::optional<QUuid> m_hoveredID;
     std::optional<NebrikAnnotation::Handle> m_hoveredHandle;
     bool m_selectedRectHovered = false;
-    Gesture m_gesture;
     bool m_inlineOpen = false;
     InlineKind m_inlineKind = InlineKind::text;
     double m_inlineBadgeRadius = 0;
     AnnotationCanvasWheel m_wheel;
     AnnotationCanvasKeys m_keys;
+    AnnotationCanvasPointer m_pointer;
 };
 
 }  // namespace NebrikShared

@@ -3,6 +3,7 @@
 // the reveal logic that shows, keeps and hides it, including the fully
 // transparent sticker that lets clicks through until Command or the chrome
 // reveals it.
+#include "FakeControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageChromeButtonAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
@@ -16,41 +17,9 @@
 
 using namespace NebrikShared;
 using Panel = PinnedImageControlsOverlay::Panel;
+using Testing::FakeOverlay;
 
 namespace {
-
-// Panels of fixed sizes; records what the chrome asked of its windows.
-class FakeOverlay final : public PinnedImageControlsOverlay {
-public:
-    QSizeF leading{57, 32}, middle{150, 32}, trailing{57, 32};
-    bool withLeading = true;
-    double alpha = 0;
-    int fadeIns = 0, fadeOuts = 0, layouts = 0;
-    QRectF strip;
-
-protected:
-    QSizeF panelSize(Panel panel) const override
-    {
-        return panel == Panel::leading ? leading : panel == Panel::middle ? middle : trailing;
-    }
-    bool hasPanel(Panel panel) const override { return panel != Panel::leading || withLeading; }
-    void applyLayout(const PinnedImageChromeLayout::Frames&, const QRectF& s) override
-    {
-        ++layouts;
-        strip = s;
-    }
-    void fadeIn() override
-    {
-        ++fadeIns;
-        alpha = 1;
-    }
-    void setAlpha(double a) override { alpha = a; }
-    void fadeOut() override
-    {
-        ++fadeOuts;
-        alpha = 0;
-    }
-};
 
 PinnedContentPayload image(bool animated = false, bool video = false)
 {

@@ -5,6 +5,7 @@
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "StickerTestEnvironment.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
@@ -152,70 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 .initialScale = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PinnedImageWindowController, CodeIsWiderAndLongTextIsHeldToTheScreen)
-{
-    const Platform::FixedScreenList wide({{QStringLiteral("wide"), {0, 0, 1600, 1000}, {0, 0, 1600, 1000}, 1}},
-                                         {800, 500});
-    EXPECT_EQ(PinnedImageWindowController::initialFrame(QStringLiteral("int x;"), true, nullptr, wide).width(), 720);
-    EXPECT_EQ(PinnedImageWindowController::initialFrame(QStringLiteral("note"), false, nullptr, wide).width(), 640);
-
-    const Platform::FixedScreenList small({{QStringLiteral("small"), {0, 0, 800, 600}, {0, 0, 800, 600}, 1}},
-                                          {400, 300});
-    const QRectF code = PinnedImageWindowController::initialFrame(QStringLiteral("x"), true, nullptr, small);
-    EXPECT_EQ(code.width(), 480);
-    QString essay;
-    for (int i = 0; i < 400; ++i)
-        essay += QStringLiteral("A long line of prose that wraps again and again. ");
-    const QRectF tall = PinnedImageWindowController::initialFrame(essay, false, nullptr, small);
-    EXPECT_EQ(tall.size(), QSizeF(360, 420));
-    // Three lines are taller than one but still far from the limit.
-    const QRectF three = PinnedImageWindowController::initialFrame(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"),
-                                                                   false, nullptr, small);
-    EXPECT_GT(three.height(), 120);
-    EXPECT_LT(three.height(), 420);
-}
-
-TEST(PinnedImageWindowController, ThePointersScreenWinsThenTheSourceWindowsThenTheMainOne)
-{
-    const ScreenInfo left{QStringLiteral("left"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1};
-    const ScreenInfo right{QStringLiteral("right"), {1000, 0, 800, 600}, {1000, 0, 800, 600}, 2};
-    Platform::FixedScreenList screens({left, right}, {1200, 300});
-    QWindow source;
-    screens.assign(&source, 0);
-    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), right);
-    screens.setPointer({-500, -500});
-    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), left);
-    screens.assign(&source, 1);
-    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), right);
-    EXPECT_EQ(PinnedImageWindowController::targetScreen(nullptr, screens), left);
-    EXPECT_EQ(PinnedImageWindowController::targetScreen(nullptr, Platform::FixedScreenList()), std::nullopt);
-    // Without any screen the area is 960 × 640 at the origin.
-    EXPECT_EQ(PinnedImageWindowController::centeredInitialFrame({260, 250}, nullptr, Platform::FixedScreenList()),
-              QRectF(350, 195, 260, 250));
-}
-
 TEST(PinnedImageWindowController, APreferredFrameGivesOnlyItsOrigin)
 {
     StickerTestEnvironment test;
     const auto controller =
         makeController(test, PinnedFilePayload{QStringLiteral("/tmp/a.zip")}, QRectF(10, 20, 999, 999));
     EXPECT_EQ(controller->sessionController().frame(), QRectF(10, 20, 260, 250));
-}
-
-TEST(PinnedImageWindowController, APdfIsSizedByItsFirstPage)
-{
-    StickerTestEnvironment test;
-    PinnedStickerEnvironment environment = test.environment();
-    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
-        if (path == QLatin1String("/tmp/landscape.pdf"))
-            return QSizeF(842, 595);
-        return QSizeF(0, 100);
-    };
-    EXPECT_EQ(PinnedImageWindowController::pdfInitialSize(QStringLiteral("/tmp/landscape.pdf"), nullptr, environment),
-              QSizeF(500, 500 * 595.0 / 842.0));
-    // A page without width counts as unreadable.
-    EXPECT_EQ(PinnedImageWindowController::pdfInitialSize(QStringLiteral("/tmp/empty.pdf"), nullptr, environment),
-              QSizeF(500, 650));
 }
 
 TEST(PinnedImageWindowController, CreationTakesTheKindsLimitsAndTheStickerPreferences)
@@ -317,8 +260,8 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
 {
     const Platform::FixedScreenList screens({{QStringLiteral("a"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1},
                                              {QStringLiteral("b"), {1000, 0, 900, 600}, {1000, 0, 900, 600}, 2}});
-    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(screens), 3600);
-    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(Platform::FixedScreenList()), 7680);
+    EXPECT_EQ(PinnedStickerPixels::imagePixelLimit(screens), 3600);
+    EXPECT_EQ(PinnedStickerPixels::imagePixelLimit(Platform::FixedScreenList()), 7680);
 
     StickerTestEnvironment test;
     QImage decoded(4000, 3000, QImage::Format_RGB32);
@@ -342,7 +285,7 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
     EXPECT_EQ(controller->sessionController().frame(), QRectF(0, 25, 1000, 750));
 
     const QImage small(1500, 900, QImage::Format_RGB32);
-    EXPECT_EQ(PinnedImageWindowController::limitedImage(small, 2000).cacheKey(), small.cacheKey());
+    EXPECT_EQ(PinnedStickerPixels::limitedImage(small, 2000).cacheKey(), small.cacheKey());
 }
 
 TEST(PinnedImageWindowController, APictureDecodedSmallerThanItIsShownIsDecodedAgainFromItsBytes)

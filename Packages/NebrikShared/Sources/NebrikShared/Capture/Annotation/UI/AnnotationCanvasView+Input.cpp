@@ -168,7 +168,7 @@ void AnnotationCanvasView::press(QMouseEvent* event)
     const QStyleHints* hints = QGuiApplication::styleHints();
     const int clicks = m_clicks.press(event->position(), m_scheduler.uptime(),
                                       hints->mouseDoubleClickInterval() / 1000.0, hints->mouseDoubleClickDistance());
-    m_logic.hasConfirm = bool(onConfirm);
+    m_logic.setHasConfirm(bool(onConfirm));
     applyPointerResult(m_logic.pointerPressed(event->position(), clicks, event->modifiers(), m_scheduler.uptime()));
     event->accept();
 }

@@ -99,7 +99,7 @@ void AnnotationCanvasView::paintChrome(QPainter& painter)
     const QColor accent = palette().color(QPalette::Highlight);
     const AnnotationCanvasChrome chrome(m_logic, accent);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!m_logic.isCropRegionMode)
+    if (!m_logic.isCropRegionMode())
         chrome.drawCropAffordance(painter);
     chrome.drawHover(painter);
     chrome.drawSelection(painter);

@@ -49,9 +49,9 @@ AnnotationCanvasView::~AnnotationCanvasView()
 
 void AnnotationCanvasView::setCropRegionMode(bool on)
 {
-    if (m_logic.isCropRegionMode == on)
+    if (m_logic.isCropRegionMode() == on)
         return;
-    m_logic.isCropRegionMode = on;
+    m_logic.setCropRegionMode(on);
     update();
 }
 
@@ -94,14 +94,14 @@ void AnnotationCanvasView::changeWithinDirtyRect(const std::function<void()>& ch
 std::optional<AnnotationCanvasView::CropChrome> AnnotationCanvasView::cropChromeGeometry() const
 {
     const std::optional<QRectF>& crop = m_editor.document().cropRect;
-    if (!m_logic.isCropRegionMode || !crop)
+    if (!m_logic.isCropRegionMode() || !crop)
         return std::nullopt;
     return CropChrome{m_logic.contentRect(), m_logic.viewRect(*crop)};
 }
 
 void AnnotationCanvasView::setCropRect(const QRectF& viewRect)
 {
-    if (m_logic.isCropRegionMode)
+    if (m_logic.isCropRegionMode())
         m_editor.setDocumentCropRect(m_logic.imageRect(viewRect));
 }
 

@@ -70,7 +70,7 @@ public:
     // Each opacity readout shown ("70%").
     std::function<void(const QString&)> onOpacityReadout;
 
-    bool isCropRegionMode() const { return m_logic.isCropRegionMode; }
+    bool isCropRegionMode() const { return m_logic.isCropRegionMode(); }
     void setCropRegionMode(bool on);
     bool isEditingText() const { return m_logic.inlineOpen(); }
     // The in-place editor of texts, badge labels and the watermark.

@@ -1,21 +1,15 @@
-// A sticker's named actions and the modifier-wheel and pinch input aimed at it.
+// A sticker's named actions; the modifier wheel and pinches go to its wheel part.
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedContentSaver.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRanges.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWheel.h"
 
-#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/RecognizedTextCopy.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
-#include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Input/CommandKey.h"
-#include "Platform/Input/GlobalWheelMonitor.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QBuffer>
@@ -26,15 +20,6 @@
 
 namespace NebrikShared {
 
-namespace {
-
-bool contains(const QRectF& rect, QPointF point)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
-}
-
-}  // namespace
-
 bool PinnedImageWindowController::isStillImage() const
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
@@ -44,17 +29,6 @@ bool PinnedImageWindowController::isStillImage() const
 bool PinnedImageWindowController::readsImageText() const
 {
     return m_analyzer && m_analyzer->isSupported();
-}
-
-QPointF PinnedImageWindowController::pointerLocation() const
-{
-    return m_screens ? m_screens->pointerLocation() : QPointF();
-}
-
-QRectF PinnedImageWindowController::pointerRegion() const
-{
-    // The sticker with its chrome while the chrome shows.
-    return m_chromeReveal ? m_chromeReveal->hoverRegion() : m_session->frame();
 }
 
 void PinnedImageWindowController::copy(const PinnedContentPayload& payload, const QString& currentText,
@@ -199,45 +173,22 @@ void PinnedImageWindowController::togglePinnedShadow()
 
 bool PinnedImageWindowController::handleWheel(const PinnedStickerWheelStep& step)
 {
-    // While editing, fading and zooming the sticker stay quiet.
-    if (m_editSession)
-        return false;
-    return handleCommandScrollWheel(step) || handleOptionZoomScrollWheel(step);
+    return m_wheel->wheel(step);
 }
 
 bool PinnedImageWindowController::handleCommandScrollWheel(const PinnedStickerWheelStep& step)
 {
-    if (!Platform::CommandKey::isCommandHeld(step.modifiers))
-        return false;
-    if (step.deltaY == 0 || !m_window || !m_session->isVisible() || !contains(pointerRegion(), step.pointer))
-        return false;
-    m_session->applyOpacityScroll(step.deltaY, step.precise);
-    revealControlsTransiently();
-    return true;
+    return m_wheel->commandWheel(step);
 }
 
 bool PinnedImageWindowController::handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step)
 {
-    if (m_payload.kind() != PinnedContentPayload::Kind::text || !Platform::CommandKey::isOptionHeld(step.modifiers))
-        return false;
-    if (step.deltaY == 0 || !m_window || !m_session->isVisible() || !contains(pointerRegion(), step.pointer))
-        return false;
-    m_session->applyScroll(step.deltaY, step.precise, step.pointer);
-    revealControlsTransiently();
-    return true;
+    return m_wheel->optionZoomWheel(step);
 }
 
 bool PinnedImageWindowController::handleMagnify(double magnification, QPointF pointer)
 {
-    if (m_editSession)
-        return false;
-    if (!m_window || !m_session->isVisible() || PinnedStickerOpacityRange::isFullyTransparent(m_session->opacity()) ||
-        !contains(m_session->frame(), pointer))
-        return false;
-    if (!m_window->isFrontmostAt(pointer) || magnification == 0)
-        return false;
-    m_session->applyMagnify(magnification, pointer);
-    return true;
+    return m_wheel->magnify(magnification, pointer);
 }
 
 void PinnedImageWindowController::windowDidResignKey()
@@ -248,51 +199,6 @@ void PinnedImageWindowController::windowDidResignKey()
         m_session->finishTextEditing();
         m_session->finishImageTextSelection();
     }
-}
-
-void PinnedImageWindowController::installInputMonitors()
-{
-    if (!m_monitorsInstalled) {
-        m_monitorsInstalled = true;
-        const QPointer<PinnedImageWindowController> self(this);
-        if (m_pinches)
-            m_pinches->registerOwner(this, [self](double magnification, QPointF pointer) {
-                return self && self->handleMagnify(magnification, pointer);
-            });
-        connect(m_session, &PinnedImageSessionController::changed, this,
-                &PinnedImageWindowController::updateGlobalWheelMonitor);
-    }
-    updateGlobalWheelMonitor();
-}
-
-void PinnedImageWindowController::removeInputMonitors()
-{
-    if (m_pinches)
-        m_pinches->unregisterOwner(this);
-    if (m_globalWheelToken)
-        Platform::GlobalWheelMonitor::remove(*std::exchange(m_globalWheelToken, std::nullopt));
-}
-
-// A sticker that lets clicks through gets no wheel events of its own: they go
-// to the window below. While it is that transparent, it watches the wheel
-// desktop-wide, so that Command-wheel can bring it back; also while Command
-// reveals it, since the wheel may still reach a window that covers it, or
-// come before the reveal has taken the pointer back.
-void PinnedImageWindowController::updateGlobalWheelMonitor()
-{
-    const bool watches =
-        m_window && m_session->isVisible() && PinnedStickerOpacityRange::isFullyTransparent(m_session->opacity());
-    if (watches == m_globalWheelToken.has_value())
-        return;
-    if (!watches) {
-        Platform::GlobalWheelMonitor::remove(*std::exchange(m_globalWheelToken, std::nullopt));
-        return;
-    }
-    const QPointer<PinnedImageWindowController> self(this);
-    m_globalWheelToken = Platform::GlobalWheelMonitor::add([self](const Platform::GlobalWheelEvent& event) {
-        if (self && event.deltaY != 0)
-            self->handleWheel({event.deltaY, false, event.modifiers, Platform::ScreenGeometry::fromQt(event.position)});
-    });
 }
 
 }  // namespace NebrikShared

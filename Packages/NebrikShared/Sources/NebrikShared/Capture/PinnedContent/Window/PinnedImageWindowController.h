@@ -4,9 +4,8 @@
 // payload and keeps it until its window closes.
 //
 // Creation sizes and places the window for the payload's kind on the screen
-// under the pointer (an image at its size in points, shrunk to fit but never
-// enlarged; a note to its text; the other kinds at their fixed sizes), applies
-// the sticker preferences and builds the content view; the window stays ordered
+// under the pointer (PinnedStickerPlacement), applies the sticker preferences
+// and builds the content view; the window stays ordered
 // out until show(). Every close ends in onClose, the manager's close path.
 //
 // Geometry in global points, y up. Main thread only.
@@ -49,6 +48,11 @@ class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
+class PinnedStickerChrome;
+class PinnedStickerEditing;
+class PinnedStickerKeys;
+class PinnedStickerPixels;
+class PinnedStickerWheel;
 class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
@@ -66,13 +70,6 @@ public:
         // The sticker's picture was replaced (an applied annotation edit): the
         // board saves it.
         std::function<void()> onContentChanged;
-    };
-
-    // The first frame of a sticker and its session's base size and scale.
-    struct InitialLayout {
-        QRectF frame;
-        QSizeF initialSize;
-        double initialScale = 1;
     };
 
     // `id` names the sticker to other programs (on its X window). A preferred
@@ -97,14 +94,10 @@ public:
     void show(bool allowsInitialKey, quint32 userTime = 0);
     // Orders the window out; the sticker stays.
     void orderOut();
-    // Drops the pixels of the image that no screen can show (twice its largest
-    // screen's side), in the background; the content view calls it once it has
-    // first drawn, and ordering out calls it. Once per sticker.
+    // How many pixels the picture keeps (PinnedStickerPixels): the content view
+    // asks for the reduction once it has first drawn, and ordering out asks;
+    // imageReduced and imageSharpened tell the view.
     void keepOnlyShowablePixels();
-    // A picture decoded with fewer pixels than the sticker now shows of it (a
-    // large board restores pictures past its budget at their frame's size) is
-    // decoded again from its bytes, beside the main thread, at up to twice the
-    // size shown and within imagePixelLimit; imageSharpened tells the view.
     void keepEnoughPixels();
     // The window is closing: tears down what the sticker installed, then onClose.
     void windowWillClose();
@@ -153,24 +146,17 @@ public:
     // engine can translate now.
     bool allowsTranslation() const;
 
-    // Annotating a still image in place:
-    // the canvas replaces the content view, the toolbar and the crop frame float
-    // by the sticker. Nothing for other kinds, a running turn or a sticker
-    // without a panel. True when editing began. userTime is the X time of the
-    // key or click that asked.
+    // Annotating a still image in place (UI/PinnedStickerEditing says how);
+    // beginAnnotating opens it for a caller that wants the picture rather than
+    // the sticker (the manager's annotate entry). True when editing began;
+    // userTime is the X time of the key or click that asked.
     bool beginEditing(quint32 userTime = 0);
-    // Editing opened for a caller that wants the picture rather than the
-    // sticker (the manager's annotate entry): the toolbar offers pin as well,
-    // finishing hands the flattened PNG and the action to onResult and closes
-    // the sticker without changing it; cancelling closes it and calls nothing.
-    // `translating` switches the editor to translation when it can translate.
-    // The receiver replaces an earlier one; true when editing began.
     bool beginAnnotating(std::function<void(const AnnotationResult&)> onResult, bool translating, quint32 userTime = 0);
     // Ends editing without a result; the sticker shows what it showed before
     // (a sticker opened by the annotate entry closes).
     void cancelEditing();
-    bool isEditing() const { return m_editSession != nullptr; }
-    PinnedImageEditSession* editSession() const { return m_editSession; }
+    bool isEditing() const;
+    PinnedImageEditSession* editSession() const;
 
     // A sticker that stands in for a picture not decoded yet (a card shown
     // after a crash): what needs the picture itself (annotating, translating,
@@ -187,9 +173,10 @@ public:
     static void copy(const PinnedContentPayload& payload, const QString& currentText, Platform::Pasteboard& pasteboard);
 
     // Input aimed at the sticker; true when it was used (and goes no further).
-    // Keys act only while the window is key.
+    // Keys act only while the window is key (PinnedStickerKeys).
     bool handleKeyDown(const PinnedStickerKeyPress& press);
-    // Command-wheel fades, Option-wheel zooms a note, over the sticker only.
+    // Command-wheel fades, Option-wheel zooms a note, over the sticker only
+    // (PinnedStickerWheel).
     bool handleWheel(const PinnedStickerWheelStep& step);
     bool handleCommandScrollWheel(const PinnedStickerWheelStep& step);
     bool handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step);
@@ -200,8 +187,8 @@ public:
 
     // The sticker's chrome and its reveal logic; absent without a window or in
     // an environment that makes no chrome.
-    PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
-    PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    PinnedImageControlsOverlay* controlsOverlay() const;
+    PinnedChromeRevealController* chromeReveal() const;
     // Whether the environment's analyser can read the text of pictures.
     bool readsImageText() const;
     // The environment's scheduler, for the sticker's chrome.
@@ -212,26 +199,6 @@ public:
     QList<PinnedImageContextMenu::Item> contextMenuItems() const;
     // Runs what a context-menu item or its key asks.
     void performContextMenuAction(PinnedImageContextMenu::Action action);
-
-    // Placement on the screen under the pointer (else the source window's, else
-    // the main one); without any screen the area is 960 × 640 at the origin.
-    static std::optional<Platform::ScreenInfo> targetScreen(const QWindow* sourceWindow,
-                                                            const Platform::ScreenList& screens);
-    static InitialLayout initialLayout(const PinnedContentPayload& payload, const QWindow* sourceWindow,
-                                       const PinnedStickerEnvironment& environment);
-    static QRectF initialFrame(const QString& text, bool isCode, const QWindow* sourceWindow,
-                               const Platform::ScreenList& screens);
-    static QRectF centeredInitialFrame(QSizeF size, const QWindow* sourceWindow, const Platform::ScreenList& screens);
-    static QSizeF pdfInitialSize(const QString& path, const QWindow* sourceWindow,
-                                 const PinnedStickerEnvironment& environment);
-
-    // The most device pixels a sticker keeps on the longer side of its image:
-    // twice the longest side of the largest screen, enough to stay sharp on any
-    // screen and when zoomed in twofold.
-    static int imagePixelLimit(const Platform::ScreenList& screens);
-    // The image reduced to that many pixels on its longer side, keeping its size
-    // in points (its device-independent size); a smaller image as it is.
-    static QImage limitedImage(const QImage& image, int longerSide);
 
 Q_SIGNALS:
     // The payload's image was replaced by the same picture with fewer pixels.
@@ -244,41 +211,19 @@ private:
     bool isStillImage() const;
     // True when the action went to wantsPicture instead.
     bool handedToPicture(PinnedImageContextMenu::Action action);
-    bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
-    bool handleEditShortcut();
-    bool handleSingleKeyShortcut(const QString& characters);
-    bool handleCommandShortcut(const QString& characters, const PinnedStickerKeyPress& press);
-    // Where the pointer counts as over the sticker.
-    QRectF pointerRegion() const;
-    QPointF pointerLocation() const;
-    void installInputMonitors();
-    void removeInputMonitors();
-    void updateGlobalWheelMonitor();
-    // Chrome, context menu and transparent-sticker watching.
     void installChrome(const PinnedStickerEnvironment& environment);
-    void removeChrome();
-    void setPointerHoverMonitor(bool installed);
-    void pollPointerHover();
-    // The edited picture arrived: false when it cannot be shown (the editor
-    // stays open); else the sticker shows it, editing ends and the action runs.
-    bool finishEditing(const QByteArray& png, AnnotationAction action);
-    bool applyEditedImage(const QByteArray& png);
-    // `showContent` false: the window is closing, no new content view is built.
-    void teardownEditing(bool showContent = true);
-    void followStickerWhileEditing();
-    bool routeEditingKey(const PinnedStickerKeyPress& press);
+    void makeEditing(const PinnedStickerEnvironment& environment);
 
     QUuid m_id;
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;
     bool m_showsShadow = true;
     bool m_showsPassively = false;
-    int m_imagePixelLimit = 0;
-    bool m_reductionStarted = false;
-    bool m_sharpening = false;
-    // The longer side last asked of a sharper decode: only a larger one is tried again.
-    int m_sharpenedTo = 0;
     PinnedImageSessionController* m_session = nullptr;
+    std::unique_ptr<PinnedStickerKeys> m_keys;
+    std::unique_ptr<PinnedStickerPixels> m_pixels;
+    std::unique_ptr<PinnedStickerWheel> m_wheel;
+    std::unique_ptr<PinnedStickerEditing> m_editing;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
@@ -286,23 +231,11 @@ private:
     PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
     ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
-    bool m_monitorsInstalled = false;
-    // Watching the wheel desktop-wide while the sticker lets clicks through.
-    std::optional<quint64> m_globalWheelToken;
     QPointer<MediaPlayback> m_videoPlayback;
-    std::unique_ptr<PinnedImageControlsOverlay> m_controlsOverlay;
-    std::unique_ptr<PinnedChromeRevealController> m_chromeReveal;
+    std::unique_ptr<PinnedStickerChrome> m_chrome;
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
-    QList<quint64> m_commandRevealMonitors;
-    bool m_pointerHoverPolling = false;
     Platform::UserDefaults* m_defaults = nullptr;
     std::shared_ptr<const PinnedStickerTranslation> m_translation;
-    // Owned (a child); deleted later when editing ends.
-    PinnedImageEditSession* m_editSession = nullptr;
-    // Set by the annotate entry, never cleared: the sticker closes when its
-    // edit ends.
-    bool m_annotateOrigin = false;
-    std::function<void(const AnnotationResult&)> m_editOnResult;
     std::function<void(PinnedImageContextMenu::Action)> m_wantsPicture;
 };
 

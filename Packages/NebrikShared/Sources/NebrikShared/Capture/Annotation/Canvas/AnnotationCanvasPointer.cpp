@@ -1,8 +1,4 @@
-// The canvas's press, drag and release: which gesture a press starts (a fixed
-// order of tests, the first that claims the press ends it), the drags the
-// canvas carries out itself (rotation, handles, the lens dial) and the release
-// that commits the gesture and opens the in-place field.
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasPointer.h"
 
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
@@ -10,24 +6,29 @@
 
 #include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/ElementRotation.h"
-#include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikAnnotation/LensDial.h"
-#include "NebrikAnnotation/StepBadgeLabel.h"
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 namespace CK = Platform::CommandKey;
 using Kind = AnnotationCanvasCursor::Kind;
+using namespace AnnotationCanvasGesture;
 
 namespace {
 
 constexpr double rotationDeadZone = 2;
 constexpr double rotationStep = 15;
+
+bool isFinite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 double degreesOf(QPointF from, QPointF to)
 {
@@ -36,54 +37,71 @@ double degreesOf(QPointF from, QPointF to)
 
 }  // namespace
 
-std::optional<QUuid> AnnotationCanvasLogic::elementUnder(QPointF image) const
+AnnotationCanvasPointer::AnnotationCanvasPointer(AnnotationCanvasEditor& editor, Canvas canvas)
+    : m_editor(editor), m_canvas(std::move(canvas))
+{}
+
+std::optional<AnnotationElement> AnnotationCanvasPointer::element(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const AnnotationElement& candidate : m_editor.document().elements)
+        if (candidate.id == *id)
+            return candidate;
+    return std::nullopt;
+}
+
+std::optional<QUuid> AnnotationCanvasPointer::elementUnder(QPointF image) const
 {
     return HitTesting::topmost(m_editor.document().elements, image, hitTolerance);
 }
 
-bool AnnotationCanvasLogic::fieldOpen() const
+bool AnnotationCanvasPointer::fieldOpen() const
 {
-    return m_field && m_field->isOpen();
-}
-
-void AnnotationCanvasLogic::commitField()
-{
-    if (fieldOpen())
-        m_field->commit();
+    const InlineTextField* field = m_canvas.field();
+    return field && field->isOpen();
 }
 
 // The field takes the text's own (unturned) anchor and turns itself with the
 // element's rotation, as the renderer turns the element.
-void AnnotationCanvasLogic::openTextField(QPointF imageAnchor, const QString& text, double fontSize,
-                                          const RGBAColor& color, const std::optional<AnnotationStyle>& style)
+void AnnotationCanvasPointer::openTextField(QPointF imageAnchor, const QString& text, double fontSize,
+                                            const RGBAColor& color, const std::optional<AnnotationStyle>& style)
 {
-    if (m_field)
-        m_field->beginText(imageAnchor, text, fontSize, color, style);
+    if (InlineTextField* field = m_canvas.field())
+        field->beginText(imageAnchor, text, fontSize, color, style);
 }
 
-void AnnotationCanvasLogic::openBadgeField(const QUuid& id, QPointF center, double radius, const QString& text)
+void AnnotationCanvasPointer::openBadgeField(const QUuid& id, const AnnotationCanvasEditor::BadgeEdit& edit)
 {
-    if (!m_field)
+    m_canvas.badgeFieldOpening(edit.radius);
+    InlineTextField* field = m_canvas.field();
+    if (!field)
         return;
     const std::optional<AnnotationElement> badge = element(id);
-    m_field->beginBadge(center, radius, text, RGBAColor::whiteColor(),
-                        badge ? std::optional<AnnotationStyle>(badge->style) : std::nullopt);
+    field->beginBadge(edit.center, edit.radius, edit.text, RGBAColor::whiteColor(),
+                      badge ? std::optional<AnnotationStyle>(badge->style) : std::nullopt);
 }
 
-void AnnotationCanvasLogic::openWatermarkField(const QString& text, double fontSize, const RGBAColor& color)
+void AnnotationCanvasPointer::openWatermarkField(const QString& text, double fontSize, const RGBAColor& color)
 {
-    if (m_field)
-        m_field->beginWatermark(text, fontSize, color);
+    if (InlineTextField* field = m_canvas.field())
+        field->beginWatermark(text, fontSize, color);
 }
 
-std::optional<Handle> AnnotationCanvasLogic::nearestMidPointHandle(QPointF image) const
+void AnnotationCanvasPointer::endSpacePan()
 {
-    const std::optional<AnnotationElement> selected = selectedElement();
+    if (std::holds_alternative<SpacePan>(m_gesture))
+        m_gesture = NoGesture{};
+}
+
+std::optional<Handle> AnnotationCanvasPointer::nearestMidPointHandle(QPointF image) const
+{
+    const std::optional<AnnotationElement> selected = element(m_editor.selectedID());
     if (!selected)
         return std::nullopt;
     std::optional<Handle> best;
     double bestDistance = 0;
-    for (const PlacedHandle& placed : worldHandles(*selected)) {
+    for (const PlacedHandle& placed : m_canvas.worldHandles(*selected)) {
         if (placed.handle.type != Handle::Type::midPoint)
             continue;
         const double distance = std::hypot(placed.point.x() - image.x(), placed.point.y() - image.y());
@@ -97,11 +115,12 @@ std::optional<Handle> AnnotationCanvasLogic::nearestMidPointHandle(QPointF image
 
 // --- Press ---
 
-std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::pressDoubleClick(QPointF view, QPointF image)
+std::optional<AnnotationCanvasPointer::PointerResult> AnnotationCanvasPointer::pressDoubleClick(QPointF view,
+                                                                                                QPointF image)
 {
     PointerResult done;
     const std::optional<QUuid> hit = elementUnder(image);
-    const std::optional<AnnotationElement> under = hit ? element(*hit) : std::nullopt;
+    const std::optional<AnnotationElement> under = element(hit);
     if (under && under->kind.is(AnnotationKindCase::text)) {
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(under->id)) {
             openTextField(edit->anchor, edit->text, edit->fontSize, under->style.strokeColor, under->style);
@@ -119,13 +138,13 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
         !HitTesting::isOverLeader(*under, image, hitTolerance)) {
         // A double click on a badge's body never goes further.
         if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(under->id)) {
-            m_inlineBadgeRadius = edit->radius;
-            openBadgeField(under->id, edit->center, edit->radius, edit->text);
+            openBadgeField(under->id, *edit);
         }
         return done;
     }
     if (m_editor.selectedID()) {
-        if (const std::optional<Handle> handle = handleHit(view); handle && handle->type == Handle::Type::midPoint) {
+        if (const std::optional<Handle> handle = m_canvas.handleHit(view);
+            handle && handle->type == Handle::Type::midPoint) {
             m_editor.removeMidPoint(handle->index);
             return done;
         }
@@ -138,45 +157,46 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     }
     if (under && under->kind.is(AnnotationKindCase::freehand)) {
         m_editor.setSelectedID(under->id);
-        if (m_pathEditID == under->id)
+        if (m_canvas.pathEditID() == under->id)
             m_editor.insertMidPoint(image);
         else
-            m_pathEditID = under->id;
+            m_canvas.setPathEditID(under->id);
         done.needsRedraw = true;
         return done;
     }
     return std::nullopt;
 }
 
-std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::pressOptionClick(QPointF view, QPointF image)
+std::optional<AnnotationCanvasPointer::PointerResult> AnnotationCanvasPointer::pressOptionClick(QPointF view,
+                                                                                                QPointF image)
 {
     PointerResult done;
     done.needsRedraw = true;
     if (m_editor.selectedID()) {
-        if (const std::optional<Handle> handle = handleHit(view)) {
+        if (const std::optional<Handle> handle = m_canvas.handleHit(view)) {
             if (handle->type == Handle::Type::midPoint) {
                 m_editor.removeMidPoint(handle->index);
-                m_hoveredHandle.reset();
+                m_canvas.setHoveredHandle(std::nullopt);
                 return done;
             }
             if (handle->type == Handle::Type::curveMid) {
                 m_editor.straightenSelectedCurve();
-                m_hoveredHandle.reset();
+                m_canvas.setHoveredHandle(std::nullopt);
                 return done;
             }
             // Any other handle is grabbed as usual.
             return std::nullopt;
         }
     }
-    const std::optional<AnnotationElement> selected = selectedElement();
-    if (selected && supportsPointInsertion(*selected) && insertionSpot(*selected, image)) {
+    const std::optional<AnnotationElement> selected = element(m_editor.selectedID());
+    if (selected && m_canvas.insertsPointAt(*selected, image)) {
         if (selected->kind.is(AnnotationKindCase::freehand))
-            m_pathEditID = selected->id;
+            m_canvas.setPathEditID(selected->id);
         m_editor.insertMidPoint(image);
         // The new point follows the pointer at once.
         if (const std::optional<Handle> handle = nearestMidPointHandle(image)) {
             m_gesture = HandleDrag{};
-            m_hoveredHandle = handle;
+            m_canvas.setHoveredHandle(handle);
             m_dragImagePoint = image;
             m_editor.beginResize(*handle);
         }
@@ -185,12 +205,12 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     return std::nullopt;
 }
 
-std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::pressHandles(QPointF view, QPointF image)
+std::optional<AnnotationCanvasPointer::PointerResult> AnnotationCanvasPointer::pressHandles(QPointF view, QPointF image)
 {
     PointerResult done;
     if (m_editor.selectedID()) {
-        if (const std::optional<Handle> handle = handleHit(view)) {
-            m_hoveredHandle = handle;
+        if (const std::optional<Handle> handle = m_canvas.handleHit(view)) {
+            m_canvas.setHoveredHandle(handle);
             m_dragImagePoint = image;
             switch (handle->type) {
             case Handle::Type::lensPan:
@@ -199,7 +219,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
                 done.cursor = AnnotationCanvasCursor::of(Kind::closedHand);
                 return done;
             case Handle::Type::lensZoom:
-                if (const std::optional<AnnotationElement> selected = selectedElement())
+                if (const std::optional<AnnotationElement> selected = element(m_editor.selectedID()))
                     m_gesture = LensDialDrag{selected->style.magnifierZoom.value_or(4), image.x()};
                 else
                     m_gesture = LensDialDrag{};
@@ -213,8 +233,8 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
             }
         }
     }
-    if (const std::optional<RectHandle> corner = rotateZoneHit(view)) {
-        if (const std::optional<AnnotationElement> selected = selectedElement()) {
+    if (const std::optional<RectHandle> corner = m_canvas.rotateZoneHit(view)) {
+        if (const std::optional<AnnotationElement> selected = element(m_editor.selectedID())) {
             m_dragImagePoint = image;
             const QPointF center = ElementRotation::center(*selected);
             m_gesture = RotationDrag{*corner, center, degreesOf(center, image), ElementRotation::degrees(*selected)};
@@ -225,20 +245,21 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     return std::nullopt;
 }
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPointF view, int clickCount,
-                                                                           Qt::KeyboardModifiers modifiers, double now)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::pressed(QPointF view, int clickCount,
+                                                                        Qt::KeyboardModifiers modifiers, double now)
 {
     PointerResult done;
-    if (!isFinitePoint(view))
+    if (!isFinite(view))
         return done;
     m_fieldPointer = false;
+    InlineTextField* field = m_canvas.field();
     // A press on the open field's text edits the text.
-    if (fieldOpen() && m_field->hitsTextBand(view)) {
+    if (fieldOpen() && field->hitsTextBand(view)) {
         m_fieldPointer = true;
-        m_field->pointerPressed(view, clickCount, modifiers);
+        field->pointerPressed(view, clickCount, modifiers);
         return done;
     }
-    const QPointF image = imagePoint(view);
+    const QPointF image = m_canvas.imagePoint(view);
     const bool shift = CK::isShiftHeld(modifiers);
     const bool option = CK::isOptionHeld(modifiers);
     const bool command = CK::isCommandHeld(modifiers);
@@ -253,21 +274,19 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
         return done;
     }
     // 2.–3. A press while typing, or just after, only ends the entry.
-    const std::optional<double> ended = m_field ? m_field->lastEntryEndedAt() : std::nullopt;
+    const std::optional<double> ended = field ? field->lastEntryEndedAt() : std::nullopt;
     const bool justEndedText = fieldOpen() || (ended && now - *ended < textEntryGrace);
-    commitField();
+    if (fieldOpen())
+        field->commit();
     // 4.
-    const bool hadHover = m_hoveredID || m_hoveredHandle;
-    m_hoveredID.reset();
-    m_hoveredHandle.reset();
-    done.needsRedraw = hadHover;
+    done.needsRedraw = m_canvas.clearHover();
 
     // 5.–9. Double clicks.
     if (doubleClick) {
         if (std::optional<PointerResult> result = pressDoubleClick(view, image))
             return *result;
         // 9. On empty canvas the host may take it as a confirmation.
-        if (hasConfirm && !elementUnder(image)) {
+        if (m_hasConfirm && !elementUnder(image)) {
             done.confirm = true;
             return done;
         }
@@ -304,7 +323,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
     }
     // 16. A click on a selected text or badge may open it at the release.
     if (under && m_editor.selectedID() == under) {
-        const std::optional<AnnotationElement> selected = element(*under);
+        const std::optional<AnnotationElement> selected = element(under);
         if (selected &&
             (selected->kind.is(AnnotationKindCase::text) || selected->kind.is(AnnotationKindCase::stepBadge)) &&
             !HitTesting::isOverLeader(*selected, image, hitTolerance)) {
@@ -315,8 +334,8 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
     m_dragImagePoint = image;
     m_editor.pointerDown(image, shift, option, command);
     // 18.
-    if (m_pathEditID && m_pathEditID != m_editor.selectedID())
-        m_pathEditID.reset();
+    if (const std::optional<QUuid> pathEdit = m_canvas.pathEditID(); pathEdit && pathEdit != m_editor.selectedID())
+        m_canvas.setPathEditID(std::nullopt);
     // 19.
     if (m_editor.marqueeStart())
         done.cursor = AnnotationCanvasCursor::of(Kind::marquee);
@@ -328,21 +347,20 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
 
 // --- Drag ---
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerDragged(QPointF view,
-                                                                           Qt::KeyboardModifiers modifiers)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::dragged(QPointF view, Qt::KeyboardModifiers modifiers)
 {
     if (fieldOpen()) {
         if (m_fieldPointer)
-            m_field->pointerDragged(view);
+            m_canvas.field()->pointerDragged(view);
         return {};
     }
-    if (!isFinitePoint(view))
+    if (!isFinite(view))
         return {};
-    m_dragImagePoint = imagePoint(view);
+    m_dragImagePoint = m_canvas.imagePoint(view);
     return performActiveDrag(modifiers);
 }
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt::KeyboardModifiers modifiers)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::performActiveDrag(Qt::KeyboardModifiers modifiers)
 {
     PointerResult result;
     if (!m_dragImagePoint || fieldOpen())
@@ -350,11 +368,11 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt
     const QPointF p = *m_dragImagePoint;
     const bool shift = CK::isShiftHeld(modifiers);
     const bool option = CK::isOptionHeld(modifiers);
-    if (const LensDialDrag* dial = gestureAs<LensDialDrag>()) {
+    if (const auto* dial = std::get_if<LensDialDrag>(&m_gesture)) {
         applyLensDial(p, *dial);
-    } else if (const RotationDrag* rotation = gestureAs<RotationDrag>()) {
+    } else if (const auto* rotation = std::get_if<RotationDrag>(&m_gesture)) {
         return applyRotationDrag(p, shift, *rotation);
-    } else if (isIn<HandleDrag>()) {
+    } else if (std::holds_alternative<HandleDrag>(m_gesture)) {
         return applyHandleDrag(p, shift, option);
     } else {
         m_editor.pointerDragged(p, shift, option);
@@ -364,8 +382,8 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt
     return result;
 }
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyRotationDrag(QPointF image, bool shift,
-                                                                              const RotationDrag& rotation)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::applyRotationDrag(QPointF image, bool shift,
+                                                                                  const RotationDrag& rotation)
 {
     PointerResult result;
     const double theta = degreesOf(rotation.center, image);
@@ -382,68 +400,64 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyRotationDrag(QP
     if (!std::isfinite(angle))
         return result;
     m_editor.updateRotation(angle);
-    if (const std::optional<AnnotationElement> selected = selectedElement())
-        result.cursor = AnnotationCanvasCursor{Kind::rotation,
-                                               AnnotationCanvasCursorKeys::rotationKey(
-                                                   outwardViewDegrees(rotation.corner, *selected)),
-                                               {},
-                                               {}};
+    if (const std::optional<AnnotationElement> selected = element(m_editor.selectedID()))
+        result.cursor = m_canvas.rotationCursor(rotation.corner, *selected);
     return result;
 }
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyHandleDrag(QPointF image, bool shift, bool option)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::applyHandleDrag(QPointF image, bool shift, bool option)
 {
     PointerResult result;
     const std::optional<Handle> handle = m_editor.updateResize(image, shift, option);
-    if (handle && handle != m_hoveredHandle) {
-        m_hoveredHandle = handle;
-        result.cursor = chooseCursor(false, handle, {}, image);
+    if (handle && handle != m_canvas.hoveredHandle()) {
+        m_canvas.setHoveredHandle(handle);
+        result.cursor = m_canvas.chooseCursor(false, handle, {}, image);
     }
-    if (m_hoveredHandle && m_hoveredHandle->type == Handle::Type::watermarkDial)
-        result.cursor = watermarkDialCursor();
+    if (const std::optional<Handle> hovered = m_canvas.hoveredHandle();
+        hovered && hovered->type == Handle::Type::watermarkDial)
+        result.cursor = m_canvas.watermarkDialCursor();
     return result;
 }
 
-void AnnotationCanvasLogic::applyLensDial(QPointF image, const LensDialDrag& dial)
+void AnnotationCanvasPointer::applyLensDial(QPointF image, const LensDialDrag& dial)
 {
-    const std::optional<AnnotationElement> selected = selectedElement();
+    const std::optional<AnnotationElement> selected = element(m_editor.selectedID());
     if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
         return;
-    const double zoom = LensDial::zoom(dial.startZoom, (image.x() - dial.startImageX) * imageScale());
+    const double zoom = LensDial::zoom(dial.startZoom, (image.x() - dial.startImageX) * m_canvas.imageScale());
     if (std::isfinite(zoom))
         m_editor.setLensZoom(zoom);
 }
 
 // --- Release ---
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPointF view,
-                                                                            Qt::KeyboardModifiers modifiers)
+AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::released(QPointF view, Qt::KeyboardModifiers modifiers)
 {
     PointerResult result;
     if (fieldOpen()) {
         if (m_fieldPointer)
-            m_field->pointerReleased(view);
+            m_canvas.field()->pointerReleased(view);
         m_fieldPointer = false;
         return result;
     }
     m_fieldPointer = false;
     result.needsRedraw = true;
     // 2. The end of a space-bar pan.
-    if (isIn<SpacePan>()) {
+    if (std::holds_alternative<SpacePan>(m_gesture)) {
         m_gesture = NoGesture{};
         m_editor.pointerUp();
         m_dragImagePoint.reset();
         result.cursor = m_editor.spacePanActive() ? AnnotationCanvasCursor::of(Kind::openHand)
-                                                  : modifiersChanged(view, modifiers).value_or(toolCursor());
+                                                  : m_canvas.cursorAt(view, modifiers).value_or(m_canvas.toolCursor());
         return result;
     }
     // 3. A new text: its field opens now.
-    if (isIn<PendingTextDraft>()) {
+    if (std::holds_alternative<PendingTextDraft>(m_gesture)) {
         m_gesture = NoGesture{};
         m_dragImagePoint.reset();
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.promoteTextDraftToEdit()) {
             const std::optional<QUuid> editing = m_editor.editingText();
-            const std::optional<AnnotationElement> drafted = editing ? element(*editing) : std::nullopt;
+            const std::optional<AnnotationElement> drafted = element(editing);
             openTextField(edit->anchor, edit->text, edit->fontSize, m_editor.strokeColor(),
                           drafted ? std::optional<AnnotationStyle>(drafted->style) : std::nullopt);
         }
@@ -451,7 +465,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     }
     // 4. The controller commits first; the dial's style gesture closes after.
     m_editor.pointerUp();
-    if (isIn<LensDialDrag>())
+    if (std::holds_alternative<LensDialDrag>(m_gesture))
         m_editor.endStyleGesture();
     m_gesture = NoGesture{};
     m_dragImagePoint.reset();
@@ -460,7 +474,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
         const QUuid id = pending->id;
         const QPointF moved = view - pending->pressedAt;
         const std::optional<AnnotationElement> clicked = element(id);
-        if (isFinitePoint(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
+        if (isFinite(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
             if (clicked->kind.is(AnnotationKindCase::text)) {
                 if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(id)) {
                     openTextField(edit->anchor, edit->text, edit->fontSize, clicked->style.strokeColor, clicked->style);
@@ -468,28 +482,28 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
                 }
             } else if (clicked->kind.is(AnnotationKindCase::stepBadge)) {
                 if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(id)) {
-                    m_inlineBadgeRadius = edit->radius;
-                    openBadgeField(id, edit->center, edit->radius, edit->text);
+                    openBadgeField(id, *edit);
                 }
                 return result;
             }
         }
     }
     // 6. The hover as it stands after the release.
-    if (isFinitePoint(view)) {
-        const QPointF image = imagePoint(view);
-        m_hoveredHandle = m_editor.selectedID() ? handleHit(view) : std::nullopt;
-        result.cursor = chooseCursor(elementUnder(image).has_value(), m_hoveredHandle, modifiers, image);
+    if (isFinite(view)) {
+        const QPointF image = m_canvas.imagePoint(view);
+        const std::optional<Handle> handle = m_editor.selectedID() ? m_canvas.handleHit(view) : std::nullopt;
+        m_canvas.setHoveredHandle(handle);
+        result.cursor = m_canvas.chooseCursor(elementUnder(image).has_value(), handle, modifiers, image);
     }
     return result;
 }
 
-bool AnnotationCanvasLogic::rightPressed(bool hasEscape)
+bool AnnotationCanvasPointer::rightPressed(bool hasEscape)
 {
     if (!hasEscape)
         return false;
     if (fieldOpen())
-        m_field->remove();
+        m_canvas.field()->remove();
     return true;
 }
 
