@@ -65,8 +65,8 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         m_selectedID.reset();
         m_coSelectedIDs.clear();
         m_drag = Laser{};
-        m_laserStrokes.append(LaserStroke());
-        appendLaserSample(p);
+        m_laser.beginStroke();
+        m_laser.append(p);
         return;
     }
     commitPendingWheelGesture();
@@ -171,7 +171,7 @@ void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
         return;
     m_lastDragImage = p;
     if (std::holds_alternative<Laser>(m_drag)) {
-        appendLaserSample(p);
+        m_laser.append(p);
         return;
     }
     if (std::holds_alternative<Idle>(m_drag))

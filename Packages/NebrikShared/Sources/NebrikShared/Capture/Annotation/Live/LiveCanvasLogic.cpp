@@ -45,7 +45,10 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
     return timer == LiveCanvasTimer::expiry ? 0.05 : 1.0 / 60;
 }
 
-LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock) : m_clock(clock), m_size(size)
+LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
+    : m_clock(clock)
+    , m_size(size)
+    , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
@@ -281,7 +284,7 @@ void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
         painter.drawEllipse(QRectF(dot.x() - 3.5, dot.y() - 3.5, 7, 7));
     marquee(chrome.selectionMarquee, accentColor(0.9), accentColor(0.08));
     painter.restore();
-    paintLaser(painter, laserLayer);
+    m_laser.paint(painter, laserLayer, m_currentColor.toQColor());
 }
 
 void LiveCanvasLogic::paintInk(QPainter& painter)

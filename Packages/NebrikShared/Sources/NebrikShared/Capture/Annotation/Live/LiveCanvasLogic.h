@@ -12,6 +12,7 @@
 // thread only.
 #include "LiveAnnotationTool.h"
 #include "LiveContextMenu.h"
+#include "LiveLaserTrail.h"
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/DraftBendGesture.h"
@@ -54,17 +55,13 @@ public:
     static constexpr double hitTolerance = 6;
     static constexpr double handleRadius = 8;
     static constexpr double leaderMinimum = 12;
-    static constexpr double laserLifetime = 0.55;
+    static constexpr double laserLifetime = LiveLaserTrail::lifetime;
     static constexpr double fadeDuration = 0.6;
     // How often the owner calls each tick while its timer runs.
     static double timerInterval(LiveCanvasTimer timer);
 
-    struct LaserSample {
-        QPointF point;
-        double at = 0;
-        bool operator==(const LaserSample&) const = default;
-    };
-    using LaserStroke = QList<LaserSample>;
+    using LaserSample = LiveLaserTrail::Sample;
+    using LaserStroke = LiveLaserTrail::Stroke;
 
     // What is drawn over the ink besides the laser.
     struct Chrome {
@@ -234,15 +231,19 @@ public:
     void tickExpiry();
 
     // --- Laser (points in the widget's space).
-    const QList<LaserStroke>& laserStrokes() const { return m_laserStrokes; }
-    void appendLaserSample(QPointF point);
-    void tickLaser();
-    void clearLaser();
-    static double laserHalfWidth(double age);
-    // Catmull-Rom through the samples, `subdivisions` points per piece.
-    static QList<LaserSample> laserSmoothed(const QList<LaserSample>& samples, int subdivisions);
-    // The outline of a stroke whose width follows the age of its samples.
-    static QPainterPath laserRibbon(const QList<LaserSample>& samples, double now);
+    const QList<LaserStroke>& laserStrokes() const { return m_laser.strokes(); }
+    void appendLaserSample(QPointF point) { m_laser.append(point); }
+    void tickLaser() { m_laser.tick(); }
+    void clearLaser() { m_laser.clear(); }
+    static double laserHalfWidth(double age) { return LiveLaserTrail::halfWidth(age); }
+    static QList<LaserSample> laserSmoothed(const QList<LaserSample>& samples, int subdivisions)
+    {
+        return LiveLaserTrail::smoothed(samples, subdivisions);
+    }
+    static QPainterPath laserRibbon(const QList<LaserSample>& samples, double now)
+    {
+        return LiveLaserTrail::ribbon(samples, now);
+    }
 
     // --- Bend animation of a drafted arrow or line.
     void stepDraftCurveAnimation();
@@ -333,8 +334,6 @@ private:
     void restoreExpiringOpacities();
     void adjustOpacityQuietly(const QUuid& id, double opacity);
 
-    // Laser.
-    void paintLaser(QPainter& painter, QImage& layer) const;
     // The elements, from a picture kept while they stay the same: the laser
     // and the fading redraw at 60 and 20 Hz over ink that does not change.
     void paintInk(QPainter& painter);
@@ -363,7 +362,7 @@ private:
     std::optional<NebrikAnnotation::AnnotationSnapshot> m_gestureBaseline;
     bool m_gestureChanged = false;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
-    QList<LaserStroke> m_laserStrokes;
+    LiveLaserTrail m_laser;
     double m_elementLifetime = 0;
     // Ordered by id, so a tick walks them the same way every time.
     std::map<QUuid, Birthday> m_birthdays;
