@@ -14,26 +14,9 @@ namespace {
 constexpr double duplicateOffset = 16;
 }  // namespace
 
-void LiveCanvasLogic::setSelection(const QList<QUuid>& ids)
-{
-    m_coSelectedIDs.clear();
-    m_selectedID.reset();
-    if (ids.isEmpty())
-        return;
-    m_selectedID = ids.last();
-    for (qsizetype i = 0; i + 1 < ids.size(); ++i)
-        m_coSelectedIDs.insert(ids[i]);
-}
-
 void LiveCanvasLogic::pruneDanglingSelection()
 {
-    if (m_selectedID && !element(*m_selectedID))
-        m_selectedID.reset();
-    m_coSelectedIDs.removeIf([this](const QUuid& id) { return !element(id); });
-    if (!m_selectedID && !m_coSelectedIDs.isEmpty()) {
-        m_selectedID = *m_coSelectedIDs.cbegin();
-        m_coSelectedIDs.remove(*m_selectedID);
-    }
+    m_selection.prune([this](const QUuid& id) { return element(id) != nullptr; });
 }
 
 void LiveCanvasLogic::undo()
@@ -48,7 +31,7 @@ void LiveCanvasLogic::undo()
         return;
     m_document.apply(*back);
     pruneDanglingSelection();
-    stampMissingBirthdays();
+    m_lifetime.stampMissing();
     redraw();
     documentChanged();
 }
@@ -63,7 +46,7 @@ void LiveCanvasLogic::redo()
         return;
     m_document.apply(*again);
     pruneDanglingSelection();
-    stampMissingBirthdays();
+    m_lifetime.stampMissing();
     redraw();
     documentChanged();
 }
@@ -77,10 +60,8 @@ void LiveCanvasLogic::clear()
         return;
     recordUndo();
     m_document.elements.clear();
-    m_birthdays.clear();
-    setTimer(LiveCanvasTimer::expiry, false);
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_lifetime.forgetAll();
+    m_selection.clear();
     redraw();
     documentChanged();
 }
@@ -99,7 +80,7 @@ void LiveCanvasLogic::duplicateSelection()
         m_document.elements.append(copy);
         copies.append(copy.id);
     }
-    setSelection(copies);
+    m_selection.assign(copies);
     redraw();
 }
 
@@ -159,8 +140,7 @@ void LiveCanvasLogic::deleteSelection()
     const QSet<QUuid> ids(all.cbegin(), all.cend());
     recordUndo();
     m_document.elements.removeIf([&](const AnnotationElement& element) { return ids.contains(element.id); });
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     redraw();
     documentChanged();
 }
@@ -174,7 +154,7 @@ void LiveCanvasLogic::selectAllElements()
     QList<QUuid> ids;
     for (const AnnotationElement& element : m_document.elements)
         ids.append(element.id);
-    setSelection(ids);
+    m_selection.assign(ids);
     redraw();
 }
 
@@ -230,9 +210,9 @@ bool LiveCanvasLogic::pasteElements()
         m_document.elements.append(element);
         ids.append(element.id);
     }
-    setSelection(ids);
+    m_selection.assign(ids);
     for (const QUuid& id : ids)
-        stampBirthday(id);
+        m_lifetime.stamp(id);
     redraw();
     documentChanged();
     return true;
@@ -248,9 +228,8 @@ QUuid LiveCanvasLogic::insertImage(const AnnotationImage& image, std::optional<Q
     const AnnotationElement created = AnnotationImageImport::element(image, rect);
     recordUndo();
     m_document.elements.append(created);
-    m_selectedID = created.id;
-    m_coSelectedIDs.clear();
-    stampBirthday(created.id);
+    m_selection.selectOnly(created.id);
+    m_lifetime.stamp(created.id);
     redraw();
     documentChanged();
     return created.id;

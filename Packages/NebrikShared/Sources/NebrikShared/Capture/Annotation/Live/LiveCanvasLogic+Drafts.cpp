@@ -170,7 +170,7 @@ void LiveCanvasLogic::finishDraft()
                 m_gestureBaseline.reset();
             }
         } else {
-            stampBirthday(drafted->id);
+            m_lifetime.stamp(drafted->id);
         }
     }
     m_draftID.reset();

@@ -62,8 +62,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         }
     }
     if (tool == LiveAnnotationTool::laser) {
-        m_selectedID.reset();
-        m_coSelectedIDs.clear();
+        m_selection.clear();
         m_drag = Laser{};
         m_laser.beginStroke();
         m_laser.append(p);
@@ -73,8 +72,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     m_gestureBaseline = m_document.snapshot();
     m_gestureChanged = false;
     if (tool == LiveAnnotationTool::eraser) {
-        m_selectedID.reset();
-        m_coSelectedIDs.clear();
+        m_selection.clear();
         m_drag = Erase{};
         m_dragStartImage = m_lastDragImage = p;
         m_eraseMarquee.reset();
@@ -84,8 +82,8 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         redraw();
         return;
     }
-    if (const std::optional<Handle> handle = handleHit(p); handle && m_selectedID) {
-        if (const AnnotationElement* selected = element(*m_selectedID)) {
+    if (const std::optional<Handle> handle = handleHit(p); handle && m_selection.primary()) {
+        if (const AnnotationElement* selected = element(*m_selection.primary())) {
             m_drag = Resize{*handle};
             m_resizeBaseline = *selected;
             return;
@@ -97,12 +95,11 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     } else if (modifiers.command) {
         m_drag = Marquee{};
         m_marqueeStartImage = p;
-        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
+        m_marqueeBaseline = m_selection;
         m_marqueeRect.reset();
         return;
     }
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     if (tool == LiveAnnotationTool::text) {
         // Typed text records its own undo step when it is committed.
         m_gestureBaseline.reset();
@@ -116,40 +113,26 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
 // True when the rules ended the press; false passes it on to drawing.
 bool LiveCanvasLogic::applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers)
 {
-    const bool selected = allSelectedIDs().contains(hit);
+    const bool selected = m_selection.contains(hit);
     if (!modifiers.command && !selected) {
         if (selectionRequiresCommand)
             return false;
-        m_selectedID = hit;
-        m_coSelectedIDs.clear();
+        m_selection.selectOnly(hit);
         startMove(point);
         return true;
     }
     if (!modifiers.command && selected) {
-        if (m_selectedID && *m_selectedID != hit)
-            m_coSelectedIDs.insert(*m_selectedID);
-        m_coSelectedIDs.remove(hit);
-        m_selectedID = hit;
+        m_selection.promote(hit);
         startMove(point);
         return true;
     }
     if (selected) {
-        if (m_selectedID == hit) {
-            m_selectedID.reset();
-            if (!m_coSelectedIDs.isEmpty()) {
-                m_selectedID = *m_coSelectedIDs.cbegin();
-                m_coSelectedIDs.remove(*m_selectedID);
-            }
-        } else {
-            m_coSelectedIDs.remove(hit);
-        }
+        m_selection.toggleOff(hit);
         m_drag = Idle{};
         redraw();
         return true;
     }
-    if (m_selectedID)
-        m_coSelectedIDs.insert(*m_selectedID);
-    m_selectedID = hit;
+    m_selection.extend(hit);
     startMove(point);
     return true;
 }
@@ -210,19 +193,16 @@ void LiveCanvasLogic::dragMarquee(QPointF p)
     if (!m_marqueeStartImage || !m_marqueeBaseline)
         return;
     m_marqueeRect = spanned(*m_marqueeStartImage, p);
-    QSet<QUuid> ids = m_marqueeBaseline->co;
-    if (m_marqueeBaseline->primary)
-        ids.insert(*m_marqueeBaseline->primary);
+    const QList<QUuid> kept = m_marqueeBaseline->all();
+    QSet<QUuid> ids(kept.cbegin(), kept.cend());
     std::optional<QUuid> topmost;
     for (const AnnotationElement& element : m_document.elements)
         if (touches(ElementBounds::visualBox(element), *m_marqueeRect)) {
             ids.insert(element.id);
             topmost = element.id;
         }
-    m_selectedID = m_marqueeBaseline->primary ? m_marqueeBaseline->primary : topmost;
-    if (m_selectedID)
-        ids.remove(*m_selectedID);
-    m_coSelectedIDs = ids;
+    const std::optional<QUuid> primary = m_marqueeBaseline->primary();
+    m_selection.assign(primary ? primary : topmost, ids);
 }
 
 void LiveCanvasLogic::dragErase(QPointF p)
@@ -275,9 +255,9 @@ void LiveCanvasLogic::finishGesture()
 
 std::optional<Handle> LiveCanvasLogic::handleHit(QPointF point) const
 {
-    if (!m_coSelectedIDs.isEmpty() || !m_selectedID)
+    if (!m_selection.co().isEmpty() || !m_selection.primary())
         return std::nullopt;
-    const AnnotationElement* selected = element(*m_selectedID);
+    const AnnotationElement* selected = element(*m_selection.primary());
     if (!selected || selected->geometry.asPath())
         return std::nullopt;
     for (const PlacedHandle& placed : liveHandles(*selected))
@@ -294,7 +274,7 @@ AnnotationCanvasCursor LiveCanvasLogic::cursorAt(QPointF point) const
     if (handleHit(point))
         return AnnotationCanvasCursor::of(Kind::arrow);
     if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
-        hit && allSelectedIDs().contains(*hit))
+        hit && m_selection.contains(*hit))
         return AnnotationCanvasCursor::of(Kind::openHand);
     const auto pending = m_pendingSizes.find(tool);
     switch (tool) {

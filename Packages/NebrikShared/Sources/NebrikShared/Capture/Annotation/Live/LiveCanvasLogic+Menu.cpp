@@ -35,9 +35,8 @@ LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const 
             context.sizePreset = LiveSizePresets::matching(effectiveSize(tool), baseSize(tool));
         return context;
     }
-    if (!allSelectedIDs().contains(*hit)) {
-        m_selectedID = *hit;
-        m_coSelectedIDs.clear();
+    if (!m_selection.contains(*hit)) {
+        m_selection.selectOnly(*hit);
         redraw();
     }
     const QList<QUuid> live = liveSelection();
@@ -52,8 +51,9 @@ LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const 
         if (live.size() == 1)
             selection.hasEditableLabel = kind == AnnotationKindCase::text || kind == AnnotationKindCase::stepBadge;
     }
+    const std::optional<QUuid> primary = m_selection.primary();
     const AnnotationElement* reference =
-        m_selectedID && element(*m_selectedID) ? element(*m_selectedID) : (live.isEmpty() ? nullptr : element(live[0]));
+        primary && element(*primary) ? element(*primary) : (live.isEmpty() ? nullptr : element(live[0]));
     if (reference)
         if (const auto measure = presetMeasure(*reference, fontSize))
             context.sizePreset = LiveSizePresets::matching(measure->first, measure->second);
@@ -89,9 +89,9 @@ void LiveCanvasLogic::perform(const LiveContextMenuAction& action)
 
 void LiveCanvasLogic::editLabel()
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const AnnotationElement* primary = element(*m_selectedID);
+    const AnnotationElement* primary = element(*m_selection.primary());
     if (!primary)
         return;
     const AnnotationElement copy = *primary;

@@ -20,8 +20,7 @@ void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
     const auto* point = element.geometry.asPoint();
     if (!text || !point)
         return;
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     openTextField({element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
 }
 
@@ -30,8 +29,7 @@ void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
     if (!element.kind.is(AnnotationKindCase::stepBadge))
         return;
     const QString label = element.kind.string() ? *element.kind.string() : QString();
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     const double radius = LeaderSupport::bodyRect(element).width() / 2;
     openTextField({element.id, LeaderSupport::center(element), radius, label,
                    StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
@@ -75,7 +73,7 @@ void LiveCanvasLogic::commitTextEditing()
         }
         tearDownTextField();
         if (element(*editing.elementID))
-            m_selectedID = *editing.elementID;
+            m_selection.setPrimary(*editing.elementID);
         documentChanged();
         return;
     }
@@ -99,9 +97,8 @@ void LiveCanvasLogic::commitTextEditing()
         created.geometry = Geometry::point(editing.anchor);
         created.style = currentStyle(LiveAnnotationTool::text);
         m_document.elements.append(created);
-        m_selectedID = created.id;
-        m_coSelectedIDs.clear();
-        stampBirthday(created.id);
+        m_selection.selectOnly(created.id);
+        m_lifetime.stamp(created.id);
     }
     tearDownTextField();
     documentChanged();

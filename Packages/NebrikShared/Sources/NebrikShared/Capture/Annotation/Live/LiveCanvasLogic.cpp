@@ -48,6 +48,17 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
 LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     : m_clock(clock)
     , m_size(size)
+    , m_lifetime(clock, m_document,
+                 {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
+                  [this](const QUuid& id) {
+                      return id == m_draftID || (m_textEditing && id == m_textEditing->elementID);
+                  },
+                  [this](const QSet<QUuid>& expired) {
+                      m_selection.remove(expired);
+                      documentChanged();
+                      redraw();
+                  },
+                  [this] { redraw(); }})
     , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);
@@ -105,20 +116,11 @@ AnnotationElement* LiveCanvasLogic::mutableElement(const QUuid& id)
     return nullptr;
 }
 
-QList<QUuid> LiveCanvasLogic::allSelectedIDs() const
-{
-    QList<QUuid> ids(m_coSelectedIDs.cbegin(), m_coSelectedIDs.cend());
-    if (m_selectedID && !m_coSelectedIDs.contains(*m_selectedID))
-        ids.append(*m_selectedID);
-    return ids;
-}
-
 void LiveCanvasLogic::clearSelection()
 {
     if (!hasSelection())
         return;
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     redraw();
 }
 
@@ -220,7 +222,7 @@ QList<PlacedHandle> LiveCanvasLogic::liveHandles(const AnnotationElement& elemen
 LiveCanvasLogic::Chrome LiveCanvasLogic::chrome() const
 {
     Chrome chrome;
-    const bool withHandles = m_coSelectedIDs.isEmpty();
+    const bool withHandles = m_selection.co().isEmpty();
     for (const QUuid& id : allSelectedIDs()) {
         const AnnotationElement* element = this->element(id);
         if (!element)
@@ -303,28 +305,7 @@ void LiveCanvasLogic::paintInk(QPainter& painter)
         AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
         return;
     }
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QSize pixels = (m_size * ratio).toSize().expandedTo(QSize(1, 1));
-    // Comparing lists that still share their data costs nothing.
-    const bool pictureFits = m_inkPicture.size() == pixels && m_inkPicture.devicePixelRatio() == ratio;
-    if (!pictureFits || !m_inkPictureElements || *m_inkPictureElements != m_document.elements) {
-        // Ink that changes from frame to frame (a drag) is drawn straight
-        // through; the picture is made once it holds still for a frame.
-        if (!m_lastDirectElements || *m_lastDirectElements != m_document.elements) {
-            m_lastDirectElements = m_document.elements;
-            AnnotationRenderer::drawElements(m_document, painter, *m_mosaic);
-            return;
-        }
-        if (m_inkPicture.size() != pixels)
-            m_inkPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_inkPicture.setDevicePixelRatio(ratio);
-        m_inkPicture.fill(Qt::transparent);
-        QPainter ink(&m_inkPicture);
-        ink.setRenderHint(QPainter::Antialiasing);
-        AnnotationRenderer::drawElements(m_document, ink, *m_mosaic);
-        m_inkPictureElements = m_document.elements;
-    }
-    painter.drawImage(QPointF(0, 0), m_inkPicture);
+    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size);
 }
 
 std::optional<QImage> LiveCanvasLogic::renderInk(double scale)

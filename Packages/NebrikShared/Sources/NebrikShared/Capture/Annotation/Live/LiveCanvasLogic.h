@@ -12,7 +12,10 @@
 // thread only.
 #include "LiveAnnotationTool.h"
 #include "LiveContextMenu.h"
+#include "LiveInkLifetime.h"
+#include "LiveInkPicture.h"
 #include "LiveLaserTrail.h"
+#include "LiveSelection.h"
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/DraftBendGesture.h"
@@ -56,7 +59,7 @@ public:
     static constexpr double handleRadius = 8;
     static constexpr double leaderMinimum = 12;
     static constexpr double laserLifetime = LiveLaserTrail::lifetime;
-    static constexpr double fadeDuration = 0.6;
+    static constexpr double fadeDuration = LiveInkLifetime::fadeDuration;
     // How often the owner calls each tick while its timer runs.
     static double timerInterval(LiveCanvasTimer timer);
 
@@ -106,11 +109,11 @@ public:
     bool hasStrokes() const { return !m_document.elements.isEmpty(); }
     const NebrikAnnotation::AnnotationElement* element(const QUuid& id) const;
 
-    bool hasSelection() const { return m_selectedID || !m_coSelectedIDs.isEmpty(); }
-    std::optional<QUuid> selectedID() const { return m_selectedID; }
-    const QSet<QUuid>& coSelectedIDs() const { return m_coSelectedIDs; }
+    bool hasSelection() const { return !m_selection.isEmpty(); }
+    std::optional<QUuid> selectedID() const { return m_selection.primary(); }
+    const QSet<QUuid>& coSelectedIDs() const { return m_selection.co(); }
     // The co-selection, then the primary when it is not among them.
-    QList<QUuid> allSelectedIDs() const;
+    QList<QUuid> allSelectedIDs() const { return m_selection.all(); }
     void clearSelection();
 
     // --- Pointer (image points).
@@ -226,9 +229,9 @@ public:
     std::function<void(const LiveContextMenuAction&)> onHostAction;
 
     // --- Ink lifetime (seconds; 0 or less keeps ink).
-    double elementLifetime() const { return m_elementLifetime; }
-    void setElementLifetime(double seconds);
-    void tickExpiry();
+    double elementLifetime() const { return m_lifetime.lifetime(); }
+    void setElementLifetime(double seconds) { m_lifetime.setLifetime(seconds); }
+    void tickExpiry() { m_lifetime.tick(); }
 
     // --- Laser (points in the widget's space).
     const QList<LaserStroke>& laserStrokes() const { return m_laser.strokes(); }
@@ -275,15 +278,6 @@ private:
     struct Laser {};
     using DragMode = std::variant<Idle, Draft, Move, Resize, Erase, Marquee, Laser>;
 
-    struct Birthday {
-        double at = 0;
-        double opacity = 1;
-    };
-    struct MarqueeBaseline {
-        std::optional<QUuid> primary;
-        QSet<QUuid> co;
-    };
-
     static QImage transparentBase(QSizeF size);
     NebrikAnnotation::AnnotationElement* mutableElement(const QUuid& id);
     void redraw() const;
@@ -297,7 +291,6 @@ private:
         m_undo.record(m_document.snapshot());
     }
     QList<QUuid> liveSelection() const;
-    void setSelection(const QList<QUuid>& ids);
     void pruneDanglingSelection();
     void armWheelCommit();
     void showSizeHint(QPointF point);
@@ -327,15 +320,7 @@ private:
     void finishDraftCurveAnimation();
     void finishDraft();
 
-    // Lifetime.
-    void stampBirthday(const QUuid& id);
-    void stampMissingBirthdays();
-    void ensureExpiry();
-    void restoreExpiringOpacities();
-    void adjustOpacityQuietly(const QUuid& id, double opacity);
-
-    // The elements, from a picture kept while they stay the same: the laser
-    // and the fading redraw at 60 and 20 Hz over ink that does not change.
+    // The elements; the one being typed hidden, those the eraser holds dimmed.
     void paintInk(QPainter& painter);
 
     Platform::Scheduler& m_clock;
@@ -343,10 +328,10 @@ private:
     NebrikAnnotation::AnnotationDocument m_document;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
     NebrikAnnotation::UndoStack m_undo{100};
-    std::optional<QUuid> m_selectedID;
-    QSet<QUuid> m_coSelectedIDs;
+    LiveSelection m_selection;
+    LiveInkLifetime m_lifetime;
     std::optional<QPointF> m_marqueeStartImage;
-    std::optional<MarqueeBaseline> m_marqueeBaseline;
+    std::optional<LiveSelection> m_marqueeBaseline;
     std::optional<QRectF> m_marqueeRect;
     QSet<QUuid> m_erasePending;
     std::optional<QRectF> m_eraseMarquee;
@@ -363,9 +348,6 @@ private:
     bool m_gestureChanged = false;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
-    double m_elementLifetime = 0;
-    // Ordered by id, so a tick walks them the same way every time.
-    std::map<QUuid, Birthday> m_birthdays;
     std::map<LiveAnnotationTool, double> m_pendingSizes;
     std::optional<TextEditing> m_textEditing;
     std::optional<NebrikAnnotation::AnnotationSnapshot> m_wheelBaseline;
@@ -373,11 +355,7 @@ private:
     std::optional<SizeHint> m_sizeHint;
     Platform::ScheduledAction m_sizeHintTick;
     bool m_timers[3] = {false, false, false};
-    QImage m_inkPicture;
-    // What the picture shows; empty when it shows nothing yet.
-    std::optional<QList<NebrikAnnotation::AnnotationElement>> m_inkPictureElements;
-    // The elements of the last frame drawn without the picture.
-    std::optional<QList<NebrikAnnotation::AnnotationElement>> m_lastDirectElements;
+    LiveInkPicture m_inkPicture;
 };
 
 }  // namespace NebrikShared
