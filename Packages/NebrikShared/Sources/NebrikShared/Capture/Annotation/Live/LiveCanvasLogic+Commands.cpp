@@ -25,8 +25,7 @@ void LiveCanvasLogic::undo()
         tearDownTextField();
         return;
     }
-    commitPendingWheelGesture();
-    const std::optional<AnnotationSnapshot> back = m_undo.undo(m_document.snapshot());
+    const std::optional<AnnotationSnapshot> back = m_history.undo(m_document.snapshot());
     if (!back)
         return;
     m_document.apply(*back);
@@ -40,8 +39,7 @@ void LiveCanvasLogic::redo()
 {
     if (m_textEditing)
         return;
-    commitPendingWheelGesture();
-    const std::optional<AnnotationSnapshot> again = m_undo.redo(m_document.snapshot());
+    const std::optional<AnnotationSnapshot> again = m_history.redo(m_document.snapshot());
     if (!again)
         return;
     m_document.apply(*again);
@@ -58,7 +56,7 @@ void LiveCanvasLogic::clear()
     clearLaser();
     if (m_document.elements.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.clear();
     m_lifetime.forgetAll();
     m_selection.clear();
@@ -71,7 +69,7 @@ void LiveCanvasLogic::duplicateSelection()
     const QList<QUuid> kept = liveSelection();
     if (kept.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     QList<QUuid> copies;
     for (const QUuid& id : kept) {
         AnnotationElement copy = *element(id);
@@ -107,7 +105,7 @@ void LiveCanvasLogic::changeSelectionLayer(bool forward, bool toEdge)
     }
     if (selected.isEmpty())
         return;
-    commitPendingWheelGesture();
+    m_history.closeRun();
     const AnnotationSnapshot before = m_document.snapshot();
     QList<AnnotationElement> order;
     if (toEdge) {
@@ -127,7 +125,7 @@ void LiveCanvasLogic::changeSelectionLayer(bool forward, bool toEdge)
     }
     m_document.elements = order;
     if (m_document.snapshot() != before) {
-        m_undo.record(before);
+        m_history.record(before);
         redraw();
     }
 }
@@ -138,7 +136,7 @@ void LiveCanvasLogic::deleteSelection()
     if (all.isEmpty())
         return;
     const QSet<QUuid> ids(all.cbegin(), all.cend());
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.removeIf([&](const AnnotationElement& element) { return ids.contains(element.id); });
     m_selection.clear();
     redraw();
@@ -163,15 +161,13 @@ void LiveCanvasLogic::nudgeSelection(double dx, double dy)
     const QList<QUuid> kept = liveSelection();
     if (kept.isEmpty())
         return;
-    if (!m_wheelBaseline)
-        m_wheelBaseline = m_document.snapshot();
+    m_history.continueRun(m_document.snapshot());
     for (const QUuid& id : kept) {
         AnnotationElement* moved = mutableElement(id);
         moved->geometry = ToolDraft::translate(moved->geometry, QSizeF(dx, dy));
-        m_gestureChanged = true;
+        m_history.markChanged();
     }
     redraw();
-    armWheelCommit();
 }
 
 bool LiveCanvasLogic::copySelection(qint64 changeCount)
@@ -204,7 +200,7 @@ bool LiveCanvasLogic::pasteElements()
         QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
     if (pasted.isEmpty())
         return false;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     QList<QUuid> ids;
     for (const AnnotationElement& element : pasted) {
         m_document.elements.append(element);
@@ -226,7 +222,7 @@ QUuid LiveCanvasLogic::insertImage(const AnnotationImage& image, std::optional<Q
     const QRectF rect =
         AnnotationImageImport::placement(QSizeF(image.pixelWidth, image.pixelHeight), m_size, anchor, pointsPerPixel);
     const AnnotationElement created = AnnotationImageImport::element(image, rect);
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.append(created);
     m_selection.selectOnly(created.id);
     m_lifetime.stamp(created.id);

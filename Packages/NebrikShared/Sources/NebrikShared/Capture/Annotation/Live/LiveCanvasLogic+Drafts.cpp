@@ -48,7 +48,7 @@ void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
     if (!element)
         return;
     m_document.elements.append(*element);
-    m_gestureChanged = true;
+    m_history.markChanged();
     m_draftID = element->id;
     m_dragStartImage = m_lastDragImage = p;
     m_drag = Draft{};
@@ -77,7 +77,7 @@ void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
         else
             points = {points.first(), ToolDraft::snappedToAngle(points.first(), c, angleStep, angleTolerance)};
         drafted->geometry = Geometry::path(points);
-        m_gestureChanged = true;
+        m_history.markChanged();
         return;
     }
     if (drafted->kind.is(AnnotationKindCase::stepBadge)) {
@@ -86,7 +86,7 @@ void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
         if (constrained)
             c = ToolDraft::snappedToAngle(centre, c, angleStep, angleTolerance);
         drafted->style.leaderTip = distance < leaderMinimum ? std::nullopt : std::optional<QPointF>(c);
-        m_gestureChanged = true;
+        m_history.markChanged();
         return;
     }
     const std::optional<AnnotationTool> engine = LiveAnnotationTools::engineTool(tool);
@@ -98,7 +98,7 @@ void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
     if (!rebuilt)
         return;
     *drafted = *rebuilt;
-    m_gestureChanged = true;
+    m_history.markChanged();
     if (const auto* segment = drafted->geometry.asSegment()) {
         if (constrained) {
             m_bendGesture.pinStraight(c);
@@ -132,7 +132,7 @@ void LiveCanvasLogic::stepDraftCurveAnimation()
         m_draftCurveDisplayed += approachFactor * gap;
     }
     drafted->style.curvature = m_draftCurveDisplayed;
-    m_gestureChanged = true;
+    m_history.markChanged();
     redraw();
 }
 
@@ -143,7 +143,7 @@ void LiveCanvasLogic::finishDraftCurveAnimation()
     if (drafted && bendsWithCurve(drafted->kind) && m_draftCurveDisplayed != m_draftCurveTarget) {
         m_draftCurveDisplayed = m_draftCurveTarget;
         drafted->style.curvature = m_draftCurveDisplayed;
-        m_gestureChanged = true;
+        m_history.markChanged();
     }
 }
 
@@ -161,14 +161,12 @@ void LiveCanvasLogic::finishDraft()
             keep = path->points.size() >= 2;
             if (keep) {
                 drafted->geometry = Geometry::path(PathSimplify::simplify(path->points, strokeTolerance));
-                m_gestureChanged = true;
+                m_history.markChanged();
             }
         }
         if (!keep) {
-            if (m_gestureBaseline) {
-                m_document.apply(*m_gestureBaseline);
-                m_gestureBaseline.reset();
-            }
+            if (const std::optional<AnnotationSnapshot> before = m_history.abandonGesture())
+                m_document.apply(*before);
         } else {
             m_lifetime.stamp(drafted->id);
         }

@@ -68,9 +68,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         m_laser.append(p);
         return;
     }
-    commitPendingWheelGesture();
-    m_gestureBaseline = m_document.snapshot();
-    m_gestureChanged = false;
+    m_history.beginGesture(m_document.snapshot());
     if (tool == LiveAnnotationTool::eraser) {
         m_selection.clear();
         m_drag = Erase{};
@@ -102,7 +100,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     m_selection.clear();
     if (tool == LiveAnnotationTool::text) {
         // Typed text records its own undo step when it is committed.
-        m_gestureBaseline.reset();
+        m_history.dropGesture();
         beginTextEditingAt(p);
     } else {
         startDraft(p, modifiers);
@@ -170,7 +168,7 @@ void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
         for (auto it = m_moveOriginalGeometries.cbegin(); it != m_moveOriginalGeometries.cend(); ++it)
             if (AnnotationElement* element = mutableElement(it.key())) {
                 element->geometry = ToolDraft::translate(it.value(), offset);
-                m_gestureChanged = true;
+                m_history.markChanged();
             }
     } else if (std::holds_alternative<Draft>(m_drag)) {
         updateDraft(p, modifiers.shift, modifiers.option);
@@ -182,7 +180,7 @@ void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
             HandleLayout::resizeRotated(*m_resizeBaseline, resize->handle, p, modifiers.shift, false);
         if (AnnotationElement* element = mutableElement(result.id)) {
             *element = result;
-            m_gestureChanged = true;
+            m_history.markChanged();
         }
     }
     redraw();
@@ -237,15 +235,12 @@ void LiveCanvasLogic::finishGesture()
         if (!m_erasePending.isEmpty()) {
             m_document.elements.removeIf(
                 [this](const AnnotationElement& element) { return m_erasePending.contains(element.id); });
-            m_gestureChanged = true;
+            m_history.markChanged();
         }
         m_erasePending.clear();
         m_eraseMarquee.reset();
     }
-    if (m_gestureBaseline && m_gestureChanged)
-        m_undo.record(*m_gestureBaseline);
-    m_gestureBaseline.reset();
-    m_gestureChanged = false;
+    m_history.finishGesture();
     m_drag = Idle{};
     m_resizeBaseline.reset();
     m_moveOriginalGeometries.clear();
@@ -276,19 +271,18 @@ AnnotationCanvasCursor LiveCanvasLogic::cursorAt(QPointF point) const
     if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
         hit && m_selection.contains(*hit))
         return AnnotationCanvasCursor::of(Kind::openHand);
-    const auto pending = m_pendingSizes.find(tool);
+    const std::optional<double> pending = m_sizes.pendingSize(tool);
     switch (tool) {
     case LiveAnnotationTool::pen:
     case LiveAnnotationTool::highlighter:
     case LiveAnnotationTool::line: {
-        const double size =
-            pending != m_pendingSizes.end() ? pending->second : LiveAnnotationTools::defaultLineWidth(tool);
+        const double size = pending.value_or(LiveAnnotationTools::defaultLineWidth(tool));
         const double diameter = tool == LiveAnnotationTool::highlighter ? 3 * std::max(size, 1.0) : size;
         return {Kind::pen, AnnotationCanvasCursorKeys::penDiameter(diameter), m_currentColor, {}};
     }
     case LiveAnnotationTool::text: return AnnotationCanvasCursor::of(Kind::iBeam);
     case LiveAnnotationTool::step: {
-        const double size = pending != m_pendingSizes.end() ? pending->second : fontSize;
+        const double size = pending.value_or(fontSize);
         return {Kind::badge, AnnotationCanvasCursorKeys::badgeDiameter(2 * std::max(12.0, size)), m_currentColor,
                 nextStepLabel()};
     }

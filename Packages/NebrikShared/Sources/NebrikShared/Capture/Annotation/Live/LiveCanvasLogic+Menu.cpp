@@ -27,7 +27,7 @@ std::optional<std::pair<double, double>> presetMeasure(const AnnotationElement& 
 LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const LiveContextMenuEnvironment& environment)
 {
     LiveContextMenuContext context(LiveContextMenuContext::Canvas{}, tool, m_currentColor, std::nullopt, hasStrokes(),
-                                   m_undo.canUndo(), m_undo.canRedo(), environment);
+                                   canUndo(), canRedo(), environment);
     const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
     if (!hit) {
         clearSelection();
@@ -110,13 +110,13 @@ void LiveCanvasLogic::removeLeaders()
     });
     if (badges.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     for (const QUuid& id : badges) {
         AnnotationStyle& style = mutableElement(id)->style;
         style.leaderTip.reset();
         style.leaderWidth.reset();
         style.curvature = 0;
-        m_gestureChanged = true;
+        m_history.markChanged();
     }
     redraw();
     documentChanged();

@@ -68,7 +68,7 @@ void LiveCanvasLogic::commitTextEditing()
         AnnotationElement* badge = mutableElement(*editing.elementID);
         if (!text.isEmpty() && badge && badge->kind.is(AnnotationKindCase::stepBadge) &&
             (badge->kind.string() ? *badge->kind.string() : QString()) != text) {
-            recordUndo();
+            m_history.record(m_document.snapshot());
             badge->kind = AnnotationKind::stepBadge(text);
         }
         tearDownTextField();
@@ -81,7 +81,7 @@ void LiveCanvasLogic::commitTextEditing()
         AnnotationElement* edited = mutableElement(*editing.elementID);
         const QString* old = edited && edited->kind.is(AnnotationKindCase::text) ? edited->kind.string() : nullptr;
         if (old && *old != text) {
-            recordUndo();
+            m_history.record(m_document.snapshot());
             if (text.isEmpty()) {
                 const QUuid id = *editing.elementID;
                 m_document.elements.removeIf([&](const AnnotationElement& element) { return element.id == id; });
@@ -90,7 +90,7 @@ void LiveCanvasLogic::commitTextEditing()
             }
         }
     } else if (!text.isEmpty()) {
-        recordUndo();
+        m_history.record(m_document.snapshot());
         AnnotationElement created;
         created.id = QUuid::createUuid();
         created.kind = AnnotationKind::text(text);

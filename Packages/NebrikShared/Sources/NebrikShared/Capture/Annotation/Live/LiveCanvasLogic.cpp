@@ -48,6 +48,8 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
 LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     : m_clock(clock)
     , m_size(size)
+    , m_history(clock)
+    , m_sizes(clock, fontSize, [this] { redraw(); })
     , m_lifetime(clock, m_document,
                  {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
                   [this](const QUuid& id) {
@@ -65,11 +67,7 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
 }
 
-LiveCanvasLogic::~LiveCanvasLogic()
-{
-    m_wheelCommit.cancel();
-    m_sizeHintTick.cancel();
-}
+LiveCanvasLogic::~LiveCanvasLogic() = default;
 
 QImage LiveCanvasLogic::transparentBase(QSizeF size)
 {
@@ -96,7 +94,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
         element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
-    m_undo = UndoStack(100);
+    m_history.forget();
     redraw();
 }
 
@@ -155,10 +153,9 @@ AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
 {
     AnnotationStyle style = AnnotationStyle::defaults();
     style.strokeColor = m_currentColor;
-    const auto pending = m_pendingSizes.find(tool);
-    const bool textLike = tool == LiveAnnotationTool::text || tool == LiveAnnotationTool::step;
-    style.lineWidth = pending != m_pendingSizes.end() ? pending->second : LiveAnnotationTools::defaultLineWidth(tool);
-    style.fontSize = textLike && pending != m_pendingSizes.end() ? pending->second : fontSize;
+    const std::optional<double> pending = m_sizes.pendingSize(tool);
+    style.lineWidth = pending.value_or(LiveAnnotationTools::defaultLineWidth(tool));
+    style.fontSize = LiveToolSizes::measuredByFont(tool) && pending ? *pending : fontSize;
     if (tool == LiveAnnotationTool::arrow)
         style.outline = true;
     return style;
@@ -170,11 +167,11 @@ void LiveCanvasLogic::setColor(const RGBAColor& color)
     const QList<QUuid> selection = liveSelection();
     if (selection.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     for (const QUuid& id : selection)
         if (AnnotationElement* element = mutableElement(id)) {
             element->style.strokeColor = color;
-            m_gestureChanged = true;
+            m_history.markChanged();
         }
     redraw();
 }

@@ -11,11 +11,13 @@
 // onTimerChange, and the owner calls the matching tick while it runs. Main
 // thread only.
 #include "LiveAnnotationTool.h"
+#include "LiveCanvasHistory.h"
 #include "LiveContextMenu.h"
 #include "LiveInkLifetime.h"
 #include "LiveInkPicture.h"
 #include "LiveLaserTrail.h"
 #include "LiveSelection.h"
+#include "LiveToolSizes.h"
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/DraftBendGesture.h"
@@ -103,9 +105,9 @@ public:
     void resizeCanvas(QSizeF size);
 
     const NebrikAnnotation::AnnotationDocument& document() const { return m_document; }
-    const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
-    bool canUndo() const { return m_undo.canUndo(); }
-    bool canRedo() const { return m_undo.canRedo(); }
+    const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
+    bool canUndo() const { return m_history.stack().canUndo(); }
+    bool canRedo() const { return m_history.stack().canRedo(); }
     bool hasStrokes() const { return !m_document.elements.isEmpty(); }
     const NebrikAnnotation::AnnotationElement* element(const QUuid& id) const;
 
@@ -135,7 +137,7 @@ public:
     void setColor(const NebrikAnnotation::RGBAColor& color);
     // A size chosen for the tool's new elements (line width; font size for text
     // and badges).
-    void setPendingSize(LiveAnnotationTool tool, double size) { m_pendingSizes[tool] = size; }
+    void setPendingSize(LiveAnnotationTool tool, double size) { m_sizes.setPending(tool, size); }
     NebrikAnnotation::AnnotationStyle currentStyle(LiveAnnotationTool tool) const;
     // The label the next badge gets: numbers count on from the largest,
     // letters follow the last.
@@ -143,9 +145,9 @@ public:
 
     // --- Sizes: a tool's base (the font size for text and badges, else its
     // default width), the size chosen for its next elements, and what applies.
-    double baseSize(LiveAnnotationTool tool) const;
-    std::optional<double> pendingSize(LiveAnnotationTool tool) const;
-    double effectiveSize(LiveAnnotationTool tool) const;
+    double baseSize(LiveAnnotationTool tool) const { return m_sizes.baseSize(tool); }
+    std::optional<double> pendingSize(LiveAnnotationTool tool) const { return m_sizes.pendingSize(tool); }
+    double effectiveSize(LiveAnnotationTool tool) const { return m_sizes.effectiveSize(tool); }
     // A preset resizes the selection (one undo step) or, with nothing
     // selected, sets the current tool's next size.
     void applySize(LiveSizePreset preset);
@@ -162,16 +164,12 @@ public:
     // point. False when drawing is off: the event goes on to the parent.
     bool scrollWheel(const WheelStep& step, QPointF point);
     // Closes a run of wheel notches or nudges as one undo step.
-    void commitPendingWheelGesture();
-    struct SizeHint {
-        QPointF at;
-        double until = 0;
-    };
-    const std::optional<SizeHint>& sizeHint() const { return m_sizeHint; }
-    static constexpr double sizeHintDuration = 1.1;
-    // The read-out's opacity with that much of it left: whole until its last 0.35 s.
-    static double sizeHintAlpha(double remaining) { return std::clamp(remaining / 0.35, 0.0, 1.0); }
-    void paintSizeHint(QPainter& painter) const;
+    void commitPendingWheelGesture() { m_history.closeRun(); }
+    using SizeHint = LiveToolSizes::Hint;
+    const std::optional<SizeHint>& sizeHint() const { return m_sizes.hint(); }
+    static constexpr double sizeHintDuration = LiveToolSizes::hintDuration;
+    static double sizeHintAlpha(double remaining) { return LiveToolSizes::hintAlpha(remaining); }
+    void paintSizeHint(QPainter& painter) const { m_sizes.paintHint(painter, tool, m_currentColor.toQColor()); }
 
     // --- Typing on the canvas. The widget shows the field; the logic decides
     // where it opens and what a commit does.
@@ -283,18 +281,8 @@ private:
     void redraw() const;
     void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
-    // A run of wheel notches or nudges still open is its own step, recorded
-    // first, so that the history keeps the order the changes were made in.
-    void recordUndo()
-    {
-        commitPendingWheelGesture();
-        m_undo.record(m_document.snapshot());
-    }
     QList<QUuid> liveSelection() const;
     void pruneDanglingSelection();
-    void armWheelCommit();
-    void showSizeHint(QPointF point);
-    void tickSizeHint();
 
     // Text.
     void beginTextEditingAt(QPointF point);
@@ -327,8 +315,9 @@ private:
     QSizeF m_size;
     NebrikAnnotation::AnnotationDocument m_document;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
-    NebrikAnnotation::UndoStack m_undo{100};
+    LiveCanvasHistory m_history;
     LiveSelection m_selection;
+    LiveToolSizes m_sizes;
     LiveInkLifetime m_lifetime;
     std::optional<QPointF> m_marqueeStartImage;
     std::optional<LiveSelection> m_marqueeBaseline;
@@ -344,16 +333,9 @@ private:
     NebrikAnnotation::DraftBendGesture m_bendGesture;
     double m_draftCurveTarget = 0;
     double m_draftCurveDisplayed = 0;
-    std::optional<NebrikAnnotation::AnnotationSnapshot> m_gestureBaseline;
-    bool m_gestureChanged = false;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
-    std::map<LiveAnnotationTool, double> m_pendingSizes;
     std::optional<TextEditing> m_textEditing;
-    std::optional<NebrikAnnotation::AnnotationSnapshot> m_wheelBaseline;
-    Platform::ScheduledAction m_wheelCommit;
-    std::optional<SizeHint> m_sizeHint;
-    Platform::ScheduledAction m_sizeHintTick;
     bool m_timers[3] = {false, false, false};
     LiveInkPicture m_inkPicture;
 };
