@@ -12,6 +12,7 @@
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
+using LiveCanvasGesture::Draft;
 
 namespace {
 
@@ -49,9 +50,7 @@ void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
         return;
     m_document.elements.append(*element);
     m_history.markChanged();
-    m_draftID = element->id;
-    m_dragStartImage = m_lastDragImage = p;
-    m_drag = Draft{};
+    m_drag = Draft{element->id, p, p};
     m_bendGesture.reset(p);
     m_draftCurveTarget = m_draftCurveDisplayed = 0;
     setTimer(LiveCanvasTimer::bendAnimation, false);
@@ -59,15 +58,17 @@ void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
 
 void LiveCanvasLogic::updateDraftModifiers(bool constrained, bool fromCenter)
 {
-    if (!std::holds_alternative<Draft>(m_drag))
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    if (!draft)
         return;
-    updateDraft(m_lastDragImage, constrained, fromCenter);
+    updateDraft(draft->last, constrained, fromCenter);
     redraw();
 }
 
 void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
 {
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    AnnotationElement* drafted = draft ? mutableElement(draft->id) : nullptr;
     if (!drafted)
         return;
     if (const auto* path = drafted->geometry.asPath()) {
@@ -93,7 +94,7 @@ void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
     if (!engine)
         return;
     const std::optional<AnnotationElement> rebuilt =
-        ToolDraft::element(*engine, m_dragStartImage, c, drafted->style, QStringLiteral("1"), constrained, fromCenter,
+        ToolDraft::element(*engine, draft->start, c, drafted->style, QStringLiteral("1"), constrained, fromCenter,
                            drafted->id);
     if (!rebuilt)
         return;
@@ -119,8 +120,9 @@ void LiveCanvasLogic::ensureDraftCurveAnimation()
 
 void LiveCanvasLogic::stepDraftCurveAnimation()
 {
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
-    if (!std::holds_alternative<Draft>(m_drag) || !drafted || !bendsWithCurve(drafted->kind)) {
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    AnnotationElement* drafted = draft ? mutableElement(draft->id) : nullptr;
+    if (!drafted || !bendsWithCurve(drafted->kind)) {
         setTimer(LiveCanvasTimer::bendAnimation, false);
         return;
     }
@@ -139,7 +141,8 @@ void LiveCanvasLogic::stepDraftCurveAnimation()
 void LiveCanvasLogic::finishDraftCurveAnimation()
 {
     setTimer(LiveCanvasTimer::bendAnimation, false);
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    AnnotationElement* drafted = draft ? mutableElement(draft->id) : nullptr;
     if (drafted && bendsWithCurve(drafted->kind) && m_draftCurveDisplayed != m_draftCurveTarget) {
         m_draftCurveDisplayed = m_draftCurveTarget;
         drafted->style.curvature = m_draftCurveDisplayed;
@@ -150,7 +153,8 @@ void LiveCanvasLogic::finishDraftCurveAnimation()
 void LiveCanvasLogic::finishDraft()
 {
     finishDraftCurveAnimation();
-    if (AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr) {
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    if (AnnotationElement* drafted = draft ? mutableElement(draft->id) : nullptr) {
         bool keep = true;
         if (const auto* segment = drafted->geometry.asSegment()) {
             keep = QLineF(segment->from, segment->to).length() >= smallestSegment;
@@ -171,7 +175,6 @@ void LiveCanvasLogic::finishDraft()
             m_lifetime.stamp(drafted->id);
         }
     }
-    m_draftID.reset();
 }
 
 }  // namespace NebrikShared

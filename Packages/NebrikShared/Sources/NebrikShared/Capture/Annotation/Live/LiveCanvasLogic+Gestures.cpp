@@ -2,7 +2,6 @@
 // the marquee and the eraser, and the end of every gesture with at most one
 // undo step.
 #include "LiveCanvasLogic.h"
-#include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikAnnotation/ToolDraft.h"
@@ -13,22 +12,13 @@
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
-
-namespace {
-
-QRectF spanned(QPointF a, QPointF b)
-{
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QSizeF(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
-}
-
-// Touching counts, and a box of no width (a straight line) still touches.
-bool touches(const QRectF& a, const QRectF& b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-}  // namespace
+using LiveCanvasGesture::Draft;
+using LiveCanvasGesture::Erase;
+using LiveCanvasGesture::Idle;
+using LiveCanvasGesture::Laser;
+using LiveCanvasGesture::Marquee;
+using LiveCanvasGesture::Move;
+using LiveCanvasGesture::Resize;
 
 void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modifiers)
 {
@@ -71,19 +61,16 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     m_history.beginGesture(m_document.snapshot());
     if (tool == LiveAnnotationTool::eraser) {
         m_selection.clear();
-        m_drag = Erase{};
-        m_dragStartImage = m_lastDragImage = p;
-        m_eraseMarquee.reset();
-        m_erasePending.clear();
+        Erase erase{p, {}, std::nullopt};
         if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance))
-            m_erasePending.insert(*hit);
+            erase.pending.insert(*hit);
+        m_drag = erase;
         redraw();
         return;
     }
     if (const std::optional<Handle> handle = handleHit(p); handle && m_selection.primary()) {
         if (const AnnotationElement* selected = element(*m_selection.primary())) {
-            m_drag = Resize{*handle};
-            m_resizeBaseline = *selected;
+            m_drag = Resize{*handle, *selected};
             return;
         }
     }
@@ -91,10 +78,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         if (applySelectionRules(*hit, p, modifiers))
             return;
     } else if (modifiers.command) {
-        m_drag = Marquee{};
-        m_marqueeStartImage = p;
-        m_marqueeBaseline = m_selection;
-        m_marqueeRect.reset();
+        m_drag = Marquee{p, m_selection, std::nullopt};
         return;
     }
     m_selection.clear();
@@ -137,12 +121,11 @@ bool LiveCanvasLogic::applySelectionRules(const QUuid& hit, QPointF point, LiveC
 
 void LiveCanvasLogic::startMove(QPointF point)
 {
-    m_drag = Move{};
-    m_dragStartImage = point;
-    m_moveOriginalGeometries.clear();
+    Move move{point, {}};
     for (const QUuid& id : allSelectedIDs())
         if (const AnnotationElement* element = this->element(id))
-            m_moveOriginalGeometries.insert(id, element->geometry);
+            move.originals.insert(id, element->geometry);
+    m_drag = std::move(move);
     redraw();
 }
 
@@ -150,66 +133,43 @@ void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
 {
     if (!drawingEnabled)
         return;
-    m_lastDragImage = p;
     if (std::holds_alternative<Laser>(m_drag)) {
         m_laser.append(p);
         return;
     }
     if (std::holds_alternative<Idle>(m_drag))
         return;
-    if (std::holds_alternative<Marquee>(m_drag)) {
-        dragMarquee(p);
-    } else if (std::holds_alternative<Erase>(m_drag)) {
-        dragErase(p);
-    } else if (std::holds_alternative<Move>(m_drag)) {
-        if (m_moveOriginalGeometries.isEmpty())
+    if (auto* marquee = std::get_if<Marquee>(&m_drag)) {
+        marquee->rect = LiveCanvasGesture::spanned(marquee->start, p);
+        m_selection =
+            LiveCanvasGesture::marqueeSelection(marquee->baseline,
+                                                LiveCanvasGesture::touched(m_document.elements, *marquee->rect));
+    } else if (auto* erase = std::get_if<Erase>(&m_drag)) {
+        erase->marquee = LiveCanvasGesture::spanned(erase->start, p);
+        const QList<QUuid> touched = LiveCanvasGesture::touched(m_document.elements, *erase->marquee);
+        erase->pending = QSet<QUuid>(touched.cbegin(), touched.cend());
+    } else if (const auto* move = std::get_if<Move>(&m_drag)) {
+        if (move->originals.isEmpty())
             return;
-        const QSizeF offset(p.x() - m_dragStartImage.x(), p.y() - m_dragStartImage.y());
-        for (auto it = m_moveOriginalGeometries.cbegin(); it != m_moveOriginalGeometries.cend(); ++it)
+        const QSizeF offset(p.x() - move->start.x(), p.y() - move->start.y());
+        for (auto it = move->originals.cbegin(); it != move->originals.cend(); ++it)
             if (AnnotationElement* element = mutableElement(it.key())) {
                 element->geometry = ToolDraft::translate(it.value(), offset);
                 m_history.markChanged();
             }
-    } else if (std::holds_alternative<Draft>(m_drag)) {
+    } else if (auto* draft = std::get_if<Draft>(&m_drag)) {
+        draft->last = p;
         updateDraft(p, modifiers.shift, modifiers.option);
     } else if (const auto* resize = std::get_if<Resize>(&m_drag)) {
-        if (!m_resizeBaseline)
-            return;
         // Option has no say in a live resize.
         const AnnotationElement result =
-            HandleLayout::resizeRotated(*m_resizeBaseline, resize->handle, p, modifiers.shift, false);
+            HandleLayout::resizeRotated(resize->baseline, resize->handle, p, modifiers.shift, false);
         if (AnnotationElement* element = mutableElement(result.id)) {
             *element = result;
             m_history.markChanged();
         }
     }
     redraw();
-}
-
-void LiveCanvasLogic::dragMarquee(QPointF p)
-{
-    if (!m_marqueeStartImage || !m_marqueeBaseline)
-        return;
-    m_marqueeRect = spanned(*m_marqueeStartImage, p);
-    const QList<QUuid> kept = m_marqueeBaseline->all();
-    QSet<QUuid> ids(kept.cbegin(), kept.cend());
-    std::optional<QUuid> topmost;
-    for (const AnnotationElement& element : m_document.elements)
-        if (touches(ElementBounds::visualBox(element), *m_marqueeRect)) {
-            ids.insert(element.id);
-            topmost = element.id;
-        }
-    const std::optional<QUuid> primary = m_marqueeBaseline->primary();
-    m_selection.assign(primary ? primary : topmost, ids);
-}
-
-void LiveCanvasLogic::dragErase(QPointF p)
-{
-    m_eraseMarquee = spanned(m_dragStartImage, p);
-    m_erasePending.clear();
-    for (const AnnotationElement& element : m_document.elements)
-        if (touches(ElementBounds::visualBox(element), *m_eraseMarquee))
-            m_erasePending.insert(element.id);
 }
 
 void LiveCanvasLogic::release()
@@ -225,25 +185,15 @@ void LiveCanvasLogic::endStroke()
 
 void LiveCanvasLogic::finishGesture()
 {
-    if (std::holds_alternative<Marquee>(m_drag)) {
-        m_marqueeStartImage.reset();
-        m_marqueeBaseline.reset();
-        m_marqueeRect.reset();
-    } else if (std::holds_alternative<Draft>(m_drag)) {
+    if (std::holds_alternative<Draft>(m_drag)) {
         finishDraft();
-    } else if (std::holds_alternative<Erase>(m_drag)) {
-        if (!m_erasePending.isEmpty()) {
-            m_document.elements.removeIf(
-                [this](const AnnotationElement& element) { return m_erasePending.contains(element.id); });
-            m_history.markChanged();
-        }
-        m_erasePending.clear();
-        m_eraseMarquee.reset();
+    } else if (const auto* erase = std::get_if<Erase>(&m_drag); erase && !erase->pending.isEmpty()) {
+        const QSet<QUuid> pending = erase->pending;
+        m_document.elements.removeIf([&](const AnnotationElement& element) { return pending.contains(element.id); });
+        m_history.markChanged();
     }
     m_history.finishGesture();
     m_drag = Idle{};
-    m_resizeBaseline.reset();
-    m_moveOriginalGeometries.clear();
     redraw();
     documentChanged();
 }

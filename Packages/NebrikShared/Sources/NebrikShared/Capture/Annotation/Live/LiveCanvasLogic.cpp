@@ -53,7 +53,8 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     , m_lifetime(clock, m_document,
                  {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
                   [this](const QUuid& id) {
-                      return id == m_draftID || (m_textEditing && id == m_textEditing->elementID);
+                      const auto* draft = std::get_if<LiveCanvasGesture::Draft>(&m_drag);
+                      return (draft && id == draft->id) || (m_textEditing && id == m_textEditing->elementID);
                   },
                   [this](const QSet<QUuid>& expired) {
                       m_selection.remove(expired);
@@ -245,8 +246,10 @@ LiveCanvasLogic::Chrome LiveCanvasLogic::chrome() const
     const auto drawn = [](const std::optional<QRectF>& rect) {
         return rect && (rect->width() > 1 || rect->height() > 1) ? rect : std::nullopt;
     };
-    chrome.eraseMarquee = drawn(m_eraseMarquee);
-    chrome.selectionMarquee = drawn(m_marqueeRect);
+    if (const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag))
+        chrome.eraseMarquee = drawn(erase->marquee);
+    if (const auto* marquee = std::get_if<LiveCanvasGesture::Marquee>(&m_drag))
+        chrome.selectionMarquee = drawn(marquee->rect);
     return chrome;
 }
 
@@ -294,10 +297,10 @@ void LiveCanvasLogic::paintInk(QPainter& painter)
         AnnotationRenderer::drawElements(m_document, painter, *m_mosaic, false, hidden);
         return;
     }
-    if (!m_erasePending.isEmpty()) {
+    if (const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag); erase && !erase->pending.isEmpty()) {
         AnnotationDocument dimmed = m_document;
         for (AnnotationElement& element : dimmed.elements)
-            if (m_erasePending.contains(element.id))
+            if (erase->pending.contains(element.id))
                 element.style.opacity /= 2;
         AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
         return;

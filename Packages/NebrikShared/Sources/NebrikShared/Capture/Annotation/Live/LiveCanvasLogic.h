@@ -11,6 +11,7 @@
 // onTimerChange, and the owner calls the matching tick while it runs. Main
 // thread only.
 #include "LiveAnnotationTool.h"
+#include "LiveCanvasGesture.h"
 #include "LiveCanvasHistory.h"
 #include "LiveContextMenu.h"
 #include "LiveInkLifetime.h"
@@ -126,7 +127,7 @@ public:
     void endStroke();
     // Shift or Option changed during a drag.
     void updateDraftModifiers(bool constrained, bool fromCenter);
-    bool isInGesture() const { return !std::holds_alternative<Idle>(m_drag); }
+    bool isInGesture() const { return !std::holds_alternative<LiveCanvasGesture::Idle>(m_drag); }
     // The cursor over a point while no button is held, and during a drag.
     AnnotationCanvasCursor cursorAt(QPointF point) const;
     AnnotationCanvasCursor dragCursor() const;
@@ -265,17 +266,6 @@ public:
     std::optional<QImage> renderInk(double scale);
 
 private:
-    struct Idle {};
-    struct Draft {};
-    struct Move {};
-    struct Resize {
-        NebrikAnnotation::Handle handle;
-    };
-    struct Erase {};
-    struct Marquee {};
-    struct Laser {};
-    using DragMode = std::variant<Idle, Draft, Move, Resize, Erase, Marquee, Laser>;
-
     static QImage transparentBase(QSizeF size);
     NebrikAnnotation::AnnotationElement* mutableElement(const QUuid& id);
     void redraw() const;
@@ -298,8 +288,6 @@ private:
     bool applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers);
     void startMove(QPointF point);
     void finishGesture();
-    void dragMarquee(QPointF point);
-    void dragErase(QPointF point);
 
     // Drafts.
     void startDraft(QPointF point, LiveCanvasModifiers modifiers);
@@ -319,17 +307,7 @@ private:
     LiveSelection m_selection;
     LiveToolSizes m_sizes;
     LiveInkLifetime m_lifetime;
-    std::optional<QPointF> m_marqueeStartImage;
-    std::optional<LiveSelection> m_marqueeBaseline;
-    std::optional<QRectF> m_marqueeRect;
-    QSet<QUuid> m_erasePending;
-    std::optional<QRectF> m_eraseMarquee;
-    DragMode m_drag = Idle{};
-    std::optional<QUuid> m_draftID;
-    QPointF m_dragStartImage;
-    QPointF m_lastDragImage;
-    QHash<QUuid, NebrikAnnotation::Geometry> m_moveOriginalGeometries;
-    std::optional<NebrikAnnotation::AnnotationElement> m_resizeBaseline;
+    LiveCanvasGesture::Gesture m_drag;
     NebrikAnnotation::DraftBendGesture m_bendGesture;
     double m_draftCurveTarget = 0;
     double m_draftCurveDisplayed = 0;
