@@ -21,8 +21,8 @@ void LiveCanvasLogic::pruneDanglingSelection()
 
 void LiveCanvasLogic::undo()
 {
-    if (m_textEditing) {
-        tearDownTextField();
+    if (m_textField.isOpen()) {
+        m_textField.close();
         return;
     }
     const std::optional<AnnotationSnapshot> back = m_history.undo(m_document.snapshot());
@@ -37,7 +37,7 @@ void LiveCanvasLogic::undo()
 
 void LiveCanvasLogic::redo()
 {
-    if (m_textEditing)
+    if (m_textField.isOpen())
         return;
     const std::optional<AnnotationSnapshot> again = m_history.redo(m_document.snapshot());
     if (!again)
@@ -51,8 +51,8 @@ void LiveCanvasLogic::redo()
 
 void LiveCanvasLogic::clear()
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     clearLaser();
     if (m_document.elements.isEmpty())
         return;
@@ -147,8 +147,8 @@ void LiveCanvasLogic::selectAllElements()
 {
     if (m_document.elements.isEmpty())
         return;
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     QList<QUuid> ids;
     for (const AnnotationElement& element : m_document.elements)
         ids.append(element.id);
@@ -191,7 +191,7 @@ bool LiveCanvasLogic::cutSelection(qint64 changeCount)
 
 bool LiveCanvasLogic::pasteElements()
 {
-    if (!drawingEnabled || m_textEditing)
+    if (!drawingEnabled || m_textField.isOpen())
         return false;
     // The document keeps the bounds every reader of elements keeps.
     if (!AnnotationElementClipboard::fitsInto(m_document.elements, m_document.pixelSize()))
@@ -216,8 +216,8 @@ bool LiveCanvasLogic::pasteElements()
 
 QUuid LiveCanvasLogic::insertImage(const AnnotationImage& image, std::optional<QPointF> anchor, double backingScale)
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     const double pointsPerPixel = backingScale >= 1 ? 1 / backingScale : 1;
     const QRectF rect =
         AnnotationImageImport::placement(QSizeF(image.pixelWidth, image.pixelHeight), m_size, anchor, pointsPerPixel);

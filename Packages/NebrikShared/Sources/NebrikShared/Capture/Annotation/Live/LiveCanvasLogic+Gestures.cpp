@@ -25,15 +25,15 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     if (!drawingEnabled)
         return;
     // A click outside an open field only ends the typing.
-    if (m_textEditing) {
+    if (m_textField.isOpen()) {
         // The first press of a double click with the text tool opened an empty
         // field; the second one is about what lies under it.
-        const bool untouched = !m_textEditing->elementID && (!typedText || typedText().trimmed().isEmpty());
+        const bool untouched = !m_textField.editing()->elementID && (!typedText || typedText().trimmed().isEmpty());
         if (clickCount < 2 || !untouched) {
             commitTextEditing();
             return;
         }
-        tearDownTextField();
+        m_textField.close();
     }
     if (clickCount >= 2) {
         if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance)) {

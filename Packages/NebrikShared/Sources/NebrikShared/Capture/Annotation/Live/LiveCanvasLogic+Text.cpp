@@ -11,7 +11,7 @@ using namespace NebrikAnnotation;
 
 void LiveCanvasLogic::beginTextEditingAt(QPointF point)
 {
-    openTextField({std::nullopt, point, std::nullopt, QString(), fontSize, m_currentColor});
+    m_textField.open({std::nullopt, point, std::nullopt, QString(), fontSize, m_currentColor});
 }
 
 void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
@@ -21,7 +21,8 @@ void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
     if (!text || !point)
         return;
     m_selection.clear();
-    openTextField({element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
+    m_textField.open(
+        {element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
 }
 
 void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
@@ -31,37 +32,21 @@ void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
     const QString label = element.kind.string() ? *element.kind.string() : QString();
     m_selection.clear();
     const double radius = LeaderSupport::bodyRect(element).width() / 2;
-    openTextField({element.id, LeaderSupport::center(element), radius, label,
-                   StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
-}
-
-void LiveCanvasLogic::openTextField(TextEditing editing)
-{
-    m_textEditing = std::move(editing);
-    if (onTextEditingChange)
-        onTextEditingChange();
-    redraw();
-}
-
-void LiveCanvasLogic::tearDownTextField()
-{
-    m_textEditing.reset();
-    redraw();
-    if (onTextEditingChange)
-        onTextEditingChange();
+    m_textField.open({element.id, LeaderSupport::center(element), radius, label,
+                      StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
 }
 
 void LiveCanvasLogic::cancelTextEditing()
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
 }
 
 void LiveCanvasLogic::commitTextEditing()
 {
-    if (!m_textEditing)
+    if (!m_textField.isOpen())
         return;
-    const TextEditing editing = *m_textEditing;
+    const TextEditing editing = *m_textField.editing();
     // Blank lines and spaces at either end are not kept; inner line breaks are.
     const QString text = (typedText ? typedText() : editing.text).trimmed();
     if (editing.badgeRadius && editing.elementID) {
@@ -71,7 +56,7 @@ void LiveCanvasLogic::commitTextEditing()
             m_history.record(m_document.snapshot());
             badge->kind = AnnotationKind::stepBadge(text);
         }
-        tearDownTextField();
+        m_textField.close();
         if (element(*editing.elementID))
             m_selection.setPrimary(*editing.elementID);
         documentChanged();
@@ -100,20 +85,8 @@ void LiveCanvasLogic::commitTextEditing()
         m_selection.selectOnly(created.id);
         m_lifetime.stamp(created.id);
     }
-    tearDownTextField();
+    m_textField.close();
     documentChanged();
-}
-
-QRectF LiveCanvasLogic::textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
-                                       double lineHeight)
-{
-    const double height = 1.25 * lineHeight * std::max(lines, 1) + 4;
-    if (editing.badgeRadius) {
-        const double width = std::max(widestLine + 24, 2 * *editing.badgeRadius + 16);
-        return {editing.anchor.x() - width / 2, editing.anchor.y() - height / 2, width, height};
-    }
-    const double width = std::max(widestLine + 6 * pointSize, 200.0);
-    return {editing.anchor.x(), editing.anchor.y() - 0.25 * lineHeight, width, height};
 }
 
 }  // namespace NebrikShared

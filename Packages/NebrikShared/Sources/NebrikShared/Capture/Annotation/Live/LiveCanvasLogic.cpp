@@ -1,16 +1,12 @@
 #include "LiveCanvasLogic.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
-#include "NebrikAnnotation/ElementBounds.h"
-#include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/StepBadgeLabel.h"
 #include "NebrikShared/Presentation/PresentationLayout.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QColorSpace>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <cmath>
 #include <limits>
 
@@ -31,13 +27,6 @@ std::optional<int> pixelSide(double value)
     return std::max(1, int(rounded));
 }
 
-QColor accentColor(double alpha)
-{
-    QColor color = QGuiApplication::palette().color(QPalette::Highlight);
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 }  // namespace
 
 double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
@@ -49,12 +38,18 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     : m_clock(clock)
     , m_size(size)
     , m_history(clock)
+    , m_textField(
+          [this] {
+              if (onTextEditingChange)
+                  onTextEditingChange();
+          },
+          [this] { redraw(); })
     , m_sizes(clock, fontSize, [this] { redraw(); })
     , m_lifetime(clock, m_document,
                  {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
                   [this](const QUuid& id) {
                       const auto* draft = std::get_if<LiveCanvasGesture::Draft>(&m_drag);
-                      return (draft && id == draft->id) || (m_textEditing && id == m_textEditing->elementID);
+                      return (draft && id == draft->id) || m_textField.hiddenElement() == id;
                   },
                   [this](const QSet<QUuid>& expired) {
                       m_selection.remove(expired);
@@ -202,97 +197,20 @@ QString LiveCanvasLogic::nextStepLabel() const
     return QString::number(any ? largest + 1 : 1);
 }
 
-QList<PlacedHandle> LiveCanvasLogic::liveHandles(const AnnotationElement& element)
-{
-    if (element.kind.is(AnnotationKindCase::text)) {
-        const QRectF box = ElementBounds::visualBox(element).adjusted(-8, -8, 8, 8);
-        return {{Handle::box(RectHandle::topLeft), box.topLeft()},
-                {Handle::box(RectHandle::topRight), box.topRight()},
-                {Handle::box(RectHandle::bottomLeft), box.bottomLeft()},
-                {Handle::box(RectHandle::bottomRight), box.bottomRight()}};
-    }
-    QList<PlacedHandle> handles = HandleLayout::handles(element);
-    if (!element.kind.is(AnnotationKindCase::stepBadge))
-        handles.removeIf([](const PlacedHandle& placed) { return placed.handle.type == Handle::Type::leaderSpawn; });
-    return handles;
-}
-
-LiveCanvasLogic::Chrome LiveCanvasLogic::chrome() const
-{
-    Chrome chrome;
-    const bool withHandles = m_selection.co().isEmpty();
-    for (const QUuid& id : allSelectedIDs()) {
-        const AnnotationElement* element = this->element(id);
-        if (!element)
-            continue;
-        if (const auto* path = element->geometry.asPath()) {
-            // Strokes show where they begin and end, nothing else.
-            if (!path->points.isEmpty())
-                chrome.handleDots << path->points.first() << path->points.last();
-            continue;
-        }
-        if (const auto* rect = element->geometry.asRect())
-            chrome.dashedFrames.append(rect->rect.normalized().adjusted(-3, -3, 3, 3));
-        if (element->kind.is(AnnotationKindCase::text))
-            chrome.dashedFrames.append(ElementBounds::visualBox(*element).adjusted(-8, -8, 8, 8));
-        if (withHandles) {
-            for (const PlacedHandle& placed : liveHandles(*element))
-                if (placed.handle.type != Handle::Type::cornerRadius)
-                    chrome.handleDots.append(placed.point);
-        } else if (const auto* segment = element->geometry.asSegment()) {
-            chrome.handleDots << segment->from << segment->to;
-        }
-    }
-    const auto drawn = [](const std::optional<QRectF>& rect) {
-        return rect && (rect->width() > 1 || rect->height() > 1) ? rect : std::nullopt;
-    };
-    if (const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag))
-        chrome.eraseMarquee = drawn(erase->marquee);
-    if (const auto* marquee = std::get_if<LiveCanvasGesture::Marquee>(&m_drag))
-        chrome.selectionMarquee = drawn(marquee->rect);
-    return chrome;
-}
-
 void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     paintInk(painter);
-    const Chrome chrome = this->chrome();
-    const auto dashedPen = [](QColor color) {
-        QPen pen(color, 1);
-        pen.setDashPattern({4, 3});
-        pen.setCapStyle(Qt::FlatCap);
-        return pen;
-    };
-    const auto marquee = [&](const std::optional<QRectF>& rect, QColor stroke, QColor fill) {
-        if (!rect)
-            return;
-        painter.setPen(dashedPen(stroke));
-        painter.setBrush(fill);
-        painter.drawRect(*rect);
-    };
-    QColor secondary(0, 0, 0, 128);
-    QColor secondaryFill = secondary;
-    secondaryFill.setAlphaF(0.08f);
-    marquee(chrome.eraseMarquee, secondary, secondaryFill);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(dashedPen(accentColor(0.9)));
-    for (const QRectF& frame : chrome.dashedFrames)
-        painter.drawRect(frame);
-    painter.setPen(QPen(accentColor(1), 1.5));
-    painter.setBrush(Qt::white);
-    for (const QPointF& dot : chrome.handleDots)
-        painter.drawEllipse(QRectF(dot.x() - 3.5, dot.y() - 3.5, 7, 7));
-    marquee(chrome.selectionMarquee, accentColor(0.9), accentColor(0.08));
     painter.restore();
+    chrome().paint(painter);
     m_laser.paint(painter, laserLayer, m_currentColor.toQColor());
 }
 
 void LiveCanvasLogic::paintInk(QPainter& painter)
 {
     // The field shows the text being typed in place of the element's own.
-    const std::optional<QUuid> hidden = m_textEditing ? m_textEditing->elementID : std::nullopt;
+    const std::optional<QUuid> hidden = m_textField.hiddenElement();
     if (hidden) {
         AnnotationRenderer::drawElements(m_document, painter, *m_mosaic, false, hidden);
         return;

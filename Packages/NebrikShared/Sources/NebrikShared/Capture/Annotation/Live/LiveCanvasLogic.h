@@ -11,6 +11,7 @@
 // onTimerChange, and the owner calls the matching tick while it runs. Main
 // thread only.
 #include "LiveAnnotationTool.h"
+#include "LiveCanvasChrome.h"
 #include "LiveCanvasGesture.h"
 #include "LiveCanvasHistory.h"
 #include "LiveContextMenu.h"
@@ -18,6 +19,7 @@
 #include "LiveInkPicture.h"
 #include "LiveLaserTrail.h"
 #include "LiveSelection.h"
+#include "LiveTextField.h"
 #include "LiveToolSizes.h"
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
@@ -70,12 +72,7 @@ public:
     using LaserStroke = LiveLaserTrail::Stroke;
 
     // What is drawn over the ink besides the laser.
-    struct Chrome {
-        QList<QRectF> dashedFrames;
-        QList<QPointF> handleDots;
-        std::optional<QRectF> eraseMarquee;
-        std::optional<QRectF> selectionMarquee;
-    };
+    using Chrome = LiveCanvasChrome;
 
     explicit LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock);
     ~LiveCanvasLogic();
@@ -174,18 +171,9 @@ public:
 
     // --- Typing on the canvas. The widget shows the field; the logic decides
     // where it opens and what a commit does.
-    struct TextEditing {
-        // The text or badge being changed; none for a new text.
-        std::optional<QUuid> elementID;
-        // A text's top-left anchor, a badge's centre (image points).
-        QPointF anchor;
-        std::optional<double> badgeRadius;
-        QString text;
-        double fontSize = 0;
-        NebrikAnnotation::RGBAColor color;
-    };
-    const std::optional<TextEditing>& textEditing() const { return m_textEditing; }
-    bool isEditingText() const { return m_textEditing.has_value(); }
+    using TextEditing = LiveTextField::Editing;
+    const std::optional<TextEditing>& textEditing() const { return m_textField.editing(); }
+    bool isEditingText() const { return m_textField.isOpen(); }
     // The field opened or closed.
     std::function<void()> onTextEditingChange;
     // What the field holds now.
@@ -194,10 +182,11 @@ public:
     void commitTextEditing();
     // Escape and the hosts: drops the field, nothing is kept.
     void cancelTextEditing();
-    // The field's frame: a text's at least 200 wide with room to type on, a
-    // badge's centred on it, at least 2r + 16 wide.
     static QRectF textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
-                                 double lineHeight);
+                                 double lineHeight)
+    {
+        return LiveTextField::frame(editing, widestLine, lines, pointSize, lineHeight);
+    }
 
     // --- Edit commands.
     void undo();
@@ -255,8 +244,11 @@ public:
     bool isTimerRunning(LiveCanvasTimer timer) const;
 
     // --- Drawing.
-    static QList<NebrikAnnotation::PlacedHandle> liveHandles(const NebrikAnnotation::AnnotationElement& element);
-    Chrome chrome() const;
+    static QList<NebrikAnnotation::PlacedHandle> liveHandles(const NebrikAnnotation::AnnotationElement& element)
+    {
+        return LiveCanvasChrome::handles(element);
+    }
+    Chrome chrome() const { return LiveCanvasChrome::of(m_document.elements, m_selection, m_drag); }
     // One frame into a painter in the widget's space: the ink (elements the
     // eraser holds at half opacity), the chrome, then the laser trail drawn
     // into `laserLayer` (resized as needed) and laid over at 0.72.
@@ -278,8 +270,6 @@ private:
     void beginTextEditingAt(QPointF point);
     void beginTextEditing(const NebrikAnnotation::AnnotationElement& element);
     void beginBadgeEditing(const NebrikAnnotation::AnnotationElement& element);
-    void openTextField(TextEditing editing);
-    void tearDownTextField();
     void removeLeaders();
     void editLabel();
 
@@ -304,6 +294,7 @@ private:
     NebrikAnnotation::AnnotationDocument m_document;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
     LiveCanvasHistory m_history;
+    LiveTextField m_textField;
     LiveSelection m_selection;
     LiveToolSizes m_sizes;
     LiveInkLifetime m_lifetime;
@@ -313,7 +304,6 @@ private:
     double m_draftCurveDisplayed = 0;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
-    std::optional<TextEditing> m_textEditing;
     bool m_timers[3] = {false, false, false};
     LiveInkPicture m_inkPicture;
 };
