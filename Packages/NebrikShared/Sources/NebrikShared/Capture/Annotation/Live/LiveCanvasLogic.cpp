@@ -57,6 +57,7 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
                       redraw();
                   },
                   [this] { redraw(); }})
+    , m_drafting([this](bool running) { setTimer(LiveCanvasTimer::bendAnimation, running); })
     , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);

@@ -14,55 +14,29 @@
 #include "LiveCanvasChrome.h"
 #include "LiveCanvasGesture.h"
 #include "LiveCanvasHistory.h"
+#include "LiveCanvasInput.h"
 #include "LiveContextMenu.h"
+#include "LiveDrafting.h"
 #include "LiveInkLifetime.h"
 #include "LiveInkPicture.h"
 #include "LiveLaserTrail.h"
 #include "LiveSelection.h"
 #include "LiveTextField.h"
 #include "LiveToolSizes.h"
-#include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
-#include "NebrikAnnotation/DraftBendGesture.h"
-#include "NebrikAnnotation/Handle.h"
-#include "NebrikAnnotation/MosaicEngine.h"
-#include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
-#include "Platform/Concurrency/Scheduler.h"
 
-#include <QHash>
-#include <QImage>
-#include <QList>
-#include <QPainterPath>
-#include <QPointF>
-#include <QRectF>
-#include <QSet>
-#include <QSizeF>
-#include <QUuid>
-#include <algorithm>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <variant>
 
 class QPainter;
 
 namespace NebrikShared {
 
-enum class LiveCanvasTimer : std::uint8_t { expiry, laser, bendAnimation };
-
-struct LiveCanvasModifiers {
-    bool command = false;  // Ctrl here
-    bool shift = false;    // constrains drafts and resizes
-    bool option = false;   // Alt: drafts grow from their centre
-};
-
 class LiveCanvasLogic {
 public:
     static constexpr double hitTolerance = 6;
     static constexpr double handleRadius = 8;
-    static constexpr double leaderMinimum = 12;
+    static constexpr double leaderMinimum = LiveDrafting::leaderMinimum;
     static constexpr double laserLifetime = LiveLaserTrail::lifetime;
     static constexpr double fadeDuration = LiveInkLifetime::fadeDuration;
     // How often the owner calls each tick while its timer runs.
@@ -149,14 +123,7 @@ public:
     // A preset resizes the selection (one undo step) or, with nothing
     // selected, sets the current tool's next size.
     void applySize(LiveSizePreset preset);
-    struct WheelStep {
-        double deltaX = 0;
-        double deltaY = 0;
-        // A trackpad's pixels rather than a wheel's lines.
-        bool precise = false;
-        bool shift = false;
-        bool command = false;
-    };
+    using WheelStep = LiveCanvasWheelStep;
     // Over a selection: sizes (opacity with Command), one undo step per run of
     // notches; otherwise the current tool's next size, with the read-out at the
     // point. False when drawing is off: the event goes on to the parent.
@@ -166,7 +133,7 @@ public:
     using SizeHint = LiveToolSizes::Hint;
     const std::optional<SizeHint>& sizeHint() const { return m_sizes.hint(); }
     static constexpr double sizeHintDuration = LiveToolSizes::hintDuration;
-    static double sizeHintAlpha(double remaining) { return LiveToolSizes::hintAlpha(remaining); }
+    static constexpr auto sizeHintAlpha = &LiveToolSizes::hintAlpha;
     void paintSizeHint(QPainter& painter) const { m_sizes.paintHint(painter, tool, m_currentColor.toQColor()); }
 
     // --- Typing on the canvas. The widget shows the field; the logic decides
@@ -182,11 +149,7 @@ public:
     void commitTextEditing();
     // Escape and the hosts: drops the field, nothing is kept.
     void cancelTextEditing();
-    static QRectF textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
-                                 double lineHeight)
-    {
-        return LiveTextField::frame(editing, widestLine, lines, pointSize, lineHeight);
-    }
+    static constexpr auto textFieldFrame = &LiveTextField::frame;
 
     // --- Edit commands.
     void undo();
@@ -226,28 +189,19 @@ public:
     void appendLaserSample(QPointF point) { m_laser.append(point); }
     void tickLaser() { m_laser.tick(); }
     void clearLaser() { m_laser.clear(); }
-    static double laserHalfWidth(double age) { return LiveLaserTrail::halfWidth(age); }
-    static QList<LaserSample> laserSmoothed(const QList<LaserSample>& samples, int subdivisions)
-    {
-        return LiveLaserTrail::smoothed(samples, subdivisions);
-    }
-    static QPainterPath laserRibbon(const QList<LaserSample>& samples, double now)
-    {
-        return LiveLaserTrail::ribbon(samples, now);
-    }
+    static constexpr auto laserHalfWidth = &LiveLaserTrail::halfWidth;
+    static constexpr auto laserSmoothed = &LiveLaserTrail::smoothed;
+    static constexpr auto laserRibbon = &LiveLaserTrail::ribbon;
 
     // --- Bend animation of a drafted arrow or line.
     void stepDraftCurveAnimation();
-    double draftCurveTarget() const { return m_draftCurveTarget; }
-    double draftCurveDisplayed() const { return m_draftCurveDisplayed; }
+    double draftCurveTarget() const { return m_drafting.bendTarget(); }
+    double draftCurveDisplayed() const { return m_drafting.bendDisplayed(); }
 
     bool isTimerRunning(LiveCanvasTimer timer) const;
 
     // --- Drawing.
-    static QList<NebrikAnnotation::PlacedHandle> liveHandles(const NebrikAnnotation::AnnotationElement& element)
-    {
-        return LiveCanvasChrome::handles(element);
-    }
+    static constexpr auto liveHandles = &LiveCanvasChrome::handles;
     Chrome chrome() const { return LiveCanvasChrome::of(m_document.elements, m_selection, m_drag); }
     // One frame into a painter in the widget's space: the ink (elements the
     // eraser holds at half opacity), the chrome, then the laser trail drawn
@@ -266,24 +220,20 @@ private:
     QList<QUuid> liveSelection() const;
     void pruneDanglingSelection();
 
-    // Text.
     void beginTextEditingAt(QPointF point);
     void beginTextEditing(const NebrikAnnotation::AnnotationElement& element);
     void beginBadgeEditing(const NebrikAnnotation::AnnotationElement& element);
     void removeLeaders();
     void editLabel();
 
-    // Gestures.
     std::optional<NebrikAnnotation::Handle> handleHit(QPointF point) const;
     bool applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers);
     void startMove(QPointF point);
     void finishGesture();
 
-    // Drafts.
     void startDraft(QPointF point, LiveCanvasModifiers modifiers);
     void updateDraft(QPointF current, bool constrained, bool fromCenter);
-    void ensureDraftCurveAnimation();
-    void finishDraftCurveAnimation();
+    NebrikAnnotation::AnnotationElement* draftedElement();
     void finishDraft();
 
     // The elements; the one being typed hidden, those the eraser holds dimmed.
@@ -299,9 +249,7 @@ private:
     LiveToolSizes m_sizes;
     LiveInkLifetime m_lifetime;
     LiveCanvasGesture::Gesture m_drag;
-    NebrikAnnotation::DraftBendGesture m_bendGesture;
-    double m_draftCurveTarget = 0;
-    double m_draftCurveDisplayed = 0;
+    LiveDrafting m_drafting;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
     bool m_timers[3] = {false, false, false};
