@@ -27,6 +27,15 @@ std::optional<int> pixelSide(double value)
     return std::max(1, int(rounded));
 }
 
+QImage transparentBase(QSizeF size)
+{
+    QImage base(pixelSide(size.width()).value_or(1), pixelSide(size.height()).value_or(1),
+                QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::transparent);
+    base.setColorSpace(QColorSpace::SRgb);
+    return base;
+}
+
 }  // namespace
 
 double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
@@ -65,15 +74,6 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
 }
 
 LiveCanvasLogic::~LiveCanvasLogic() = default;
-
-QImage LiveCanvasLogic::transparentBase(QSizeF size)
-{
-    QImage base(pixelSide(size.width()).value_or(1), pixelSide(size.height()).value_or(1),
-                QImage::Format_ARGB32_Premultiplied);
-    base.fill(Qt::transparent);
-    base.setColorSpace(QColorSpace::SRgb);
-    return base;
-}
 
 void LiveCanvasLogic::resizeCanvas(QSizeF size)
 {
@@ -200,31 +200,14 @@ QString LiveCanvasLogic::nextStepLabel() const
 
 void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 {
+    const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintInk(painter);
+    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size, m_textField.hiddenElement(),
+                       erase ? erase->pending : QSet<QUuid>());
     painter.restore();
     chrome().paint(painter);
     m_laser.paint(painter, laserLayer, m_currentColor.toQColor());
-}
-
-void LiveCanvasLogic::paintInk(QPainter& painter)
-{
-    // The field shows the text being typed in place of the element's own.
-    const std::optional<QUuid> hidden = m_textField.hiddenElement();
-    if (hidden) {
-        AnnotationRenderer::drawElements(m_document, painter, *m_mosaic, false, hidden);
-        return;
-    }
-    if (const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag); erase && !erase->pending.isEmpty()) {
-        AnnotationDocument dimmed = m_document;
-        for (AnnotationElement& element : dimmed.elements)
-            if (erase->pending.contains(element.id))
-                element.style.opacity /= 2;
-        AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
-        return;
-    }
-    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size);
 }
 
 std::optional<QImage> LiveCanvasLogic::renderInk(double scale)

@@ -212,32 +212,25 @@ public:
     std::optional<QImage> renderInk(double scale);
 
 private:
-    static QImage transparentBase(QSizeF size);
     NebrikAnnotation::AnnotationElement* mutableElement(const QUuid& id);
     void redraw() const;
     void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
     QList<QUuid> liveSelection() const;
     void pruneDanglingSelection();
-
     void beginTextEditingAt(QPointF point);
     void beginTextEditing(const NebrikAnnotation::AnnotationElement& element);
     void beginBadgeEditing(const NebrikAnnotation::AnnotationElement& element);
     void removeLeaders();
     void editLabel();
-
     std::optional<NebrikAnnotation::Handle> handleHit(QPointF point) const;
     bool applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers);
     void startMove(QPointF point);
     void finishGesture();
-
     void startDraft(QPointF point, LiveCanvasModifiers modifiers);
     void updateDraft(QPointF current, bool constrained, bool fromCenter);
     NebrikAnnotation::AnnotationElement* draftedElement();
     void finishDraft();
-
-    // The elements; the one being typed hidden, those the eraser holds dimmed.
-    void paintInk(QPainter& painter);
 
     Platform::Scheduler& m_clock;
     QSizeF m_size;

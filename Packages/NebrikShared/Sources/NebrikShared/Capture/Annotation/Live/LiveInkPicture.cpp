@@ -8,13 +8,26 @@ namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 
-void LiveInkPicture::paint(QPainter& painter, const AnnotationDocument& document, MosaicEngine& mosaic, QSizeF size)
+void LiveInkPicture::paint(QPainter& painter, const AnnotationDocument& document, MosaicEngine& mosaic, QSizeF size,
+                           std::optional<QUuid> hidden, const QSet<QUuid>& dimmed)
 {
+    m_lastFromPicture = false;
+    if (hidden) {
+        AnnotationRenderer::drawElements(document, painter, mosaic, false, hidden);
+        return;
+    }
+    if (!dimmed.isEmpty()) {
+        AnnotationDocument faded = document;
+        for (AnnotationElement& element : faded.elements)
+            if (dimmed.contains(element.id))
+                element.style.opacity /= 2;
+        AnnotationRenderer::drawElements(faded, painter, mosaic);
+        return;
+    }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels = (size * ratio).toSize().expandedTo(QSize(1, 1));
     // Comparing lists that still share their data costs nothing.
     const bool pictureFits = m_picture.size() == pixels && m_picture.devicePixelRatio() == ratio;
-    m_lastFromPicture = false;
     if (!pictureFits || !m_pictureElements || *m_pictureElements != document.elements) {
         if (!m_lastDirectElements || *m_lastDirectElements != document.elements) {
             m_lastDirectElements = document.elements;

@@ -1,5 +1,6 @@
 // The kept picture of the ink: made once the ink holds still, never shown
-// once it no longer matches the elements.
+// once it no longer matches the elements, nor for frames that hide or dim
+// some of them.
 #include "NebrikShared/Capture/Annotation/Live/LiveInkPicture.h"
 
 #include <QPainter>
@@ -52,4 +53,21 @@ TEST(LiveInkPicture, ShowsTheKeptPictureOnlyWhileItMatches)
     // Another screen: a picture made anew at its ratio.
     EXPECT_EQ(frame(2).edge, blue);
     EXPECT_TRUE(frame(2).fromPicture);
+
+    // Under the typing field the element's content is left to the field; held
+    // by the eraser it is half as strong. Neither comes from the picture.
+    const QUuid id = document.elements[0].id;
+    const auto special = [&](std::optional<QUuid> hidden, const QSet<QUuid>& dimmed) {
+        QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        picture.paint(painter, document, mosaic, QSizeF(100, 60), hidden, dimmed);
+        painter.end();
+        EXPECT_FALSE(picture.lastFromPicture());
+        return qAlpha(image.pixel(50, 20));
+    };
+    EXPECT_GT(special(id, {}), 200);  // a rectangle has no content to leave
+    const int held = special(std::nullopt, {id});
+    EXPECT_GT(held, 100);
+    EXPECT_LT(held, 160);
 }
