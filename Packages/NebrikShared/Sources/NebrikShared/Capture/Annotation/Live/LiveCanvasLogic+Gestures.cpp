@@ -40,13 +40,13 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
             const AnnotationElement target = *element(*hit);
             if (target.kind.is(AnnotationKindCase::text)) {
                 m_drag = Idle{};
-                beginTextEditing(target);
+                editElement(target);
                 return;
             }
             // A double click on a badge's leader is not one on its label.
             if (target.kind.is(AnnotationKindCase::stepBadge) && !HitTesting::isOverLeader(target, p, hitTolerance)) {
                 m_drag = Idle{};
-                beginBadgeEditing(target);
+                editElement(target);
                 return;
             }
         }
@@ -85,7 +85,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     if (tool == LiveAnnotationTool::text) {
         // Typed text records its own undo step when it is committed.
         m_history.dropGesture();
-        beginTextEditingAt(p);
+        m_textField.open({std::nullopt, p, std::nullopt, QString(), fontSize, m_currentColor});
     } else {
         startDraft(p, modifiers);
     }

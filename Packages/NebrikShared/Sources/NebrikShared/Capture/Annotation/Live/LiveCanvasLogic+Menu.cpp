@@ -94,11 +94,7 @@ void LiveCanvasLogic::editLabel()
     const AnnotationElement* primary = element(*m_selection.primary());
     if (!primary)
         return;
-    const AnnotationElement copy = *primary;
-    if (copy.kind.is(AnnotationKindCase::text))
-        beginTextEditing(copy);
-    else if (copy.kind.is(AnnotationKindCase::stepBadge))
-        beginBadgeEditing(copy);
+    editElement(AnnotationElement(*primary));
 }
 
 void LiveCanvasLogic::removeLeaders()

@@ -2,38 +2,18 @@
 // document (a new text, a changed or deleted one, a relabelled badge) as one
 // undo step, only when something changed.
 #include "LiveCanvasLogic.h"
-#include "NebrikAnnotation/LeaderSupport.h"
-#include "NebrikAnnotation/StepBadgeLabel.h"
 
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 
-void LiveCanvasLogic::beginTextEditingAt(QPointF point)
+void LiveCanvasLogic::editElement(const AnnotationElement& element)
 {
-    m_textField.open({std::nullopt, point, std::nullopt, QString(), fontSize, m_currentColor});
-}
-
-void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
-{
-    const QString* text = element.kind.is(AnnotationKindCase::text) ? element.kind.string() : nullptr;
-    const auto* point = element.geometry.asPoint();
-    if (!text || !point)
+    std::optional<TextEditing> editing = LiveTextField::editingOf(element);
+    if (!editing)
         return;
     m_selection.clear();
-    m_textField.open(
-        {element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
-}
-
-void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
-{
-    if (!element.kind.is(AnnotationKindCase::stepBadge))
-        return;
-    const QString label = element.kind.string() ? *element.kind.string() : QString();
-    m_selection.clear();
-    const double radius = LeaderSupport::bodyRect(element).width() / 2;
-    m_textField.open({element.id, LeaderSupport::center(element), radius, label,
-                      StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
+    m_textField.open(std::move(*editing));
 }
 
 void LiveCanvasLogic::cancelTextEditing()

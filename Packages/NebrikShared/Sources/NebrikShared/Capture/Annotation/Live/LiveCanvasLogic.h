@@ -218,9 +218,8 @@ private:
     void documentChanged() const;
     QList<QUuid> liveSelection() const;
     void pruneDanglingSelection();
-    void beginTextEditingAt(QPointF point);
-    void beginTextEditing(const NebrikAnnotation::AnnotationElement& element);
-    void beginBadgeEditing(const NebrikAnnotation::AnnotationElement& element);
+    // Opens the field on a text or a badge's label.
+    void editElement(const NebrikAnnotation::AnnotationElement& element);
     void removeLeaders();
     void editLabel();
     std::optional<NebrikAnnotation::Handle> handleHit(QPointF point) const;

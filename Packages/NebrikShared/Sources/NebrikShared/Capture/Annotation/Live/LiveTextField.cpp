@@ -1,8 +1,32 @@
 #include "LiveTextField.h"
 
+#include "NebrikAnnotation/LeaderSupport.h"
+#include "NebrikAnnotation/StepBadgeLabel.h"
+
 #include <algorithm>
 
 namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+
+std::optional<LiveTextField::Editing> LiveTextField::editingOf(const AnnotationElement& element)
+{
+    if (element.kind.is(AnnotationKindCase::stepBadge)) {
+        const QString label = element.kind.string() ? *element.kind.string() : QString();
+        const double radius = LeaderSupport::bodyRect(element).width() / 2;
+        return Editing{element.id,
+                       LeaderSupport::center(element),
+                       radius,
+                       label,
+                       StepBadgeLabel::fittedFontSize(label, radius),
+                       RGBAColor::whiteColor()};
+    }
+    const QString* text = element.kind.is(AnnotationKindCase::text) ? element.kind.string() : nullptr;
+    const auto* point = element.geometry.asPoint();
+    if (!text || !point)
+        return std::nullopt;
+    return Editing{element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor};
+}
 
 void LiveTextField::open(Editing editing)
 {

@@ -2,6 +2,7 @@
 // The field typed into on the live canvas, as the logic sees it: what it edits,
 // where it sits and how large it is. The widget shows it; the canvas decides
 // what a commit makes of the document.
+#include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/RGBAColor.h"
 
 #include <QPointF>
@@ -30,6 +31,10 @@ public:
     LiveTextField(std::function<void()> changed, std::function<void()> redraw)
         : m_changed(std::move(changed)), m_redraw(std::move(redraw))
     {}
+
+    // The field over a text (its own size and colour) or a badge's label
+    // (white, fitted into the badge); none for other kinds.
+    static std::optional<Editing> editingOf(const NebrikAnnotation::AnnotationElement& element);
 
     const std::optional<Editing>& editing() const { return m_editing; }
     bool isOpen() const { return m_editing.has_value(); }

@@ -35,3 +35,34 @@ TEST(LiveTextField, TellsItsOwnerOfEveryOpenAndClose)
     EXPECT_EQ(heard.count(QStringLiteral("changed")), 3);
     EXPECT_EQ(heard.last(), QStringLiteral("changed"));  // after the frame without the field's element hidden
 }
+
+TEST(LiveTextField, OpensOverATextInItsOwnStyleAndOverABadgeInWhite)
+{
+    using namespace NebrikAnnotation;
+    AnnotationStyle style = AnnotationStyle::defaults();
+    style.fontSize = 30;
+    style.strokeColor = RGBAColor::blueColor();
+    const AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(QStringLiteral("Hello")),
+                                 Geometry::point({40, 60}), style};
+    const std::optional<LiveTextField::Editing> overText = LiveTextField::editingOf(text);
+    ASSERT_TRUE(overText);
+    EXPECT_EQ(overText->elementID, text.id);
+    EXPECT_EQ(overText->anchor, QPointF(40, 60));
+    EXPECT_FALSE(overText->badgeRadius);
+    EXPECT_EQ(overText->text, QStringLiteral("Hello"));
+    EXPECT_EQ(overText->fontSize, 30);
+    EXPECT_EQ(overText->color, RGBAColor::blueColor());
+
+    const AnnotationElement badge{QUuid::createUuid(), AnnotationKind::stepBadge(QStringLiteral("7")),
+                                  Geometry::point({100, 100}), style};
+    const std::optional<LiveTextField::Editing> overBadge = LiveTextField::editingOf(badge);
+    ASSERT_TRUE(overBadge);
+    EXPECT_EQ(overBadge->anchor, QPointF(100, 100));
+    ASSERT_TRUE(overBadge->badgeRadius);
+    EXPECT_GT(*overBadge->badgeRadius, 0);
+    EXPECT_EQ(overBadge->text, QStringLiteral("7"));
+    EXPECT_EQ(overBadge->color, RGBAColor::whiteColor());
+
+    EXPECT_FALSE(LiveTextField::editingOf(
+        {QUuid::createUuid(), AnnotationKindCase::rectangle, Geometry::rect({0, 0, 10, 10}), style}));
+}
