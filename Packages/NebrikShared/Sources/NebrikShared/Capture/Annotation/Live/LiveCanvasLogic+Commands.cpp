@@ -14,11 +14,6 @@ namespace {
 constexpr double duplicateOffset = 16;
 }  // namespace
 
-void LiveCanvasLogic::pruneDanglingSelection()
-{
-    m_selection.prune([this](const QUuid& id) { return element(id) != nullptr; });
-}
-
 void LiveCanvasLogic::undo()
 {
     if (m_textField.isOpen()) {
@@ -29,7 +24,7 @@ void LiveCanvasLogic::undo()
     if (!back)
         return;
     m_document.apply(*back);
-    pruneDanglingSelection();
+    m_selection.prune(m_document.elements);
     m_lifetime.stampMissing();
     redraw();
     documentChanged();
@@ -43,7 +38,7 @@ void LiveCanvasLogic::redo()
     if (!again)
         return;
     m_document.apply(*again);
-    pruneDanglingSelection();
+    m_selection.prune(m_document.elements);
     m_lifetime.stampMissing();
     redraw();
     documentChanged();
@@ -66,7 +61,7 @@ void LiveCanvasLogic::clear()
 
 void LiveCanvasLogic::duplicateSelection()
 {
-    const QList<QUuid> kept = liveSelection();
+    const QList<QUuid> kept = m_selection.existing(m_document.elements);
     if (kept.isEmpty())
         return;
     m_history.record(m_document.snapshot());
@@ -158,7 +153,7 @@ void LiveCanvasLogic::selectAllElements()
 
 void LiveCanvasLogic::nudgeSelection(double dx, double dy)
 {
-    const QList<QUuid> kept = liveSelection();
+    const QList<QUuid> kept = m_selection.existing(m_document.elements);
     if (kept.isEmpty())
         return;
     m_history.continueRun(m_document.snapshot());
@@ -173,7 +168,7 @@ void LiveCanvasLogic::nudgeSelection(double dx, double dy)
 bool LiveCanvasLogic::copySelection(qint64 changeCount)
 {
     QList<AnnotationElement> elements;
-    for (const QUuid& id : liveSelection())
+    for (const QUuid& id : m_selection.existing(m_document.elements))
         elements.append(*element(id));
     if (elements.isEmpty())
         return false;

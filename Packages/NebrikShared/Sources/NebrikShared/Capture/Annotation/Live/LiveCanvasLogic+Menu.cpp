@@ -39,7 +39,7 @@ LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const 
         m_selection.selectOnly(*hit);
         redraw();
     }
-    const QList<QUuid> live = liveSelection();
+    const QList<QUuid> live = m_selection.existing(m_document.elements);
     LiveContextMenuContext::Selection selection;
     selection.count = int(live.size());
     for (const QUuid& id : live) {
@@ -99,7 +99,7 @@ void LiveCanvasLogic::editLabel()
 
 void LiveCanvasLogic::removeLeaders()
 {
-    QList<QUuid> badges = liveSelection();
+    QList<QUuid> badges = m_selection.existing(m_document.elements);
     badges.removeIf([this](const QUuid& id) {
         const AnnotationElement* badge = element(id);
         return !badge->kind.is(AnnotationKindCase::stepBadge) || !badge->style.leaderTip;

@@ -6,16 +6,9 @@ namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 
-QList<QUuid> LiveCanvasLogic::liveSelection() const
-{
-    QList<QUuid> ids = allSelectedIDs();
-    ids.removeIf([this](const QUuid& id) { return !element(id); });
-    return ids;
-}
-
 void LiveCanvasLogic::applySize(LiveSizePreset preset)
 {
-    const QList<QUuid> selection = liveSelection();
+    const QList<QUuid> selection = m_selection.existing(m_document.elements);
     if (selection.isEmpty()) {
         if (LiveAnnotationTools::createsElement(tool))
             m_sizes.applyPreset(tool, preset);
@@ -46,7 +39,7 @@ bool LiveCanvasLogic::scrollWheel(const WheelStep& event, QPointF point)
     double step = event.precise ? delta * 0.1 : delta;
     if (event.shift)
         step *= 10;
-    const QList<QUuid> selection = liveSelection();
+    const QList<QUuid> selection = m_selection.existing(m_document.elements);
     if (selection.isEmpty()) {
         if (!LiveAnnotationTools::createsElement(tool) || delta == 0)
             return true;

@@ -161,7 +161,7 @@ AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
 void LiveCanvasLogic::setColor(const RGBAColor& color)
 {
     m_currentColor = color;
-    const QList<QUuid> selection = liveSelection();
+    const QList<QUuid> selection = m_selection.existing(m_document.elements);
     if (selection.isEmpty())
         return;
     m_history.record(m_document.snapshot());

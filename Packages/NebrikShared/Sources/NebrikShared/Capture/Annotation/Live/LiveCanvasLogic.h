@@ -1,15 +1,13 @@
 #pragma once
 // The live canvas without its widget: a document of ink over a transparent base
-// as large as the canvas, edited by pointer gestures, with selection, one undo
-// step per gesture, drafting with bends, ink that fades after a lifetime and a
-// laser trail that is never kept. Everything is in image points (origin top
-// left, y down, one point per canvas point); the widget hands over its pointer
-// through imagePoint() and paints through paint().
-//
-// Time is the scheduler's uptime. The repeating work (ink expiry every 0.05 s,
-// the laser and the bend animation at 60 Hz) is asked for through
-// onTimerChange, and the owner calls the matching tick while it runs. Main
-// thread only.
+// as large as the canvas, edited by pointer gestures; a front over the parts
+// that do the work (gestures and drafts, selection, history, sizes, the typing
+// field, fading ink, the laser). Everything is in image points (origin top
+// left, y down); the widget hands over its pointer through imagePoint() and
+// paints through paint(). Time is the scheduler's uptime: the repeating work
+// (ink expiry every 0.05 s, the laser and the bend at 60 Hz) is asked for
+// through onTimerChange, and the owner calls the matching tick while it runs.
+// Main thread only.
 #include "LiveAnnotationTool.h"
 #include "LiveCanvasChrome.h"
 #include "LiveCanvasGesture.h"
@@ -216,8 +214,6 @@ private:
     void redraw() const;
     void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
-    QList<QUuid> liveSelection() const;
-    void pruneDanglingSelection();
     // Opens the field on a text or a badge's label.
     void editElement(const NebrikAnnotation::AnnotationElement& element);
     void removeLeaders();

@@ -65,8 +65,25 @@ void LiveSelection::extend(const QUuid& hit)
     m_primary = hit;
 }
 
-void LiveSelection::prune(const std::function<bool(const QUuid&)>& exists)
+namespace {
+
+bool stands(const QList<NebrikAnnotation::AnnotationElement>& elements, const QUuid& id)
 {
+    return std::any_of(elements.cbegin(), elements.cend(), [&](const auto& element) { return element.id == id; });
+}
+
+}  // namespace
+
+QList<QUuid> LiveSelection::existing(const QList<NebrikAnnotation::AnnotationElement>& elements) const
+{
+    QList<QUuid> ids = all();
+    ids.removeIf([&](const QUuid& id) { return !stands(elements, id); });
+    return ids;
+}
+
+void LiveSelection::prune(const QList<NebrikAnnotation::AnnotationElement>& elements)
+{
+    const auto exists = [&](const QUuid& id) { return stands(elements, id); };
     if (m_primary && !exists(*m_primary))
         m_primary.reset();
     m_co.removeIf([&](const QUuid& id) { return !exists(id); });

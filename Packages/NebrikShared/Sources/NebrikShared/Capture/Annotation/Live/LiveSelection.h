@@ -1,7 +1,9 @@
 #pragma once
 // The live canvas's selection: a primary element, the one handles belong to,
-// and the elements selected with it. Ids only; whether they still name an
-// element is the document's to say.
+// and the elements selected with it. Ids only, which may outlive their
+// elements: the document's elements say which still stand.
+#include "NebrikAnnotation/AnnotationElement.h"
+
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -18,6 +20,8 @@ public:
     // The co-selection, then the primary when it is not among them.
     QList<QUuid> all() const;
     bool contains(const QUuid& id) const { return m_primary == id || m_co.contains(id); }
+    // all(), without the ids that name none of the elements.
+    QList<QUuid> existing(const QList<NebrikAnnotation::AnnotationElement>& elements) const;
 
     void clear();
     void selectOnly(const QUuid& id);
@@ -39,7 +43,7 @@ public:
 
     // Drops the ids that no longer name an element; one of the others takes
     // over from a primary that went.
-    void prune(const std::function<bool(const QUuid&)>& exists);
+    void prune(const QList<NebrikAnnotation::AnnotationElement>& elements);
     // Drops the ids, nothing taking over.
     void remove(const QSet<QUuid>& ids);
 

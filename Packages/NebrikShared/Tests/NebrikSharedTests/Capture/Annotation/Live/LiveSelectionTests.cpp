@@ -1,5 +1,5 @@
 // The selection's rules: which element is the primary after each kind of
-// press, and what pruning and removing leave.
+// press, and what pruning, removing and the elements still standing leave.
 #include "NebrikShared/Capture/Annotation/Live/LiveSelection.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,17 @@ namespace {
 const QUuid a = QUuid::createUuid();
 const QUuid b = QUuid::createUuid();
 const QUuid c = QUuid::createUuid();
+
+// Elements of these ids, the others gone.
+QList<NebrikAnnotation::AnnotationElement> standing(const QList<QUuid>& ids)
+{
+    QList<NebrikAnnotation::AnnotationElement> elements;
+    for (const QUuid& id : ids)
+        elements.append({id, NebrikAnnotation::AnnotationKindCase::rectangle,
+                         NebrikAnnotation::Geometry::rect(QRectF(0, 0, 10, 10)),
+                         NebrikAnnotation::AnnotationStyle::defaults()});
+    return elements;
+}
 
 LiveSelection made(std::optional<QUuid> primary, QSet<QUuid> co)
 {
@@ -53,7 +64,7 @@ TEST(LiveSelection, EachRuleLeavesTheExpectedPrimaryAndOthers)
          .co = {a}},
         {.name = "pruning a primary that went hands over",
          .before = made(a, {b, c}),
-         .change = [](LiveSelection& s) { s.prune([](const QUuid& id) { return id != a && id != c; }); },
+         .change = [](LiveSelection& s) { s.prune(standing({b})); },
          .primary = b,
          .co = {}},
         {.name = "removing the primary hands over to none",
@@ -94,6 +105,8 @@ TEST(LiveSelection, AllNamesEachIdOnceWithThePrimaryLast)
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all.last(), a);
     EXPECT_TRUE(selection.contains(b));
+    EXPECT_EQ(selection.existing(standing({a, c})).size(), 2);
+    EXPECT_EQ(selection.existing(standing({})), QList<QUuid>{});
     selection.setPrimary(b);  // one of the others: still named once
     EXPECT_EQ(selection.all().size(), 2);
     selection.clear();
