@@ -14,83 +14,57 @@ namespace {
 constexpr double duplicateOffset = 16;
 }  // namespace
 
-void LiveCanvasLogic::setSelection(const QList<QUuid>& ids)
-{
-    m_coSelectedIDs.clear();
-    m_selectedID.reset();
-    if (ids.isEmpty())
-        return;
-    m_selectedID = ids.last();
-    for (qsizetype i = 0; i + 1 < ids.size(); ++i)
-        m_coSelectedIDs.insert(ids[i]);
-}
-
-void LiveCanvasLogic::pruneDanglingSelection()
-{
-    if (m_selectedID && !element(*m_selectedID))
-        m_selectedID.reset();
-    m_coSelectedIDs.removeIf([this](const QUuid& id) { return !element(id); });
-    if (!m_selectedID && !m_coSelectedIDs.isEmpty()) {
-        m_selectedID = *m_coSelectedIDs.cbegin();
-        m_coSelectedIDs.remove(*m_selectedID);
-    }
-}
-
 void LiveCanvasLogic::undo()
 {
-    if (m_textEditing) {
-        tearDownTextField();
+    if (m_textField.isOpen()) {
+        m_textField.close();
         return;
     }
-    commitPendingWheelGesture();
-    const std::optional<AnnotationSnapshot> back = m_undo.undo(m_document.snapshot());
+    const std::optional<AnnotationSnapshot> back = m_history.undo(m_document.snapshot());
     if (!back)
         return;
     m_document.apply(*back);
-    pruneDanglingSelection();
-    stampMissingBirthdays();
+    m_selection.prune(m_document.elements);
+    m_lifetime.stampMissing();
     redraw();
     documentChanged();
 }
 
 void LiveCanvasLogic::redo()
 {
-    if (m_textEditing)
+    if (m_textField.isOpen())
         return;
-    commitPendingWheelGesture();
-    const std::optional<AnnotationSnapshot> again = m_undo.redo(m_document.snapshot());
+    const std::optional<AnnotationSnapshot> again = m_history.redo(m_document.snapshot());
     if (!again)
         return;
     m_document.apply(*again);
-    pruneDanglingSelection();
-    stampMissingBirthdays();
+    m_selection.prune(m_document.elements);
+    m_lifetime.stampMissing();
     redraw();
     documentChanged();
 }
 
 void LiveCanvasLogic::clear()
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     clearLaser();
     if (m_document.elements.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.clear();
-    m_birthdays.clear();
-    setTimer(LiveCanvasTimer::expiry, false);
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_lifetime.forgetAll();
+    m_selection.clear();
     redraw();
     documentChanged();
 }
 
 void LiveCanvasLogic::duplicateSelection()
 {
-    const QList<QUuid> kept = liveSelection();
+    const QList<QUuid> kept = m_selection.existing(m_document.elements);
     if (kept.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     QList<QUuid> copies;
     for (const QUuid& id : kept) {
         AnnotationElement copy = *element(id);
@@ -99,7 +73,7 @@ void LiveCanvasLogic::duplicateSelection()
         m_document.elements.append(copy);
         copies.append(copy.id);
     }
-    setSelection(copies);
+    m_selection.assign(copies);
     redraw();
 }
 
@@ -126,7 +100,7 @@ void LiveCanvasLogic::changeSelectionLayer(bool forward, bool toEdge)
     }
     if (selected.isEmpty())
         return;
-    commitPendingWheelGesture();
+    m_history.closeRun();
     const AnnotationSnapshot before = m_document.snapshot();
     QList<AnnotationElement> order;
     if (toEdge) {
@@ -146,7 +120,7 @@ void LiveCanvasLogic::changeSelectionLayer(bool forward, bool toEdge)
     }
     m_document.elements = order;
     if (m_document.snapshot() != before) {
-        m_undo.record(before);
+        m_history.record(before);
         redraw();
     }
 }
@@ -157,10 +131,9 @@ void LiveCanvasLogic::deleteSelection()
     if (all.isEmpty())
         return;
     const QSet<QUuid> ids(all.cbegin(), all.cend());
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.removeIf([&](const AnnotationElement& element) { return ids.contains(element.id); });
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     redraw();
     documentChanged();
 }
@@ -169,35 +142,33 @@ void LiveCanvasLogic::selectAllElements()
 {
     if (m_document.elements.isEmpty())
         return;
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     QList<QUuid> ids;
     for (const AnnotationElement& element : m_document.elements)
         ids.append(element.id);
-    setSelection(ids);
+    m_selection.assign(ids);
     redraw();
 }
 
 void LiveCanvasLogic::nudgeSelection(double dx, double dy)
 {
-    const QList<QUuid> kept = liveSelection();
+    const QList<QUuid> kept = m_selection.existing(m_document.elements);
     if (kept.isEmpty())
         return;
-    if (!m_wheelBaseline)
-        m_wheelBaseline = m_document.snapshot();
+    m_history.continueRun(m_document.snapshot());
     for (const QUuid& id : kept) {
         AnnotationElement* moved = mutableElement(id);
         moved->geometry = ToolDraft::translate(moved->geometry, QSizeF(dx, dy));
-        m_gestureChanged = true;
+        m_history.markChanged();
     }
     redraw();
-    armWheelCommit();
 }
 
 bool LiveCanvasLogic::copySelection(qint64 changeCount)
 {
     QList<AnnotationElement> elements;
-    for (const QUuid& id : liveSelection())
+    for (const QUuid& id : m_selection.existing(m_document.elements))
         elements.append(*element(id));
     if (elements.isEmpty())
         return false;
@@ -215,7 +186,7 @@ bool LiveCanvasLogic::cutSelection(qint64 changeCount)
 
 bool LiveCanvasLogic::pasteElements()
 {
-    if (!drawingEnabled || m_textEditing)
+    if (!drawingEnabled || m_textField.isOpen())
         return false;
     // The document keeps the bounds every reader of elements keeps.
     if (!AnnotationElementClipboard::fitsInto(m_document.elements, m_document.pixelSize()))
@@ -224,15 +195,15 @@ bool LiveCanvasLogic::pasteElements()
         QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
     if (pasted.isEmpty())
         return false;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     QList<QUuid> ids;
     for (const AnnotationElement& element : pasted) {
         m_document.elements.append(element);
         ids.append(element.id);
     }
-    setSelection(ids);
+    m_selection.assign(ids);
     for (const QUuid& id : ids)
-        stampBirthday(id);
+        m_lifetime.stamp(id);
     redraw();
     documentChanged();
     return true;
@@ -240,17 +211,16 @@ bool LiveCanvasLogic::pasteElements()
 
 QUuid LiveCanvasLogic::insertImage(const AnnotationImage& image, std::optional<QPointF> anchor, double backingScale)
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
     const double pointsPerPixel = backingScale >= 1 ? 1 / backingScale : 1;
     const QRectF rect =
         AnnotationImageImport::placement(QSizeF(image.pixelWidth, image.pixelHeight), m_size, anchor, pointsPerPixel);
     const AnnotationElement created = AnnotationImageImport::element(image, rect);
-    recordUndo();
+    m_history.record(m_document.snapshot());
     m_document.elements.append(created);
-    m_selectedID = created.id;
-    m_coSelectedIDs.clear();
-    stampBirthday(created.id);
+    m_selection.selectOnly(created.id);
+    m_lifetime.stamp(created.id);
     redraw();
     documentChanged();
     return created.id;

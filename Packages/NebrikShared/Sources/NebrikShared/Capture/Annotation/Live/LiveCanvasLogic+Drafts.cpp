@@ -1,41 +1,13 @@
-// Drafting a new element: it joins the document at the press and is reshaped
-// by every drag; arrows and lines bend as the pointer swerves, eased in at
-// 60 Hz; at the release it is kept (strokes simplified, its lifetime begun) or
-// dropped below a minimum size.
+// Drafting a new element: it joins the document at the press and is shaped by
+// every drag; at the release it is kept, its lifetime begun, or dropped with
+// no undo step.
 #include "LiveCanvasLogic.h"
-#include "NebrikAnnotation/LeaderSupport.h"
-#include "NebrikAnnotation/PathSimplify.h"
 #include "NebrikAnnotation/ToolDraft.h"
-
-#include <QLineF>
 
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
-
-namespace {
-
-constexpr double angleStep = 30;
-constexpr double angleTolerance = 2;
-constexpr double smallestSegment = 3;
-constexpr double smallestSide = 3;
-constexpr double strokeTolerance = 0.75;
-constexpr double approachFactor = 0.22;
-constexpr double settleGap = 0.5;
-
-bool bendsWithCurve(const AnnotationKind& kind)
-{
-    switch (kind.kindCase()) {
-    case AnnotationKindCase::text:
-    case AnnotationKindCase::stepBadge:
-    case AnnotationKindCase::watermark:
-    case AnnotationKindCase::image:
-    case AnnotationKindCase::translatedText: return false;
-    default: return true;
-    }
-}
-
-}  // namespace
+using LiveCanvasGesture::Draft;
 
 void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
 {
@@ -48,132 +20,55 @@ void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
     if (!element)
         return;
     m_document.elements.append(*element);
-    m_gestureChanged = true;
-    m_draftID = element->id;
-    m_dragStartImage = m_lastDragImage = p;
-    m_drag = Draft{};
-    m_bendGesture.reset(p);
-    m_draftCurveTarget = m_draftCurveDisplayed = 0;
-    setTimer(LiveCanvasTimer::bendAnimation, false);
+    m_history.markChanged();
+    m_drag = Draft{element->id, p, p};
+    m_drafting.begin(p);
+}
+
+AnnotationElement* LiveCanvasLogic::draftedElement()
+{
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    return draft ? mutableElement(draft->id) : nullptr;
 }
 
 void LiveCanvasLogic::updateDraftModifiers(bool constrained, bool fromCenter)
 {
-    if (!std::holds_alternative<Draft>(m_drag))
+    const auto* draft = std::get_if<Draft>(&m_drag);
+    if (!draft)
         return;
-    updateDraft(m_lastDragImage, constrained, fromCenter);
+    updateDraft(draft->last, constrained, fromCenter);
     redraw();
 }
 
 void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
 {
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
-    if (!drafted)
-        return;
-    if (const auto* path = drafted->geometry.asPath()) {
-        QList<QPointF> points = path->points;
-        if (!constrained || points.isEmpty())
-            points.append(c);
-        else
-            points = {points.first(), ToolDraft::snappedToAngle(points.first(), c, angleStep, angleTolerance)};
-        drafted->geometry = Geometry::path(points);
-        m_gestureChanged = true;
-        return;
-    }
-    if (drafted->kind.is(AnnotationKindCase::stepBadge)) {
-        const QPointF centre = LeaderSupport::center(*drafted);
-        const double distance = QLineF(centre, c).length();
-        if (constrained)
-            c = ToolDraft::snappedToAngle(centre, c, angleStep, angleTolerance);
-        drafted->style.leaderTip = distance < leaderMinimum ? std::nullopt : std::optional<QPointF>(c);
-        m_gestureChanged = true;
-        return;
-    }
-    const std::optional<AnnotationTool> engine = LiveAnnotationTools::engineTool(tool);
-    if (!engine)
-        return;
-    const std::optional<AnnotationElement> rebuilt =
-        ToolDraft::element(*engine, m_dragStartImage, c, drafted->style, QStringLiteral("1"), constrained, fromCenter,
-                           drafted->id);
-    if (!rebuilt)
-        return;
-    *drafted = *rebuilt;
-    m_gestureChanged = true;
-    if (const auto* segment = drafted->geometry.asSegment()) {
-        if (constrained) {
-            m_bendGesture.pinStraight(c);
-            m_draftCurveTarget = 0;
-        } else {
-            m_draftCurveTarget = m_bendGesture.update(segment->from, segment->to, c);
-        }
-        drafted->style.curvature = m_draftCurveDisplayed;
-        ensureDraftCurveAnimation();
-    }
-}
-
-void LiveCanvasLogic::ensureDraftCurveAnimation()
-{
-    if (!isTimerRunning(LiveCanvasTimer::bendAnimation) && m_draftCurveTarget != m_draftCurveDisplayed)
-        setTimer(LiveCanvasTimer::bendAnimation, true);
+    AnnotationElement* drafted = draftedElement();
+    if (drafted && m_drafting.reshape(*drafted, LiveAnnotationTools::engineTool(tool), std::get<Draft>(m_drag).start, c,
+                                      constrained, fromCenter))
+        m_history.markChanged();
 }
 
 void LiveCanvasLogic::stepDraftCurveAnimation()
 {
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
-    if (!std::holds_alternative<Draft>(m_drag) || !drafted || !bendsWithCurve(drafted->kind)) {
-        setTimer(LiveCanvasTimer::bendAnimation, false);
+    if (!m_drafting.stepBend(draftedElement()))
         return;
-    }
-    const double gap = m_draftCurveTarget - m_draftCurveDisplayed;
-    if (std::abs(gap) < settleGap) {
-        m_draftCurveDisplayed = m_draftCurveTarget;
-        setTimer(LiveCanvasTimer::bendAnimation, false);
-    } else {
-        m_draftCurveDisplayed += approachFactor * gap;
-    }
-    drafted->style.curvature = m_draftCurveDisplayed;
-    m_gestureChanged = true;
+    m_history.markChanged();
     redraw();
-}
-
-void LiveCanvasLogic::finishDraftCurveAnimation()
-{
-    setTimer(LiveCanvasTimer::bendAnimation, false);
-    AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr;
-    if (drafted && bendsWithCurve(drafted->kind) && m_draftCurveDisplayed != m_draftCurveTarget) {
-        m_draftCurveDisplayed = m_draftCurveTarget;
-        drafted->style.curvature = m_draftCurveDisplayed;
-        m_gestureChanged = true;
-    }
 }
 
 void LiveCanvasLogic::finishDraft()
 {
-    finishDraftCurveAnimation();
-    if (AnnotationElement* drafted = m_draftID ? mutableElement(*m_draftID) : nullptr) {
-        bool keep = true;
-        if (const auto* segment = drafted->geometry.asSegment()) {
-            keep = QLineF(segment->from, segment->to).length() >= smallestSegment;
-        } else if (const auto* rect = drafted->geometry.asRect()) {
-            const QRectF box = rect->rect.normalized();
-            keep = box.width() >= smallestSide || box.height() >= smallestSide;
-        } else if (const auto* path = drafted->geometry.asPath()) {
-            keep = path->points.size() >= 2;
-            if (keep) {
-                drafted->geometry = Geometry::path(PathSimplify::simplify(path->points, strokeTolerance));
-                m_gestureChanged = true;
-            }
-        }
-        if (!keep) {
-            if (m_gestureBaseline) {
-                m_document.apply(*m_gestureBaseline);
-                m_gestureBaseline.reset();
-            }
-        } else {
-            stampBirthday(drafted->id);
-        }
+    AnnotationElement* drafted = draftedElement();
+    const LiveDrafting::Outcome outcome = m_drafting.finish(drafted);
+    if (outcome.changed)
+        m_history.markChanged();
+    if (!drafted)
+        return;
+    if (outcome.keep) {
+        m_lifetime.stamp(drafted->id);
+    } else if (const std::optional<AnnotationSnapshot> before = m_history.abandonGesture()) {
+        m_document.apply(*before);
     }
-    m_draftID.reset();
 }
 
 }  // namespace NebrikShared

@@ -2,7 +2,6 @@
 // the marquee and the eraser, and the end of every gesture with at most one
 // undo step.
 #include "LiveCanvasLogic.h"
-#include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikAnnotation/ToolDraft.h"
@@ -13,81 +12,65 @@
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
-
-namespace {
-
-QRectF spanned(QPointF a, QPointF b)
-{
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QSizeF(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
-}
-
-// Touching counts, and a box of no width (a straight line) still touches.
-bool touches(const QRectF& a, const QRectF& b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-}  // namespace
+using LiveCanvasGesture::Draft;
+using LiveCanvasGesture::Erase;
+using LiveCanvasGesture::Idle;
+using LiveCanvasGesture::Laser;
+using LiveCanvasGesture::Marquee;
+using LiveCanvasGesture::Move;
+using LiveCanvasGesture::Resize;
 
 void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modifiers)
 {
     if (!drawingEnabled)
         return;
     // A click outside an open field only ends the typing.
-    if (m_textEditing) {
+    if (m_textField.isOpen()) {
         // The first press of a double click with the text tool opened an empty
         // field; the second one is about what lies under it.
-        const bool untouched = !m_textEditing->elementID && (!typedText || typedText().trimmed().isEmpty());
+        const bool untouched = !m_textField.editing()->elementID && (!typedText || typedText().trimmed().isEmpty());
         if (clickCount < 2 || !untouched) {
             commitTextEditing();
             return;
         }
-        tearDownTextField();
+        m_textField.close();
     }
     if (clickCount >= 2) {
         if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance)) {
             const AnnotationElement target = *element(*hit);
             if (target.kind.is(AnnotationKindCase::text)) {
                 m_drag = Idle{};
-                beginTextEditing(target);
+                editElement(target);
                 return;
             }
             // A double click on a badge's leader is not one on its label.
             if (target.kind.is(AnnotationKindCase::stepBadge) && !HitTesting::isOverLeader(target, p, hitTolerance)) {
                 m_drag = Idle{};
-                beginBadgeEditing(target);
+                editElement(target);
                 return;
             }
         }
     }
     if (tool == LiveAnnotationTool::laser) {
-        m_selectedID.reset();
-        m_coSelectedIDs.clear();
+        m_selection.clear();
         m_drag = Laser{};
-        m_laserStrokes.append(LaserStroke());
-        appendLaserSample(p);
+        m_laser.beginStroke();
+        m_laser.append(p);
         return;
     }
-    commitPendingWheelGesture();
-    m_gestureBaseline = m_document.snapshot();
-    m_gestureChanged = false;
+    m_history.beginGesture(m_document.snapshot());
     if (tool == LiveAnnotationTool::eraser) {
-        m_selectedID.reset();
-        m_coSelectedIDs.clear();
-        m_drag = Erase{};
-        m_dragStartImage = m_lastDragImage = p;
-        m_eraseMarquee.reset();
-        m_erasePending.clear();
+        m_selection.clear();
+        Erase erase{p, {}, std::nullopt};
         if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance))
-            m_erasePending.insert(*hit);
+            erase.pending.insert(*hit);
+        m_drag = erase;
         redraw();
         return;
     }
-    if (const std::optional<Handle> handle = handleHit(p); handle && m_selectedID) {
-        if (const AnnotationElement* selected = element(*m_selectedID)) {
-            m_drag = Resize{*handle};
-            m_resizeBaseline = *selected;
+    if (const std::optional<Handle> handle = handleHit(p); handle && m_selection.primary()) {
+        if (const AnnotationElement* selected = element(*m_selection.primary())) {
+            m_drag = Resize{*handle, *selected};
             return;
         }
     }
@@ -95,18 +78,14 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         if (applySelectionRules(*hit, p, modifiers))
             return;
     } else if (modifiers.command) {
-        m_drag = Marquee{};
-        m_marqueeStartImage = p;
-        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
-        m_marqueeRect.reset();
+        m_drag = Marquee{p, m_selection, std::nullopt};
         return;
     }
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     if (tool == LiveAnnotationTool::text) {
         // Typed text records its own undo step when it is committed.
-        m_gestureBaseline.reset();
-        beginTextEditingAt(p);
+        m_history.dropGesture();
+        m_textField.open({std::nullopt, p, std::nullopt, QString(), fontSize, m_currentColor});
     } else {
         startDraft(p, modifiers);
     }
@@ -116,52 +95,37 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
 // True when the rules ended the press; false passes it on to drawing.
 bool LiveCanvasLogic::applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers)
 {
-    const bool selected = allSelectedIDs().contains(hit);
+    const bool selected = m_selection.contains(hit);
     if (!modifiers.command && !selected) {
         if (selectionRequiresCommand)
             return false;
-        m_selectedID = hit;
-        m_coSelectedIDs.clear();
+        m_selection.selectOnly(hit);
         startMove(point);
         return true;
     }
     if (!modifiers.command && selected) {
-        if (m_selectedID && *m_selectedID != hit)
-            m_coSelectedIDs.insert(*m_selectedID);
-        m_coSelectedIDs.remove(hit);
-        m_selectedID = hit;
+        m_selection.promote(hit);
         startMove(point);
         return true;
     }
     if (selected) {
-        if (m_selectedID == hit) {
-            m_selectedID.reset();
-            if (!m_coSelectedIDs.isEmpty()) {
-                m_selectedID = *m_coSelectedIDs.cbegin();
-                m_coSelectedIDs.remove(*m_selectedID);
-            }
-        } else {
-            m_coSelectedIDs.remove(hit);
-        }
+        m_selection.toggleOff(hit);
         m_drag = Idle{};
         redraw();
         return true;
     }
-    if (m_selectedID)
-        m_coSelectedIDs.insert(*m_selectedID);
-    m_selectedID = hit;
+    m_selection.extend(hit);
     startMove(point);
     return true;
 }
 
 void LiveCanvasLogic::startMove(QPointF point)
 {
-    m_drag = Move{};
-    m_dragStartImage = point;
-    m_moveOriginalGeometries.clear();
+    Move move{point, {}};
     for (const QUuid& id : allSelectedIDs())
         if (const AnnotationElement* element = this->element(id))
-            m_moveOriginalGeometries.insert(id, element->geometry);
+            move.originals.insert(id, element->geometry);
+    m_drag = std::move(move);
     redraw();
 }
 
@@ -169,69 +133,43 @@ void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
 {
     if (!drawingEnabled)
         return;
-    m_lastDragImage = p;
     if (std::holds_alternative<Laser>(m_drag)) {
-        appendLaserSample(p);
+        m_laser.append(p);
         return;
     }
     if (std::holds_alternative<Idle>(m_drag))
         return;
-    if (std::holds_alternative<Marquee>(m_drag)) {
-        dragMarquee(p);
-    } else if (std::holds_alternative<Erase>(m_drag)) {
-        dragErase(p);
-    } else if (std::holds_alternative<Move>(m_drag)) {
-        if (m_moveOriginalGeometries.isEmpty())
+    if (auto* marquee = std::get_if<Marquee>(&m_drag)) {
+        marquee->rect = LiveCanvasGesture::spanned(marquee->start, p);
+        m_selection =
+            LiveCanvasGesture::marqueeSelection(marquee->baseline,
+                                                LiveCanvasGesture::touched(m_document.elements, *marquee->rect));
+    } else if (auto* erase = std::get_if<Erase>(&m_drag)) {
+        erase->marquee = LiveCanvasGesture::spanned(erase->start, p);
+        const QList<QUuid> touched = LiveCanvasGesture::touched(m_document.elements, *erase->marquee);
+        erase->pending = QSet<QUuid>(touched.cbegin(), touched.cend());
+    } else if (const auto* move = std::get_if<Move>(&m_drag)) {
+        if (move->originals.isEmpty())
             return;
-        const QSizeF offset(p.x() - m_dragStartImage.x(), p.y() - m_dragStartImage.y());
-        for (auto it = m_moveOriginalGeometries.cbegin(); it != m_moveOriginalGeometries.cend(); ++it)
+        const QSizeF offset(p.x() - move->start.x(), p.y() - move->start.y());
+        for (auto it = move->originals.cbegin(); it != move->originals.cend(); ++it)
             if (AnnotationElement* element = mutableElement(it.key())) {
                 element->geometry = ToolDraft::translate(it.value(), offset);
-                m_gestureChanged = true;
+                m_history.markChanged();
             }
-    } else if (std::holds_alternative<Draft>(m_drag)) {
+    } else if (auto* draft = std::get_if<Draft>(&m_drag)) {
+        draft->last = p;
         updateDraft(p, modifiers.shift, modifiers.option);
     } else if (const auto* resize = std::get_if<Resize>(&m_drag)) {
-        if (!m_resizeBaseline)
-            return;
         // Option has no say in a live resize.
         const AnnotationElement result =
-            HandleLayout::resizeRotated(*m_resizeBaseline, resize->handle, p, modifiers.shift, false);
+            HandleLayout::resizeRotated(resize->baseline, resize->handle, p, modifiers.shift, false);
         if (AnnotationElement* element = mutableElement(result.id)) {
             *element = result;
-            m_gestureChanged = true;
+            m_history.markChanged();
         }
     }
     redraw();
-}
-
-void LiveCanvasLogic::dragMarquee(QPointF p)
-{
-    if (!m_marqueeStartImage || !m_marqueeBaseline)
-        return;
-    m_marqueeRect = spanned(*m_marqueeStartImage, p);
-    QSet<QUuid> ids = m_marqueeBaseline->co;
-    if (m_marqueeBaseline->primary)
-        ids.insert(*m_marqueeBaseline->primary);
-    std::optional<QUuid> topmost;
-    for (const AnnotationElement& element : m_document.elements)
-        if (touches(ElementBounds::visualBox(element), *m_marqueeRect)) {
-            ids.insert(element.id);
-            topmost = element.id;
-        }
-    m_selectedID = m_marqueeBaseline->primary ? m_marqueeBaseline->primary : topmost;
-    if (m_selectedID)
-        ids.remove(*m_selectedID);
-    m_coSelectedIDs = ids;
-}
-
-void LiveCanvasLogic::dragErase(QPointF p)
-{
-    m_eraseMarquee = spanned(m_dragStartImage, p);
-    m_erasePending.clear();
-    for (const AnnotationElement& element : m_document.elements)
-        if (touches(ElementBounds::visualBox(element), *m_eraseMarquee))
-            m_erasePending.insert(element.id);
 }
 
 void LiveCanvasLogic::release()
@@ -247,37 +185,24 @@ void LiveCanvasLogic::endStroke()
 
 void LiveCanvasLogic::finishGesture()
 {
-    if (std::holds_alternative<Marquee>(m_drag)) {
-        m_marqueeStartImage.reset();
-        m_marqueeBaseline.reset();
-        m_marqueeRect.reset();
-    } else if (std::holds_alternative<Draft>(m_drag)) {
+    if (std::holds_alternative<Draft>(m_drag)) {
         finishDraft();
-    } else if (std::holds_alternative<Erase>(m_drag)) {
-        if (!m_erasePending.isEmpty()) {
-            m_document.elements.removeIf(
-                [this](const AnnotationElement& element) { return m_erasePending.contains(element.id); });
-            m_gestureChanged = true;
-        }
-        m_erasePending.clear();
-        m_eraseMarquee.reset();
+    } else if (const auto* erase = std::get_if<Erase>(&m_drag); erase && !erase->pending.isEmpty()) {
+        const QSet<QUuid> pending = erase->pending;
+        m_document.elements.removeIf([&](const AnnotationElement& element) { return pending.contains(element.id); });
+        m_history.markChanged();
     }
-    if (m_gestureBaseline && m_gestureChanged)
-        m_undo.record(*m_gestureBaseline);
-    m_gestureBaseline.reset();
-    m_gestureChanged = false;
+    m_history.finishGesture();
     m_drag = Idle{};
-    m_resizeBaseline.reset();
-    m_moveOriginalGeometries.clear();
     redraw();
     documentChanged();
 }
 
 std::optional<Handle> LiveCanvasLogic::handleHit(QPointF point) const
 {
-    if (!m_coSelectedIDs.isEmpty() || !m_selectedID)
+    if (!m_selection.co().isEmpty() || !m_selection.primary())
         return std::nullopt;
-    const AnnotationElement* selected = element(*m_selectedID);
+    const AnnotationElement* selected = element(*m_selection.primary());
     if (!selected || selected->geometry.asPath())
         return std::nullopt;
     for (const PlacedHandle& placed : liveHandles(*selected))
@@ -294,21 +219,20 @@ AnnotationCanvasCursor LiveCanvasLogic::cursorAt(QPointF point) const
     if (handleHit(point))
         return AnnotationCanvasCursor::of(Kind::arrow);
     if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
-        hit && allSelectedIDs().contains(*hit))
+        hit && m_selection.contains(*hit))
         return AnnotationCanvasCursor::of(Kind::openHand);
-    const auto pending = m_pendingSizes.find(tool);
+    const std::optional<double> pending = m_sizes.pendingSize(tool);
     switch (tool) {
     case LiveAnnotationTool::pen:
     case LiveAnnotationTool::highlighter:
     case LiveAnnotationTool::line: {
-        const double size =
-            pending != m_pendingSizes.end() ? pending->second : LiveAnnotationTools::defaultLineWidth(tool);
+        const double size = pending.value_or(LiveAnnotationTools::defaultLineWidth(tool));
         const double diameter = tool == LiveAnnotationTool::highlighter ? 3 * std::max(size, 1.0) : size;
         return {Kind::pen, AnnotationCanvasCursorKeys::penDiameter(diameter), m_currentColor, {}};
     }
     case LiveAnnotationTool::text: return AnnotationCanvasCursor::of(Kind::iBeam);
     case LiveAnnotationTool::step: {
-        const double size = pending != m_pendingSizes.end() ? pending->second : fontSize;
+        const double size = pending.value_or(fontSize);
         return {Kind::badge, AnnotationCanvasCursorKeys::badgeDiameter(2 * std::max(12.0, size)), m_currentColor,
                 nextStepLabel()};
     }

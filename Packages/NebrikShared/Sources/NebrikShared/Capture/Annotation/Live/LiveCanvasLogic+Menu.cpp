@@ -27,7 +27,7 @@ std::optional<std::pair<double, double>> presetMeasure(const AnnotationElement& 
 LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const LiveContextMenuEnvironment& environment)
 {
     LiveContextMenuContext context(LiveContextMenuContext::Canvas{}, tool, m_currentColor, std::nullopt, hasStrokes(),
-                                   m_undo.canUndo(), m_undo.canRedo(), environment);
+                                   canUndo(), canRedo(), environment);
     const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
     if (!hit) {
         clearSelection();
@@ -35,12 +35,11 @@ LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const 
             context.sizePreset = LiveSizePresets::matching(effectiveSize(tool), baseSize(tool));
         return context;
     }
-    if (!allSelectedIDs().contains(*hit)) {
-        m_selectedID = *hit;
-        m_coSelectedIDs.clear();
+    if (!m_selection.contains(*hit)) {
+        m_selection.selectOnly(*hit);
         redraw();
     }
-    const QList<QUuid> live = liveSelection();
+    const QList<QUuid> live = m_selection.existing(m_document.elements);
     LiveContextMenuContext::Selection selection;
     selection.count = int(live.size());
     for (const QUuid& id : live) {
@@ -52,8 +51,9 @@ LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const 
         if (live.size() == 1)
             selection.hasEditableLabel = kind == AnnotationKindCase::text || kind == AnnotationKindCase::stepBadge;
     }
+    const std::optional<QUuid> primary = m_selection.primary();
     const AnnotationElement* reference =
-        m_selectedID && element(*m_selectedID) ? element(*m_selectedID) : (live.isEmpty() ? nullptr : element(live[0]));
+        primary && element(*primary) ? element(*primary) : (live.isEmpty() ? nullptr : element(live[0]));
     if (reference)
         if (const auto measure = presetMeasure(*reference, fontSize))
             context.sizePreset = LiveSizePresets::matching(measure->first, measure->second);
@@ -89,34 +89,30 @@ void LiveCanvasLogic::perform(const LiveContextMenuAction& action)
 
 void LiveCanvasLogic::editLabel()
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const AnnotationElement* primary = element(*m_selectedID);
+    const AnnotationElement* primary = element(*m_selection.primary());
     if (!primary)
         return;
-    const AnnotationElement copy = *primary;
-    if (copy.kind.is(AnnotationKindCase::text))
-        beginTextEditing(copy);
-    else if (copy.kind.is(AnnotationKindCase::stepBadge))
-        beginBadgeEditing(copy);
+    editElement(AnnotationElement(*primary));
 }
 
 void LiveCanvasLogic::removeLeaders()
 {
-    QList<QUuid> badges = liveSelection();
+    QList<QUuid> badges = m_selection.existing(m_document.elements);
     badges.removeIf([this](const QUuid& id) {
         const AnnotationElement* badge = element(id);
         return !badge->kind.is(AnnotationKindCase::stepBadge) || !badge->style.leaderTip;
     });
     if (badges.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     for (const QUuid& id : badges) {
         AnnotationStyle& style = mutableElement(id)->style;
         style.leaderTip.reset();
         style.leaderWidth.reset();
         style.curvature = 0;
-        m_gestureChanged = true;
+        m_history.markChanged();
     }
     redraw();
     documentChanged();

@@ -2,80 +2,43 @@
 // document (a new text, a changed or deleted one, a relabelled badge) as one
 // undo step, only when something changed.
 #include "LiveCanvasLogic.h"
-#include "NebrikAnnotation/LeaderSupport.h"
-#include "NebrikAnnotation/StepBadgeLabel.h"
 
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 
-void LiveCanvasLogic::beginTextEditingAt(QPointF point)
+void LiveCanvasLogic::editElement(const AnnotationElement& element)
 {
-    openTextField({std::nullopt, point, std::nullopt, QString(), fontSize, m_currentColor});
-}
-
-void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
-{
-    const QString* text = element.kind.is(AnnotationKindCase::text) ? element.kind.string() : nullptr;
-    const auto* point = element.geometry.asPoint();
-    if (!text || !point)
+    std::optional<TextEditing> editing = LiveTextField::editingOf(element);
+    if (!editing)
         return;
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
-    openTextField({element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
-}
-
-void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
-{
-    if (!element.kind.is(AnnotationKindCase::stepBadge))
-        return;
-    const QString label = element.kind.string() ? *element.kind.string() : QString();
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
-    const double radius = LeaderSupport::bodyRect(element).width() / 2;
-    openTextField({element.id, LeaderSupport::center(element), radius, label,
-                   StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
-}
-
-void LiveCanvasLogic::openTextField(TextEditing editing)
-{
-    m_textEditing = std::move(editing);
-    if (onTextEditingChange)
-        onTextEditingChange();
-    redraw();
-}
-
-void LiveCanvasLogic::tearDownTextField()
-{
-    m_textEditing.reset();
-    redraw();
-    if (onTextEditingChange)
-        onTextEditingChange();
+    m_selection.clear();
+    m_textField.open(std::move(*editing));
 }
 
 void LiveCanvasLogic::cancelTextEditing()
 {
-    if (m_textEditing)
-        tearDownTextField();
+    if (m_textField.isOpen())
+        m_textField.close();
 }
 
 void LiveCanvasLogic::commitTextEditing()
 {
-    if (!m_textEditing)
+    if (!m_textField.isOpen())
         return;
-    const TextEditing editing = *m_textEditing;
+    const TextEditing editing = *m_textField.editing();
     // Blank lines and spaces at either end are not kept; inner line breaks are.
     const QString text = (typedText ? typedText() : editing.text).trimmed();
     if (editing.badgeRadius && editing.elementID) {
         AnnotationElement* badge = mutableElement(*editing.elementID);
         if (!text.isEmpty() && badge && badge->kind.is(AnnotationKindCase::stepBadge) &&
             (badge->kind.string() ? *badge->kind.string() : QString()) != text) {
-            recordUndo();
+            m_history.record(m_document.snapshot());
             badge->kind = AnnotationKind::stepBadge(text);
         }
-        tearDownTextField();
+        m_textField.close();
         if (element(*editing.elementID))
-            m_selectedID = *editing.elementID;
+            m_selection.setPrimary(*editing.elementID);
         documentChanged();
         return;
     }
@@ -83,7 +46,7 @@ void LiveCanvasLogic::commitTextEditing()
         AnnotationElement* edited = mutableElement(*editing.elementID);
         const QString* old = edited && edited->kind.is(AnnotationKindCase::text) ? edited->kind.string() : nullptr;
         if (old && *old != text) {
-            recordUndo();
+            m_history.record(m_document.snapshot());
             if (text.isEmpty()) {
                 const QUuid id = *editing.elementID;
                 m_document.elements.removeIf([&](const AnnotationElement& element) { return element.id == id; });
@@ -92,31 +55,18 @@ void LiveCanvasLogic::commitTextEditing()
             }
         }
     } else if (!text.isEmpty()) {
-        recordUndo();
+        m_history.record(m_document.snapshot());
         AnnotationElement created;
         created.id = QUuid::createUuid();
         created.kind = AnnotationKind::text(text);
         created.geometry = Geometry::point(editing.anchor);
         created.style = currentStyle(LiveAnnotationTool::text);
         m_document.elements.append(created);
-        m_selectedID = created.id;
-        m_coSelectedIDs.clear();
-        stampBirthday(created.id);
+        m_selection.selectOnly(created.id);
+        m_lifetime.stamp(created.id);
     }
-    tearDownTextField();
+    m_textField.close();
     documentChanged();
-}
-
-QRectF LiveCanvasLogic::textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
-                                       double lineHeight)
-{
-    const double height = 1.25 * lineHeight * std::max(lines, 1) + 4;
-    if (editing.badgeRadius) {
-        const double width = std::max(widestLine + 24, 2 * *editing.badgeRadius + 16);
-        return {editing.anchor.x() - width / 2, editing.anchor.y() - height / 2, width, height};
-    }
-    const double width = std::max(widestLine + 6 * pointSize, 200.0);
-    return {editing.anchor.x(), editing.anchor.y() - 0.25 * lineHeight, width, height};
 }
 
 }  // namespace NebrikShared

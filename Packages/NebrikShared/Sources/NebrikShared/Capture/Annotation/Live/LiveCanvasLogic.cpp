@@ -1,16 +1,12 @@
 #include "LiveCanvasLogic.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
-#include "NebrikAnnotation/ElementBounds.h"
-#include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/StepBadgeLabel.h"
 #include "NebrikShared/Presentation/PresentationLayout.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QColorSpace>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <cmath>
 #include <limits>
 
@@ -31,11 +27,13 @@ std::optional<int> pixelSide(double value)
     return std::max(1, int(rounded));
 }
 
-QColor accentColor(double alpha)
+QImage transparentBase(QSizeF size)
 {
-    QColor color = QGuiApplication::palette().color(QPalette::Highlight);
-    color.setAlphaF(float(alpha));
-    return color;
+    QImage base(pixelSide(size.width()).value_or(1), pixelSide(size.height()).value_or(1),
+                QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::transparent);
+    base.setColorSpace(QColorSpace::SRgb);
+    return base;
 }
 
 }  // namespace
@@ -45,26 +43,37 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
     return timer == LiveCanvasTimer::expiry ? 0.05 : 1.0 / 60;
 }
 
-LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock) : m_clock(clock), m_size(size)
+LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
+    : m_clock(clock)
+    , m_size(size)
+    , m_history(clock)
+    , m_textField(
+          [this] {
+              if (onTextEditingChange)
+                  onTextEditingChange();
+          },
+          [this] { redraw(); })
+    , m_sizes(clock, fontSize, [this] { redraw(); })
+    , m_lifetime(clock, m_document,
+                 {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
+                  [this](const QUuid& id) {
+                      const auto* draft = std::get_if<LiveCanvasGesture::Draft>(&m_drag);
+                      return (draft && id == draft->id) || m_textField.hiddenElement() == id;
+                  },
+                  [this](const QSet<QUuid>& expired) {
+                      m_selection.remove(expired);
+                      documentChanged();
+                      redraw();
+                  },
+                  [this] { redraw(); }})
+    , m_drafting([this](bool running) { setTimer(LiveCanvasTimer::bendAnimation, running); })
+    , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
 }
 
-LiveCanvasLogic::~LiveCanvasLogic()
-{
-    m_wheelCommit.cancel();
-    m_sizeHintTick.cancel();
-}
-
-QImage LiveCanvasLogic::transparentBase(QSizeF size)
-{
-    QImage base(pixelSide(size.width()).value_or(1), pixelSide(size.height()).value_or(1),
-                QImage::Format_ARGB32_Premultiplied);
-    base.fill(Qt::transparent);
-    base.setColorSpace(QColorSpace::SRgb);
-    return base;
-}
+LiveCanvasLogic::~LiveCanvasLogic() = default;
 
 void LiveCanvasLogic::resizeCanvas(QSizeF size)
 {
@@ -82,7 +91,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
         element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
-    m_undo = UndoStack(100);
+    m_history.forget();
     redraw();
 }
 
@@ -102,20 +111,11 @@ AnnotationElement* LiveCanvasLogic::mutableElement(const QUuid& id)
     return nullptr;
 }
 
-QList<QUuid> LiveCanvasLogic::allSelectedIDs() const
-{
-    QList<QUuid> ids(m_coSelectedIDs.cbegin(), m_coSelectedIDs.cend());
-    if (m_selectedID && !m_coSelectedIDs.contains(*m_selectedID))
-        ids.append(*m_selectedID);
-    return ids;
-}
-
 void LiveCanvasLogic::clearSelection()
 {
     if (!hasSelection())
         return;
-    m_selectedID.reset();
-    m_coSelectedIDs.clear();
+    m_selection.clear();
     redraw();
 }
 
@@ -150,10 +150,9 @@ AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
 {
     AnnotationStyle style = AnnotationStyle::defaults();
     style.strokeColor = m_currentColor;
-    const auto pending = m_pendingSizes.find(tool);
-    const bool textLike = tool == LiveAnnotationTool::text || tool == LiveAnnotationTool::step;
-    style.lineWidth = pending != m_pendingSizes.end() ? pending->second : LiveAnnotationTools::defaultLineWidth(tool);
-    style.fontSize = textLike && pending != m_pendingSizes.end() ? pending->second : fontSize;
+    const std::optional<double> pending = m_sizes.pendingSize(tool);
+    style.lineWidth = pending.value_or(LiveAnnotationTools::defaultLineWidth(tool));
+    style.fontSize = LiveToolSizes::measuredByFont(tool) && pending ? *pending : fontSize;
     if (tool == LiveAnnotationTool::arrow)
         style.outline = true;
     return style;
@@ -162,14 +161,14 @@ AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
 void LiveCanvasLogic::setColor(const RGBAColor& color)
 {
     m_currentColor = color;
-    const QList<QUuid> selection = liveSelection();
+    const QList<QUuid> selection = m_selection.existing(m_document.elements);
     if (selection.isEmpty())
         return;
-    recordUndo();
+    m_history.record(m_document.snapshot());
     for (const QUuid& id : selection)
         if (AnnotationElement* element = mutableElement(id)) {
             element->style.strokeColor = color;
-            m_gestureChanged = true;
+            m_history.markChanged();
         }
     redraw();
 }
@@ -199,129 +198,16 @@ QString LiveCanvasLogic::nextStepLabel() const
     return QString::number(any ? largest + 1 : 1);
 }
 
-QList<PlacedHandle> LiveCanvasLogic::liveHandles(const AnnotationElement& element)
-{
-    if (element.kind.is(AnnotationKindCase::text)) {
-        const QRectF box = ElementBounds::visualBox(element).adjusted(-8, -8, 8, 8);
-        return {{Handle::box(RectHandle::topLeft), box.topLeft()},
-                {Handle::box(RectHandle::topRight), box.topRight()},
-                {Handle::box(RectHandle::bottomLeft), box.bottomLeft()},
-                {Handle::box(RectHandle::bottomRight), box.bottomRight()}};
-    }
-    QList<PlacedHandle> handles = HandleLayout::handles(element);
-    if (!element.kind.is(AnnotationKindCase::stepBadge))
-        handles.removeIf([](const PlacedHandle& placed) { return placed.handle.type == Handle::Type::leaderSpawn; });
-    return handles;
-}
-
-LiveCanvasLogic::Chrome LiveCanvasLogic::chrome() const
-{
-    Chrome chrome;
-    const bool withHandles = m_coSelectedIDs.isEmpty();
-    for (const QUuid& id : allSelectedIDs()) {
-        const AnnotationElement* element = this->element(id);
-        if (!element)
-            continue;
-        if (const auto* path = element->geometry.asPath()) {
-            // Strokes show where they begin and end, nothing else.
-            if (!path->points.isEmpty())
-                chrome.handleDots << path->points.first() << path->points.last();
-            continue;
-        }
-        if (const auto* rect = element->geometry.asRect())
-            chrome.dashedFrames.append(rect->rect.normalized().adjusted(-3, -3, 3, 3));
-        if (element->kind.is(AnnotationKindCase::text))
-            chrome.dashedFrames.append(ElementBounds::visualBox(*element).adjusted(-8, -8, 8, 8));
-        if (withHandles) {
-            for (const PlacedHandle& placed : liveHandles(*element))
-                if (placed.handle.type != Handle::Type::cornerRadius)
-                    chrome.handleDots.append(placed.point);
-        } else if (const auto* segment = element->geometry.asSegment()) {
-            chrome.handleDots << segment->from << segment->to;
-        }
-    }
-    const auto drawn = [](const std::optional<QRectF>& rect) {
-        return rect && (rect->width() > 1 || rect->height() > 1) ? rect : std::nullopt;
-    };
-    chrome.eraseMarquee = drawn(m_eraseMarquee);
-    chrome.selectionMarquee = drawn(m_marqueeRect);
-    return chrome;
-}
-
 void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 {
+    const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintInk(painter);
-    const Chrome chrome = this->chrome();
-    const auto dashedPen = [](QColor color) {
-        QPen pen(color, 1);
-        pen.setDashPattern({4, 3});
-        pen.setCapStyle(Qt::FlatCap);
-        return pen;
-    };
-    const auto marquee = [&](const std::optional<QRectF>& rect, QColor stroke, QColor fill) {
-        if (!rect)
-            return;
-        painter.setPen(dashedPen(stroke));
-        painter.setBrush(fill);
-        painter.drawRect(*rect);
-    };
-    QColor secondary(0, 0, 0, 128);
-    QColor secondaryFill = secondary;
-    secondaryFill.setAlphaF(0.08f);
-    marquee(chrome.eraseMarquee, secondary, secondaryFill);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(dashedPen(accentColor(0.9)));
-    for (const QRectF& frame : chrome.dashedFrames)
-        painter.drawRect(frame);
-    painter.setPen(QPen(accentColor(1), 1.5));
-    painter.setBrush(Qt::white);
-    for (const QPointF& dot : chrome.handleDots)
-        painter.drawEllipse(QRectF(dot.x() - 3.5, dot.y() - 3.5, 7, 7));
-    marquee(chrome.selectionMarquee, accentColor(0.9), accentColor(0.08));
+    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size, m_textField.hiddenElement(),
+                       erase ? erase->pending : QSet<QUuid>());
     painter.restore();
-    paintLaser(painter, laserLayer);
-}
-
-void LiveCanvasLogic::paintInk(QPainter& painter)
-{
-    // The field shows the text being typed in place of the element's own.
-    const std::optional<QUuid> hidden = m_textEditing ? m_textEditing->elementID : std::nullopt;
-    if (hidden) {
-        AnnotationRenderer::drawElements(m_document, painter, *m_mosaic, false, hidden);
-        return;
-    }
-    if (!m_erasePending.isEmpty()) {
-        AnnotationDocument dimmed = m_document;
-        for (AnnotationElement& element : dimmed.elements)
-            if (m_erasePending.contains(element.id))
-                element.style.opacity /= 2;
-        AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
-        return;
-    }
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QSize pixels = (m_size * ratio).toSize().expandedTo(QSize(1, 1));
-    // Comparing lists that still share their data costs nothing.
-    const bool pictureFits = m_inkPicture.size() == pixels && m_inkPicture.devicePixelRatio() == ratio;
-    if (!pictureFits || !m_inkPictureElements || *m_inkPictureElements != m_document.elements) {
-        // Ink that changes from frame to frame (a drag) is drawn straight
-        // through; the picture is made once it holds still for a frame.
-        if (!m_lastDirectElements || *m_lastDirectElements != m_document.elements) {
-            m_lastDirectElements = m_document.elements;
-            AnnotationRenderer::drawElements(m_document, painter, *m_mosaic);
-            return;
-        }
-        if (m_inkPicture.size() != pixels)
-            m_inkPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_inkPicture.setDevicePixelRatio(ratio);
-        m_inkPicture.fill(Qt::transparent);
-        QPainter ink(&m_inkPicture);
-        ink.setRenderHint(QPainter::Antialiasing);
-        AnnotationRenderer::drawElements(m_document, ink, *m_mosaic);
-        m_inkPictureElements = m_document.elements;
-    }
-    painter.drawImage(QPointF(0, 0), m_inkPicture);
+    chrome().paint(painter);
+    m_laser.paint(painter, laserLayer, m_currentColor.toQColor());
 }
 
 std::optional<QImage> LiveCanvasLogic::renderInk(double scale)

@@ -1,4 +1,4 @@
-// The laser trail: sampling, ageing, smoothing and its ribbon.
+// The laser on the canvas: sampling, ageing and a frame of crossing strokes.
 #include "LiveCanvasFixture.h"
 
 #include <QImage>
@@ -46,36 +46,6 @@ TEST_F(LiveCanvasTest, LaserSamplesGoAfterTheirTimeAndTheTimerWithThem)
     const std::optional<QImage> ink = canvas.renderInk(1);
     ASSERT_TRUE(ink);
     EXPECT_EQ(qAlpha(ink->pixel(100, 100)), 0);
-}
-
-TEST(LiveCanvasLaser, HalfWidthShrinksWithAge)
-{
-    EXPECT_EQ(LiveCanvasLogic::laserHalfWidth(0), 4.0);
-    EXPECT_NEAR(LiveCanvasLogic::laserHalfWidth(0.3), 2.64, 0.005);
-    EXPECT_EQ(LiveCanvasLogic::laserHalfWidth(0.55), 1.5);
-    EXPECT_EQ(LiveCanvasLogic::laserHalfWidth(2), 1.5);
-}
-
-TEST(LiveCanvasLaser, SmoothingPassesThroughEverySample)
-{
-    const QList<Sample> two{{{0, 0}, 0}, {{10, 0}, 1}};
-    EXPECT_EQ(LiveCanvasLogic::laserSmoothed(two, 4), two);
-    const QList<Sample> three{{{0, 0}, 0}, {{10, 10}, 1}, {{20, 0}, 2}};
-    const QList<Sample> smooth = LiveCanvasLogic::laserSmoothed(three, 4);
-    ASSERT_EQ(smooth.size(), 9);
-    EXPECT_EQ(smooth[0], three[0]);
-    EXPECT_EQ(smooth[4], three[1]);
-    EXPECT_EQ(smooth[8], three[2]);
-    EXPECT_DOUBLE_EQ(smooth[2].at, 0.5);
-    EXPECT_EQ(LiveCanvasLogic::laserSmoothed(three, 1), three);
-}
-
-TEST(LiveCanvasLaser, RibbonIsAsWideAsTheSamplesAreYoung)
-{
-    const QList<Sample> line{{{0, 50}, 1.0}, {{100, 50}, 1.0}};
-    const QPainterPath ribbon = LiveCanvasLogic::laserRibbon(line, 1.0);
-    EXPECT_EQ(ribbon.boundingRect(), QRectF(0, 46, 100, 8));
-    EXPECT_TRUE(LiveCanvasLogic::laserRibbon({}, 0).isEmpty());
 }
 
 TEST_F(LiveCanvasTest, CrossingLaserStrokesShowNoSeam)

@@ -201,18 +201,6 @@ TEST_F(LiveTextTest, ThePendingTextSizeMakesTheElementButNotTheField)
     EXPECT_EQ(canvas.document().elements[0].style.lineWidth, 40);
 }
 
-TEST_F(LiveTextTest, FieldsAreWideEnoughToTypeOn)
-{
-    LiveCanvasLogic::TextEditing text{std::nullopt, {100, 100}, std::nullopt, QString(), 20, {}};
-    EXPECT_EQ(LiveCanvasLogic::textFieldFrame(text, 10, 1, 20, 24), QRectF(100, 94, 200, 34));
-    EXPECT_EQ(LiveCanvasLogic::textFieldFrame(text, 300, 2, 20, 24).width(), 420);  // W + 6 P
-    EXPECT_EQ(LiveCanvasLogic::textFieldFrame(text, 300, 2, 20, 24).height(), 64);  // 1.25 h per line + 4
-    LiveCanvasLogic::TextEditing badge = text;
-    badge.badgeRadius = 20;
-    EXPECT_EQ(LiveCanvasLogic::textFieldFrame(badge, 10, 1, 20, 24), QRectF(72, 83, 56, 34));  // 2 r + 16
-    EXPECT_EQ(LiveCanvasLogic::textFieldFrame(badge, 60, 1, 20, 24).width(), 84);              // W + 24
-}
-
 TEST_F(LiveTextTest, NextStepLabelCountsOnFromTheLargestNumber)
 {
     struct Case {

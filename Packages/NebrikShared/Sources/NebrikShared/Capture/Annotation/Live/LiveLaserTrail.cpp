@@ -1,7 +1,4 @@
-// The laser: a glowing, tapering trail that follows the pointer and fades within
-// 0.55 s. It is never part of the document.
-#include "LiveCanvasLogic.h"
-#include "Platform/Concurrency/Scheduler.h"
+#include "LiveLaserTrail.h"
 
 #include <QLineF>
 #include <QPainter>
@@ -13,56 +10,58 @@ constexpr double sampleSpacing = 1.5;
 constexpr double trailOpacity = 0.72;
 }  // namespace
 
-double LiveCanvasLogic::laserHalfWidth(double age)
+LiveLaserTrail::LiveLaserTrail(Platform::Scheduler& clock, Hooks hooks) : m_clock(clock), m_hooks(std::move(hooks)) {}
+
+double LiveLaserTrail::halfWidth(double age)
 {
-    const double f = 1 - age / laserLifetime;
+    const double f = 1 - age / lifetime;
     return f >= 1 ? 4.0 : (std::max(f, 0.0) * 5 + 3) * 0.5;
 }
 
-void LiveCanvasLogic::appendLaserSample(QPointF point)
+void LiveLaserTrail::append(QPointF point)
 {
     const double now = m_clock.uptime();
-    if (m_laserStrokes.isEmpty())
-        m_laserStrokes.append(LaserStroke());
-    LaserStroke& stroke = m_laserStrokes.last();
+    if (m_strokes.isEmpty())
+        m_strokes.append(Stroke());
+    Stroke& stroke = m_strokes.last();
     if (stroke.isEmpty() || QLineF(stroke.last().point, point).length() >= sampleSpacing)
         stroke.append({point, now});
     else
         stroke.last().at = now;
-    setTimer(LiveCanvasTimer::laser, true);
-    redraw();
+    m_hooks.setTicking(true);
+    m_hooks.redraw();
 }
 
-void LiveCanvasLogic::tickLaser()
+void LiveLaserTrail::tick()
 {
     const double now = m_clock.uptime();
     qsizetype before = 0;
     qsizetype after = 0;
-    for (LaserStroke& stroke : m_laserStrokes) {
+    for (Stroke& stroke : m_strokes) {
         before += stroke.size();
-        stroke.removeIf([now](const LaserSample& sample) { return sample.at < now - laserLifetime; });
+        stroke.removeIf([now](const Sample& sample) { return sample.at < now - lifetime; });
         after += stroke.size();
     }
-    m_laserStrokes.removeIf([](const LaserStroke& stroke) { return stroke.isEmpty(); });
-    if (m_laserStrokes.isEmpty())
-        setTimer(LiveCanvasTimer::laser, false);
+    m_strokes.removeIf([](const Stroke& stroke) { return stroke.isEmpty(); });
+    if (m_strokes.isEmpty())
+        m_hooks.setTicking(false);
     // The widths change with age even when no sample goes.
-    if (before != after || !m_laserStrokes.isEmpty())
-        redraw();
+    if (before != after || !m_strokes.isEmpty())
+        m_hooks.redraw();
 }
 
-void LiveCanvasLogic::clearLaser()
+void LiveLaserTrail::clear()
 {
-    setTimer(LiveCanvasTimer::laser, false);
-    m_laserStrokes.clear();
+    m_hooks.setTicking(false);
+    m_strokes.clear();
 }
 
-QList<LiveCanvasLogic::LaserSample> LiveCanvasLogic::laserSmoothed(const QList<LaserSample>& s, int n)
+QList<LiveLaserTrail::Sample> LiveLaserTrail::smoothed(const QList<Sample>& s, int n)
 {
     const qsizetype c = s.size();
     if (c < 3 || n < 2)
         return s;
-    QList<LaserSample> out;
+    QList<Sample> out;
     out.reserve((c - 1) * n + 1);
     for (qsizetype i = 0; i + 1 < c; ++i) {
         const QPointF p0 = s[std::max<qsizetype>(i - 1, 0)].point;
@@ -82,7 +81,7 @@ QList<LiveCanvasLogic::LaserSample> LiveCanvasLogic::laserSmoothed(const QList<L
     return out;
 }
 
-QPainterPath LiveCanvasLogic::laserRibbon(const QList<LaserSample>& s, double now)
+QPainterPath LiveLaserTrail::ribbon(const QList<Sample>& s, double now)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -95,7 +94,7 @@ QPainterPath LiveCanvasLogic::laserRibbon(const QList<LaserSample>& s, double no
         const QPointF tangent = s[std::min(i + 1, c - 1)].point - s[std::max<qsizetype>(i - 1, 0)].point;
         const double length = std::hypot(tangent.x(), tangent.y());
         const QPointF u = length >= 0.001 ? tangent / length : QPointF(1, 0);
-        const double w = laserHalfWidth(now - s[i].at);
+        const double w = halfWidth(now - s[i].at);
         const QPointF p = s[i].point;
         left.append({p.x() - u.y() * w, p.y() + u.x() * w});
         right.append({p.x() + u.y() * w, p.y() - u.x() * w});
@@ -109,28 +108,25 @@ QPainterPath LiveCanvasLogic::laserRibbon(const QList<LaserSample>& s, double no
     return path;
 }
 
-// The ribbons and their caps go into one layer laid over at 0.72, so strokes
-// that cross show no darker seams.
-void LiveCanvasLogic::paintLaser(QPainter& painter, QImage& layer) const
+void LiveLaserTrail::paint(QPainter& painter, QImage& layer, QColor color) const
 {
-    if (m_laserStrokes.isEmpty())
+    if (m_strokes.isEmpty())
         return;
     const double now = m_clock.uptime();
-    QList<LaserStroke> visible;
-    for (const LaserStroke& stroke : m_laserStrokes) {
-        LaserStroke kept;
-        for (const LaserSample& sample : stroke)
-            if (now - sample.at < laserLifetime)
+    QList<Stroke> visible;
+    for (const Stroke& stroke : m_strokes) {
+        Stroke kept;
+        for (const Sample& sample : stroke)
+            if (now - sample.at < lifetime)
                 kept.append(sample);
         if (!kept.isEmpty())
             visible.append(kept);
     }
     if (visible.isEmpty())
         return;
-    const QColor color = m_currentColor.toQColor();
     QRectF area;
-    for (const LaserStroke& stroke : visible)
-        for (const LaserSample& sample : stroke)
+    for (const Stroke& stroke : visible)
+        for (const Sample& sample : stroke)
             area |= QRectF(sample.point - QPointF(10, 10), QSizeF(20, 20));
     const QRect bounds = area.toAlignedRect();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
@@ -145,11 +141,11 @@ void LiveCanvasLogic::paintLaser(QPainter& painter, QImage& layer) const
         trail.translate(-bounds.topLeft());
         trail.setPen(Qt::NoPen);
         trail.setBrush(color);
-        for (const LaserStroke& stroke : visible) {
+        for (const Stroke& stroke : visible) {
             if (stroke.size() >= 2)
-                trail.drawPath(laserRibbon(laserSmoothed(stroke, 4), now));
-            for (const LaserSample& cap : {stroke.first(), stroke.last()}) {
-                const double r = laserHalfWidth(now - cap.at);
+                trail.drawPath(ribbon(smoothed(stroke, 4), now));
+            for (const Sample& cap : {stroke.first(), stroke.last()}) {
+                const double r = halfWidth(now - cap.at);
                 trail.drawEllipse(cap.point, r, r);
             }
         }
