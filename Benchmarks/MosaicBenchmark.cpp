@@ -49,7 +49,7 @@ void regionCold(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
     for (auto _ : state) {
-        MosaicEngine engine(screenshot());
+        MosaicEngine engine(screenshot(), PixelBufferPool::shared());
         benchmark::DoNotOptimize(request(engine, blur, strength, region));
     }
 }
@@ -57,7 +57,7 @@ void regionCold(benchmark::State& state, bool blur)
 void regionCached(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
-    MosaicEngine engine(screenshot());
+    MosaicEngine engine(screenshot(), PixelBufferPool::shared());
     request(engine, blur, strength, region);
     for (auto _ : state)
         benchmark::DoNotOptimize(request(engine, blur, strength, region));
@@ -67,7 +67,7 @@ void wholeImage(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
     for (auto _ : state) {
-        MosaicEngine engine(screenshot());
+        MosaicEngine engine(screenshot(), PixelBufferPool::shared());
         benchmark::DoNotOptimize(request(engine, blur, strength, QRect()));
     }
 }

@@ -45,10 +45,11 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
     return timer == LiveCanvasTimer::expiry ? 0.05 : 1.0 / 60;
 }
 
-LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock) : m_clock(clock), m_size(size)
+LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelBufferPool& pixelBuffers)
+    : m_clock(clock), m_size(size)
 {
     m_document.base = transparentBase(size);
-    m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
+    m_mosaic = std::make_unique<MosaicEngine>(m_document.base, pixelBuffers);
 }
 
 LiveCanvasLogic::~LiveCanvasLogic()
@@ -81,7 +82,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
     for (AnnotationElement& element : elements)
         element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
-    m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
+    m_mosaic = std::make_unique<MosaicEngine>(m_document.base, m_mosaic->pool());
     m_undo = UndoStack(100);
     redraw();
 }

@@ -84,6 +84,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_pinches = environment.pinches;
     m_analyzer = environment.analyzer;
     m_defaults = environment.defaults;
+    m_pixelBuffers = environment.pixelBuffers;
     m_translation = environment.translation;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());

@@ -296,6 +296,7 @@ private:
     QList<quint64> m_commandRevealMonitors;
     bool m_pointerHoverPolling = false;
     Platform::UserDefaults* m_defaults = nullptr;
+    NebrikAnnotation::PixelBufferPool* m_pixelBuffers = nullptr;
     std::shared_ptr<const PinnedStickerTranslation> m_translation;
     // Owned (a child); deleted later when editing ends.
     PinnedImageEditSession* m_editSession = nullptr;

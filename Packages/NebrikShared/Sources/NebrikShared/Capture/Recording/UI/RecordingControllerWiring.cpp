@@ -1,4 +1,5 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
@@ -217,7 +218,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     made.makeDrawingLayer = []() -> std::unique_ptr<RecordingDrawingLayerPort> {
         return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
                                                                Platform::ScreenList::system(),
-                                                               Platform::Pasteboard::general());
+                                                               Platform::Pasteboard::general(),
+                                                               NebrikAnnotation::PixelBufferPool::shared());
     };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {

@@ -79,7 +79,7 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     options.supportsTranslation = true;
     options.supportsOCR = PinnedImageEditRecognition::isSupported(m_services.analyzer);
     m_editor = new AnnotationEditorController(std::move(document), std::move(options), *m_services.defaults, scheduler,
-                                              nullptr, this);
+                                              *m_services.pixelBuffers, nullptr, this);
     m_editor->setTool(NebrikAnnotation::AnnotationTool::select);
     if (m_services.translation)
         m_editor->setTranslationServices(m_services.translation());
@@ -309,9 +309,9 @@ std::optional<QByteArray> RegionInlineStage::renderedPNG() const
 {
     const double radius = m_hooks.cornerRadius ? m_hooks.cornerRadius() : 0;
     if (radius > 0.5)
-        if (const std::optional<QImage> image = NebrikAnnotation::AnnotationRenderer::render(m_editor->document()))
-            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, radius * m_scale);
-    return NebrikAnnotation::AnnotationRenderer::renderPNG(m_editor->document());
+        if (const std::optional<QImage> image = m_editor->flattenImage())
+            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, radius * m_scale, *m_services.pixelBuffers);
+    return m_editor->flattenPNG();
 }
 
 void RegionInlineStage::finish(AnnotationAction action)

@@ -32,7 +32,8 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
         return false;
     auto* panel = dynamic_cast<PinnedImagePanel*>(m_window.get());
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!panel || !image || image->image.isNull() || !m_defaults || !m_scheduler || !m_screens || !m_pasteboard)
+    if (!panel || !image || image->image.isNull() || !m_defaults || !m_scheduler || !m_screens || !m_pasteboard ||
+        !m_pixelBuffers)
         return false;
     // Edited as it shows: turned and mirrored.
     const QImage base = PinnedImageCGConversion::transformed(image->image, m_session->rotationQuarterTurns(),
@@ -59,7 +60,7 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
     m_editSession = new PinnedImageEditSession(*panel, base, m_annotateOrigin,
-                                               {*m_defaults, *m_scheduler, *m_screens, *m_pasteboard,
+                                               {*m_defaults, *m_scheduler, *m_screens, *m_pasteboard, *m_pixelBuffers,
                                                 view ? view->imageAnalyzer() : nullptr, m_translation},
                                                std::move(callbacks));
     m_editSession->setParent(this);
