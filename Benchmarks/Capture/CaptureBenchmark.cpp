@@ -16,8 +16,10 @@
 // BM_FullScreenThroughCoordinator: the same, with our capture started through
 // the capture coordinator (its full-screen mode: the display under the pointer,
 // encoded on the pool, handed to an output sink that writes the file on the
-// pool), paired with import in turns. Counters: ours, import, ours/import
-// (goal ≤ 0.6).
+// pool), in turns with import and with `xwd -root -silent | convert xwd:-
+// png:FILE` (the X dumper's picture made a PNG file by ImageMagick), so that
+// all three end in a PNG file of the whole screen. Counters: ours, import,
+// xwdpng, ours/import and ours/xwdpng (goal ≤ 0.6 each).
 //
 // BM_WindowList: one pass over 30 windows of the desktop (goal ≤ 5 ms).
 // BM_GrabCold / BM_GrabWarm: the whole screen through shared memory, with a
@@ -28,6 +30,7 @@
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -92,6 +95,23 @@ double runProgram(const QString& program, const QStringList& arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// `first | second`, without a shell; its time in ms, -1 when either failed.
+double runPipeline(const QString& first, const QStringList& firstArguments, const QString& second,
+                   const QStringList& secondArguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess producer, consumer;
+    producer.setStandardOutputProcess(&consumer);
+    consumer.start(second, secondArguments);
+    producer.start(first, firstArguments);
+    const bool produced = producer.waitForFinished(60000) && producer.exitCode() == 0;
+    const bool consumed = consumer.waitForFinished(60000) && consumer.exitCode() == 0;
+    if (!produced || !consumed)
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
@@ -220,7 +240,7 @@ void BM_FullScreenThroughCoordinator(benchmark::State& state)
     showDesktop();
     QTemporaryDir dir;
     FileSink sink(dir.filePath(QStringLiteral("ours.png")));
-    NebrikShared::CaptureBindings::RegionSessions regions;
+    NebrikShared::CaptureBindings::RegionSessions regions(NebrikShared::RegionScreenshotController::shared());
     NebrikShared::CaptureCoordinatorServices services;
     services.clock = &Platform::Scheduler::shared();
     services.screens = &Platform::ScreenList::system();
@@ -230,12 +250,15 @@ void BM_FullScreenThroughCoordinator(benchmark::State& state)
         NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
                                                          Platform::Scheduler::shared()));
     const QString imported = dir.filePath(QStringLiteral("import.png"));
-    double ours = 0, importMs = 0;
+    const QString converted = dir.filePath(QStringLiteral("xwd.png"));
+    double ours = 0, importMs = 0, xwdPngMs = 0;
     int n = 0;
     for (auto _ : state) {
-        double run = -1, importRun = -1;
-        for (int k = 0; k < 2; ++k) {
-            if ((n + k) % 2 == 0) {
+        double run = -1, importRun = -1, xwdPngRun = -1;
+        // The order turns with each iteration.
+        for (int k = 0; k < 3; ++k) {
+            switch ((n + k) % 3) {
+            case 0: {
                 sink.written = false;
                 QElapsedTimer timer;
                 timer.start();
@@ -243,25 +266,39 @@ void BM_FullScreenThroughCoordinator(benchmark::State& state)
                 while (!sink.written && timer.elapsed() < 30000)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 run = sink.written && sink.bytes > 0 ? timer.nsecsElapsed() / 1e6 : -1;
-            } else {
+                break;
+            }
+            case 1:
                 importRun =
                     runProgram(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), imported});
+                break;
+            case 2:
+                xwdPngRun = runPipeline(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")},
+                                        QStringLiteral("convert"),
+                                        {QStringLiteral("xwd:-"), QStringLiteral("png:") + converted});
+                break;
             }
         }
-        if (run < 0 || importRun < 0) {
+        if (run < 0 || importRun < 0 || xwdPngRun < 0) {
             state.SkipWithError("a capture failed");
             return;
         }
         state.SetIterationTime(run / 1000);
         ours += run;
         importMs += importRun;
+        xwdPngMs += xwdPngRun;
         ++n;
     }
     if (n == 0)
         return;
     state.counters["ours"] = ours / n;
     state.counters["import"] = importMs / n;
+    state.counters["xwdpng"] = xwdPngMs / n;
     state.counters["ours/import"] = ours / importMs;
+    state.counters["ours/xwdpng"] = ours / xwdPngMs;
+    state.counters["png_bytes"] = double(sink.bytes);
+    state.counters["import_bytes"] = double(QFileInfo(imported).size());
+    state.counters["xwdpng_bytes"] = double(QFileInfo(converted).size());
 }
 BENCHMARK(BM_FullScreenThroughCoordinator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

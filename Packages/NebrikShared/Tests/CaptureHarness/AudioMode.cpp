@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QJsonArray>
@@ -69,7 +70,8 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
     : QObject(parent), m_host(std::move(host)), m_port(std::make_unique<Port>(*this))
 {
     m_controller = std::make_unique<AudioRecordingController>(
-        AudioRecordingWiring::ports(Platform::UserDefaults::standard(), inProgressFolder));
+        AudioRecordingWiring::ports(Platform::Scheduler::shared(), Platform::UserDefaults::standard(),
+                                    inProgressFolder));
     // Each is reported, then handed to the coordinator, which keeps the bar.
     m_controller->onStateChange = [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},

@@ -57,7 +57,7 @@ void CameraMode::show(const QString& id, const QRect& rect)
     const auto options =
         NebrikShared::RecordingCameraOptions::stored(NebrikShared::SettingsStore(defaults).load(),
                                                      NebrikShared::RecordingCameraPreferences(defaults));
-    RecordingCameraController::showArmedPreview(modelRect(rect), options);
+    RecordingCameraController::showArmedPreview(NebrikShared::RecordingServices::system(), modelRect(rect), options);
     connectPreview();
     reportState();
 }
@@ -95,7 +95,8 @@ void CameraMode::reportState()
 void CameraMode::listCameras(const QString& id)
 {
     QJsonArray cameras;
-    for (const auto& [camera, name] : RecordingCameraController::availableCameras())
+    for (const auto& [camera, name] :
+         RecordingCameraController::availableCameras(*NebrikShared::RecordingServices::system().cameras))
         cameras.append(QJsonObject{{QStringLiteral("id"), camera}, {QStringLiteral("name"), name}});
     m_host.report(QStringLiteral("cameras"), {{QStringLiteral("id"), id}, {QStringLiteral("cameras"), cameras}});
 }

@@ -11,6 +11,8 @@
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
@@ -110,7 +112,7 @@ private:
             done(result, rect);
         };
     }
-    CaptureBindings::RegionSessions m_real;
+    CaptureBindings::RegionSessions m_real{RegionScreenshotController::shared()};
 };
 
 }  // namespace
@@ -172,7 +174,7 @@ struct Harness::Coordination {
     HarnessTranslationCards translationCards;
     HarnessScrollSessions scroll;
     HarnessPresentation presentation;
-    CaptureBindings::AudioHUD audioHUD;
+    CaptureBindings::AudioHUD audioHUD{AudioRecordingHUD::shared()};
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
     // The mode the coordinator runs for the harness, and the pin it asked for

@@ -2,6 +2,7 @@
 
 #include "HarnessSupport.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QGuiApplication>
@@ -34,10 +35,11 @@ EffectsPreviewMode::~EffectsPreviewMode()
 void EffectsPreviewMode::start(const QString& id, const QRect& rect, bool refresh)
 {
     m_rect = rect;
+    const RecordingEffectsController::Environment environment{.scheduler = &Platform::Scheduler::shared()};
     if (refresh)
-        RecordingEffectsController::refreshArmedPreview(modelRect(rect));
+        RecordingEffectsController::refreshArmedPreview(modelRect(rect), environment);
     else
-        RecordingEffectsController::showArmedPreview(modelRect(rect));
+        RecordingEffectsController::showArmedPreview(modelRect(rect), environment);
     if (isShowing()) {
         reportState(id);
         m_host.result(id, QStringLiteral("region"), {{QStringLiteral("rect"), rectJson(rect)}});

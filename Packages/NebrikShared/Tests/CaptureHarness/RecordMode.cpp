@@ -203,7 +203,7 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
     m_admitToasts = options.admitToasts;
     if (m_folder.isEmpty())
         return fail(QStringLiteral("no folder for recordings in progress"));
-    const QList<RecordingScreen> screens = RecordingTarget::currentScreens();
+    const QList<RecordingScreen> screens = RecordingTarget::currentScreens(Platform::ScreenList::system());
     std::optional<RecordingTarget> target;
     if (options.rect) {
         target = RecordingTarget::region(globalRectOf(*options.rect), screens);
@@ -224,7 +224,8 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
     m_start = QDateTime::currentDateTime();
     m_moviePath = RecordingsInProgress::newMovie(m_folder, m_start);
     m_engine =
-        std::make_unique<CaptureEngine>(options.fps, options.showsCursor, options.systemAudio, options.microphone);
+        std::make_unique<CaptureEngine>(options.fps, options.showsCursor, options.systemAudio, options.microphone,
+                                        Platform::Scheduler::shared(), Platform::X11::WorkerConnection::shared());
     m_engine->writeLimit = options.writeLimit;
     // A write failure ends the recording; what was written is delivered.
     m_engine->onRuntimeError = [this](const QString& error) {

@@ -87,7 +87,8 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
         });
     };
     m_controller = std::make_unique<RecordingController>(
-        RecordingControllerWiring::ports(Platform::UserDefaults::standard(), m_folder, std::move(pick)));
+        RecordingControllerWiring::ports(RecordingServices::system(), Platform::UserDefaults::standard(), m_folder,
+                                         std::move(pick)));
     m_port = std::make_unique<Port>(*m_controller);
     m_tray = new QSystemTrayIcon(this);
     m_controller->onStateChange = [this] {
@@ -146,7 +147,7 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     // The region sessions of the other modes keep their own hand-off; a recording
     // mode's picker and armed start go to the controller until it ends.
     m_savedHandOff = RecordingHandOff::shared();
-    RecordingControllerWiring::installHandOff(*m_controller);
+    RecordingControllerWiring::installHandOff(*m_controller, RecordingHandOff::shared());
     if (options.toClipboard)
         m_controller->onDeliverFile = nullptr;
     else

@@ -16,11 +16,6 @@ namespace NebrikShared::CaptureBindings {
 
 namespace {
 
-RegionScreenshotController& regions()
-{
-    return RegionScreenshotController::shared();
-}
-
 TranslationResultModel::Actions cardActions(const CapturePorts::TranslationCardActions& actions)
 {
     return {actions.copyText, actions.pin};
@@ -35,32 +30,32 @@ CapturePorts::TranslationCardActions portActions(const TranslationResultModel::A
 
 void RegionSessions::capture(ResultCallback onResult)
 {
-    regions().capture(std::move(onResult));
+    m_regions.capture(std::move(onResult));
 }
 
 void RegionSessions::captureText(std::function<void(const QString&)> onText)
 {
-    regions().captureText(std::move(onText));
+    m_regions.captureText(std::move(onText));
 }
 
 void RegionSessions::translateRegion(ImageCallback onImage)
 {
-    regions().translateRegion(std::move(onImage));
+    m_regions.translateRegion(std::move(onImage));
 }
 
 void RegionSessions::pickScrollRegion(PickCallback onPicked)
 {
-    regions().pickScrollRegion(std::move(onPicked));
+    m_regions.pickScrollRegion(std::move(onPicked));
 }
 
 void RegionSessions::captureFullScreen(ResultCallback onResult)
 {
-    regions().captureFullScreen(std::move(onResult));
+    m_regions.captureFullScreen(std::move(onResult));
 }
 
 void RegionSessions::setRequests(Requests requests)
 {
-    RegionScreenshotController& c = regions();
+    RegionScreenshotController& c = m_regions;
     c.onAnnotationResult = std::move(requests.onAnnotationResult);
     c.onScrollCaptureRequested = std::move(requests.onScrollCaptureRequested);
     c.onTranslationCardRequested = std::move(requests.onTranslationCardRequested);
@@ -71,7 +66,7 @@ void RegionSessions::setRequests(Requests requests)
 
 void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
 {
-    ScrollCaptureController::shared().start(rect, window, std::move(onResult));
+    m_scroll.start(rect, window, std::move(onResult));
 }
 
 void TranslationCards::dismissTransient()
@@ -124,34 +119,34 @@ void Recording::setCallbacks(Callbacks callbacks)
 
 CapturePorts::AudioState AudioRecording::state() const
 {
-    return CapturePorts::AudioState(int(NebrikShared::AudioRecordingController::shared().state()));
+    return CapturePorts::AudioState(int(m_controller.state()));
 }
 
 void AudioRecording::start(const AppSettings& settings)
 {
-    NebrikShared::AudioRecordingController::shared().start(settings);
+    m_controller.start(settings);
 }
 
 void AudioRecording::stop(CapturePorts::AudioEnding ending)
 {
-    NebrikShared::AudioRecordingController::shared().stop(
-        ending == CapturePorts::AudioEnding::keep ? NebrikShared::AudioRecordingController::Ending::keep
-                                                  : NebrikShared::AudioRecordingController::Ending::discard);
+    m_controller.stop(ending == CapturePorts::AudioEnding::keep
+                          ? NebrikShared::AudioRecordingController::Ending::keep
+                          : NebrikShared::AudioRecordingController::Ending::discard);
 }
 
 void AudioRecording::togglePause()
 {
-    NebrikShared::AudioRecordingController::shared().togglePause();
+    m_controller.togglePause();
 }
 
 void AudioRecording::confirmDiscard(std::function<void()> then)
 {
-    NebrikShared::AudioRecordingController::shared().confirmDiscard(nullptr, std::move(then));
+    m_controller.confirmDiscard(nullptr, std::move(then));
 }
 
 std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
 {
-    const auto& last = NebrikShared::AudioRecordingController::shared().lastFinished();
+    const auto& last = m_controller.lastFinished();
     if (!last)
         return std::nullopt;
     return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
@@ -159,7 +154,7 @@ std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
 
 void AudioRecording::setCallbacks(Callbacks callbacks)
 {
-    NebrikShared::AudioRecordingController& c = NebrikShared::AudioRecordingController::shared();
+    NebrikShared::AudioRecordingController& c = m_controller;
     c.onStateChange = [changed =
                            std::move(callbacks.onStateChange)](NebrikShared::AudioRecordingController::State state) {
         if (changed)
@@ -168,37 +163,37 @@ void AudioRecording::setCallbacks(Callbacks callbacks)
     c.onTick = std::move(callbacks.onTick);
     c.onAudioLevel = std::move(callbacks.onAudioLevel);
     c.onFinished = std::move(callbacks.onFinished);
-    c.onFailure = [failed = std::move(callbacks.onFailure)](const RecordingError& error) {
+    c.onFailure = [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
         if (!failed)
             return;
-        const QString kept = NebrikShared::AudioRecordingController::shared().keptPartialFile();
+        const QString kept = c.keptPartialFile();
         failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
     };
 }
 
 void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard)
 {
-    NebrikShared::AudioRecordingHUD::shared().show(std::move(onPause), std::move(onStop), std::move(onDiscard));
+    m_hud.show(std::move(onPause), std::move(onStop), std::move(onDiscard));
 }
 
 void AudioHUD::close()
 {
-    NebrikShared::AudioRecordingHUD::shared().close();
+    m_hud.close();
 }
 
 void AudioHUD::setPaused(bool paused)
 {
-    NebrikShared::AudioRecordingHUD::shared().setPaused(paused);
+    m_hud.setPaused(paused);
 }
 
 void AudioHUD::setElapsed(double seconds)
 {
-    NebrikShared::AudioRecordingHUD::shared().update(seconds);
+    m_hud.update(seconds);
 }
 
 void AudioHUD::reportLevel(float level)
 {
-    NebrikShared::AudioRecordingHUD::shared().report(level);
+    m_hud.report(level);
 }
 
 namespace {

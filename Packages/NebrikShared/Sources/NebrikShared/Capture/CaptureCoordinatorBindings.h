@@ -15,25 +15,36 @@ class Scheduler;
 namespace NebrikShared {
 
 class AudioRecordingController;
+class AudioRecordingHUD;
 class CaptureCardController;
 class RecordingController;
+class RegionScreenshotController;
 class RegionTranslationController;
+class ScrollCaptureController;
 
 namespace CaptureBindings {
 
 class RegionSessions final : public CapturePorts::RegionSessions {
 public:
+    explicit RegionSessions(RegionScreenshotController& regions) : m_regions(regions) {}
     void capture(ResultCallback onResult) override;
     void captureText(std::function<void(const QString&)> onText) override;
     void translateRegion(ImageCallback onImage) override;
     void pickScrollRegion(PickCallback onPicked) override;
     void captureFullScreen(ResultCallback onResult) override;
     void setRequests(Requests requests) override;
+
+private:
+    RegionScreenshotController& m_regions;
 };
 
 class ScrollSessions final : public CapturePorts::ScrollSessions {
 public:
+    explicit ScrollSessions(ScrollCaptureController& scroll) : m_scroll(scroll) {}
     void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult) override;
+
+private:
+    ScrollCaptureController& m_scroll;
 };
 
 class TranslationCards final : public CapturePorts::TranslationCards {
@@ -62,6 +73,7 @@ private:
 
 class AudioRecording final : public CapturePorts::AudioRecordingController {
 public:
+    explicit AudioRecording(NebrikShared::AudioRecordingController& controller) : m_controller(controller) {}
     CapturePorts::AudioState state() const override;
     void start(const AppSettings& settings) override;
     void stop(CapturePorts::AudioEnding ending) override;
@@ -69,15 +81,22 @@ public:
     void confirmDiscard(std::function<void()> then) override;
     std::optional<CapturePorts::FinishedAudio> lastFinished() const override;
     void setCallbacks(Callbacks callbacks) override;
+
+private:
+    NebrikShared::AudioRecordingController& m_controller;
 };
 
 class AudioHUD final : public CapturePorts::AudioRecordingHUD {
 public:
+    explicit AudioHUD(NebrikShared::AudioRecordingHUD& hud) : m_hud(hud) {}
     void show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard) override;
     void close() override;
     void setPaused(bool paused) override;
     void setElapsed(double seconds) override;
     void reportLevel(float level) override;
+
+private:
+    NebrikShared::AudioRecordingHUD& m_hud;
 };
 
 // The countdown disc over the visible frame.

@@ -43,11 +43,11 @@ void PresentationController::showToolbar()
                 (this->*action)(args...);
         };
     };
-    m_toolbar->allowedScreens = [this, alive] {
+    m_toolbar->allowedScreens = [this, alive, screens = m_host.screens] {
         if (!alive.expired())
             return presentedScreenInfos();
         QList<Platform::ScreenInfo> all;
-        for (const RecordingScreen& screen : RecordingTarget::currentScreens())
+        for (const RecordingScreen& screen : screens ? screens() : QList<RecordingScreen>())
             all.append(screen.info);
         return all;
     };

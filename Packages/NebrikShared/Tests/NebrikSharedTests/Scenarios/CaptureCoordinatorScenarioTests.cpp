@@ -1,8 +1,9 @@
 // The capture harness as the capture coordinator's host, driven over D-Bus
 // with gdbus and looked at with xwininfo and xclip: files pinned next to its
 // anchor window, a delayed capture counted down and cancelled, a full screen
-// copied with its drop shadow and announced on a card, and a region's text
-// read, copied and toasted.
+// copied with its drop shadow and announced on a card, a region's text
+// read, copied and toasted, and a card's translate opening the editor with
+// the picture's words translated over it (read back with tesseract).
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
 #include "RegionSessionScenario.h"
@@ -125,19 +126,23 @@ TEST_F(CaptureCoordinatorScenario, ADelayedCaptureCountsDownAndACancelLeavesNoOv
 // Sessions on the region scenarios' two monitors.
 class CaptureCoordinatorSessionScenario : public RegionSessionScenario {
 protected:
-    // Waits for a mapped window of the harness at least that large.
-    bool windowAtLeast(QSize size)
+    // Waits for a mapped window of the harness at least that large; its frame.
+    std::optional<QRect> windowAtLeast(QSize size)
     {
-        return TestSupport::waitUntil(
+        std::optional<QRect> found;
+        TestSupport::waitUntil(
             [&] {
                 for (const QString& window : visibleHarnessWindows()) {
                     const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
-                    if (frame && frame->width() >= size.width() && frame->height() >= size.height())
+                    if (frame && frame->width() >= size.width() && frame->height() >= size.height()) {
+                        found = frame;
                         return true;
+                    }
                 }
                 return false;
             },
             timeoutMs);
+        return found;
     }
     // Waits for a window whose WM_NAME is exactly `name`.
     bool windowNamed(const QString& name)
@@ -292,6 +297,72 @@ TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndT
     // The editor's sticker holds the picture at its size.
     EXPECT_TRUE(windowAtLeast({320, 200}));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-clipboard")).isEmpty());
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, ACardsTranslateOpensTheEditorTranslatingThePicture)
+{
+    // Two Spanish sentences; the harness reads them as English words and translates into English.
+    const QString path = dir.filePath(QStringLiteral("spanish.png"));
+    showSpanishPicture(path);
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+            QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
+    moveTo({300, 400});
+    start(QStringLiteral("deliver"), QStringLiteral("{'path': <'%1'>, 'save': <false>}").arg(path));
+    const std::optional<QJsonObject> card = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+               o.value(QStringLiteral("what")).toString() == QStringLiteral("capture card");
+    });
+    ASSERT_TRUE(card);
+    const QString cardWindow = card->value(QStringLiteral("window")).toString();
+    const QRect place = rectOf(card->value(QStringLiteral("rect")));
+    // Once its text is read, the card offers copy-text and, with apertium's
+    // Spanish to English installed, translate.
+    const std::optional<QJsonObject> read = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("content") &&
+               o.value(QStringLiteral("buttons")).toArray().contains(QStringLiteral("copyText"));
+    });
+    ASSERT_TRUE(read);
+    QStringList buttons;
+    for (const QJsonValue& name : read->value(QStringLiteral("buttons")).toArray())
+        buttons.append(name.toString());
+    ASSERT_EQ(buttons, QStringList({QStringLiteral("copy"), QStringLiteral("copyText"), QStringLiteral("translate"),
+                                    QStringLiteral("edit"), QStringLiteral("pin")}));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({QStringLiteral("-id"), cardWindow}) == place;
+        },
+        timeoutMs));
+    moveTo(place.center());
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-card-translate-hovered")).isEmpty());
+
+    click(cardActionButton(place, int(buttons.indexOf(QStringLiteral("translate"))), int(buttons.size())));
+    ASSERT_TRUE(harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("translate");
+    }));
+    // The card goes; the editor opens on the picture and lays the English over it.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const auto r = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), cardWindow});
+            return !r.out.contains("IsViewable");
+        },
+        timeoutMs));
+    const std::optional<QRect> editor = windowAtLeast({560, 150});
+    ASSERT_TRUE(editor);
+    QString seen;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QString grab = grabRoot(dir.path(), QStringLiteral("editor.png"));
+            const QString cropped = dir.filePath(QStringLiteral("editor-crop.png"));
+            run(QStringLiteral("convert"), {crop(grab, *editor), cropped});
+            seen = QString::fromUtf8(run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")}).out);
+            return seen.contains(QStringLiteral("dog"), Qt::CaseInsensitive);
+        },
+        timeoutMs))
+        << seen.toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-card-translate-editor")).isEmpty());
 }
 
 }  // namespace

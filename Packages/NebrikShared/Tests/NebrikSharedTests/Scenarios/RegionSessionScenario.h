@@ -128,6 +128,24 @@ protected:
         return windowGeometry({QStringLiteral("-id"), hex(wordsFixture->window)}).value_or(QRect());
     }
 
+    // Two Spanish sentences, black on white, 560 × 150, written as a PNG.
+    static void showSpanishPicture(const QString& path)
+    {
+        QImage image(560, 150, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("El perro come pan."));
+        painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("La casa es grande."));
+        painter.end();
+        EXPECT_TRUE(image.save(path));
+    }
+
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
     std::unique_ptr<Fixture> wordsFixture;
     TestSupport::ScopedHome home;

@@ -87,22 +87,6 @@ protected:
         EXPECT_TRUE(call.ok) << call.err.toStdString();
         return startedId(call);
     }
-    static void showSpanishPicture(const QString& path)
-    {
-        QImage image(560, 150, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(30);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("El perro come pan."));
-        painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("La casa es grande."));
-        painter.end();
-        EXPECT_TRUE(image.save(path));
-    }
     // Where the newest card's controls are once the screen is still, root pixels.
     QJsonObject controls()
     {

@@ -9,8 +9,6 @@ namespace NebrikShared {
 
 AudioRecordingController::AudioRecordingController(AudioRecordingPorts ports) : m_ports(std::move(ports))
 {
-    if (!m_ports.scheduler)
-        m_ports.scheduler = &Platform::Scheduler::shared();
     if (!m_ports.background)
         m_ports.background = [](std::function<void()> work) { work(); };
 }

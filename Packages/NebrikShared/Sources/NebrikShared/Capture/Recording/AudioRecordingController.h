@@ -32,7 +32,7 @@ struct AppSettings;
 
 struct AudioRecordingPorts {
     std::function<std::shared_ptr<AudioRecordingEngine>()> makeEngine;
-    // The ticker, and the way back to the main thread.
+    // The ticker, and the way back to the main thread; required.
     Platform::Scheduler* scheduler = nullptr;
     // Runs work off the main thread, in the order given.
     std::function<void(std::function<void()>)> background;

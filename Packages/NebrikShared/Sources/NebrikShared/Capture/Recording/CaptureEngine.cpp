@@ -104,10 +104,10 @@ void onMain(std::weak_ptr<bool> weak, std::function<void()> call)
         Qt::QueuedConnection);
 }
 
-QList<Platform::X11WindowInfo> ownWindows()
+QList<Platform::X11WindowInfo> ownWindows(Platform::X11::WorkerConnection& worker)
 {
     QList<Platform::X11WindowInfo> own;
-    for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+    for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(worker))
         if (info.pid == int64_t(getpid()))
             own.append(info);
     return own;
@@ -115,12 +115,12 @@ QList<Platform::X11WindowInfo> ownWindows()
 
 // Client and frame ids of the program's windows; nullopt without a connection
 // to read them on.
-std::optional<QList<uint32_t>> listedOwnWindows()
+std::optional<QList<uint32_t>> listedOwnWindows(Platform::X11::WorkerConnection& worker)
 {
-    if (!Platform::X11::WorkerConnection::shared().connection())
+    if (!worker.connection())
         return std::nullopt;
     QList<uint32_t> listed;
-    for (const Platform::X11WindowInfo& info : ownWindows())
+    for (const Platform::X11WindowInfo& info : ownWindows(worker))
         listed << info.client << info.frame;
     return listed;
 }
@@ -134,8 +134,11 @@ QString rectText(const QRectF& r)
 
 }  // namespace
 
-CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic)
-    : m_fps(R::clampedFps(fps))
+CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic,
+                             Platform::Scheduler& scheduler, Platform::X11::WorkerConnection& worker)
+    : m_scheduler(scheduler)
+    , m_worker(worker)
+    , m_fps(R::clampedFps(fps))
     , m_showsCursor(showsCursor)
     , m_systemAudio(capturesSystemAudio)
     , m_microphone(capturesMic)
@@ -181,8 +184,7 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
     settings.sourceRect = m_rootRect;
     if (const auto* window = std::get_if<RecordingTarget::Window>(&target.value)) {
         // The window's own picture, from its top-level frame, followed as it moves.
-        for (const Platform::X11WindowInfo& info :
-             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+        for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(m_worker))
             if (info.client == window->id || info.frame == window->id)
                 m_followedFrame = info.frame;
         if (!m_followedFrame)
@@ -212,7 +214,7 @@ void CaptureEngine::adopt(void* session, const QString& moviePath, bool hasMicro
     m_hasMicrophone = hasMicrophone;
     m_moviePath = moviePath;
     m_admissions =
-        std::make_unique<OwnWindowAdmissions>(Platform::Scheduler::shared(), [] { return listedOwnWindows(); });
+        std::make_unique<OwnWindowAdmissions>(m_scheduler, [&worker = m_worker] { return listedOwnWindows(worker); });
     // The program's windows come and go (a toast): looked at four times a second.
     refreshLeftOutWindows();
     auto* timer = new QTimer;
@@ -320,8 +322,7 @@ void CaptureEngine::refreshLeftOutWindows()
     if (!m_session)
         return;
     if (m_followedFrame) {
-        for (const Platform::X11WindowInfo& info :
-             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared())) {
+        for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(m_worker)) {
             if (info.frame == m_followedFrame && info.bounds.topLeft() != m_rootRect.topLeft()) {
                 m_rootRect.moveTopLeft(info.bounds.topLeft());
                 module().captureUpdateSourceRect(m_session, m_rootRect);
@@ -330,7 +331,7 @@ void CaptureEngine::refreshLeftOutWindows()
         return;
     }
     QList<QPair<uint32_t, QRect>> leftOut;
-    for (const Platform::X11WindowInfo& info : ownWindows())
+    for (const Platform::X11WindowInfo& info : ownWindows(m_worker))
         if (!m_admitted.contains(info.client) && !m_admitted.contains(info.frame))
             leftOut.append({info.frame, info.bounds});
     module().captureSetLeftOutWindows(m_session, leftOut);

@@ -14,7 +14,10 @@
 
 namespace Platform {
 class Scheduler;
+namespace X11 {
+class WorkerConnection;
 }
+}  // namespace Platform
 namespace Platform::Recording {
 struct CaptureSettings;
 }
@@ -81,7 +84,9 @@ public:
         int64_t droppedFrames = 0;
     };
 
-    CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic);
+    // Waits by `scheduler`; reads the program's windows on `worker`.
+    CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic, Platform::Scheduler& scheduler,
+                  Platform::X11::WorkerConnection& worker);
     ~CaptureEngine();
     CaptureEngine(const CaptureEngine&) = delete;
     CaptureEngine& operator=(const CaptureEngine&) = delete;
@@ -139,6 +144,8 @@ private:
     // Tells the module which of the program's windows are now left out.
     void refreshLeftOutWindows();
 
+    Platform::Scheduler& m_scheduler;
+    Platform::X11::WorkerConnection& m_worker;
     int m_fps;
     bool m_showsCursor;
     bool m_systemAudio;

@@ -242,8 +242,8 @@ bool RecordingCameraController::handleMagnify(double magnification, QPointF poin
 QList<RecordingCameraMenuNode> RecordingCameraController::menuNodes() const
 {
     const RecordingCameraCapabilities capabilities =
-        RecordingCameraCapabilities::make(availableCameras(), Layout::maximumSide(m_options.shape, regionSize()),
-                                          false);
+        RecordingCameraCapabilities::make(availableCameras(*m_services.cameras),
+                                          Layout::maximumSide(m_options.shape, regionSize()), false);
     return RecordingCameraMenu::nodes(m_options, capabilities);
 }
 

@@ -26,6 +26,7 @@ using Platform::Camera::Device;
 // session worker before the renderer goes, and the renderer goes on the main
 // thread, where its pictures are delivered.
 struct RecordingCameraController::Session {
+    Platform::Camera::System* cameras = nullptr;
     Device device;
     std::unique_ptr<Platform::Camera::Source> source;
     std::unique_ptr<RecordingCameraRenderer> renderer;
@@ -46,9 +47,8 @@ std::function<void()>& beepHook()
     return hook;
 }
 
-std::optional<Device> cameraFor(const std::optional<QString>& deviceID)
+std::optional<Device> cameraFor(Platform::Camera::System& cameras, const std::optional<QString>& deviceID)
 {
-    Platform::Camera::System& cameras = Platform::Camera::System::shared();
     if (deviceID)
         if (std::optional<Device> chosen = cameras.device(*deviceID))
             return chosen;
@@ -57,9 +57,8 @@ std::optional<Device> cameraFor(const std::optional<QString>& deviceID)
 
 // The capture size for a quality: the first candidate the camera offers,
 // else its largest size up to 1920 by 1080.
-QSize captureSize(const Device& device, RecordingCameraQuality quality)
+QSize captureSize(Platform::Camera::System& cameras, const Device& device, RecordingCameraQuality quality)
 {
-    Platform::Camera::System& cameras = Platform::Camera::System::shared();
     const QList<QSize> candidates = quality == RecordingCameraQuality::hd1080
                                         ? QList<QSize>{QSize(1920, 1080), QSize(1280, 720)}
                                         : QList<QSize>{QSize(1280, 720)};
@@ -88,8 +87,9 @@ void retire(std::shared_ptr<void> session, std::function<void()> closeCamera)
 
 }  // namespace
 
-RecordingCameraController::RecordingCameraController(RecordingCameraPreferences preferences, QObject* parent)
-    : QObject(parent), m_preferences(preferences)
+RecordingCameraController::RecordingCameraController(const RecordingServices& services,
+                                                     RecordingCameraPreferences preferences, QObject* parent)
+    : QObject(parent), m_services(services), m_preferences(preferences)
 {}
 
 RecordingCameraController::~RecordingCameraController()
@@ -147,27 +147,28 @@ bool regionHoldsBubble(const QRectF& region, const RecordingCameraOptions& optio
 
 }  // namespace
 
-bool RecordingCameraController::isUsable(const QRectF& region, const RecordingCameraOptions& options)
+bool RecordingCameraController::isUsable(Platform::Camera::System& cameras, const QRectF& region,
+                                         const RecordingCameraOptions& options)
 {
-    const std::optional<Device> camera = cameraFor(options.deviceID);
-    if (!camera || !Platform::Camera::System::shared().canOpen(*camera))
+    const std::optional<Device> camera = cameraFor(cameras, options.deviceID);
+    if (!camera || !cameras.canOpen(*camera))
         return false;
     return regionHoldsBubble(region, options);
 }
 
-QList<std::pair<QString, QString>> RecordingCameraController::availableCameras()
+QList<std::pair<QString, QString>> RecordingCameraController::availableCameras(Platform::Camera::System& cameras)
 {
-    QList<std::pair<QString, QString>> cameras;
-    for (const Device& device : Platform::Camera::System::shared().devices())
-        cameras.append({device.id, device.name});
-    return cameras;
+    QList<std::pair<QString, QString>> available;
+    for (const Device& device : cameras.devices())
+        available.append({device.id, device.name});
+    return available;
 }
 
-void RecordingCameraController::prepareCamera(std::function<void(bool)> done)
+void RecordingCameraController::prepareCamera(Platform::Camera::System& cameras, std::function<void(bool)> done)
 {
-    QThreadPool::globalInstance()->start([done = std::move(done)] {
-        const std::optional<Device> camera = Platform::Camera::System::shared().defaultDevice();
-        const bool opens = camera && Platform::Camera::System::shared().canOpen(*camera);
+    QThreadPool::globalInstance()->start([&cameras, done = std::move(done)] {
+        const std::optional<Device> camera = cameras.defaultDevice();
+        const bool opens = camera && cameras.canOpen(*camera);
         Platform::MainThread::post([done, opens] { done(opens); });
     });
 }
@@ -192,7 +193,8 @@ void RecordingCameraController::reconfigure(const QRectF& region, const Recordin
     setLevelForStage();
     // The open camera of a shown bubble needs no new look at the device: a
     // drag or a wheel step reconfigures many times a second.
-    m_isAvailable = sameCamera && m_session ? regionHoldsBubble(region, options) : isUsable(region, options);
+    m_isAvailable =
+        sameCamera && m_session ? regionHoldsBubble(region, options) : isUsable(*m_services.cameras, region, options);
     if (options.enabled && m_isAvailable) {
         if (!sameCamera)
             hideBubble();
@@ -236,9 +238,11 @@ void RecordingCameraController::showBubble()
         return;
     const QSizeF box = Layout::boxSize(*content);
     const QRectF frame = Layout::frame(m_preferences.position(), box, m_regionRect);
-    auto* bubble = new RecordingCameraBubbleView(m_options, m_stage == RecordingCameraStage::arming
-                                                                ? Platform::WindowLevel::cameraPreview
-                                                                : Platform::WindowLevel::camera);
+    auto* bubble =
+        new RecordingCameraBubbleView(m_options,
+                                      m_stage == RecordingCameraStage::arming ? Platform::WindowLevel::cameraPreview
+                                                                              : Platform::WindowLevel::camera,
+                                      *m_services.pinches);
     const QPointer<RecordingCameraController> self(this);
     RecordingCameraBubblePointer& pointer = bubble->pointer;
     pointer.onDragBegan = [self] {
@@ -358,7 +362,7 @@ void RecordingCameraController::applyQuality()
     sessionQueue().async([session, previous, quality] {
         QElapsedTimer timer;
         timer.start();
-        session->source->resize(captureSize(session->device, quality));
+        session->source->resize(captureSize(*session->cameras, session->device, quality));
         ScreenshotDiagnostics::log(QStringLiteral("camera preset: %1 \u2192 %2 committed in %3ms")
                                        .arg(previous ? toRaw(*previous) : QStringLiteral("none"), toRaw(quality))
                                        .arg(timer.elapsed()));
@@ -367,15 +371,17 @@ void RecordingCameraController::applyQuality()
 
 void RecordingCameraController::startCapture()
 {
-    const std::optional<Device> camera = cameraFor(m_options.deviceID);
+    Platform::Camera::System& cameras = *m_services.cameras;
+    const std::optional<Device> camera = cameraFor(cameras, m_options.deviceID);
     if (!camera)
         return;
     auto session = std::make_shared<Session>();
+    session->cameras = &cameras;
     session->device = *camera;
-    session->source = Platform::Camera::System::shared().makeSource(*camera);
+    session->source = cameras.makeSource(*camera);
     if (!session->source)
         return;
-    session->renderer = std::make_unique<RecordingCameraRenderer>(Platform::Scheduler::shared());
+    session->renderer = std::make_unique<RecordingCameraRenderer>(*m_services.clock);
     const QPointer<RecordingCameraBubbleView> bubble = m_bubble;
     session->renderer->onFrame = [bubble](const QImage& picture) {
         if (bubble)
@@ -391,7 +397,7 @@ void RecordingCameraController::startCapture()
     sessionQueue().async([self, session, quality] {
         Platform::Camera::OpenFailure failure = Platform::Camera::OpenFailure::none;
         QString error;
-        if (session->source->open(captureSize(session->device, quality), &failure, &error))
+        if (session->source->open(captureSize(*session->cameras, session->device, quality), &failure, &error))
             return;
         // The camera's name as plain text, never as a format.
         const QByteArray line = "[Nebrik] camera bubble: no usable input for " + session->device.name.toUtf8() + " (" +
@@ -454,7 +460,8 @@ RecordingCameraController* RecordingCameraController::armedPreview()
     return previewSlot().get();
 }
 
-void RecordingCameraController::showArmedPreview(const QRectF& region, const RecordingCameraOptions& options)
+void RecordingCameraController::showArmedPreview(const RecordingServices& services, const QRectF& region,
+                                                 const RecordingCameraOptions& options)
 {
     if (!options.enabled) {
         if (!previewIsHandingOff)
@@ -465,7 +472,7 @@ void RecordingCameraController::showArmedPreview(const QRectF& region, const Rec
         preview->reconfigure(region, options, RecordingCameraStage::arming);
         return;
     }
-    auto controller = std::make_unique<RecordingCameraController>(RecordingCameraPreferences::standard());
+    auto controller = std::make_unique<RecordingCameraController>(services, RecordingCameraPreferences::standard());
     controller->m_stage = RecordingCameraStage::arming;
     RecordingCameraController* created = controller.get();
     previewSlot() = std::move(controller);

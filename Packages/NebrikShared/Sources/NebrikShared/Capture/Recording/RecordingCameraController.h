@@ -17,6 +17,7 @@
 // session worker; the main thread never waits for them. Main thread only.
 #include "NebrikShared/Capture/Recording/RecordingCameraMenu.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
+#include "NebrikShared/Capture/Recording/RecordingServices.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,12 +28,8 @@
 #include <optional>
 
 namespace Platform {
-class Scheduler;
 class SerialQueue;
-namespace Camera {
-class System;
 }
-}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -48,7 +45,9 @@ public:
     // How long the bubble keeps its picture while the camera switches size.
     static constexpr double holdTimeout = 2.5;
 
-    explicit RecordingCameraController(RecordingCameraPreferences preferences, QObject* parent = nullptr);
+    // Takes the cameras, the clock and the pinch router from `services`.
+    RecordingCameraController(const RecordingServices& services, RecordingCameraPreferences preferences,
+                              QObject* parent = nullptr);
     ~RecordingCameraController() override;
 
     // Called when a reconfiguration showed or removed the bubble, and after a
@@ -103,17 +102,20 @@ public:
 
     // Usability: a camera that exists and opens, and a region that holds at
     // least the smallest bubble.
-    static bool isUsable(const QRectF& region, const RecordingCameraOptions& options);
+    static bool isUsable(Platform::Camera::System& cameras, const QRectF& region,
+                         const RecordingCameraOptions& options);
     // The cameras that can be chosen, by id and name.
-    static QList<std::pair<QString, QString>> availableCameras();
+    static QList<std::pair<QString, QString>> availableCameras(Platform::Camera::System& cameras);
     // No permission to ask for here: whether a camera exists and opens. Off the
     // main thread; `done` on the main thread.
-    static void prepareCamera(std::function<void(bool)> done);
+    static void prepareCamera(Platform::Camera::System& cameras, std::function<void(bool)> done);
 
     // The armed preview: one shared controller in the arming stage.
     static RecordingCameraController* armedPreview();
     static bool isMenuOpen() { return s_isMenuOpen; }
-    static void showArmedPreview(const QRectF& region, const RecordingCameraOptions& options);
+    // A preview made here takes its services from `services`.
+    static void showArmedPreview(const RecordingServices& services, const QRectF& region,
+                                 const RecordingCameraOptions& options);
     static void updateArmedPreview(const QRectF& region);
     static void suspendArmedPreview();
     static void resumeArmedPreview(const QRectF& region);
@@ -145,6 +147,7 @@ private:
     QSize cameraSourceSize() const;
     QSizeF regionSize() const { return m_regionRect.size(); }
 
+    RecordingServices m_services;
     RecordingCameraOptions m_options;
     RecordingCameraPreferences m_preferences;
     QRectF m_regionRect;

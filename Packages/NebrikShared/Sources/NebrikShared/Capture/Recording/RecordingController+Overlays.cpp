@@ -16,9 +16,9 @@ namespace {
 constexpr double windowFollowInterval = 0.25;
 }
 
-PresentationController& RecordingController::presentation() const
+bool RecordingController::presentationActive() const
 {
-    return m_ports.presentation ? *m_ports.presentation : PresentationController::shared();
+    return m_ports.presentation && m_ports.presentation->isActive();
 }
 
 QList<LiveContextMenuEffectRow> RecordingController::effectRows() const
@@ -80,7 +80,7 @@ void RecordingController::setUpCapturedOverlays(const QRectF& region)
         };
         layer->prepare(region);
         m_drawing = std::move(layer);
-        m_drawing->setSuspended(presentation().isActive());
+        m_drawing->setSuspended(presentationActive());
         if (m_hudModel)
             m_hudModel->setAnnotateAvailable(!m_drawing->isSuspended());
         observePresentationMode();
@@ -92,10 +92,10 @@ void RecordingController::setUpCapturedOverlays(const QRectF& region)
 
 void RecordingController::observePresentationMode()
 {
-    if (m_presentationObserver)
+    if (m_presentationObserver || !m_ports.presentation)
         return;
-    m_presentationObserver =
-        connect(&presentation(), &PresentationController::didChange, this, &RecordingController::presentationChanged);
+    m_presentationObserver = connect(m_ports.presentation, &PresentationController::didChange, this,
+                                     &RecordingController::presentationChanged);
 }
 
 void RecordingController::stopObservingPresentationMode()
@@ -108,7 +108,7 @@ void RecordingController::presentationChanged()
 {
     if (!m_drawing)
         return;
-    const bool active = presentation().isActive();
+    const bool active = presentationActive();
     m_drawing->setSuspended(active);
     if (m_hudModel)
         m_hudModel->setAnnotateAvailable(!active);
@@ -126,7 +126,8 @@ void RecordingController::refreshOverlayWhitelist(WhitelistRefresh origin)
             ids.append(*id);
     if (const std::optional<uint32_t> id = m_ports.camera->overlayWindowID())
         ids.append(*id);
-    ids.append(presentation().overlayWindowIDs());
+    if (m_ports.presentation)
+        ids.append(m_ports.presentation->overlayWindowIDs());
     if (ids.isEmpty() || !m_engine)
         return;
     m_engine->includeOwnWindows(ids, [self = QPointer(this), origin](const QString& error) {

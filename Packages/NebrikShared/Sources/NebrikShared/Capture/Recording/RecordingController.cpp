@@ -39,7 +39,7 @@ RecordingController::~RecordingController()
 
 Platform::Scheduler& RecordingController::scheduler() const
 {
-    return m_ports.scheduler ? *m_ports.scheduler : Platform::Scheduler::shared();
+    return *m_ports.scheduler;
 }
 
 bool RecordingController::isRecording() const

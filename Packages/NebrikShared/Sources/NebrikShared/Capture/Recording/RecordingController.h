@@ -83,7 +83,8 @@ private:
     // Moves the chrome, the layers and the captured area to the target's rectangle.
     void repointCapture(const RecordingTarget& next);
     void tearDownCapturedOverlays();
-    PresentationController& presentation() const;
+    // Whether the presentation mode kept in step (if any) is on.
+    bool presentationActive() const;
     QList<LiveContextMenuEffectRow> effectRows() const;
 
     RecordingControllerPorts m_ports;

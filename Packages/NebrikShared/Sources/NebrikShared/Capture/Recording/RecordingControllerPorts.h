@@ -189,7 +189,7 @@ struct RecordingDeliveryOutcome {
 };
 
 struct RecordingControllerPorts {
-    Platform::Scheduler* scheduler = nullptr;  // the shared one when null
+    Platform::Scheduler* scheduler = nullptr;  // required
     std::function<bool()> hasPermission;
     std::function<void()> presentPermissionGuidance;
     // Opens the region overlay in its recording mode.
@@ -227,7 +227,7 @@ struct RecordingControllerPorts {
     std::function<std::optional<QRectF>(uint32_t window)> windowScreenRect;
     // The frame of the display with that number, in global points.
     std::function<std::optional<QRectF>(uint32_t displayID)> screenFrame;
-    // The presentation mode to keep in step with (the process's when null).
+    // The presentation mode to keep in step with; none when null.
     PresentationController* presentation = nullptr;
     // The build's channel decides whether there is a draw key at all.
     std::function<BuildTarget()> buildTarget;

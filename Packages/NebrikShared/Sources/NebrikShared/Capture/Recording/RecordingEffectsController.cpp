@@ -126,13 +126,13 @@ RecordingEffectsSources& RecordingEffectsController::sources() const
     if (m_environment.sources)
         return *m_environment.sources;
     if (!m_desktop)
-        m_desktop = RecordingEffectsSources::makeDesktop();
+        m_desktop = RecordingEffectsSources::makeDesktop(scheduler());
     return *m_desktop;
 }
 
 Platform::Scheduler& RecordingEffectsController::scheduler() const
 {
-    return m_environment.scheduler ? *m_environment.scheduler : Platform::Scheduler::shared();
+    return *m_environment.scheduler;
 }
 
 Platform::UserDefaults& RecordingEffectsController::defaults() const

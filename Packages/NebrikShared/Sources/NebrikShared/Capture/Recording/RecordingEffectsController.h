@@ -63,13 +63,13 @@ public:
     virtual std::unique_ptr<RecordingEffectsSurface> makeSurface(const QRectF& region, RecordingEffectsStage stage) = 0;
 
     // The desktop's (UI/RecordingEffectsOverlay.cpp), one set per controller.
-    static std::unique_ptr<RecordingEffectsSources> makeDesktop();
+    static std::unique_ptr<RecordingEffectsSources> makeDesktop(Platform::Scheduler& scheduler);
 };
 
 // What a controller works with; tests give their own.
 struct RecordingEffectsEnvironment {
     RecordingEffectsSources* sources = nullptr;  // the desktop's, of its own, when null
-    Platform::Scheduler* scheduler = nullptr;    // the shared one when null
+    Platform::Scheduler* scheduler = nullptr;    // required
     Platform::UserDefaults* defaults = nullptr;  // the standard ones when null
     std::optional<BuildTarget> target;           // the running build's when unset
 };
@@ -116,7 +116,7 @@ public:
     static double spotlightRadius(const Platform::UserDefaults& defaults);
 
     using Environment = RecordingEffectsEnvironment;
-    explicit RecordingEffectsController(Environment environment = {});
+    explicit RecordingEffectsController(Environment environment);
     ~RecordingEffectsController();
     RecordingEffectsController(const RecordingEffectsController&) = delete;
     RecordingEffectsController& operator=(const RecordingEffectsController&) = delete;
@@ -151,12 +151,12 @@ public:
     // The armed preview of the pre-start bar, in its process-wide slot.
     static RecordingEffectsController* armedPreview();
     // Shows the preview when some arming effect is on, else ends it.
-    static void showArmedPreview(const QRectF& region, Environment environment = {});
+    static void showArmedPreview(const QRectF& region, Environment environment);
     static void updateArmedPreview(const QRectF& region);
     static void suspendArmedPreview();
     static void resumeArmedPreview(const QRectF& region);
     // Reloads the switches; ends the preview when none is on any more.
-    static void refreshArmedPreview(const QRectF& region, Environment environment = {});
+    static void refreshArmedPreview(const QRectF& region, Environment environment);
     static void endArmedPreview();
 
     // One pointer step and one press: public for the tests' manual clock.

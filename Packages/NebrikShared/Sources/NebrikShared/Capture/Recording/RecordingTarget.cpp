@@ -44,12 +44,12 @@ double scaleOf(const RecordingScreen& screen)
 
 }  // namespace
 
-QList<RecordingScreen> RecordingTarget::currentScreens()
+QList<RecordingScreen> RecordingTarget::currentScreens(Platform::ScreenList& screens)
 {
-    QList<RecordingScreen> screens;
-    for (const Platform::ScreenInfo& info : Platform::ScreenList::system().screens())
-        screens.append({info, uint32_t(displayIdForName(info.name)), std::nullopt});
-    return screens;
+    QList<RecordingScreen> current;
+    for (const Platform::ScreenInfo& info : screens.screens())
+        current.append({info, uint32_t(displayIdForName(info.name)), std::nullopt});
+    return current;
 }
 
 double RecordingTarget::nativeScale(const std::optional<DisplayMode>& mode, double fallback)

@@ -48,7 +48,7 @@ struct RecordingTarget {
     friend bool operator==(const RecordingTarget&, const RecordingTarget&) = default;
 
     // The screens of this desktop, each with its display number.
-    static QList<RecordingScreen> currentScreens();
+    static QList<RecordingScreen> currentScreens(Platform::ScreenList& screens);
 
     // Full-display target of the screen under the pointer (else the main one).
     static std::optional<RecordingTarget> displayUnderCursor(const QList<RecordingScreen>& screens,

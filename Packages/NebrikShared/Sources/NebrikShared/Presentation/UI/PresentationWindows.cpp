@@ -218,9 +218,9 @@ private:
     QPointer<PresentationFrameIndicator> m_indicator;
 };
 
-uint32_t displayIDOf(const Platform::ScreenInfo& info)
+uint32_t displayIDOf(Platform::ScreenList& screens, const Platform::ScreenInfo& info)
 {
-    for (const RecordingScreen& screen : RecordingTarget::currentScreens())
+    for (const RecordingScreen& screen : RecordingTarget::currentScreens(screens))
         if (screen.info.name == info.name && screen.displayID)
             return *screen.displayID;
     return 0;
@@ -230,7 +230,10 @@ class ToolbarWindow final : public PresentationToolbarPort {
 public:
     ToolbarWindow(Platform::ScreenList& screens, Platform::UserDefaults& defaults)
         : m_tooltip(std::make_unique<AnnotationTooltip>(screens))
-        , m_toolbar(std::make_unique<PresentationToolbar>(screens, defaults, *m_tooltip, displayIDOf))
+        , m_toolbar(std::make_unique<PresentationToolbar>(screens, defaults, *m_tooltip,
+                                                          [&screens](const Platform::ScreenInfo& info) {
+                                                              return displayIDOf(screens, info);
+                                                          }))
     {
         m_toolbar->allowedScreens = [this] {
             return allowedScreens ? allowedScreens() : QList<Platform::ScreenInfo>();
@@ -406,7 +409,7 @@ PresentationHost makePresentationHost(PresentationController& controller, Platfo
     PresentationHost host;
     host.clock = &clock;
     host.defaults = &defaults;
-    host.screens = [] { return RecordingTarget::currentScreens(); };
+    host.screens = [&screens] { return RecordingTarget::currentScreens(screens); };
     host.pointer = [&screens] { return screens.pointerLocation(); };
     host.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     QPointer<PresentationController> weak(&controller);
@@ -425,7 +428,7 @@ PresentationHost makePresentationHost(PresentationController& controller, Platfo
     };
     host.effects = std::make_shared<PresentationEffectsCoordinator>(
         [weak] { return weak ? weak->orderedSurfaces() : QList<PresentationSurfacePort*>(); },
-        std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop()), clock, defaults);
+        std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop(clock)), clock, defaults);
     host.toast = [&screens, &clock](const QString& text, double seconds) {
         ScreenshotToast::show(text, seconds, screens, clock);
     };

@@ -173,6 +173,27 @@ TEST(CaptureCoordinatorPinning, HostPayloadsCascadeAndOnlyTheLastMayTakeKeyWhenT
     }
 }
 
+TEST(CaptureCoordinatorPinning, HostPayloadsGetNoCardWhileAPinnedEditorResultReachesTheSinkAndItsCard)
+{
+    Rig rig;
+    rig.sink.reportsDeliveries = true;
+    rig.coordinator->start();
+    // The host's own content: stickers only, never a capture.
+    rig.coordinator->pin({imagePayload({200, 100}), imagePayload({60, 40})}, true);
+    EXPECT_EQ(rig.coordinator->pinnedImages().stickerCount(), 2);
+    EXPECT_TRUE(rig.sink.delivered.isEmpty());
+    EXPECT_TRUE(rig.cards.shown.isEmpty());
+
+    // A pinned screenshot is a capture like any other: the sink, its card, then the sticker.
+    rig.coordinator->applyAnnotationResult(AnnotationFinished{png({120, 80}), AnnotationAction::pin, {}},
+                                           QRectF(10, 20, 120, 80), true, 1.0);
+    ASSERT_EQ(rig.sink.delivered.size(), 1);
+    EXPECT_FALSE(rig.sink.delivered.first().second);
+    ASSERT_EQ(rig.cards.shown.size(), 1);
+    EXPECT_EQ(rig.cards.shown.first()->item.image.size(), QSize(120, 80));
+    EXPECT_EQ(rig.coordinator->pinnedImages().stickerCount(), 3);
+}
+
 TEST(CaptureCoordinatorPinning, OnlyTheClosingOfAnAnnouncedStickerIsPassedOn)
 {
     Rig rig(nullptr, &PinnedStickerEnvironment::makePanel);

@@ -26,10 +26,14 @@ struct FakeSink : CaptureOutputSink {
     {
         delivered.append({png, copy});
         log.events.append(copy ? QStringLiteral("deliver copy") : QStringLiteral("deliver"));
+        if (reportsDeliveries && onDelivered)
+            onDelivered(CaptureDelivery{CaptureDelivery::Image{png}, std::nullopt, copy, std::nullopt});
     }
     void deliverFile(const QString& path) override { log.events.append(QStringLiteral("file ") + path); }
     EventLog& log;
     QList<QPair<QByteArray, bool>> delivered;
+    // Whether a picture is reported back at once, as a sink that carried it out does.
+    bool reportsDeliveries = false;
 };
 
 struct FakeRecording : RecordingController {

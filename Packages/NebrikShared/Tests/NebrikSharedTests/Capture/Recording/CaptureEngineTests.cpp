@@ -2,6 +2,7 @@
 // the second look for own windows, waited for on the clock.
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -149,7 +150,9 @@ TEST(CaptureEngineInBackground, StartAndStopAnswerOnTheMainThreadAndOnlyWhileThe
     QTemporaryDir work;
     const QString movie = work.filePath(QStringLiteral("no such folder/movie.mov"));
     {
-        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        auto engine =
+            std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false, Platform::Scheduler::shared(),
+                                                          Platform::X11::WorkerConnection::shared());
         std::optional<QString> failure;
         bool told = false;
         bool stopped = false;
@@ -175,7 +178,9 @@ TEST(CaptureEngineInBackground, StartAndStopAnswerOnTheMainThreadAndOnlyWhileThe
     {
         // Gone before its start came back: nobody is told.
         bool told = false;
-        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        auto engine =
+            std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false, Platform::Scheduler::shared(),
+                                                          Platform::X11::WorkerConnection::shared());
         engine->startInBackground(somewhere(), movie, [&](std::optional<QString>) { told = true; });
         engine.reset();
         // Its worker done, its answer posted and handled.
@@ -185,7 +190,9 @@ TEST(CaptureEngineInBackground, StartAndStopAnswerOnTheMainThreadAndOnlyWhileThe
     }
     {
         // The owner lets the engine go while it is told of the failed start.
-        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        auto engine =
+            std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false, Platform::Scheduler::shared(),
+                                                          Platform::X11::WorkerConnection::shared());
         bool told = false;
         engine->startInBackground(somewhere(), movie, [&](std::optional<QString>) {
             told = true;

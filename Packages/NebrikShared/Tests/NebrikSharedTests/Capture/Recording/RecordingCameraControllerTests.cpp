@@ -1,10 +1,12 @@
 // The camera controller over cameras of the test's own: when the bubble shows,
 // which callbacks fire, what the camera is asked for, what is stored, and the
 // armed preview's hand-off. Frames are the synthetic test card.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Camera/CameraSource.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -91,9 +93,8 @@ struct Fixture {
     Fixture()
     {
         Platform::UserDefaults::setStandardForTesting(&defaults);
-        Platform::Camera::System::setShared(&cameras);
         Controller::setBeep([this] { ++beeps; });
-        controller = std::make_unique<Controller>(RecordingCameraPreferences(defaults));
+        controller = std::make_unique<Controller>(services(), RecordingCameraPreferences(defaults));
         controller->onEnabledChange = [this] { ++enabledChanges; };
         controller->onOverlayWindowsChanged = [this] { ++windowChanges; };
     }
@@ -104,8 +105,15 @@ struct Fixture {
         Controller::sessionQueue().sync([] {});
         QCoreApplication::processEvents();
         Controller::setBeep({});
-        Platform::Camera::System::setShared(nullptr);
         Platform::UserDefaults::setStandardForTesting(nullptr);
+    }
+    RecordingServices services()
+    {
+        RecordingServices made;
+        made.cameras = &cameras;
+        made.clock = &Platform::Scheduler::shared();
+        made.pinches = &PinnedStickerMagnifyEventRouter::shared();
+        return made;
     }
     static RecordingCameraOptions enabled()
     {
@@ -287,7 +295,7 @@ TEST(RecordingCameraController, TheArmedPreviewSurvivesEndRequestsWhileHandedOff
 {
     Fixture f;
     const QRectF region = f.region;
-    Controller::showArmedPreview(region, Fixture::enabled());
+    Controller::showArmedPreview(f.services(), region, Fixture::enabled());
     Controller* preview = Controller::armedPreview();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->stage(), RecordingCameraStage::arming);
@@ -298,7 +306,7 @@ TEST(RecordingCameraController, TheArmedPreviewSurvivesEndRequestsWhileHandedOff
 
     Controller::handOffArmedPreview();
     Controller::endArmedPreview(false);
-    Controller::showArmedPreview(region, RecordingCameraOptions{});
+    Controller::showArmedPreview(f.services(), region, RecordingCameraOptions{});
     EXPECT_EQ(Controller::armedPreview(), preview);
     EXPECT_TRUE(preview->isShowing());
 
@@ -306,7 +314,7 @@ TEST(RecordingCameraController, TheArmedPreviewSurvivesEndRequestsWhileHandedOff
     EXPECT_EQ(taken.get(), preview);
     EXPECT_FALSE(Controller::armedPreview());
     // The slot is clear: a new preview ends at an ordinary request.
-    Controller::showArmedPreview(region, Fixture::enabled());
+    Controller::showArmedPreview(f.services(), region, Fixture::enabled());
     ASSERT_TRUE(Controller::armedPreview());
     Controller::endArmedPreview(false);
     EXPECT_FALSE(Controller::armedPreview());

@@ -24,8 +24,8 @@ std::optional<QPoint> AudioRecordingHUD::s_lastOrigin;
 
 class AudioHUDPanel final : public QWidget {
 public:
-    explicit AudioHUDPanel(AudioHUDModel& model)
-        : m_model(model), m_tooltip(std::make_unique<AnnotationTooltip>(Platform::ScreenList::system()))
+    AudioHUDPanel(AudioHUDModel& model, Platform::ScreenList& screens)
+        : m_model(model), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("audio recording bar"));
@@ -116,15 +116,9 @@ private:
     std::optional<QPoint> m_grab;
 };
 
-AudioRecordingHUD::AudioRecordingHUD() = default;
+AudioRecordingHUD::AudioRecordingHUD(Platform::ScreenList& screens) : m_screens(screens) {}
 
 AudioRecordingHUD::~AudioRecordingHUD() = default;
-
-AudioRecordingHUD& AudioRecordingHUD::shared()
-{
-    static AudioRecordingHUD* const hud = new AudioRecordingHUD;
-    return *hud;
-}
 
 void AudioRecordingHUD::show(std::function<void()> onPause, std::function<void()> onStop,
                              std::function<void()> onDiscard)
@@ -135,13 +129,13 @@ void AudioRecordingHUD::show(std::function<void()> onPause, std::function<void()
     m_model.onDiscard = onDiscard ? std::move(onDiscard) : [] {};
     if (m_panel)
         return;
-    m_panel = std::make_unique<AudioHUDPanel>(m_model);
+    m_panel = std::make_unique<AudioHUDPanel>(m_model, m_screens);
     QPoint origin;
     if (s_lastOrigin) {
         origin = *s_lastOrigin;
     } else {
         QList<QPair<QRect, QRect>> screens;
-        for (const Platform::ScreenInfo& screen : Platform::ScreenList::system().screens())
+        for (const Platform::ScreenInfo& screen : m_screens.screens())
             screens.append({Platform::ScreenGeometry::toQt(screen.frame).toAlignedRect(),
                             Platform::ScreenGeometry::toQt(screen.visibleFrame).toAlignedRect()});
         origin = AudioHUDModel::defaultTopLeft(QSize(kWidth, kHeight), QCursor::pos(), screens);

@@ -15,6 +15,10 @@
 
 class QWidget;
 
+namespace Platform {
+class ScreenList;
+}
+
 namespace NebrikShared {
 
 class AudioHUDPanel;
@@ -24,11 +28,13 @@ public:
     static constexpr int kWidth = 236;
     static constexpr int kHeight = 38;
 
-    AudioRecordingHUD();
+    // The bar first appears on `screens`' screen under the pointer.
+    explicit AudioRecordingHUD(Platform::ScreenList& screens);
     ~AudioRecordingHUD();
     AudioRecordingHUD(const AudioRecordingHUD&) = delete;
     AudioRecordingHUD& operator=(const AudioRecordingHUD&) = delete;
 
+    // The process's bar (UI/RecordingSystem.cpp).
     static AudioRecordingHUD& shared();
 
     // Resets the model and takes the actions; builds and shows the bar unless
@@ -46,6 +52,7 @@ public:
     QWidget* window() const;
 
 private:
+    Platform::ScreenList& m_screens;
     AudioHUDModel m_model;
     std::unique_ptr<AudioHUDPanel> m_panel;
     static std::optional<QPoint> s_lastOrigin;

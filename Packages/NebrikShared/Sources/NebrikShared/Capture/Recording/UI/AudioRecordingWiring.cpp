@@ -4,7 +4,6 @@
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -100,11 +99,12 @@ void askDiscard(QWidget* window, std::function<void(bool discard)> answer)
     }
 }
 
-AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inProgressFolder)
+AudioRecordingPorts ports(Platform::Scheduler& scheduler, Platform::UserDefaults& defaults,
+                          const QString& inProgressFolder)
 {
     AudioRecordingPorts made;
     made.makeEngine = [] { return std::make_shared<AudioCaptureEngine>(); };
-    made.scheduler = &Platform::Scheduler::shared();
+    made.scheduler = &scheduler;
     auto queue = std::make_shared<Platform::SerialQueue>(QStringLiteral("app.nebrik.audio.recording"));
     made.background = [queue](std::function<void()> work) { queue->async(std::move(work)); };
     const QString folder = audioFolder(inProgressFolder);
@@ -159,14 +159,5 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
 }
 
 }  // namespace AudioRecordingWiring
-
-AudioRecordingController& AudioRecordingController::shared()
-{
-    static AudioRecordingController* const controller = new AudioRecordingController(
-        AudioRecordingWiring::ports(Platform::UserDefaults::standard(),
-                                    RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(
-                                        BuildTarget::current().bundleIdentifier()))));
-    return *controller;
-}
 
 }  // namespace NebrikShared

@@ -7,14 +7,16 @@
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 
 namespace Platform {
+class Scheduler;
 class UserDefaults;
-}
+}  // namespace Platform
 
 namespace NebrikShared::AudioRecordingWiring {
 
 // `inProgressFolder` is the recordings-in-progress folder; the audio movies
 // live in its "Audio" folder, apart from the screen recordings' leftovers.
-AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inProgressFolder);
+AudioRecordingPorts ports(Platform::Scheduler& scheduler, Platform::UserDefaults& defaults,
+                          const QString& inProgressFolder);
 
 // Delivers every unheld movie of the audio folder into `saveFolder` as
 // "<Product> Audio <start> (recovered).m4a" and removes it; each is logged.

@@ -26,8 +26,9 @@ QPointF globalPoint(const QPointF& qt)
 
 }  // namespace
 
-RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level)
-    : m_options(options)
+RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level,
+                                                     PinnedStickerMagnifyEventRouter& pinches)
+    : m_options(options), m_pinches(pinches)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -39,7 +40,7 @@ RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOption
 
 RecordingCameraBubbleView::~RecordingCameraBubbleView()
 {
-    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    m_pinches.unregisterOwner(this);
 }
 
 void RecordingCameraBubbleView::apply(const RecordingCameraOptions& options)
@@ -167,7 +168,7 @@ void RecordingCameraBubbleView::paintEvent(QPaintEvent*)
 void RecordingCameraBubbleView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    PinnedStickerMagnifyEventRouter::shared().registerOwner(this, [this](double magnification, QPointF at) {
+    m_pinches.registerOwner(this, [this](double magnification, QPointF at) {
         return onMagnify ? onMagnify(magnification, at) : false;
     });
 }
@@ -175,7 +176,7 @@ void RecordingCameraBubbleView::showEvent(QShowEvent* event)
 void RecordingCameraBubbleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    m_pinches.unregisterOwner(this);
 }
 
 void RecordingCameraBubbleView::mousePressEvent(QMouseEvent* event)

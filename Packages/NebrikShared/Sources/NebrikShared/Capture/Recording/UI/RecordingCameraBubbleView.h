@@ -19,11 +19,15 @@ class FloatingWindow;
 
 namespace NebrikShared {
 
+class PinnedStickerMagnifyEventRouter;
+
 class RecordingCameraBubbleView final : public QWidget {
 public:
     static inline const QString windowName = QStringLiteral("camera bubble");
 
-    RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level);
+    // Pinches reach onMagnify through `pinches` while the bubble is shown.
+    RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level,
+                              PinnedStickerMagnifyEventRouter& pinches);
     ~RecordingCameraBubbleView() override;
 
     RecordingCameraBubblePointer pointer;
@@ -64,6 +68,7 @@ private:
     QPainterPath shapePath() const;
 
     RecordingCameraOptions m_options;
+    PinnedStickerMagnifyEventRouter& m_pinches;
     Platform::FloatingWindow* m_floating = nullptr;
     QImage m_picture;
     bool m_paused = false;

@@ -39,7 +39,7 @@ RecordingHUDPanel* RecordingChrome::bar() const
 void RecordingChrome::showBrackets(const QRectF& region)
 {
     dispose(m_brackets);
-    m_brackets = new RecordingBracketsWindow(region);
+    m_brackets = new RecordingBracketsWindow(region, m_scheduler);
 }
 
 void RecordingChrome::moveBrackets(const QRectF& region)
@@ -105,7 +105,7 @@ void RecordingChrome::closeBar()
 void RecordingChrome::showProgress(const QString& text)
 {
     dispose(m_progress);
-    m_progress = new RecordingProgressWindow(text);
+    m_progress = new RecordingProgressWindow(text, m_screens);
     m_progress->present();
 }
 

@@ -57,7 +57,8 @@ QPainterPath strokeOutline(QSizeF size)
 
 }  // namespace
 
-RecordingBracketsWindow::RecordingBracketsWindow(const QRectF& region)
+RecordingBracketsWindow::RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler)
+    : m_scheduler(scheduler)
 {
     m_floating = chromeWindow(*this, QStringLiteral("recording brackets"));
     m_breath = new QTimer(this);
@@ -83,7 +84,7 @@ void RecordingBracketsWindow::setPaused(bool paused)
         m_floating->setOpacity(1);
         // Fading needs a compositor; without one the brackets stay steady.
         if (Platform::X11Compositor::isRunning()) {
-            m_breathStart = Platform::Scheduler::shared().uptime();
+            m_breathStart = m_scheduler.uptime();
             m_breath->start();
         }
     }
@@ -92,7 +93,7 @@ void RecordingBracketsWindow::setPaused(bool paused)
 
 void RecordingBracketsWindow::breathe()
 {
-    m_floating->setOpacity(Geometry::breathOpacity(Platform::Scheduler::shared().uptime() - m_breathStart));
+    m_floating->setOpacity(Geometry::breathOpacity(m_scheduler.uptime() - m_breathStart));
 }
 
 void RecordingBracketsWindow::resizeEvent(QResizeEvent* event)
@@ -187,7 +188,8 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     painter.drawText(disc, Qt::AlignCenter, QString::number(m_remaining));
 }
 
-RecordingProgressWindow::RecordingProgressWindow(const QString& text) : m_base(text)
+RecordingProgressWindow::RecordingProgressWindow(const QString& text, Platform::ScreenList& screens)
+    : m_screens(screens), m_base(text)
 {
     chromeWindow(*this, m_base);
 }
@@ -201,9 +203,8 @@ void RecordingProgressWindow::present()
     // Measured for the widest text, so the panel keeps its size.
     const QSizeF label = QFontMetricsF(font).size(Qt::TextSingleLine, Geometry::progressText(m_base, 1));
     const QSizeF size(std::ceil(label.width()) + 36, std::ceil(label.height()) + 24);
-    Platform::ScreenList& screens = Platform::ScreenList::system();
-    const auto screen = screens.screenContaining(screens.pointerLocation());
-    const auto main = screens.mainScreen();
+    const auto screen = m_screens.screenContaining(m_screens.pointerLocation());
+    const auto main = m_screens.mainScreen();
     const QRectF visible = screen ? screen->visibleFrame : main ? main->visibleFrame : QRectF();
     setGeometry(Platform::ScreenGeometry::toQt(Geometry::progressPanel(size, visible)).toAlignedRect());
     update(0);

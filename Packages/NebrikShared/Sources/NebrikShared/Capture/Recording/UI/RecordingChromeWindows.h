@@ -12,7 +12,8 @@ class QTimer;
 
 namespace Platform {
 class FloatingWindow;
-}
+class ScreenList;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -21,7 +22,8 @@ namespace NebrikShared {
 // compositor too (where it does not breathe).
 class RecordingBracketsWindow final : public QWidget {
 public:
-    explicit RecordingBracketsWindow(const QRectF& region);
+    // Breathes by `scheduler`'s uptime.
+    RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler);
     void moveAround(const QRectF& region);
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
@@ -33,6 +35,7 @@ protected:
 private:
     void breathe();
 
+    Platform::Scheduler& m_scheduler;
     Platform::FloatingWindow* m_floating = nullptr;
     QTimer* m_breath = nullptr;
     double m_breathStart = 0;
@@ -64,7 +67,7 @@ private:
 // A text and a percentage near the bottom of the screen under the pointer.
 class RecordingProgressWindow final : public QWidget {
 public:
-    explicit RecordingProgressWindow(const QString& text);
+    RecordingProgressWindow(const QString& text, Platform::ScreenList& screens);
     void present();
     void update(double fraction);
     QString shownText() const { return m_shown; }
@@ -73,6 +76,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Platform::ScreenList& m_screens;
     QString m_base;
     QString m_shown;
 };

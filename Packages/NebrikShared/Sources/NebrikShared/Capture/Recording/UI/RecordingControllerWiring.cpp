@@ -48,9 +48,10 @@ namespace {
 // movie goes into the in-progress folder.
 class EngineAdapter final : public RecordingEnginePort {
 public:
-    EngineAdapter(const AppSettings& settings, QString workFolder)
+    EngineAdapter(const AppSettings& settings, QString workFolder, const RecordingServices& services)
         : m_engine(int(settings.recordingFPS), settings.recordingShowsCursor, settings.recordingCaptureSystemAudio,
-                   settings.recordingCaptureMic)
+                   settings.recordingCaptureMic, *services.clock, *services.worker)
+        , m_clock(*services.clock)
         , m_workFolder(std::move(workFolder))
     {
         m_engine.onRuntimeError = [this](const QString& error) {
@@ -65,7 +66,7 @@ public:
 
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
-        m_moviePath = RecordingsInProgress::newMovie(m_workFolder, Platform::Scheduler::shared().now());
+        m_moviePath = RecordingsInProgress::newMovie(m_workFolder, m_clock.now());
         m_engine.startInBackground(target, m_moviePath, std::move(done));
     }
     void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
@@ -84,6 +85,7 @@ public:
 
 private:
     CaptureEngine m_engine;
+    Platform::Scheduler& m_clock;
     QString m_workFolder;
     QString m_moviePath;
 };
@@ -91,6 +93,7 @@ private:
 // The session's camera bubble: the armed preview taken over, or a new one.
 class CameraAdapter final : public RecordingCameraPort {
 public:
+    explicit CameraAdapter(const RecordingServices& services) : m_services(services) {}
     void setUp(const QRectF& over, const AppSettings& settings) override
     {
         if (m_camera)
@@ -99,7 +102,7 @@ public:
             RecordingCameraOptions::stored(settings, RecordingCameraPreferences::standard());
         m_camera = RecordingCameraController::takeArmedPreview();
         if (!m_camera)
-            m_camera = std::make_unique<RecordingCameraController>(RecordingCameraPreferences::standard());
+            m_camera = std::make_unique<RecordingCameraController>(m_services, RecordingCameraPreferences::standard());
         m_camera->onEnabledChange = [this] {
             if (onEnabledChange && m_camera)
                 onEnabledChange(m_camera->isShowing());
@@ -149,39 +152,43 @@ public:
     }
 
 private:
+    RecordingServices m_services;
     std::unique_ptr<RecordingCameraController> m_camera;
 };
 
-QList<RecordingScreen> screens()
-{
-    return RecordingTarget::currentScreens();
-}
-
 }  // namespace
 
-RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& workFolder,
-                               decltype(RecordingControllerPorts::pickTarget) pickTarget)
+RecordingControllerPorts ports(const RecordingServices& services, Platform::UserDefaults& defaults,
+                               const QString& workFolder, decltype(RecordingControllerPorts::pickTarget) pickTarget)
 {
+    Platform::Scheduler& clock = *services.clock;
+    Platform::ScreenList& screenList = *services.screens;
+    Platform::Pasteboard& pasteboard = *services.pasteboard;
+    NebrikAnnotation::PixelBufferPool& pixelBuffers = *services.pixelBuffers;
+    Platform::X11::WorkerConnection& worker = *services.worker;
+    const auto screens = [&screenList] { return RecordingTarget::currentScreens(screenList); };
     RecordingControllerPorts made;
+    made.scheduler = &clock;
+    made.presentation = services.presentation;
     made.hasPermission = [] { return ScreenRecordingPermission::isGranted(); };
     // The region session's own alert: the session, not a setting, keeps the screen out of reach.
     made.presentPermissionGuidance = [] { ScreenRecordingGuidanceAlert::present(); };
     made.pickTarget = std::move(pickTarget);
-    made.displayUnderCursor = [] {
-        return RecordingTarget::displayUnderCursor(screens(), Platform::ScreenList::system().pointerLocation());
+    made.displayUnderCursor = [screens, &screenList] {
+        return RecordingTarget::displayUnderCursor(screens(), screenList.pointerLocation());
     };
-    made.targetFor = [](const QRectF& rect, std::optional<uint32_t> window) {
+    made.targetFor = [screens](const QRectF& rect, std::optional<uint32_t> window) {
         return window ? RecordingTarget::window(*window, rect, screens()) : RecordingTarget::region(rect, screens());
     };
     made.loadSettings = [&defaults] { return SettingsStore(defaults).load(); };
     made.preferredFormat = [&defaults] { return RecordingFormats::loadPreferred(defaults); };
     made.preferredPinAfterGIF = [&defaults] { return defaults.object(RecordingArmedModel::pinAfterGIFKey).toBool(); };
-    made.makeEngine = [workFolder](const AppSettings& settings) -> std::unique_ptr<RecordingEnginePort> {
-        return std::make_unique<EngineAdapter>(settings, workFolder);
+    made.makeEngine = [workFolder, services](const AppSettings& settings) -> std::unique_ptr<RecordingEnginePort> {
+        return std::make_unique<EngineAdapter>(settings, workFolder, services);
     };
-    made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
-    made.camera = std::make_shared<CameraAdapter>();
-    made.effects = makeRecordingEffectsPort(defaults);
+    made.chrome = std::make_shared<RecordingChrome>(clock, screenList);
+    made.camera = std::make_shared<CameraAdapter>(services);
+    made.effects = makeRecordingEffectsPort(defaults, clock);
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
@@ -195,14 +202,12 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
             Platform::MainThread::post([done, outcome] { done(outcome); });
         });
     };
-    made.copyToClipboard = [](const QString& file) {
+    made.copyToClipboard = [&pasteboard](const QString& file) {
         OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, QList<QUrl>{QUrl::fromLocalFile(file)},
-                             Platform::Pasteboard::general());
+                             pasteboard);
     };
     made.reveal = [](const QString& file) { FinderReveal::select(file); };
-    made.toast = [](const QString& text) {
-        ScreenshotToast::show(text, 1.6, Platform::ScreenList::system(), Platform::Scheduler::shared());
-    };
+    made.toast = [&screenList, &clock](const QString& text) { ScreenshotToast::show(text, 1.6, screenList, clock); };
     made.beep = [] { RecordingCameraController::playBeep(); };
     made.diagnostics = [](const QString& line) { qCInfo(lcShared).noquote() << line; };
     made.stopShortcutHint = [](const AppSettings& settings) -> std::optional<QString> {
@@ -215,21 +220,18 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
             return std::nullopt;
         return label(settings.annotationDrawModifier);
     };
-    made.makeDrawingLayer = []() -> std::unique_ptr<RecordingDrawingLayerPort> {
-        return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
-                                                               Platform::ScreenList::system(),
-                                                               Platform::Pasteboard::general(),
-                                                               NebrikAnnotation::PixelBufferPool::shared());
+    made.makeDrawingLayer = [&clock, &screenList, &pasteboard,
+                             &pixelBuffers]() -> std::unique_ptr<RecordingDrawingLayerPort> {
+        return std::make_unique<RecordingAnnotationController>(clock, screenList, pasteboard, pixelBuffers);
     };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
-    made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {
-        for (const Platform::X11WindowInfo& info :
-             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+    made.windowScreenRect = [&worker](uint32_t window) -> std::optional<QRectF> {
+        for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(worker))
             if (info.client == window || info.frame == window)
                 return Platform::ScreenGeometry::fromQt(QRectF(info.bounds));
         return std::nullopt;
     };
-    made.screenFrame = [](uint32_t displayID) -> std::optional<QRectF> {
+    made.screenFrame = [screens](uint32_t displayID) -> std::optional<QRectF> {
         for (const RecordingScreen& screen : screens())
             if (screen.displayID == displayID)
                 return screen.info.frame;
@@ -238,9 +240,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     return made;
 }
 
-void installHandOff(RecordingController& controller)
+void installHandOff(RecordingController& controller, RecordingHandOff& handOff)
 {
-    RecordingHandOff& handOff = RecordingHandOff::shared();
     handOff.startFromPicker = [target = QPointer(&controller)](const QRectF& rect, std::optional<uint32_t> window,
                                                                RecordingFormat format, bool pin) {
         if (target)

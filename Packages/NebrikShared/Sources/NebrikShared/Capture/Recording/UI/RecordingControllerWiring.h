@@ -3,6 +3,7 @@
 // camera bubble, the chrome windows, delivery on a worker, the clipboard,
 // the file manager, toasts and the beep.
 #include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
+#include "NebrikShared/Capture/Recording/RecordingServices.h"
 
 namespace Platform {
 class UserDefaults;
@@ -11,17 +12,19 @@ class UserDefaults;
 namespace NebrikShared {
 
 class RecordingController;
+struct RecordingHandOff;
 
 namespace RecordingControllerWiring {
 
-// `workFolder` holds the movies being written (the in-progress folder);
-// `pickTarget` opens the region overlay in its recording mode.
-RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& workFolder,
-                               decltype(RecordingControllerPorts::pickTarget) pickTarget);
+// Over `services` (the presentation may be none). `workFolder` holds the
+// movies being written (the in-progress folder); `pickTarget` opens the
+// region overlay in its recording mode.
+RecordingControllerPorts ports(const RecordingServices& services, Platform::UserDefaults& defaults,
+                               const QString& workFolder, decltype(RecordingControllerPorts::pickTarget) pickTarget);
 
-// Lets the region overlay start recordings on the controller and hand the
-// armed camera preview over to it (or end it).
-void installHandOff(RecordingController& controller);
+// Lets the region overlay start recordings on the controller through
+// `handOff` and hand the armed camera preview over to it (or end it).
+void installHandOff(RecordingController& controller, RecordingHandOff& handOff);
 
 }  // namespace RecordingControllerWiring
 

@@ -32,8 +32,9 @@ void RecordingEffectsView::paintEvent(QPaintEvent* event)
     m_scene.paint(painter);
 }
 
-RecordingEffectsWindow::RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage)
-    : m_scene(Platform::Scheduler::shared())
+RecordingEffectsWindow::RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage,
+                                               Platform::Scheduler& scheduler)
+    : m_scene(scheduler)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -129,6 +130,7 @@ private:
 
 class DesktopSources final : public RecordingEffectsSources {
 public:
+    explicit DesktopSources(Platform::Scheduler& scheduler) : m_scheduler(scheduler) {}
     ~DesktopSources() override
     {
         stopClicks();
@@ -174,10 +176,11 @@ public:
 
     std::unique_ptr<RecordingEffectsSurface> makeSurface(const QRectF& region, RecordingEffectsStage stage) override
     {
-        return std::make_unique<RecordingEffectsWindow>(region, stage);
+        return std::make_unique<RecordingEffectsWindow>(region, stage, m_scheduler);
     }
 
 private:
+    Platform::Scheduler& m_scheduler;
     std::optional<Platform::GlobalMouseMonitor::Token> m_mouse;
     std::unique_ptr<OwnWindowClicks> m_filter;
     std::unique_ptr<RecordingKeyDisplayTap> m_keys;
@@ -185,9 +188,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop()
+std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop(Platform::Scheduler& scheduler)
 {
-    return std::make_unique<DesktopSources>();
+    return std::make_unique<DesktopSources>(scheduler);
 }
 
 std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEffectsController::Options& options,
@@ -219,13 +222,16 @@ namespace {
 
 class EffectsPort final : public RecordingEffectsPort {
 public:
-    explicit EffectsPort(Platform::UserDefaults& defaults) : m_defaults(defaults) {}
+    EffectsPort(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler)
+        : m_defaults(defaults), m_scheduler(scheduler)
+    {}
     bool isAvailable() const override { return Platform::X11Compositor::isRunning(); }
     void setUp(const QRectF& region) override
     {
         close();
         RecordingEffectsController::Environment environment;
         environment.defaults = &m_defaults;
+        environment.scheduler = &m_scheduler;
         m_controller = std::make_unique<RecordingEffectsController>(environment);
         m_controller->onOptionsChange = [this] {
             if (onOptionsChange && m_controller)
@@ -294,15 +300,17 @@ public:
 
 private:
     Platform::UserDefaults& m_defaults;
+    Platform::Scheduler& m_scheduler;
     std::unique_ptr<RecordingEffectsController> m_controller;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace
 
-std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults)
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults,
+                                                               Platform::Scheduler& scheduler)
 {
-    return std::make_shared<EffectsPort>(defaults);
+    return std::make_shared<EffectsPort>(defaults, scheduler);
 }
 
 }  // namespace NebrikShared

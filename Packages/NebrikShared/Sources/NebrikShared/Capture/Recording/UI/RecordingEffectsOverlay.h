@@ -10,6 +10,7 @@
 
 namespace Platform {
 class FloatingWindow;
+class Scheduler;
 class UserDefaults;
 }  // namespace Platform
 
@@ -34,7 +35,8 @@ class RecordingEffectsWindow final : public QWidget, public RecordingEffectsSurf
 public:
     static inline const QString windowName = QStringLiteral("effects overlay");
 
-    RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage);
+    // Its scene animates by `scheduler`.
+    RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage, Platform::Scheduler& scheduler);
     ~RecordingEffectsWindow() override;
 
     RecordingEffectsScene& scene() override { return m_scene; }
@@ -67,6 +69,7 @@ std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEf
 
 // A recording's effects on this desktop, its switches in `defaults`;
 // unavailable without a compositor.
-std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults);
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults,
+                                                               Platform::Scheduler& scheduler);
 
 }  // namespace NebrikShared

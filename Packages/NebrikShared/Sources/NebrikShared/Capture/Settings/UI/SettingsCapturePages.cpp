@@ -4,16 +4,13 @@
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
-#include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
-#include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
-#include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -27,7 +24,6 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
-#include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QCheckBox>
@@ -36,28 +32,6 @@
 #include <QStandardItemModel>
 
 namespace NebrikShared {
-
-CaptureSettingsServices CaptureSettingsServices::system()
-{
-    CaptureSettingsServices services;
-    services.scheduler = &Platform::Scheduler::shared();
-    services.defaults = &Platform::UserDefaults::standard();
-    services.screenRecordingGranted = [] {
-        return SystemPermission::isGranted(NebrikSystemPermission::screenRecording);
-    };
-    services.cameras = [] { return RecordingCameraController::availableCameras(); };
-    services.microphones = [] {
-        QList<std::pair<QString, QString>> list;
-        for (const auto& microphone : AudioCaptureEngine::availableMicrophones(*SoundServer::pulseAudio()))
-            list.append({microphone.id, microphone.name});
-        return list;
-    };
-    services.prepareCamera = [](std::function<void(bool)> done) {
-        RecordingCameraController::prepareCamera(std::move(done));
-    };
-    services.recognitionLanguages = [] { return OCRLanguagePreference::supported(); };
-    return services;
-}
 
 namespace {
 
@@ -384,11 +358,13 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
         return new SettingsStackedRow(L(QStringLiteral("record.bar.effects")),
                                       L(QStringLiteral("capture.rec.effects.desc")), std::nullopt, box);
     };
-    const auto makeSpotlight = [&defaults] {
+    const auto makeSpotlight = [&defaults, &services] {
         // The same size as presentation mode's; a running presentation follows.
         return row(QStringLiteral("present.settings.spotlightRadius"),
-                   QStringLiteral("present.settings.spotlightRadius.desc"), new LiveSpotlightRadiusSlider(defaults, [] {
-                       PresentationController::shared().settingsDidChange();
+                   QStringLiteral("present.settings.spotlightRadius.desc"),
+                   new LiveSpotlightRadiusSlider(defaults, [changed = services.presentationSettingsChanged] {
+                       if (changed)
+                           changed();
                    }));
     };
     SettingsRow* drawRow = nullptr;

@@ -29,6 +29,9 @@ struct CaptureSettingsServices {
     // Answers on the main thread whether a camera exists and opens.
     std::function<void(std::function<void(bool)>)> prepareCamera;
     std::function<QStringList()> recognitionLanguages;
+    // The spotlight's size changed: a running presentation follows.
+    std::function<void()> presentationSettingsChanged;
+    // The desktop's (CaptureSettingsSystem.cpp).
     static CaptureSettingsServices system();
 };
 

@@ -2,6 +2,7 @@
 // size and name, its buttons, a second show and the remembered place.
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "Platform/Geometry/ScreenList.h"
 
 #include <QLabel>
 #include <QTest>
@@ -22,7 +23,7 @@ void click(QWidget* widget)
 
 TEST(AudioRecordingHUD, ShowsTheTimeAndRunsItsActions)
 {
-    AudioRecordingHUD hud;
+    AudioRecordingHUD hud(Platform::ScreenList::system());
     QStringList ran;
     hud.show([&] { ran << "pause"; }, [&] { ran << "stop"; }, [&] { ran << "discard"; });
     QWidget* bar = hud.window();
@@ -42,7 +43,7 @@ TEST(AudioRecordingHUD, ShowsTheTimeAndRunsItsActions)
 
 TEST(AudioRecordingHUD, ASecondShowResetsWithoutMovingAndCloseRemembersThePlace)
 {
-    AudioRecordingHUD hud;
+    AudioRecordingHUD hud(Platform::ScreenList::system());
     int firstStops = 0;
     int secondStops = 0;
     hud.show({}, [&] { ++firstStops; }, {});

@@ -1,5 +1,6 @@
 // The camera bubble's drawing, read back by pixels: the shape, the border, the
 // placeholder, the pause look and what a background removal leaves out.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 
 #include <QImage>
@@ -30,7 +31,7 @@ TEST(RecordingCameraBubbleView, ThePictureFillsTheShapeInsideItsBorder)
 {
     RecordingCameraOptions options;
     options.shadow = false;
-    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera);
+    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, PinnedStickerMagnifyEventRouter::shared());
     view.setPicture(red());
     QImage image = drawn(view);
     EXPECT_EQ(image.pixel(90, 90), qRgb(255, 0, 0));
@@ -54,7 +55,7 @@ TEST(RecordingCameraBubbleView, PlaceholderPauseAndRemovedBackground)
     RecordingCameraOptions options;
     options.shadow = false;
     options.border = RecordingCameraBorder::none;
-    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera);
+    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, PinnedStickerMagnifyEventRouter::shared());
     // Before the first picture: black with the faint person symbol.
     QImage image = drawn(view);
     EXPECT_EQ(image.pixel(40, 90), qRgb(0, 0, 0));

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingHUDBar.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingHUDPanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -57,7 +58,7 @@ TEST(RecordingChromeWindowsTest, CountdownCountsDownOnceAndCancelSilencesIt)
 TEST(RecordingChromeWindowsTest, BracketsSurroundTheRegionRedThenOrangeWhilePaused)
 {
     const QRectF region(300, 200, 40, 300);
-    RecordingBracketsWindow brackets(region);
+    RecordingBracketsWindow brackets(region, Platform::Scheduler::shared());
     EXPECT_EQ(brackets.windowTitle(), "recording brackets");
     EXPECT_EQ(brackets.geometry(), Platform::ScreenGeometry::toQt(region.adjusted(-12, -12, 12, 12)).toAlignedRect());
     EXPECT_EQ(brackets.size(), QSize(64, 324));
@@ -74,7 +75,7 @@ TEST(RecordingChromeWindowsTest, BracketsSurroundTheRegionRedThenOrangeWhilePaus
 
 TEST(RecordingChromeWindowsTest, ProgressShowsTheClampedPercentageUnderItsText)
 {
-    RecordingProgressWindow progress(L("record.toast.gifExporting"));
+    RecordingProgressWindow progress(L("record.toast.gifExporting"), Platform::ScreenList::system());
     progress.present();
     EXPECT_EQ(progress.windowTitle(), L("record.toast.gifExporting"));
     const QString base = L("record.toast.gifExporting");

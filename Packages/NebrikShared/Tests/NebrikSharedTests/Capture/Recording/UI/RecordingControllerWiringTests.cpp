@@ -23,7 +23,8 @@ TEST(RecordingControllerWiringTest, WithoutScreenAccessEveryStartShowsTheRegionS
     Platform::UserDefaults defaults;
     QTemporaryDir work;
     int picked = 0;
-    RecordingController controller(RecordingControllerWiring::ports(defaults, work.path(), [&](auto) { ++picked; }));
+    RecordingController controller(
+        RecordingControllerWiring::ports(RecordingServices::system(), defaults, work.path(), [&](auto) { ++picked; }));
 
     const std::pair<const char*, std::function<void()>> starts[] = {
         {"the recording action", [&] { controller.toggle(); }},

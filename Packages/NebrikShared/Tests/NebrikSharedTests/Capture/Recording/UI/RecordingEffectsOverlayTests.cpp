@@ -3,6 +3,7 @@
 // controller draws one ring for the two), other buttons and a stopped source
 // reach it not at all.
 #include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
 
 #include <QPushButton>
@@ -40,7 +41,8 @@ TEST(RecordingEffectsOverlay, PressesComeFromTheDesktopAndFromOurOwnWindowsWithT
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     QList<quint32> times;
-    const std::unique_ptr<RecordingEffectsSources> sources = RecordingEffectsSources::makeDesktop();
+    const std::unique_ptr<RecordingEffectsSources> sources =
+        RecordingEffectsSources::makeDesktop(Platform::Scheduler::shared());
     ASSERT_TRUE(sources->startClicks([&times](QPointF, quint32 time) { times.append(time); }));
     ASSERT_TRUE(desktop.deliver);
 
