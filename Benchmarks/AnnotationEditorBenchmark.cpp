@@ -78,7 +78,8 @@ struct Editor {
     Editor(AnnotationDocument doc)
     {
         Platform::UserDefaults::setStandardForTesting(&defaults);
-        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler);
+        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler,
+                                                                  NebrikAnnotation::PixelBufferPool::shared());
     }
     ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
 };

@@ -94,7 +94,8 @@ struct Editor {
         AnnotationDocument doc;
         doc.base = QImage(documentSize, QImage::Format_ARGB32_Premultiplied);
         doc.base.fill(Qt::white);
-        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler);
+        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler,
+                                                                  NebrikAnnotation::PixelBufferPool::shared());
     }
     ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
 };

@@ -134,7 +134,7 @@ void naiveDraw(const AnnotationDocument& doc, QPainter& painter)
 {
     GlyphOutlines::setSpritesEnabled(false);
     PreparedGeometry::clear();
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     for (const AnnotationElement& element : doc.elements) {
         if (element.kind.is(AnnotationKindCase::mosaic))
             engine.pixelated(element.style.mosaicBlockSize);
@@ -150,23 +150,23 @@ void RenderFirstInProcess(benchmark::State& state)
 {
     const AnnotationDocument& doc = document();
     for (auto _ : state)
-        benchmark::DoNotOptimize(AnnotationRenderer::render(doc));
+        benchmark::DoNotOptimize(AnnotationRenderer::render(doc, PixelBufferPool::shared()));
 }
 BENCHMARK(RenderFirstInProcess)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Render_Cold(benchmark::State& state)
 {
     const AnnotationDocument& doc = document();
-    AnnotationRenderer::render(doc);
+    AnnotationRenderer::render(doc, PixelBufferPool::shared());
     for (auto _ : state)
-        benchmark::DoNotOptimize(AnnotationRenderer::render(doc));
+        benchmark::DoNotOptimize(AnnotationRenderer::render(doc, PixelBufferPool::shared()));
 }
 BENCHMARK(Render_Cold)->Name("Render/Cold")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Render_Warm(benchmark::State& state)
 {
     const AnnotationDocument& doc = document();
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     QImage target(doc.base.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&target);
@@ -193,7 +193,7 @@ void ViewDraw(benchmark::State& state, bool naive)
     AnnotationDocument doc = document();
     const bool clipped = state.range(0) == 1;
     QImage view(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     const auto drawOnce = [&](bool clip) {
         QPainter painter(&view);
         if (clip)
@@ -255,7 +255,7 @@ void Watermark(benchmark::State& state)
                                  s.fontSize = double(state.range(0));
                                  s.strokeColor = RGBAColor{0, 0, 0, 0.25};
                              }));
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     QImage target(doc.base.size(), QImage::Format_ARGB32_Premultiplied);
     const QTransform transform = state.range(1) ? QTransform() : QTransform::fromScale(1, 1 + 1e-9);
     for (auto _ : state) {
@@ -268,7 +268,7 @@ BENCHMARK(Watermark)->ArgNames({"font", "sprite"})->ArgsProduct({{8, 24, 200}, {
 
 void RenderPng(benchmark::State& state)
 {
-    const QImage image = *AnnotationRenderer::render(document());
+    const QImage image = *AnnotationRenderer::render(document(), PixelBufferPool::shared());
     const bool ours = state.range(0) == 1;
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -290,11 +290,11 @@ BENCHMARK(RenderPng)->ArgName("ours")->Arg(1)->Arg(0)->Unit(benchmark::kMillisec
 void StickerFinish(benchmark::State& state)
 {
     const bool ours = state.range(0) == 1;
-    const QImage flat = *AnnotationRenderer::render(document());
+    const QImage flat = *AnnotationRenderer::render(document(), PixelBufferPool::shared());
     for (auto _ : state) {
         QByteArray png;
         if (ours) {
-            png = *AnnotationRenderer::renderPNG(document());
+            png = *AnnotationRenderer::renderPNG(document(), PixelBufferPool::shared());
         } else {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);

@@ -31,7 +31,8 @@ void drag(benchmark::State& state, double writeInterval)
         document.base.fill(Qt::white);
         NebrikShared::AnnotationEditorOptions options;
         options.defaultsWriteInterval = writeInterval;
-        auto editor = std::make_unique<AnnotationEditorController>(document, std::move(options), defaults, scheduler);
+        auto editor = std::make_unique<AnnotationEditorController>(document, std::move(options), defaults, scheduler,
+                                                                   NebrikAnnotation::PixelBufferPool::shared());
         int writes = 0;
         QObject::connect(&defaults, &Platform::UserDefaults::valueChanged, [&](const QString& key) {
             if (key == AnnotationStyleStore::defaultsKey)

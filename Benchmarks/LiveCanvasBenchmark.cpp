@@ -63,7 +63,7 @@ void roundTrip()
 void Paint(benchmark::State& state, bool inkChanges)
 {
     Platform::ManualScheduler clock;
-    LiveCanvasLogic canvas(QSizeF(1920, 1080), clock);
+    LiveCanvasLogic canvas(QSizeF(1920, 1080), clock, NebrikAnnotation::PixelBufferPool::shared());
     fill(canvas, true);
     if (inkChanges) {
         // Selects the topmost element.
@@ -92,7 +92,8 @@ void Frame(benchmark::State& state, bool withInk)
     Platform::ManualScheduler clock;
     KeyableOverlayPanel panel(Platform::WindowLevel::presentation);
     panel.setGeometry(0, 0, 1920, 1080);
-    auto* view = new LiveAnnotationCanvasView(&panel, clock, Platform::Pasteboard::general());
+    auto* view = new LiveAnnotationCanvasView(&panel, clock, Platform::Pasteboard::general(),
+                                              NebrikAnnotation::PixelBufferPool::shared());
     panel.floating().show();
     QApplication::processEvents();
     fill(view->logic(), withInk);

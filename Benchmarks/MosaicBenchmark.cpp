@@ -54,7 +54,7 @@ void regionCold(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
     for (auto _ : state) {
-        MosaicEngine engine(screenshot());
+        MosaicEngine engine(screenshot(), PixelBufferPool::shared());
         benchmark::DoNotOptimize(request(engine, blur, strength, region));
     }
 }
@@ -62,7 +62,7 @@ void regionCold(benchmark::State& state, bool blur)
 void regionCached(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
-    MosaicEngine engine(screenshot());
+    MosaicEngine engine(screenshot(), PixelBufferPool::shared());
     request(engine, blur, strength, region);
     for (auto _ : state)
         benchmark::DoNotOptimize(request(engine, blur, strength, region));
@@ -72,7 +72,7 @@ void wholeImage(benchmark::State& state, bool blur)
 {
     const int strength = int(state.range(0));
     for (auto _ : state) {
-        MosaicEngine engine(screenshot());
+        MosaicEngine engine(screenshot(), PixelBufferPool::shared());
         benchmark::DoNotOptimize(request(engine, blur, strength, QRect()));
     }
 }
@@ -259,7 +259,7 @@ BENCHMARK(BM_EncodeDecorated5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 // then shadowed. Only the rows with translucent pixels are drawn whole.
 void BM_DecorateRounded5K(benchmark::State& state)
 {
-    const QImage rounded = AnnotationRenderer::rounded(screenshot5K(), 16);
+    const QImage rounded = AnnotationRenderer::rounded(screenshot5K(), 16, PixelBufferPool::shared());
     DropShadowDecorator::decorateToPNG(rounded, 2, DropShadowDecorator::Style::screenshot(), PixelBufferPool::shared());
     for (auto _ : state)
         benchmark::DoNotOptimize(DropShadowDecorator::decorateToPNG(rounded, 2,

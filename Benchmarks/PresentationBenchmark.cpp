@@ -87,7 +87,8 @@ void WithBackground(benchmark::State& state)
     Platform::UserDefaults defaults;
     PresentationController controller;
     controller.setHost(makePresentationHost(controller, Platform::Scheduler::shared(), defaults,
-                                            Platform::ScreenList::system(), Platform::Pasteboard::general()));
+                                            Platform::ScreenList::system(), Platform::Pasteboard::general(),
+                                            NebrikAnnotation::PixelBufferPool::shared()));
     controller.start(true);
     if (!controller.isActive()) {
         state.SkipWithError("nothing presented: no compositor?");
@@ -188,8 +189,9 @@ void Tick(benchmark::State& state)
     PresentationPreferences::setEffect(PresentationEffect::spotlight, true, defaults);
     Platform::ManualScheduler clock;
     PresentationController controller;
-    PresentationHost host = makePresentationHost(controller, clock, defaults, Platform::ScreenList::system(),
-                                                 Platform::Pasteboard::general());
+    PresentationHost host =
+        makePresentationHost(controller, clock, defaults, Platform::ScreenList::system(),
+                             Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared());
     controller.setHost(host);
     controller.start(false);
     auto* coordinator = dynamic_cast<PresentationEffectsCoordinator*>(host.effects.get());

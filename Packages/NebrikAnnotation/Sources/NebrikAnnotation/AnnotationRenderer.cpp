@@ -61,9 +61,9 @@ std::optional<QRect> cropArea(const std::optional<QRectF>& crop, QSize size)
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-QImage cut(const QImage& image, const QRect& area)
+QImage cut(const QImage& image, const QRect& area, PixelBufferPool& pool)
 {
-    QImage out = PixelBufferPool::shared().image(area.size());
+    QImage out = pool.image(area.size());
     if (out.isNull())
         return {};
     for (int y = 0; y < area.height(); ++y)
@@ -108,14 +108,14 @@ void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter
 
 }  // namespace
 
-std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& document)
+std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& document, PixelBufferPool& pool)
 {
     if (document.base.width() < 1 || document.base.height() < 1)
         return std::nullopt;
     const QImage base = inSRGB(document.base);
     if (base.isNull())
         return std::nullopt;
-    QImage output = PixelBufferPool::shared().image(base.size());
+    QImage output = pool.image(base.size());
     if (output.isNull())
         return std::nullopt;
     {
@@ -127,7 +127,7 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
             for (int y = 0; y < base.height(); ++y)
                 std::memcpy(bits + stride * y, base.constScanLine(y), 4 * size_t(base.width()));
         };
-        MosaicEngine engine(base);
+        MosaicEngine engine(base, pool);
         engine.setSingleDraw(true);
         QPainter painter(&output);
         AnnotationDocument converted = document;
@@ -138,28 +138,28 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
     const std::optional<QRect> area = cropArea(document.cropRect, output.size());
     if (!area || *area == output.rect())
         return output;
-    QImage cropped = cut(output, *area);
+    QImage cropped = cut(output, *area, pool);
     if (cropped.isNull())
         return output;
     cropped.setColorSpace(output.colorSpace());
     return cropped;
 }
 
-std::optional<QByteArray> AnnotationRenderer::renderPNG(const AnnotationDocument& document)
+std::optional<QByteArray> AnnotationRenderer::renderPNG(const AnnotationDocument& document, PixelBufferPool& pool)
 {
-    const std::optional<QImage> image = render(document);
+    const std::optional<QImage> image = render(document, pool);
     if (!image)
         return std::nullopt;
     return encodePNG(*image);
 }
 
-QImage AnnotationRenderer::rounded(const QImage& image, double cornerRadius)
+QImage AnnotationRenderer::rounded(const QImage& image, double cornerRadius, PixelBufferPool& pool)
 {
     if (image.isNull() || !(cornerRadius > 0.5))
         return image;
     const int w = image.width(), h = image.height();
     const double radius = std::min(std::min(w, h) * 0.5, cornerRadius);
-    QImage rounded = PixelBufferPool::shared().image(image.size());
+    QImage rounded = pool.image(image.size());
     if (rounded.isNull())
         return {};
     rounded.setColorSpace(image.colorSpace());
@@ -195,9 +195,10 @@ QImage AnnotationRenderer::rounded(const QImage& image, double cornerRadius)
     return rounded;
 }
 
-std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, double cornerRadius)
+std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, double cornerRadius,
+                                                         PixelBufferPool& pool)
 {
-    const QImage picture = rounded(image, cornerRadius);
+    const QImage picture = rounded(image, cornerRadius, pool);
     if (picture.isNull())
         return std::nullopt;
     return encodePNG(picture);
@@ -288,7 +289,7 @@ void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter
         if (element->kind.is(Case::spotlight)) {
             // The veil goes where the first spotlight stands.
             if (!veilDrawn)
-                ElementDrawing::drawSpotlights(spotlights, painter, canvas);
+                ElementDrawing::drawSpotlights(spotlights, painter, canvas, &engine.pool());
             veilDrawn = true;
             continue;
         }
@@ -313,7 +314,7 @@ QImage AnnotationRenderer::redactedBase(const AnnotationDocument& document, Mosa
     const QRect rect = (area ? *area : base.rect()).intersected(base.rect());
     if (rect.isEmpty())
         return {};
-    QImage patch = cut(base, rect);
+    QImage patch = cut(base, rect, engine.pool());
     if (patch.isNull())
         return {};
     QPainter painter(&patch);

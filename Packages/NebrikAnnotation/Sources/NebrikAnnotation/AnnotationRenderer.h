@@ -10,8 +10,9 @@
 // honoured: work outside it is skipped, never drawn and thrown away.
 //
 // Threads: every function is reentrant and touches only its arguments, the
-// engine it is given and the process-wide, locked caches (picture decodes,
-// pixel buffers, glyph outlines). An engine is used by one call at a time;
+// engine and pixel buffer pool it is given (a drawing's scratch pictures come
+// from its engine's pool) and the process-wide, locked caches (picture decodes,
+// glyph outlines). An engine is used by one call at a time;
 // `render` makes its own and may run on any thread. Flattening and encoding a
 // 4K document take tens of milliseconds: callers (copy, save, pin, capture)
 // flatten and encode on a worker, never on the main thread.
@@ -43,18 +44,19 @@ struct AnnotationRenderer {
     // crop outside the image, empty or not finite gives the whole image).
     // Format_ARGB32_Premultiplied in sRGB (a base in another colour space is
     // converted once), on pooled memory. Nothing for a base under 1 × 1 or an
-    // image too large to allocate.
-    static std::optional<QImage> render(const AnnotationDocument& document);
+    // image too large to allocate. The picture and the drawing's scratch
+    // pictures come from `pool`.
+    static std::optional<QImage> render(const AnnotationDocument& document, PixelBufferPool& pool);
     // PNG bytes of render().
-    static std::optional<QByteArray> renderPNG(const AnnotationDocument& document);
+    static std::optional<QByteArray> renderPNG(const AnnotationDocument& document, PixelBufferPool& pool);
     // A flattened image with its corners cut round (radius at most half the
     // smaller side; the pixels outside are transparent), premultiplied ARGB32
     // on pooled memory; only the corner squares differ from the image. A
     // radius of 0.5 or less (or not a number) gives the image unchanged. Null
     // for a null image or one too large to allocate.
-    static QImage rounded(const QImage& image, double cornerRadius);
+    static QImage rounded(const QImage& image, double cornerRadius, PixelBufferPool& pool);
     // PNG bytes of rounded().
-    static std::optional<QByteArray> roundedPNG(const QImage& image, double cornerRadius);
+    static std::optional<QByteArray> roundedPNG(const QImage& image, double cornerRadius, PixelBufferPool& pool);
 
     // The base and then the elements, uncropped (the crop is the canvas's own
     // chrome). `hideWatermarkCenterTile` leaves out every watermark's tile at

@@ -107,7 +107,7 @@ qsizetype paintTile(QPainter& painter, const Tile& tile, double fontSize, double
 }  // namespace
 
 bool drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile,
-                   bool onlyThroughSprites)
+                   PixelBufferPool* pool, bool onlyThroughSprites)
 {
     const QString* text = element.kind.string();
     const AnnotationStyle& style = element.style;
@@ -185,7 +185,7 @@ bool drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
             QImage& sprite = sprites[phaseX * phases + phaseY];
             if (!sprite.isNull())
                 return sprite;
-            sprite = PixelBufferPool::shared().image(area.size());
+            sprite = scratchImage(pool, area.size());
             if (sprite.isNull())
                 return sprite;
             clearToTransparent(sprite);

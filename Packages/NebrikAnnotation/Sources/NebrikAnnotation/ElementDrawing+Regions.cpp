@@ -56,7 +56,7 @@ double borderWidth(const AnnotationStyle& style)
     return width(style.outlineWidth.value_or(style.lineWidth));
 }
 
-void drawRegionShadow(QPainter& painter, const AnnotationElement& element)
+void drawRegionShadow(QPainter& painter, const AnnotationElement& element, PixelBufferPool* pool)
 {
     if (!element.style.shadow)
         return;
@@ -64,7 +64,7 @@ void drawRegionShadow(QPainter& painter, const AnnotationElement& element)
     const std::optional<QPainterPath> outline = regionOutlinePath(element, margin);
     if (!outline)
         return;
-    drawPathShadow(painter, *outline, shadowMetrics(element.style, 5));
+    drawPathShadow(painter, *outline, shadowMetrics(element.style, 5), pool);
     painter.fillPath(*outline, Qt::black);
 }
 
@@ -220,7 +220,7 @@ void drawRegionEffect(QPainter& painter, const AnnotationElement& element, const
 {
     if (!context.engine)
         return;
-    drawRegionShadow(painter, element);
+    drawRegionShadow(painter, element, poolOf(context));
     if (element.kind.is(Case::magnifier))
         drawMagnifier(painter, element, context);
     else
@@ -232,7 +232,8 @@ void drawRegionEffect(QPainter& painter, const AnnotationElement& element, const
 
 namespace NebrikAnnotation::ElementDrawing {
 
-void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize)
+void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize,
+                    PixelBufferPool* pool)
 {
     using namespace Detail;
     if (spotlights.isEmpty())
@@ -265,7 +266,7 @@ void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painte
             outside.addRect(canvas);
             outside.addPath(*outline);
             painter.setClipPath(outside, Qt::IntersectClip);
-            drawPathShadow(painter, *outline, shadowMetrics(spotlight.style, 5));
+            drawPathShadow(painter, *outline, shadowMetrics(spotlight.style, 5), pool);
             painter.restore();
         }
         if (spotlight.style.textOutline)

@@ -63,7 +63,9 @@ void drawKind(QPainter& painter, const AnnotationElement& element, const Context
     switch (element.kind.kindCase()) {
     case Case::text: drawText(painter, element, hideContent); break;
     case Case::stepBadge: drawStepBadge(painter, element, hideContent); break;
-    case Case::watermark: drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile); break;
+    case Case::watermark:
+        drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile, poolOf(context));
+        break;
     case Case::image: drawPicture(painter, element); break;
     case Case::translatedText: drawTranslatedBlock(painter, element, hideContent); break;
     case Case::arrow: drawArrow(painter, element); break;
@@ -92,12 +94,11 @@ QPointF deviceVector(const QTransform& transform, QPointF vector)
 }
 
 // A premultiplied black image whose alpha is half the layer's, blurred.
-QImage shadowOf(const QImage& layer, double sigma)
+QImage shadowOf(const QImage& layer, double sigma, PixelBufferPool* pool)
 {
-    PixelBufferPool& pool = PixelBufferPool::shared();
     // The colour is black throughout, so only the alpha is carried and blurred.
-    QImage mask = pool.image(layer.size(), QImage::Format_Alpha8);
-    QImage blurred = pool.image(layer.size());
+    QImage mask = scratchImage(pool, layer.size(), QImage::Format_Alpha8);
+    QImage blurred = scratchImage(pool, layer.size());
     if (mask.isNull() || blurred.isNull())
         return {};
     for (int y = 0; y < layer.height(); ++y) {
@@ -120,7 +121,7 @@ QImage shadowOf(const QImage& layer, double sigma)
     const int bands = (mask.height() + bandHeight - 1) / bandHeight;
     const bool blurredAll = ImageKernels::forEachInParallel(bands, [&](int band) {
         const QRect rows(0, band * bandHeight, mask.width(), std::min(bandHeight, mask.height() - band * bandHeight));
-        QImage part = PixelBufferPool::shared().image(rows.size());
+        QImage part = scratchImage(pool, rows.size());
         if (part.isNull() || !ImageKernels::gaussianAlphaTile(mask, sigma, rows, part))
             return false;
         for (int y = 0; y < rows.height(); ++y)
@@ -192,7 +193,7 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
                      QPoint(int(std::ceil(grown.right())) - 1, int(std::ceil(grown.bottom())) - 1));
     if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
         return std::nullopt;
-    QImage layer = PixelBufferPool::shared().image(area.size());
+    QImage layer = scratchImage(poolOf(context), area.size());
     if (layer.isNull())
         return std::nullopt;
     clearToTransparent(layer);
@@ -206,8 +207,8 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
     }
     if (!shadowed)
         return Sprite{layer, area.topLeft()};
-    const QImage shadow = shadowOf(layer, sigma);
-    QImage sprite = PixelBufferPool::shared().image(area.size());
+    const QImage shadow = shadowOf(layer, sigma, poolOf(context));
+    QImage sprite = scratchImage(poolOf(context), area.size());
     if (shadow.isNull() || sprite.isNull())
         return Sprite{layer, area.topLeft()};
     if (offset == QPointF(std::round(offset.x()), std::round(offset.y()))) {
@@ -393,7 +394,8 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     if (drawsWatermarkStraight(element, painter, context)) {
         painter.save();
         painter.setOpacity(alpha);
-        const bool drawn = drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile, true);
+        const bool drawn =
+            drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile, poolOf(context), true);
         painter.restore();
         if (drawn) {
             painter.restore();
@@ -578,7 +580,7 @@ QRectF visibleImageRect(const QPainter& painter, QSizeF canvas, double margin)
     return visible.adjusted(-margin, -margin, margin, margin);
 }
 
-void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics)
+void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics, PixelBufferPool* pool)
 {
     const QTransform transform = painter.transform();
     const double sigma = width(metrics.blur) / 2 * deviceScale(transform);
@@ -599,7 +601,7 @@ void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMet
     const QRect area = device.toAlignedRect();
     if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
         return;
-    QImage layer = PixelBufferPool::shared().image(area.size());
+    QImage layer = scratchImage(pool, area.size());
     if (layer.isNull())
         return;
     clearToTransparent(layer);
@@ -609,7 +611,7 @@ void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMet
         inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
         inner.fillPath(path, Qt::black);
     }
-    const QImage shadow = shadowOf(layer, sigma);
+    const QImage shadow = shadowOf(layer, sigma, pool);
     if (shadow.isNull())
         return;
     painter.save();

@@ -14,8 +14,8 @@
 // and the hide flags. The watermark takes a layer only when it is shadowed, or
 // translucent and outlined.
 //
-// Stateless apart from the engine passed in and the process-wide glyph cache;
-// reentrant.
+// Stateless apart from the engine passed in (whose pool the layers come from)
+// and the process-wide glyph cache; reentrant.
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 
@@ -87,8 +87,10 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
 // on the calling thread meanwhile (always exactly once).
 void prepareSprites(const QList<const AnnotationElement*>& elements, const QPainter& painter, const Context& context,
                     const std::optional<QUuid>& hideContentFor, const std::function<void()>& alongside = {});
-// The veil of all spotlights at once, with the holes' shadows and borders.
-void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize);
+// The veil of all spotlights at once, with the holes' shadows and borders; the
+// shadows' layers come from `pool` (fresh memory without one).
+void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize,
+                    PixelBufferPool* pool = nullptr);
 
 // A conservative box around everything the element may paint, image space,
 // before its shadow; null when the element draws nothing.

@@ -4,6 +4,7 @@
 // painter (opacity, layer, rotation already applied where the dispatcher owns
 // them) and restores what it changes.
 #include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 
 #include <QImage>
 #include <QPen>
@@ -47,6 +48,19 @@ inline void clearToTransparent(QImage& image)
         std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
 }
 
+// An uninitialised picture from the pool, or on fresh memory when there is
+// none (a drawing made without an engine).
+inline QImage scratchImage(PixelBufferPool* pool, QSize size,
+                           QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    return pool ? pool->image(size, format) : QImage(size, format);
+}
+// The pool of the drawing's engine, if it has one.
+inline PixelBufferPool* poolOf(const Context& context)
+{
+    return context.engine ? &context.engine->pool() : nullptr;
+}
+
 // `target` (of the source's size, 32-bit pixels) holding the source moved by
 // `shift`, clear where the source does not reach: the source drawn over a
 // clear image at that offset.
@@ -82,7 +96,7 @@ void drawStepBadge(QPainter& painter, const AnnotationElement& element, bool hid
 // is blitted from one sprite per phase (tiles never overlap, so each target
 // pixel then takes at most one tile's pixel).
 bool drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile,
-                   bool onlyThroughSprites = false);
+                   PixelBufferPool* pool, bool onlyThroughSprites = false);
 void drawPicture(QPainter& painter, const AnnotationElement& element);
 void drawTranslatedBlock(QPainter& painter, const AnnotationElement& element, bool hideGlyphs);
 
@@ -99,7 +113,7 @@ std::optional<MosaicEngine::FillRequest> filterRequest(const QPainter& painter, 
 
 // The shadow `path` would cast with these metrics (y up, as stored), drawn
 // where the painter's clip allows; the path itself is not filled.
-void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);
+void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics, PixelBufferPool* pool);
 
 // `source` of the image (all of it when null) drawn with its top-left corner
 // at `at`, a band of rows at a time. The raster engine hands a blit of more

@@ -71,13 +71,16 @@ public:
         QHash<QString, QImage> m_images;
     };
 
-    explicit MosaicEngine(const QImage& base, PixelBufferPool& pool = PixelBufferPool::shared(),
-                          qint64 byteBudget = defaultByteBudget, qint64 keptImageBudget = defaultKeptImageBudget);
+    // The pool is the maker's: tiles come from it, and so do the scratch
+    // pictures of whoever draws with this engine.
+    MosaicEngine(const QImage& base, PixelBufferPool& pool, qint64 byteBudget = defaultByteBudget,
+                 qint64 keptImageBudget = defaultKeptImageBudget);
     MosaicEngine(const MosaicEngine&) = delete;
     MosaicEngine& operator=(const MosaicEngine&) = delete;
 
     // The base, as Format_ARGB32_Premultiplied.
     const QImage& baseImage() const { return m_base; }
+    PixelBufferPool& pool() const { return m_pool; }
 
     static int effectiveBlockSize(double blockSize);
     static int effectiveRadius(double radius);

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point drawingStart = Clock::now();
-    const std::optional<QImage> flattened = AnnotationRenderer::render(document);
+    const std::optional<QImage> flattened = AnnotationRenderer::render(document, PixelBufferPool::shared());
     const Clock::time_point encodingStart = Clock::now();
     const std::optional<QByteArray> png =
         flattened ? AnnotationRenderer::encodePNG(*flattened) : std::optional<QByteArray>();

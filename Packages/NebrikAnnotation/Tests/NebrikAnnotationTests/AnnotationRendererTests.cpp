@@ -96,19 +96,19 @@ TEST(AnnotationRenderer, BasesAndCrops)
         SCOPED_TRACE(c.name);
         AnnotationDocument doc = document(gradient(c.base.width(), c.base.height()));
         doc.cropRect = c.crop;
-        const std::optional<QImage> image = AnnotationRenderer::render(doc);
+        const std::optional<QImage> image = AnnotationRenderer::render(doc, PixelBufferPool::shared());
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->size(), c.expected->size());
         EXPECT_TRUE(sameImages(*image, doc.base.copy(*c.expected)));
-        const std::optional<QByteArray> png = AnnotationRenderer::renderPNG(doc);
+        const std::optional<QByteArray> png = AnnotationRenderer::renderPNG(doc, PixelBufferPool::shared());
         ASSERT_TRUE(png.has_value());
         EXPECT_TRUE(png->startsWith("\x89PNG\r\n\x1a\n"));
         EXPECT_TRUE(sameImages(decoded(*png), *image));
     }
     for (const QSize size : {QSize(0, 10), QSize(10, 0), QSize(0, 0)}) {
         const AnnotationDocument doc = document(QImage(size, QImage::Format_ARGB32_Premultiplied));
-        EXPECT_FALSE(AnnotationRenderer::render(doc).has_value());
-        EXPECT_FALSE(AnnotationRenderer::renderPNG(doc).has_value());
+        EXPECT_FALSE(AnnotationRenderer::render(doc, PixelBufferPool::shared()).has_value());
+        EXPECT_FALSE(AnnotationRenderer::renderPNG(doc, PixelBufferPool::shared()).has_value());
     }
 }
 
@@ -155,12 +155,12 @@ TEST(AnnotationRenderer, PngDecodesToTheSamePremultipliedPixels)
 TEST(AnnotationRenderer, RoundedPng)
 {
     const QImage image = plain(200, 100, QColor(10, 120, 200));
-    const std::optional<QByteArray> unchanged = AnnotationRenderer::roundedPNG(image, 0.5);
+    const std::optional<QByteArray> unchanged = AnnotationRenderer::roundedPNG(image, 0.5, PixelBufferPool::shared());
     ASSERT_TRUE(unchanged.has_value());
     EXPECT_EQ(*unchanged, *AnnotationRenderer::encodePNG(image));
-    EXPECT_EQ(*AnnotationRenderer::roundedPNG(image, notANumber), *unchanged);
+    EXPECT_EQ(*AnnotationRenderer::roundedPNG(image, notANumber, PixelBufferPool::shared()), *unchanged);
 
-    const QImage rounded = decoded(*AnnotationRenderer::roundedPNG(image, 1000));
+    const QImage rounded = decoded(*AnnotationRenderer::roundedPNG(image, 1000, PixelBufferPool::shared()));
     ASSERT_EQ(rounded.size(), image.size());
     // Radius 50: a corner's pixels and a point just inside the arc's reach.
     for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 99), QPoint(199, 99), QPoint(12, 12)})
@@ -171,10 +171,10 @@ TEST(AnnotationRenderer, RoundedPng)
     EXPECT_EQ(qAlpha(rounded.pixel(0, 50)), 255);
     EXPECT_EQ(at(rounded, 100, 50), QColor(10, 120, 200));
     // The picture itself is what the PNG holds.
-    const QImage picture = AnnotationRenderer::rounded(image, 1000);
+    const QImage picture = AnnotationRenderer::rounded(image, 1000, PixelBufferPool::shared());
     EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_TRUE(sameImages(picture, rounded));
-    EXPECT_TRUE(AnnotationRenderer::rounded(QImage(), 8).isNull());
+    EXPECT_TRUE(AnnotationRenderer::rounded(QImage(), 8, PixelBufferPool::shared()).isNull());
 }
 
 TEST(AnnotationRenderer, VeilStandsAtTheFirstSpotlight)
@@ -230,7 +230,7 @@ TEST(AnnotationRenderer, HiddenContentKeepsEverythingElse)
     const AnnotationDocument doc = document(plain(300, 200), {text, arrow});
     const auto drawn = [&](std::optional<QUuid> hidden) {
         QImage target = plain(300, 200);
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QPainter painter(&target);
         AnnotationRenderer::draw(doc, painter, engine, false, hidden);
         return target;
@@ -255,7 +255,7 @@ TEST(AnnotationRenderer, HiddenContentKeepsEverythingElse)
 TEST(AnnotationRenderer, WarmEngineDrawsWhatAFreshRenderDoes)
 {
     AnnotationDocument doc = busyDocument();
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     QImage warm = plain(280, 200, Qt::transparent);
     const auto drawWarm = [&] {
         warm.fill(Qt::transparent);
@@ -277,8 +277,9 @@ TEST(AnnotationRenderer, ThreadsRenderingOneDocumentAgree)
     const AnnotationDocument doc = busyDocument();
     std::vector<std::future<QImage>> futures;
     for (int i = 0; i < 4; ++i)
-        futures.push_back(std::async(std::launch::async,
-                                     [doc] { return AnnotationRenderer::render(doc).value_or(QImage()).copy(); }));
+        futures.push_back(std::async(std::launch::async, [doc] {
+            return AnnotationRenderer::render(doc, PixelBufferPool::shared()).value_or(QImage()).copy();
+        }));
     std::vector<QImage> images;
     for (std::future<QImage>& future : futures)
         images.push_back(future.get());
@@ -296,7 +297,7 @@ TEST(AnnotationRenderer, OneThreadDrawsWhatManyDo)
     const AnnotationDocument doc = busyDocument();
     const QImage many = rendered(doc);
     const auto editorDrawing = [&] {
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QImage drawn = plain(280, 200, Qt::transparent);
         for (int pass = 0; pass < 2; ++pass) {
             drawn.fill(Qt::transparent);

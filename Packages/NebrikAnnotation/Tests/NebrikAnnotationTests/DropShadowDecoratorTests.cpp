@@ -239,7 +239,7 @@ TEST(DropShadowDecorator, ThePictureFormDecodesToThePixelsOfTheDrawnImage)
         Style style;
     };
     const Style screenshot = Style::screenshot();
-    const auto rounded = [](QImage image, double radius) { return AnnotationRenderer::rounded(image, radius); };
+    const auto rounded = [](QImage image, double radius) { return AnnotationRenderer::rounded(image, radius, pool()); };
     QImage pierced = rounded(patterned(300, 200), 16);
     pierced.setPixel(150, 100, qRgba(10, 10, 10, 128));
     const Case cases[] = {

@@ -153,7 +153,7 @@ TEST(ElementDrawing, SpritesMadeSideBySideMatchSpritesMadeWhereDrawn)
 
     QImage together = plain(630, 450, Qt::gray);
     {
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QPainter painter(&together);
         painter.setTransform(transform);
         AnnotationRenderer::drawElements(doc, painter, engine, false, hidden);
@@ -415,7 +415,7 @@ TEST(ElementDrawing, StepBadges)
     AnnotationDocument hidden = document(plain(100, 100), {badge({1, 0.23, 0.19, 1})});
     QImage target = hidden.base.copy();
     {
-        MosaicEngine engine(hidden.base);
+        MosaicEngine engine(hidden.base, PixelBufferPool::shared());
         QPainter painter(&target);
         AnnotationRenderer::draw(hidden, painter, engine, false, hidden.elements[0].id);
     }
@@ -444,7 +444,7 @@ TEST(ElementDrawing, WatermarkHidesOnlyItsCentreTile)
     const AnnotationDocument doc = document(plain(400, 300), {watermark});
     const auto drawn = [&](bool hideCenter) {
         QImage target = doc.base.copy();
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QPainter painter(&target);
         AnnotationRenderer::draw(doc, painter, engine, hideCenter);
         return target;
@@ -518,7 +518,7 @@ TEST(ElementDrawing, TranslatedPlatesAndClippedText)
                  {plated(block(QStringLiteral("s"), QStringLiteral("Words here")), {100, 50, 160, 40})});
     QImage plateOnly = doc.base.copy();
     {
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QPainter painter(&plateOnly);
         AnnotationRenderer::draw(doc, painter, engine, false, doc.elements[0].id);
     }
@@ -575,7 +575,7 @@ TEST(ElementDrawing, WatermarkSpriteMatchesDrawingEachTile)
     const AnnotationDocument doc = document(plain(300, 200), {watermark});
     const auto drawn = [&](QTransform transform) {
         QImage target = doc.base.copy();
-        MosaicEngine engine(doc.base);
+        MosaicEngine engine(doc.base, PixelBufferPool::shared());
         QPainter painter(&target);
         painter.setTransform(transform);
         AnnotationRenderer::drawElements(doc, painter, engine);
@@ -644,7 +644,7 @@ TEST(ElementDrawing, OutOfRangeValuesNeverBreakTheDrawing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AnnotationDocument doc = document(plain(100, 100), {element(c.kind, c.geometry, c.change)});
-        const std::optional<QImage> image = AnnotationRenderer::render(doc);
+        const std::optional<QImage> image = AnnotationRenderer::render(doc, PixelBufferPool::shared());
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->size(), QSize(100, 100));
     }

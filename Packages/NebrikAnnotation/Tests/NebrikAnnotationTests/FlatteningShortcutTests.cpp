@@ -19,7 +19,7 @@ namespace {
 QImage drawnLikeTheCanvas(const AnnotationDocument& doc)
 {
     QImage drawn = doc.base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    MosaicEngine engine(drawn);
+    MosaicEngine engine(drawn, PixelBufferPool::shared());
     QPainter painter(&drawn);
     AnnotationRenderer::drawElements(doc, painter, engine, false, std::nullopt);
     return drawn;

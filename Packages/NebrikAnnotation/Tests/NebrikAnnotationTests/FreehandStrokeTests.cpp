@@ -241,7 +241,7 @@ TEST(ElementDrawing, AFlatteningDrawsFreehandStrokesStraightToTheirLayersPixels)
     const QImage flattened = rendered(doc);
 
     QImage drawn = doc.base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    MosaicEngine engine(drawn);
+    MosaicEngine engine(drawn, PixelBufferPool::shared());
     {
         QPainter painter(&drawn);
         AnnotationRenderer::drawElements(doc, painter, engine, false, std::nullopt);

@@ -153,7 +153,7 @@ TEST(MosaicEngine, StrengthsRoundBeforeConversionAndShareOneCopy)
         EXPECT_EQ(MosaicEngine::effectiveRadius(c.given), c.radius) << c.given;
     }
 
-    MosaicEngine engine(scene(40, 30));
+    MosaicEngine engine(scene(40, 30), PixelBufferPool::shared());
     EXPECT_EQ(engine.pixelated(16.4), engine.pixelated(16));
     EXPECT_NE(engine.pixelated(16.5), engine.pixelated(16));
     EXPECT_EQ(engine.blurred(-3), engine.blurred(0));
@@ -163,7 +163,7 @@ TEST(MosaicEngine, StrengthsRoundBeforeConversionAndShareOneCopy)
 
 TEST(MosaicEngine, TheSeventhStrengthEmptiesOnlyItsOwnKind)
 {
-    MosaicEngine engine(scene(40, 30));
+    MosaicEngine engine(scene(40, 30), PixelBufferPool::shared());
     ASSERT_TRUE(engine.blurred(1));
     ASSERT_TRUE(engine.blurred(2));
     for (int block = 1; block <= 6; ++block)
@@ -177,7 +177,7 @@ TEST(MosaicEngine, TheSeventhStrengthEmptiesOnlyItsOwnKind)
 
 TEST(MosaicEngine, ACachedCopyFillsOnlyTilesNotYetShown)
 {
-    MosaicEngine engine(scene(700, 530));
+    MosaicEngine engine(scene(700, 530), PixelBufferPool::shared());
     const auto first = engine.blurred(4, QRect(10, 10, 50, 50));
     ASSERT_TRUE(first);
     EXPECT_EQ(engine.tileFills(), 1);
@@ -198,7 +198,7 @@ TEST(MosaicEngine, ACachedCopyFillsOnlyTilesNotYetShown)
 
 TEST(MosaicEngine, AFailedFillLeavesNoEntryAndIsTriedAgain)
 {
-    MosaicEngine engine(scene(300, 200));
+    MosaicEngine engine(scene(300, 200), PixelBufferPool::shared());
     ASSERT_TRUE(engine.pixelated(8, QRect(0, 0, 10, 10)));
     engine.setFillsFailForTesting(true);
     EXPECT_FALSE(engine.pixelated(8));
@@ -227,7 +227,7 @@ TEST(MosaicEngine, BlocksLieOnOneGridAnchoredAtTheImageCentre)
             const int cy = int(std::floor(double(y - 60) / block));
             checker.setPixel(x, y, colours[((cx % 2 + 2) % 2) + 2 * ((cy % 2 + 2) % 2)]);
         }
-    MosaicEngine engine(checker);
+    MosaicEngine engine(checker, PixelBufferPool::shared());
     const QRect topLeft(3, 2, 40, 30);
     const QRect bottomRight(150, 80, 50, 40);
     const auto copy = engine.pixelated(block, topLeft);
@@ -240,7 +240,7 @@ TEST(MosaicEngine, BlocksLieOnOneGridAnchoredAtTheImageCentre)
 
     // On a busy picture, the two regions hold exactly the centre-grid means.
     const QImage busy = scene(203, 121, true);
-    MosaicEngine busyEngine(busy);
+    MosaicEngine busyEngine(busy, PixelBufferPool::shared());
     const QImage expected = referencePixellate(busy, block);
     for (const QRect& area : {topLeft, bottomRight}) {
         const auto region = busyEngine.pixelated(block, area);
@@ -253,7 +253,7 @@ TEST(MosaicEngine, EdgeBlocksAreOpaqueMeansOfTheirPixelsInsideTheImage)
 {
     const QImage image = scene(101, 57);
     for (int block : {7, 13, 60, 101, 1000000000}) {
-        MosaicEngine engine(image);
+        MosaicEngine engine(image, PixelBufferPool::shared());
         const auto copy = engine.pixelated(block);
         ASSERT_TRUE(copy);
         const QImage pixels = copy->copy(image.rect());
@@ -264,7 +264,7 @@ TEST(MosaicEngine, EdgeBlocksAreOpaqueMeansOfTheirPixelsInsideTheImage)
             EXPECT_EQ(pixels, referencePixellate(image, block)) << block;
     }
     // A block as large as the image: one block, the mean of the whole image.
-    MosaicEngine engine(image);
+    MosaicEngine engine(image, PixelBufferPool::shared());
     const QImage whole = engine.pixelated(1e9)->copy(image.rect());
     quint64 sums[4] = {0, 0, 0, 0};
     for (int y = 0; y < image.height(); ++y)
@@ -283,7 +283,7 @@ TEST(MosaicEngine, EdgeBlocksAreOpaqueMeansOfTheirPixelsInsideTheImage)
 TEST(MosaicEngine, BlurOfAnOpaqueImageHasNoRim)
 {
     const QImage image = scene(180, 130);
-    MosaicEngine engine(image);
+    MosaicEngine engine(image, PixelBufferPool::shared());
     for (int radius : {3, 12, 30}) {
         const auto copy = engine.blurred(radius);
         ASSERT_TRUE(copy);
@@ -302,7 +302,7 @@ TEST(MosaicEngine, BlurOfAnOpaqueImageHasNoRim)
 TEST(MosaicEngine, ExactAndDownsampledBlursMatchAnExactGaussian)
 {
     const QImage image = scene(260, 190, true);
-    MosaicEngine engine(image);
+    MosaicEngine engine(image, PixelBufferPool::shared());
     for (int radius : {2, 5, 6, 12, 24, 40}) {
         const auto copy = engine.blurred(radius);
         ASSERT_TRUE(copy);
@@ -329,9 +329,9 @@ TEST(MosaicEngine, TilesInAnyOrderEqualTheWholeImageFilter)
             return c.kind == FilteredCopy::Kind::Blur ? engine.blurred(c.strength, area)
                                                       : engine.pixelated(c.strength, area);
         };
-        MosaicEngine whole(image);
+        MosaicEngine whole(image, PixelBufferPool::shared());
         const QImage expected = request(whole, QRect())->copy(image.rect());
-        MosaicEngine tiled(image);
+        MosaicEngine tiled(image, PixelBufferPool::shared());
         std::shared_ptr<const FilteredCopy> copy;
         for (int step = 0; step < 12; ++step) {
             const int x = int(random.bounded(690)), y = int(random.bounded(520));
@@ -373,7 +373,7 @@ TEST(MosaicEngine, PrefilledCopiesServeTheLaterCallsOfASingleDraw)
 {
     const QImage image = scene(400, 300);
     const QRect blurArea(20, 30, 150, 90), blockArea(200, 100, 120, 150), elsewhere(0, 200, 100, 100);
-    MosaicEngine engine(image);
+    MosaicEngine engine(image, PixelBufferPool::shared());
     engine.setSingleDraw(true);
     engine.prefill({{FilteredCopy::Kind::Blur, 6.2, blurArea},
                     {FilteredCopy::Kind::Pixellate, 8, blockArea},
@@ -381,7 +381,7 @@ TEST(MosaicEngine, PrefilledCopiesServeTheLaterCallsOfASingleDraw)
                     {FilteredCopy::Kind::Pixellate, 4, QRect(500, 500, 10, 10)}});  // outside the image
     EXPECT_EQ(engine.tileFills(), 2);
 
-    MosaicEngine fresh(image);
+    MosaicEngine fresh(image, PixelBufferPool::shared());
     fresh.setSingleDraw(true);
     EXPECT_EQ(engine.blurred(6, blurArea)->copy(blurArea), fresh.blurred(6, blurArea)->copy(blurArea));
     EXPECT_EQ(engine.pixelated(8, blockArea)->copy(blockArea), fresh.pixelated(8, blockArea)->copy(blockArea));
@@ -391,9 +391,9 @@ TEST(MosaicEngine, PrefilledCopiesServeTheLaterCallsOfASingleDraw)
     EXPECT_EQ(engine.tileFills(), 3);
 
     // An engine that keeps its copies, or whose fills fail, is left to the later calls.
-    MosaicEngine kept(image);
+    MosaicEngine kept(image, PixelBufferPool::shared());
     kept.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
-    MosaicEngine failing(image);
+    MosaicEngine failing(image, PixelBufferPool::shared());
     failing.setSingleDraw(true);
     failing.setFillsFailForTesting(true);
     failing.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
@@ -421,10 +421,10 @@ TEST(MosaicEngine, ASingleDrawFillsExactlyTheAreaWithTheTilesPixels)
             return c.kind == FilteredCopy::Kind::Blur ? engine.blurred(c.strength, area)
                                                       : engine.pixelated(c.strength, area);
         };
-        MosaicEngine whole(image);
+        MosaicEngine whole(image, PixelBufferPool::shared());
         const QImage expected = request(whole, QRect())->copy(image.rect());
         for (const QRect& area : areas) {
-            MosaicEngine single(image);
+            MosaicEngine single(image, PixelBufferPool::shared());
             single.setSingleDraw(true);
             const auto copy = request(single, area);
             ASSERT_TRUE(copy);

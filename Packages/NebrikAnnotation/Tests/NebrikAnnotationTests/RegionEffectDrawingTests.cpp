@@ -169,7 +169,7 @@ TEST(RegionEffects, NoPixelOfTheSecretSurvives)
         // Flattened, and drawn as the canvas draws it.
         QImage drawn = doc.base.copy();
         {
-            MosaicEngine engine(doc.base);
+            MosaicEngine engine(doc.base, PixelBufferPool::shared());
             QPainter painter(&drawn);
             AnnotationRenderer::draw(doc, painter, engine);
         }
@@ -191,7 +191,7 @@ TEST(RegionEffects, FailedFilterCoversItsRegion)
                   region(AnnotationKindCase::magnifier, {130, 65, 30, 30},
                          [](AnnotationStyle& s) { s.magnifierOffset = QSizeF(-75, -40); })});
     QImage target = doc.base.copy();
-    MosaicEngine engine(doc.base);
+    MosaicEngine engine(doc.base, PixelBufferPool::shared());
     engine.setFillsFailForTesting(true);
     {
         QPainter painter(&target);

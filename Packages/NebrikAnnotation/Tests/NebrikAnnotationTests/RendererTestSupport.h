@@ -52,7 +52,7 @@ inline AnnotationDocument document(QImage base, QList<AnnotationElement> element
 
 inline QImage rendered(const AnnotationDocument& doc)
 {
-    std::optional<QImage> image = AnnotationRenderer::render(doc);
+    std::optional<QImage> image = AnnotationRenderer::render(doc, PixelBufferPool::shared());
     EXPECT_TRUE(image.has_value());
     return image ? *image : QImage();
 }

@@ -104,7 +104,8 @@ protected:
 private:
     void save()
     {
-        const std::optional<QByteArray> png = AnnotationRenderer::renderPNG(m_editor.document());
+        const std::optional<QByteArray> png =
+            AnnotationRenderer::renderPNG(m_editor.document(), NebrikAnnotation::PixelBufferPool::shared());
         QSaveFile out(m_output);
         if (!png || !out.open(QIODevice::WriteOnly) || out.write(*png) != png->size() || !out.commit()) {
             fail(QStringLiteral("cannot write %1").arg(m_output));
@@ -171,7 +172,7 @@ int runAnnotationCanvasWindow(int argc, char** argv)
     NebrikShared::AnnotationEditorOptions options;
     options.persistsDefaults = false;
     AnnotationEditorController controller(std::move(document), std::move(options), defaults,
-                                          Platform::Scheduler::shared());
+                                          Platform::Scheduler::shared(), NebrikAnnotation::PixelBufferPool::shared());
     AnnotationEditorCanvasAdapter editor(controller);
     // The tool first: a change of tool drops the selection.
     editor.setTool(tool.value_or(AnnotationTool::select));

@@ -144,8 +144,10 @@ int main(int argc, char** argv)
     AnnotationTooltip tooltip(screens);
     AnnotationColorPanel colorPanel;
     RecentAnnotationColors recentColors(defaults, scheduler);
-    AnnotationWindowController windows(
-        {{tooltip, colorPanel, &recentColors, scheduler, screens}, defaults, Platform::Pasteboard::general()});
+    AnnotationWindowController windows({{tooltip, colorPanel, &recentColors, scheduler, screens},
+                                        defaults,
+                                        Platform::Pasteboard::general(),
+                                        NebrikAnnotation::PixelBufferPool::shared()});
     QWidget* window = windows.present(image, scale, [&](const AnnotationResult& result) {
         if (const auto* finished = std::get_if<AnnotationFinished>(&result)) {
             if (!AnnotationFileSaver::write(finished->png, output)) {

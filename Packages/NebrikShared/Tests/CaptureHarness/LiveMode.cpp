@@ -180,8 +180,8 @@ void LiveMode::build(QScreen* screen)
     surface.backdrop->apply(m_options.backdrop);
     surface.spotlight = new LiveSpotlightView(panel);
     surface.spotlight->setOn(m_options.spotlight);
-    surface.canvas =
-        new LiveAnnotationCanvasView(panel, Platform::Scheduler::shared(), Platform::Pasteboard::general());
+    surface.canvas = new LiveAnnotationCanvasView(panel, Platform::Scheduler::shared(), Platform::Pasteboard::general(),
+                                                  NebrikAnnotation::PixelBufferPool::shared());
     LiveCanvasLogic& logic = surface.canvas->logic();
     logic.selectionRequiresCommand = true;
     logic.drawingEnabled = m_options.drawing;

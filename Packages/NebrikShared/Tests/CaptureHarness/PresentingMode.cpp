@@ -45,10 +45,9 @@ void PresentingMode::wire()
         return;
     m_wired = true;
     PresentationController& controller = PresentationController::shared();
-    controller.setHost(NebrikShared::makePresentationHost(controller, Platform::Scheduler::shared(),
-                                                          Platform::UserDefaults::standard(),
-                                                          Platform::ScreenList::system(),
-                                                          Platform::Pasteboard::general()));
+    controller.setHost(NebrikShared::makePresentationHost(
+        controller, Platform::Scheduler::shared(), Platform::UserDefaults::standard(), Platform::ScreenList::system(),
+        Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared()));
     connect(&controller, &PresentationController::didChange, this, &PresentingMode::announced);
     controller.onSnapshot = [this](const QByteArray& png) { saveSnapshot(png); };
 }

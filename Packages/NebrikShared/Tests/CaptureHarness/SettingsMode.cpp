@@ -65,7 +65,8 @@ struct SettingsMode::Window {
         // A presentation started later uses the real windows.
         if (!controller.host().defaults)
             controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard(),
-                                                    Platform::ScreenList::system(), Platform::Pasteboard::general()));
+                                                    Platform::ScreenList::system(), Platform::Pasteboard::general(),
+                                                    NebrikAnnotation::PixelBufferPool::shared()));
         auto* root = new QWidget;
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);

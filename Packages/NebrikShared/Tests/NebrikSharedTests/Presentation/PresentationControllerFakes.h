@@ -17,7 +17,7 @@ struct FakeSurface final : PresentationSurfacePort {
     FakeSurface(uint32_t id, QRectF frame, Platform::Scheduler& clock)
         : id(id)
         , rect(frame)
-        , logic(frame.size(), clock)
+        , logic(frame.size(), clock, NebrikAnnotation::PixelBufferPool::shared())
         , scene(clock, [](const QString& text) { return 10.0 * double(text.size()); })
     {
         scene.setSize(frame.size());

@@ -55,9 +55,10 @@
 //   (ScreenGrabbing::system(), CaptureWarmer) is defined over X's own
 //   connection and grabber.
 // - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable
-//   scratch pictures, shared by every drawing function of the process like an
-//   allocator; a pool handed to every drawing call would change no result.
-//   Likewise AnnotationImageDecodeCache's store of decoded pictures, keyed by
+//   scratch pictures, one for the process like an allocator, named by the
+//   roots (the sticker environment, the region stages' services) and handed
+//   to whatever draws: editors, live canvases and their engines.
+//   AnnotationImageDecodeCache's store of decoded pictures, keyed by
 //   their payload's id: the renderer reads it and an imported picture is
 //   remembered there; which store answers changes only how long drawing takes.
 // - OwnPasteboardLedger::shared(): the record of what this process itself

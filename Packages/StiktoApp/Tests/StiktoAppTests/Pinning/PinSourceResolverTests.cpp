@@ -3,12 +3,11 @@
 // files that are no regular files, which are never opened.
 #include "NebrikCore/Models/UTI.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -42,13 +41,7 @@ QByteArray pbm(int width, int height)
 
 QByteArray png(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
+    return TestSupport::filledPng({width, height}, Qt::red);
 }
 
 struct FileCase {

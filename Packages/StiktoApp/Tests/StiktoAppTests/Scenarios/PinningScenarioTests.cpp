@@ -4,13 +4,12 @@
 // leaves the heavy media libraries unloaded.
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,13 +42,7 @@ bool isEmbeddedInTray(const QString& windowClass)
 
 QByteArray pngBytes(QColor color)
 {
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
+    return TestSupport::filledPng({160, 100}, color);
 }
 
 class PinningScenario : public StiktoScenarios::RunningStikto {

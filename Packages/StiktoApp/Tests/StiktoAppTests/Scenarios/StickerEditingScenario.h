@@ -4,12 +4,11 @@
 // frames (xwininfo), the clipboard (xclip) and the screen (ImageMagick).
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -28,13 +27,7 @@ using TestSupport::waitUntil;
 
 inline QByteArray whitePNG(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
+    return TestSupport::filledPng(size, Qt::white);
 }
 
 // A window's absolute frame from xwininfo.

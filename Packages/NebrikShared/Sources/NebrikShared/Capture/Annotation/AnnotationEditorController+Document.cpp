@@ -68,19 +68,19 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     m_document.base = newBase;
     m_document.apply(current);
     m_history.transformAll(shift);
-    m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base);
+    m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base, m_mosaic->pool());
     announceDocument();
     notify();
 }
 
 std::optional<QImage> AnnotationEditorController::flattenImage() const
 {
-    return NebrikAnnotation::AnnotationRenderer::render(m_document);
+    return NebrikAnnotation::AnnotationRenderer::render(m_document, m_mosaic->pool());
 }
 
 std::optional<QByteArray> AnnotationEditorController::flattenPNG() const
 {
-    return NebrikAnnotation::AnnotationRenderer::renderPNG(m_document);
+    return NebrikAnnotation::AnnotationRenderer::renderPNG(m_document, m_mosaic->pool());
 }
 
 std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::existingWatermark() const

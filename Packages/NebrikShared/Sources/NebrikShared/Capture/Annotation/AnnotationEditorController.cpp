@@ -30,11 +30,12 @@ QString startProviderID()
 
 AnnotationEditorController::AnnotationEditorController(AnnotationDocument document, AnnotationEditorOptions options,
                                                        Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                                       NebrikAnnotation::PixelBufferPool& pixelBuffers,
                                                        RecentAnnotationColors* recentColors, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_document(std::move(document))
-    , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base))
+    , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base, pixelBuffers))
     , m_selection([this](Field field) { Q_EMIT changed(field); })
     , m_history(
           scheduler, [this] { return m_document.snapshot(); }, [this](Field field) { Q_EMIT changed(field); })

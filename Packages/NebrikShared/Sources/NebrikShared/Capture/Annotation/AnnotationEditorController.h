@@ -83,9 +83,11 @@ public:
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
     // to the colours offered; it must outlive the controller or be a QObject
-    // that the controller can watch (it is held through a QPointer).
+    // that the controller can watch (it is held through a QPointer). Drawing
+    // takes its pictures from `pixelBuffers`, which must outlive it.
     AnnotationEditorController(AnnotationDocument document, AnnotationEditorOptions options,
                                Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                               NebrikAnnotation::PixelBufferPool& pixelBuffers,
                                RecentAnnotationColors* recentColors = nullptr, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the recording toolkit takes from the process: the clock, the screens,
-// the clipboard, the X worker connection, the cameras, the pinch router and
-// the presentation mode it keeps in step with.
+// the clipboard, the X worker connection, the cameras, the pinch router, the
+// pixel buffers its drawing layer draws with and the presentation mode it
+// keeps in step with.
 // The desktop's are named once, by RecordingServices::system()
 // (UI/RecordingSystem.cpp); tests fill in their own. Each must outlive what
 // it is given to.
@@ -17,6 +18,10 @@ class WorkerConnection;
 }
 }  // namespace Platform
 
+namespace NebrikAnnotation {
+class PixelBufferPool;
+}
+
 namespace NebrikShared {
 
 class PinnedStickerMagnifyEventRouter;
@@ -29,6 +34,7 @@ struct RecordingServices {
     Platform::X11::WorkerConnection* worker = nullptr;
     Platform::Camera::System* cameras = nullptr;
     PinnedStickerMagnifyEventRouter* pinches = nullptr;
+    NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
     // None: a recording keeps no presentation in step.
     PresentationController* presentation = nullptr;
 

@@ -187,7 +187,7 @@ private:
     QList<QRectF> displaysInRoot() const;
     void log(const QString& line) const;
 
-    // The per-display side (RegionScreenshotController+Overlays.cpp).
+    // The per-display side.
     void presentOverlays(RegionSessionMode mode, const QHash<int, CapturedDisplay>& preFrozen, bool menuPath,
                          const QHash<uint32_t, QImage>& images, const QHash<uint32_t, TrimmedWindowImage>& trims,
                          const QList<Platform::X11WindowInfo>& list, const Callbacks& callbacks);

@@ -144,7 +144,7 @@ public:
     // The cursor the last event asked for; nothing leaves it as it is.
     std::optional<AnnotationCanvasCursor> cursor() const { return m_cursor; }
 
-    // --- Keyboard and element picking (RegionSelectionHandler+Keys.cpp). ---
+    // --- Keyboard and element picking. ---
     // Moves the point of a new region's drag by a step, within the view, and
     // stops snapping for the rest of the drag; the new point, for the pointer.
     std::optional<QPointF> nudgeDrawingDrag(double dx, double dy);

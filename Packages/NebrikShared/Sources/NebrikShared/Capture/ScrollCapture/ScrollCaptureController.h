@@ -178,7 +178,7 @@ private:
     bool pointerInRegion() const;
     double scale() const;
 
-    // The auto loop (ScrollCaptureController+Auto.cpp).
+    // The auto loop.
     void switchToAuto();
     void switchToManual();
     bool alive(quint64 run) const;

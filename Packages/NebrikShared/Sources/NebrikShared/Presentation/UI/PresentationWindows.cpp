@@ -47,7 +47,7 @@ QRect qtRect(const QRectF& global)
 class SurfaceWindow final : public PresentationSurfacePort {
 public:
     SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard,
-                  LiveContextMenuHost* host)
+                  NebrikAnnotation::PixelBufferPool& pixelBuffers, LiveContextMenuHost* host)
         : m_displayID(*screen.displayID), m_frame(screen.info.frame), m_scene(clock)
     {
         m_panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation);
@@ -63,7 +63,7 @@ public:
             if (view)
                 view->update(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
         };
-        m_canvas = new LiveAnnotationCanvasView(m_panel, clock, pasteboard);
+        m_canvas = new LiveAnnotationCanvasView(m_panel, clock, pasteboard, pixelBuffers);
         m_canvas->setContextMenuHost(host);
         m_canvas->onTextEditingChange = [this] {
             if (m_canvas->logic().isEditingText() && m_panel) {
@@ -404,7 +404,7 @@ void popUpLiveMenu(const LiveContextMenuContext& context, QPointF topLeft,
 
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
                                       Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard)
+                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers)
 {
     PresentationHost host;
     host.clock = &clock;
@@ -413,9 +413,9 @@ PresentationHost makePresentationHost(PresentationController& controller, Platfo
     host.pointer = [&screens] { return screens.pointerLocation(); };
     host.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     QPointer<PresentationController> weak(&controller);
-    host.makeSurface = [weak, &clock,
-                        &pasteboard](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
-        return std::make_unique<SurfaceWindow>(screen, clock, pasteboard, weak.data());
+    host.makeSurface = [weak, &clock, &pasteboard,
+                        &pixelBuffers](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
+        return std::make_unique<SurfaceWindow>(screen, clock, pasteboard, pixelBuffers, weak.data());
     };
     host.makeFrame = [](const RecordingScreen& screen) -> std::unique_ptr<PresentationFramePort> {
         return std::make_unique<FrameWindow>(screen.info.frame);

@@ -5,6 +5,7 @@
 // canvas, click-through unless drawing), the frame indicators, the toolbar,
 // the lens, menus, toasts, and the snapshot's grab of a screen without our
 // chrome. Main thread only (the grab and the PNG run on worker threads).
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
 
 namespace Platform {
@@ -23,6 +24,7 @@ class PresentationController;
 // paste from `pasteboard`.
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
                                       Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard);
+                                      Platform::Pasteboard& pasteboard,
+                                      NebrikAnnotation::PixelBufferPool& pixelBuffers);
 
 }  // namespace NebrikShared

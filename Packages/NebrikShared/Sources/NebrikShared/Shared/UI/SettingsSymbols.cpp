@@ -15,7 +15,7 @@ using SymbolGeometry::linePath;
 
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
-    return QPen(color, box.width() * 0.09 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return SymbolGeometry::roundPen(box, color, 0.09, weight);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #pragma once
 // Points of the drawn symbols given as fractions of their square box, so one
-// drawing serves every size.
+// drawing serves every size, and the strokes every table draws them with.
+#include <QColor>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <initializer_list>
 #include <utility>
@@ -36,6 +40,38 @@ inline QPainterPath linePath(const QRectF& box, Points points)
         first = false;
     }
     return path;
+}
+
+// The closed outline through the points in order.
+inline QPainterPath polygonPath(const QRectF& box, Points points)
+{
+    QPolygonF polygon;
+    for (const auto& [x, y] : points)
+        polygon << at(box, x, y);
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    return path;
+}
+
+// A pen `fraction` times `weight` of the box's side wide, with round caps and
+// joins: each table gives its own fraction.
+inline QPen roundPen(const QRectF& box, const QColor& color, double fraction, double weight = 1.0)
+{
+    return QPen(color, box.width() * fraction * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The painter set to stroke with that pen and fill nothing.
+inline void outline(QPainter& painter, const QRectF& box, const QColor& color, double fraction, double weight = 1.0)
+{
+    painter.setPen(roundPen(box, color, fraction, weight));
+    painter.setBrush(Qt::NoBrush);
+}
+
+// Strokes the open line through the points with the painter's pen.
+inline void line(QPainter& painter, const QRectF& box, Points points)
+{
+    painter.drawPath(linePath(box, points));
 }
 
 }  // namespace NebrikShared::SymbolGeometry

@@ -15,38 +15,28 @@ namespace NebrikShared::SymbolImage {
 namespace {
 
 using SymbolGeometry::at;
+using SymbolGeometry::line;
 
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
-    return QPen(color, box.width() * 0.09 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QRectF span(const QRectF& box, double x0, double y0, double x1, double y1)
-{
-    return QRectF(at(box, x0, y0), at(box, x1, y1));
-}
-
-void polyline(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points)
-{
-    painter.drawPath(SymbolGeometry::linePath(box, points));
+    return SymbolGeometry::roundPen(box, color, 0.09, weight);
 }
 
 void outlined(QPainter& painter, const QRectF& box, const QColor& color, double weight = 1.0)
 {
-    painter.setPen(pen(box, color, weight));
-    painter.setBrush(Qt::NoBrush);
+    SymbolGeometry::outline(painter, box, color, 0.09, weight);
 }
 
 void rectangle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawRoundedRect(span(b, 0.12, 0.24, 0.88, 0.76), b.width() * 0.06, b.width() * 0.06);
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.12, 0.24, 0.88, 0.76), b.width() * 0.06, b.width() * 0.06);
 }
 
 void circle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawEllipse(span(b, 0.14, 0.14, 0.86, 0.86));
+    p.drawEllipse(SymbolGeometry::box(b, 0.14, 0.14, 0.86, 0.86));
 }
 
 void scribble(QPainter& p, const QRectF& b, const QColor& c)
@@ -63,22 +53,22 @@ void scribble(QPainter& p, const QRectF& b, const QColor& c)
 void arrowUpRight(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    polyline(p, b, {{0.2, 0.8}, {0.8, 0.2}});
-    polyline(p, b, {{0.4, 0.2}, {0.8, 0.2}, {0.8, 0.6}});
+    line(p, b, {{0.2, 0.8}, {0.8, 0.2}});
+    line(p, b, {{0.4, 0.2}, {0.8, 0.2}, {0.8, 0.6}});
 }
 
 void lineDiagonal(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    polyline(p, b, {{0.18, 0.82}, {0.82, 0.18}});
+    line(p, b, {{0.18, 0.82}, {0.82, 0.18}});
 }
 
 void oneCircle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.9);
-    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
-    polyline(p, b, {{0.4, 0.36}, {0.52, 0.28}, {0.52, 0.72}});
-    polyline(p, b, {{0.4, 0.72}, {0.63, 0.72}});
+    p.drawEllipse(SymbolGeometry::box(b, 0.1, 0.1, 0.9, 0.9));
+    line(p, b, {{0.4, 0.36}, {0.52, 0.28}, {0.52, 0.72}});
+    line(p, b, {{0.4, 0.72}, {0.63, 0.72}});
 }
 
 void grid(QPainter& p, const QRectF& b, const QColor& c, bool filled)
@@ -86,8 +76,9 @@ void grid(QPainter& p, const QRectF& b, const QColor& c, bool filled)
     const double cell = 0.24, gap = 0.04, start = 0.12;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            const QRectF square = span(b, start + col * (cell + gap), start + row * (cell + gap),
-                                       start + col * (cell + gap) + cell, start + row * (cell + gap) + cell);
+            const QRectF square =
+                SymbolGeometry::box(b, start + col * (cell + gap), start + row * (cell + gap),
+                                    start + col * (cell + gap) + cell, start + row * (cell + gap) + cell);
             if (filled && (row + col) % 2 == 0) {
                 p.fillRect(square, c);
             } else {
@@ -113,12 +104,12 @@ void flashlight(QPainter& p, const QRectF& b, const QColor& c)
     head << at(b, 0.3, 0.1) << at(b, 0.7, 0.1) << at(b, 0.62, 0.4) << at(b, 0.38, 0.4);
     QPainterPath body;
     body.addPolygon(head);
-    body.addRect(span(b, 0.4, 0.42, 0.6, 0.92));
+    body.addRect(SymbolGeometry::box(b, 0.4, 0.42, 0.6, 0.92));
     p.fillPath(body, c);
     outlined(p, b, c, 0.6);
-    polyline(p, b, {{0.5, 0.0}, {0.5, 0.04}});
-    polyline(p, b, {{0.2, 0.04}, {0.26, 0.08}});
-    polyline(p, b, {{0.8, 0.04}, {0.74, 0.08}});
+    line(p, b, {{0.5, 0.0}, {0.5, 0.04}});
+    line(p, b, {{0.2, 0.04}, {0.26, 0.08}});
+    line(p, b, {{0.8, 0.04}, {0.74, 0.08}});
 }
 
 void seal(QPainter& p, const QRectF& b, const QColor& c)
@@ -138,24 +129,24 @@ void seal(QPainter& p, const QRectF& b, const QColor& c)
 void crop(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    polyline(p, b, {{0.28, 0.08}, {0.28, 0.72}, {0.92, 0.72}});
-    polyline(p, b, {{0.08, 0.28}, {0.72, 0.28}, {0.72, 0.92}});
+    line(p, b, {{0.28, 0.08}, {0.28, 0.72}, {0.92, 0.72}});
+    line(p, b, {{0.08, 0.28}, {0.72, 0.28}, {0.72, 0.92}});
 }
 
 void scroll(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.85);
-    p.drawRoundedRect(span(b, 0.2, 0.08, 0.8, 0.92), b.width() * 0.08, b.width() * 0.08);
-    polyline(p, b, {{0.35, 0.35}, {0.5, 0.22}, {0.65, 0.35}});
-    polyline(p, b, {{0.35, 0.65}, {0.5, 0.78}, {0.65, 0.65}});
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.2, 0.08, 0.8, 0.92), b.width() * 0.08, b.width() * 0.08);
+    line(p, b, {{0.35, 0.35}, {0.5, 0.22}, {0.65, 0.35}});
+    line(p, b, {{0.35, 0.65}, {0.5, 0.78}, {0.65, 0.65}});
 }
 
 void squareAndArrowDown(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.9);
-    polyline(p, b, {{0.34, 0.38}, {0.18, 0.38}, {0.18, 0.92}, {0.82, 0.92}, {0.82, 0.38}, {0.66, 0.38}});
-    polyline(p, b, {{0.5, 0.06}, {0.5, 0.66}});
-    polyline(p, b, {{0.34, 0.5}, {0.5, 0.66}, {0.66, 0.5}});
+    line(p, b, {{0.34, 0.38}, {0.18, 0.38}, {0.18, 0.92}, {0.82, 0.92}, {0.82, 0.38}, {0.66, 0.38}});
+    line(p, b, {{0.5, 0.06}, {0.5, 0.66}});
+    line(p, b, {{0.34, 0.5}, {0.5, 0.66}, {0.66, 0.5}});
 }
 
 QPainterPath dropPath(const QRectF& b)
@@ -187,56 +178,56 @@ void squareDashed(QPainter& p, const QRectF& b, const QColor& c)
     dashed.setDashPattern({2.0, 1.6});
     p.setPen(dashed);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(span(b, 0.14, 0.14, 0.86, 0.86));
+    p.drawRect(SymbolGeometry::box(b, 0.14, 0.14, 0.86, 0.86));
 }
 
 void shadow(QPainter& p, const QRectF& b, const QColor& c)
 {
     QColor faint = c;
     faint.setAlphaF(c.alphaF() * 0.45f);
-    p.fillRect(span(b, 0.3, 0.3, 0.9, 0.9), faint);
+    p.fillRect(SymbolGeometry::box(b, 0.3, 0.3, 0.9, 0.9), faint);
     outlined(p, b, c, 0.9);
     p.setBrush(QColor(0, 0, 0, 0));
-    p.drawRect(span(b, 0.1, 0.1, 0.7, 0.7));
+    p.drawRect(SymbolGeometry::box(b, 0.1, 0.1, 0.7, 0.7));
 }
 
 void circleInsetFilled(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.9);
-    p.drawEllipse(span(b, 0.08, 0.08, 0.92, 0.92));
+    p.drawEllipse(SymbolGeometry::box(b, 0.08, 0.08, 0.92, 0.92));
     QPainterPath inner;
-    inner.addEllipse(span(b, 0.26, 0.26, 0.74, 0.74));
+    inner.addEllipse(SymbolGeometry::box(b, 0.26, 0.26, 0.74, 0.74));
     p.fillPath(inner, c);
 }
 
 void circleFill(QPainter& p, const QRectF& b, const QColor& c)
 {
     QPainterPath disc;
-    disc.addEllipse(span(b, 0.12, 0.12, 0.88, 0.88));
+    disc.addEllipse(SymbolGeometry::box(b, 0.12, 0.12, 0.88, 0.88));
     p.fillPath(disc, c);
 }
 
 void squareFill(QPainter& p, const QRectF& b, const QColor& c)
 {
     QPainterPath square;
-    square.addRoundedRect(span(b, 0.12, 0.12, 0.88, 0.88), b.width() * 0.08, b.width() * 0.08);
+    square.addRoundedRect(SymbolGeometry::box(b, 0.12, 0.12, 0.88, 0.88), b.width() * 0.08, b.width() * 0.08);
     p.fillPath(square, c);
 }
 
 void aCircle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.85);
-    p.drawEllipse(span(b, 0.08, 0.08, 0.92, 0.92));
-    polyline(p, b, {{0.32, 0.72}, {0.5, 0.26}, {0.68, 0.72}});
-    polyline(p, b, {{0.38, 0.57}, {0.62, 0.57}});
+    p.drawEllipse(SymbolGeometry::box(b, 0.08, 0.08, 0.92, 0.92));
+    line(p, b, {{0.32, 0.72}, {0.5, 0.26}, {0.68, 0.72}});
+    line(p, b, {{0.38, 0.57}, {0.62, 0.57}});
 }
 
 void paintpalette(QPainter& p, const QRectF& b, const QColor& c)
 {
     QPainterPath palette;
-    palette.addEllipse(span(b, 0.08, 0.12, 0.92, 0.88));
+    palette.addEllipse(SymbolGeometry::box(b, 0.08, 0.12, 0.92, 0.88));
     QPainterPath hole;
-    hole.addEllipse(span(b, 0.56, 0.54, 0.74, 0.72));
+    hole.addEllipse(SymbolGeometry::box(b, 0.56, 0.54, 0.74, 0.72));
     p.fillPath(palette.subtracted(hole), c);
     const QColor paints[] = {QColor(255, 59, 48), QColor(255, 204, 0), QColor(52, 199, 89), QColor(0, 122, 255)};
     const std::pair<double, double> spots[] = {{0.3, 0.36}, {0.5, 0.26}, {0.7, 0.36}, {0.3, 0.6}};
@@ -250,46 +241,46 @@ void paintpalette(QPainter& p, const QRectF& b, const QColor& c)
 void chevronDown(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 1.3);
-    polyline(p, b, {{0.2, 0.36}, {0.5, 0.66}, {0.8, 0.36}});
+    line(p, b, {{0.2, 0.36}, {0.5, 0.66}, {0.8, 0.36}});
 }
 
 // The translate row: translate again, engines, target languages, install a pair.
 void arrowClockwise(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawArc(span(b, 0.18, 0.18, 0.82, 0.82), 100 * 16, 290 * 16);
-    polyline(p, b, {{0.52, 0.06}, {0.64, 0.18}, {0.52, 0.3}});
+    p.drawArc(SymbolGeometry::box(b, 0.18, 0.18, 0.82, 0.82), 100 * 16, 290 * 16);
+    line(p, b, {{0.52, 0.06}, {0.64, 0.18}, {0.52, 0.3}});
 }
 
 void cpu(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawRoundedRect(span(b, 0.24, 0.24, 0.76, 0.76), b.width() * 0.06, b.width() * 0.06);
-    p.drawRect(span(b, 0.4, 0.4, 0.6, 0.6));
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.24, 0.24, 0.76, 0.76), b.width() * 0.06, b.width() * 0.06);
+    p.drawRect(SymbolGeometry::box(b, 0.4, 0.4, 0.6, 0.6));
     for (const double t : {0.36, 0.5, 0.64}) {
-        polyline(p, b, {{t, 0.08}, {t, 0.24}});
-        polyline(p, b, {{t, 0.76}, {t, 0.92}});
-        polyline(p, b, {{0.08, t}, {0.24, t}});
-        polyline(p, b, {{0.76, t}, {0.92, t}});
+        line(p, b, {{t, 0.08}, {t, 0.24}});
+        line(p, b, {{t, 0.76}, {t, 0.92}});
+        line(p, b, {{0.08, t}, {0.24, t}});
+        line(p, b, {{0.76, t}, {0.92, t}});
     }
 }
 
 void globe(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c, 0.9);
-    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
-    p.drawEllipse(span(b, 0.32, 0.1, 0.68, 0.9));
-    polyline(p, b, {{0.1, 0.5}, {0.9, 0.5}});
-    polyline(p, b, {{0.18, 0.3}, {0.82, 0.3}});
-    polyline(p, b, {{0.18, 0.7}, {0.82, 0.7}});
+    p.drawEllipse(SymbolGeometry::box(b, 0.1, 0.1, 0.9, 0.9));
+    p.drawEllipse(SymbolGeometry::box(b, 0.32, 0.1, 0.68, 0.9));
+    line(p, b, {{0.1, 0.5}, {0.9, 0.5}});
+    line(p, b, {{0.18, 0.3}, {0.82, 0.3}});
+    line(p, b, {{0.18, 0.7}, {0.82, 0.7}});
 }
 
 void arrowDownCircle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
-    polyline(p, b, {{0.5, 0.28}, {0.5, 0.7}});
-    polyline(p, b, {{0.34, 0.54}, {0.5, 0.7}, {0.66, 0.54}});
+    p.drawEllipse(SymbolGeometry::box(b, 0.1, 0.1, 0.9, 0.9));
+    line(p, b, {{0.5, 0.28}, {0.5, 0.7}});
+    line(p, b, {{0.34, 0.54}, {0.5, 0.7}, {0.66, 0.54}});
 }
 
 // Three finder squares in the corners and a few modules in the fourth.
@@ -298,15 +289,15 @@ void qrcode(QPainter& p, const QRectF& b, const QColor& c)
     outlined(p, b, c, 0.8);
     for (const auto& [x, y] : {std::pair{0.1, 0.1}, std::pair{0.6, 0.1}, std::pair{0.1, 0.6}}) {
         p.setBrush(Qt::NoBrush);
-        p.drawRect(span(b, x, y, x + 0.3, y + 0.3));
+        p.drawRect(SymbolGeometry::box(b, x, y, x + 0.3, y + 0.3));
         p.setBrush(c);
-        p.drawRect(span(b, x + 0.11, y + 0.11, x + 0.19, y + 0.19));
+        p.drawRect(SymbolGeometry::box(b, x + 0.11, y + 0.11, x + 0.19, y + 0.19));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     for (const auto& [x, y] : {std::pair{0.6, 0.6}, std::pair{0.78, 0.6}, std::pair{0.69, 0.72}, std::pair{0.6, 0.82},
                                std::pair{0.82, 0.82}})
-        p.drawRect(span(b, x, y, x + 0.1, y + 0.1));
+        p.drawRect(SymbolGeometry::box(b, x, y, x + 0.1, y + 0.1));
 }
 
 // --- The live canvas's tools and menu rows ---
@@ -318,27 +309,27 @@ void highlighter(QPainter& p, const QRectF& b, const QColor& c)
     QPolygonF body;
     body << at(b, 0.52, 0.1) << at(b, 0.82, 0.4) << at(b, 0.5, 0.72) << at(b, 0.2, 0.42);
     p.drawPolygon(body);
-    polyline(p, b, {{0.3, 0.52}, {0.22, 0.72}, {0.4, 0.62}});
+    line(p, b, {{0.3, 0.52}, {0.22, 0.72}, {0.4, 0.62}});
     p.setPen(pen(b, c, 1.8));
-    polyline(p, b, {{0.12, 0.9}, {0.88, 0.9}});
+    line(p, b, {{0.12, 0.9}, {0.88, 0.9}});
 }
 
 void characterCursorIBeam(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    polyline(p, b, {{0.5, 0.14}, {0.5, 0.86}});
-    polyline(p, b, {{0.34, 0.12}, {0.42, 0.14}, {0.5, 0.2}, {0.58, 0.14}, {0.66, 0.12}});
-    polyline(p, b, {{0.34, 0.88}, {0.42, 0.86}, {0.5, 0.8}, {0.58, 0.86}, {0.66, 0.88}});
-    polyline(p, b, {{0.4, 0.5}, {0.6, 0.5}});
+    line(p, b, {{0.5, 0.14}, {0.5, 0.86}});
+    line(p, b, {{0.34, 0.12}, {0.42, 0.14}, {0.5, 0.2}, {0.58, 0.14}, {0.66, 0.12}});
+    line(p, b, {{0.34, 0.88}, {0.42, 0.86}, {0.5, 0.8}, {0.58, 0.86}, {0.66, 0.88}});
+    line(p, b, {{0.4, 0.5}, {0.6, 0.5}});
 }
 
 void numberCircle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
+    p.drawEllipse(SymbolGeometry::box(b, 0.1, 0.1, 0.9, 0.9));
     // A "1" drawn as strokes: the flag, the stem, the foot.
-    polyline(p, b, {{0.4, 0.36}, {0.52, 0.28}, {0.52, 0.72}});
-    polyline(p, b, {{0.4, 0.72}, {0.64, 0.72}});
+    line(p, b, {{0.4, 0.36}, {0.52, 0.28}, {0.52, 0.72}});
+    line(p, b, {{0.4, 0.72}, {0.64, 0.72}});
 }
 
 void cursorArrowRays(QPainter& p, const QRectF& b, const QColor& c)
@@ -348,11 +339,11 @@ void cursorArrowRays(QPainter& p, const QRectF& b, const QColor& c)
     arrow << at(b, 0.42, 0.4) << at(b, 0.42, 0.9) << at(b, 0.54, 0.78) << at(b, 0.64, 0.94) << at(b, 0.7, 0.9)
           << at(b, 0.6, 0.74) << at(b, 0.76, 0.72);
     p.drawPolygon(arrow);
-    polyline(p, b, {{0.42, 0.08}, {0.42, 0.24}});
-    polyline(p, b, {{0.1, 0.4}, {0.26, 0.4}});
-    polyline(p, b, {{0.2, 0.18}, {0.3, 0.28}});
-    polyline(p, b, {{0.64, 0.18}, {0.54, 0.28}});
-    polyline(p, b, {{0.2, 0.62}, {0.3, 0.52}});
+    line(p, b, {{0.42, 0.08}, {0.42, 0.24}});
+    line(p, b, {{0.1, 0.4}, {0.26, 0.4}});
+    line(p, b, {{0.2, 0.18}, {0.3, 0.28}});
+    line(p, b, {{0.64, 0.18}, {0.54, 0.28}});
+    line(p, b, {{0.2, 0.62}, {0.3, 0.52}});
 }
 
 void eraser(QPainter& p, const QRectF& b, const QColor& c)
@@ -361,16 +352,16 @@ void eraser(QPainter& p, const QRectF& b, const QColor& c)
     QPolygonF block;
     block << at(b, 0.58, 0.12) << at(b, 0.9, 0.44) << at(b, 0.5, 0.84) << at(b, 0.18, 0.52);
     p.drawPolygon(block);
-    polyline(p, b, {{0.38, 0.32}, {0.7, 0.64}});
-    polyline(p, b, {{0.34, 0.88}, {0.88, 0.88}});
+    line(p, b, {{0.38, 0.32}, {0.7, 0.64}});
+    line(p, b, {{0.34, 0.88}, {0.88, 0.88}});
 }
 
 void squaresFilled(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawRoundedRect(span(b, 0.1, 0.1, 0.64, 0.64), b.width() * 0.06, b.width() * 0.06);
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.1, 0.1, 0.64, 0.64), b.width() * 0.06, b.width() * 0.06);
     p.setBrush(c);
-    p.drawRoundedRect(span(b, 0.36, 0.36, 0.9, 0.9), b.width() * 0.06, b.width() * 0.06);
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.36, 0.36, 0.9, 0.9), b.width() * 0.06, b.width() * 0.06);
 }
 
 void camera(QPainter& p, const QRectF& b, const QColor& c)
@@ -387,20 +378,20 @@ void camera(QPainter& p, const QRectF& b, const QColor& c)
     body.lineTo(at(b, 0.1, 0.8));
     body.closeSubpath();
     p.drawPath(body);
-    p.drawEllipse(span(b, 0.36, 0.4, 0.64, 0.68));
+    p.drawEllipse(SymbolGeometry::box(b, 0.36, 0.4, 0.64, 0.68));
 }
 
 void square(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    p.drawRoundedRect(span(b, 0.14, 0.14, 0.86, 0.86), b.width() * 0.08, b.width() * 0.08);
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.14, 0.14, 0.86, 0.86), b.width() * 0.08, b.width() * 0.08);
 }
 
 void rectangleOnRectangle(QPainter& p, const QRectF& b, const QColor& c)
 {
     outlined(p, b, c);
-    polyline(p, b, {{0.28, 0.26}, {0.28, 0.16}, {0.9, 0.16}, {0.9, 0.62}, {0.8, 0.62}});
-    p.drawRoundedRect(span(b, 0.1, 0.34, 0.72, 0.84), b.width() * 0.05, b.width() * 0.05);
+    line(p, b, {{0.28, 0.26}, {0.28, 0.16}, {0.9, 0.16}, {0.9, 0.62}, {0.8, 0.62}});
+    p.drawRoundedRect(SymbolGeometry::box(b, 0.1, 0.34, 0.72, 0.84), b.width() * 0.05, b.width() * 0.05);
 }
 
 }  // namespace

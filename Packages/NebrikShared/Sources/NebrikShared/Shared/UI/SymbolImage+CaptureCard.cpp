@@ -17,8 +17,7 @@ using SymbolGeometry::box;
 
 void outline(QPainter& p, const QRectF& b, const QColor& c)
 {
-    p.setPen(QPen(c, b.width() * 0.085, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
+    SymbolGeometry::outline(p, b, c, 0.085);
 }
 
 void folder(QPainter& p, const QRectF& b, const QColor& c)

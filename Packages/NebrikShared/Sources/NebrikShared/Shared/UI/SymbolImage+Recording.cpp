@@ -14,16 +14,11 @@ namespace {
 
 using SymbolGeometry::at;
 using SymbolGeometry::box;
+using SymbolGeometry::line;
 
 void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.85)
 {
-    p.setPen(QPen(c, b.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-}
-
-void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)
-{
-    p.drawPath(SymbolGeometry::linePath(b, points));
+    SymbolGeometry::outline(p, b, c, 0.1, weight);
 }
 
 void pinFill(QPainter& p, const QRectF& b, const QColor& c)

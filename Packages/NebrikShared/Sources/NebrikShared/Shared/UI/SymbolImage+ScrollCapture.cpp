@@ -16,8 +16,7 @@ using SymbolGeometry::at;
 
 void stroke(QPainter& p, const QRectF& b, const QColor& c)
 {
-    p.setPen(QPen(c, b.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
+    SymbolGeometry::outline(p, b, c, 0.08);
 }
 
 void polyline(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)

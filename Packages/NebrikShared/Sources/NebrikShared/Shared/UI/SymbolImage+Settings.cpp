@@ -13,33 +13,18 @@ namespace {
 
 using SymbolGeometry::at;
 using SymbolGeometry::box;
+using SymbolGeometry::line;
+using SymbolGeometry::polygonPath;
 
 // Strokes a tenth of the side wide, as the other symbols.
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
-    return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)
-{
-    p.drawPath(SymbolGeometry::linePath(b, points));
-}
-
-QPainterPath polygon(const QRectF& b, std::initializer_list<std::pair<double, double>> points)
-{
-    QPolygonF poly;
-    for (const auto& [x, y] : points)
-        poly << at(b, x, y);
-    QPainterPath path;
-    path.addPolygon(poly);
-    path.closeSubpath();
-    return path;
+    return SymbolGeometry::roundPen(box, color, 0.1, weight);
 }
 
 void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.9)
 {
-    p.setPen(pen(b, c, weight));
-    p.setBrush(Qt::NoBrush);
+    SymbolGeometry::outline(p, b, c, 0.1, weight);
 }
 
 void sliders(QPainter& p, const QRectF& b, const QColor& c)
@@ -134,7 +119,7 @@ void personCropCircle(QPainter& p, const QRectF& b, const QColor& c)
 void pin(QPainter& p, const QRectF& b, const QColor& c)
 {
     outline(p, b, c, 0.85);
-    p.drawPath(polygon(b, {{0.34, 0.08}, {0.66, 0.08}, {0.62, 0.36}, {0.76, 0.56}, {0.24, 0.56}, {0.38, 0.36}}));
+    p.drawPath(polygonPath(b, {{0.34, 0.08}, {0.66, 0.08}, {0.62, 0.36}, {0.76, 0.56}, {0.24, 0.56}, {0.38, 0.36}}));
     line(p, b, {{0.5, 0.56}, {0.5, 0.94}});
 }
 
@@ -242,7 +227,7 @@ void arrowDownCircleFill(QPainter& p, const QRectF& b, const QColor& c)
 
 void exclamationmarkTriangleFill(QPainter& p, const QRectF& b, const QColor& c)
 {
-    QPainterPath triangle = polygon(b, {{0.5, 0.06}, {0.96, 0.9}, {0.04, 0.9}});
+    QPainterPath triangle = polygonPath(b, {{0.5, 0.06}, {0.96, 0.9}, {0.04, 0.9}});
     QPainterPath mark;
     mark.addRoundedRect(box(b, 0.45, 0.34, 0.55, 0.64), b.width() * 0.05, b.width() * 0.05);
     mark.addEllipse(at(b, 0.5, 0.76), b.width() * 0.06, b.width() * 0.06);

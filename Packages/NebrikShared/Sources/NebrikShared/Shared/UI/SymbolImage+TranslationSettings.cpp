@@ -15,16 +15,12 @@ namespace {
 
 using SymbolGeometry::at;
 using SymbolGeometry::box;
+using SymbolGeometry::line;
 
-void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.09)
+// `width`: a fraction of the side.
+void outline(QPainter& p, const QRectF& b, const QColor& c, double width = 0.09)
 {
-    p.setPen(QPen(c, b.width() * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-}
-
-void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)
-{
-    p.drawPath(SymbolGeometry::linePath(b, points));
+    SymbolGeometry::outline(p, b, c, width);
 }
 
 // A ring with a cross in it.

@@ -19,6 +19,7 @@ namespace SymbolImage {
 namespace {
 
 using SymbolGeometry::at;
+using SymbolGeometry::line;
 
 QRectF centredSquare(const QRectF& rect)
 {
@@ -74,37 +75,26 @@ void arrowUturnBackward(QPainter& painter, const QRectF& box, const QColor& colo
 // 16 px, so that lines stay sharp at 1× and 2×.
 QPen strokePen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
-    return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void polyline(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points)
-{
-    painter.drawPath(SymbolGeometry::linePath(box, points));
+    return SymbolGeometry::roundPen(box, color, 0.1, weight);
 }
 
 void fillPolygon(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points,
                  const QColor& color)
 {
-    QPolygonF polygon;
-    for (const auto& [x, y] : points)
-        polygon << at(box, x, y);
-    QPainterPath path;
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    painter.fillPath(path, color);
+    painter.fillPath(SymbolGeometry::polygonPath(box, points), color);
 }
 
 void xmark(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color, 1.1));
-    polyline(painter, box, {{0.25, 0.25}, {0.75, 0.75}});
-    polyline(painter, box, {{0.75, 0.25}, {0.25, 0.75}});
+    line(painter, box, {{0.25, 0.25}, {0.75, 0.75}});
+    line(painter, box, {{0.75, 0.25}, {0.25, 0.75}});
 }
 
 void checkmark(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color, 1.15));
-    polyline(painter, box, {{0.2, 0.53}, {0.41, 0.74}, {0.8, 0.28}});
+    line(painter, box, {{0.2, 0.53}, {0.41, 0.74}, {0.8, 0.28}});
 }
 
 // A circular arrow turning clockwise: three quarters of a circle from the left
@@ -119,20 +109,20 @@ void rotateRight(QPainter& painter, const QRectF& box, const QColor& color)
     arc.arcMoveTo(circle, 180);
     arc.arcTo(circle, 180, -270);
     painter.drawPath(arc);
-    polyline(painter, box, {{0.62, 0.68}, {0.48, 0.82}, {0.62, 0.96}});
+    line(painter, box, {{0.62, 0.68}, {0.48, 0.82}, {0.62, 0.96}});
 }
 
 // Corner brackets around lines of text.
 void textViewfinder(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color, 0.9));
-    polyline(painter, box, {{0.1, 0.3}, {0.1, 0.1}, {0.3, 0.1}});
-    polyline(painter, box, {{0.7, 0.1}, {0.9, 0.1}, {0.9, 0.3}});
-    polyline(painter, box, {{0.9, 0.7}, {0.9, 0.9}, {0.7, 0.9}});
-    polyline(painter, box, {{0.3, 0.9}, {0.1, 0.9}, {0.1, 0.7}});
-    polyline(painter, box, {{0.3, 0.36}, {0.7, 0.36}});
-    polyline(painter, box, {{0.3, 0.5}, {0.7, 0.5}});
-    polyline(painter, box, {{0.3, 0.64}, {0.56, 0.64}});
+    line(painter, box, {{0.1, 0.3}, {0.1, 0.1}, {0.3, 0.1}});
+    line(painter, box, {{0.7, 0.1}, {0.9, 0.1}, {0.9, 0.3}});
+    line(painter, box, {{0.9, 0.7}, {0.9, 0.9}, {0.7, 0.9}});
+    line(painter, box, {{0.3, 0.9}, {0.1, 0.9}, {0.1, 0.7}});
+    line(painter, box, {{0.3, 0.36}, {0.7, 0.36}});
+    line(painter, box, {{0.3, 0.5}, {0.7, 0.5}});
+    line(painter, box, {{0.3, 0.64}, {0.56, 0.64}});
 }
 
 void pencilStroke(QPainter& painter, const QRectF& box, QPointF from, QPointF to, const QColor& color)
@@ -148,7 +138,7 @@ void pencilStroke(QPainter& painter, const QRectF& box, QPointF from, QPointF to
 void squareAndPencil(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color));
-    polyline(painter, box, {{0.55, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.45}});
+    line(painter, box, {{0.55, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.45}});
     pencilStroke(painter, box, {0.86, 0.14}, {0.48, 0.52}, color);
 }
 
@@ -174,10 +164,10 @@ void cursorArrowClick(QPainter& painter, const QRectF& box, const QColor& color)
     fillPolygon(painter, box,
                 {{0.38, 0.34}, {0.38, 0.92}, {0.52, 0.78}, {0.62, 0.96}, {0.7, 0.92}, {0.6, 0.74}, {0.8, 0.74}}, color);
     painter.setPen(strokePen(box, color, 0.8));
-    polyline(painter, box, {{0.38, 0.06}, {0.38, 0.2}});
-    polyline(painter, box, {{0.12, 0.32}, {0.24, 0.32}});
-    polyline(painter, box, {{0.16, 0.12}, {0.25, 0.21}});
-    polyline(painter, box, {{0.6, 0.12}, {0.51, 0.21}});
+    line(painter, box, {{0.38, 0.06}, {0.38, 0.2}});
+    line(painter, box, {{0.12, 0.32}, {0.24, 0.32}});
+    line(painter, box, {{0.16, 0.12}, {0.25, 0.21}});
+    line(painter, box, {{0.6, 0.12}, {0.51, 0.21}});
 }
 
 void circleLeftHalfFilled(QPainter& painter, const QRectF& box, const QColor& color)
@@ -197,11 +187,11 @@ void circleLeftHalfFilled(QPainter& painter, const QRectF& box, const QColor& co
 void textformatSize(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color, 0.9));
-    polyline(painter, box, {{0.3, 0.84}, {0.55, 0.16}, {0.8, 0.84}});
-    polyline(painter, box, {{0.39, 0.6}, {0.71, 0.6}});
+    line(painter, box, {{0.3, 0.84}, {0.55, 0.16}, {0.8, 0.84}});
+    line(painter, box, {{0.39, 0.6}, {0.71, 0.6}});
     painter.setPen(strokePen(box, color, 0.75));
-    polyline(painter, box, {{0.04, 0.84}, {0.17, 0.46}, {0.3, 0.84}});
-    polyline(painter, box, {{0.09, 0.7}, {0.25, 0.7}});
+    line(painter, box, {{0.04, 0.84}, {0.17, 0.46}, {0.3, 0.84}});
+    line(painter, box, {{0.09, 0.7}, {0.25, 0.7}});
 }
 
 void playFill(QPainter& painter, const QRectF& box, const QColor& color)
@@ -223,7 +213,7 @@ void docOnDoc(QPainter& painter, const QRectF& box, const QColor& color)
     painter.setPen(strokePen(box, color, 0.85));
     painter.setBrush(Qt::NoBrush);
     const double r = box.width() * 0.08;
-    polyline(painter, box, {{0.14, 0.62}, {0.14, 0.08}, {0.56, 0.08}});
+    line(painter, box, {{0.14, 0.62}, {0.14, 0.08}, {0.56, 0.08}});
     painter.drawRoundedRect(QRectF(at(box, 0.3, 0.24), at(box, 0.86, 0.92)), r, r);
 }
 
@@ -261,8 +251,8 @@ void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
 {
     speaker(painter, box, color);
     painter.setPen(strokePen(box, color, 0.8));
-    polyline(painter, box, {{0.6, 0.34}, {0.92, 0.66}});
-    polyline(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
+    line(painter, box, {{0.6, 0.34}, {0.92, 0.66}});
+    line(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
 }
 
 // A rounded frame split into two panes: side by side (2x1) or stacked (1x2).
@@ -273,9 +263,9 @@ void rectangleSplit(QPainter& painter, const QRectF& box, const QColor& color, b
     const double r = box.width() * 0.12;
     painter.drawRoundedRect(QRectF(at(box, 0.08, 0.2), at(box, 0.92, 0.8)), r, r);
     if (sideBySide)
-        polyline(painter, box, {{0.5, 0.2}, {0.5, 0.8}});
+        line(painter, box, {{0.5, 0.2}, {0.5, 0.8}});
     else
-        polyline(painter, box, {{0.08, 0.5}, {0.92, 0.5}});
+        line(painter, box, {{0.08, 0.5}, {0.92, 0.5}});
 }
 
 void rectangleSplit2x1(QPainter& painter, const QRectF& box, const QColor& color)

@@ -17,7 +17,8 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
     {
         Platform::UserDefaults file(path);
-        AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler);
+        AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler,
+                                     NebrikAnnotation::PixelBufferPool::shared());
         e.setTool(AnnotationTool::rectangle);
         e.adjustments().adjustToolProperty(3);           // width 11
         e.styleCommands().adjustFillOpacity(-2);         // fill on at 0.9
@@ -40,7 +41,8 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     Platform::UserDefaults reopened(path);
     const QJsonObject stored = QJsonDocument::fromJson(*reopened.data(AnnotationStyleStore::defaultsKey)).object();
     EXPECT_EQ(stored.size(), 21) << "every key of the record";
-    AnnotationEditorController next(blankDocument(), AnnotationEditorOptions{}, reopened, scheduler);
+    AnnotationEditorController next(blankDocument(), AnnotationEditorOptions{}, reopened, scheduler,
+                                    NebrikAnnotation::PixelBufferPool::shared());
     EXPECT_EQ(next.style().strokeColor(), RGBAColor::blueColor());
     EXPECT_EQ(next.style().elementOpacity(), 0.6);
     EXPECT_EQ(next.styleCommands().effectiveDashLength(), 48);

@@ -66,8 +66,8 @@ protected:
         AnnotationEditorOptions made = options;
         made.styleStore = std::move(store);
         made.persistsDefaults = persists;
-        editor =
-            std::make_unique<AnnotationEditorController>(std::move(document), std::move(made), defaults, scheduler);
+        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(made), defaults, scheduler,
+                                                              NebrikAnnotation::PixelBufferPool::shared());
         countChanges();
         return *editor;
     }
@@ -78,8 +78,8 @@ protected:
                                              NebrikShared::RecentAnnotationColors* recent = nullptr)
     {
         editor.reset();
-        editor =
-            std::make_unique<AnnotationEditorController>(std::move(document), options, defaults, scheduler, recent);
+        editor = std::make_unique<AnnotationEditorController>(std::move(document), options, defaults, scheduler,
+                                                              NebrikAnnotation::PixelBufferPool::shared(), recent);
         countChanges();
         return *editor;
     }

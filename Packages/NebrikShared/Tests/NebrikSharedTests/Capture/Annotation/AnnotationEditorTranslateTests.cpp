@@ -401,14 +401,15 @@ TEST_F(TranslateTest, OneWordIsLookedUpAndSeveralClearTheEntry)
     EXPECT_EQ(lookUps.size(), 1);
 }
 
-TEST_F(TranslateTest, ARunEndingAfterTheEditorClosedChangesNothing)
+// The run's answer and its timers reach no freed editor: the sanitized run
+// reports any use after free here.
+TEST_F(TranslateTest, ARunEndingAfterTheEditorClosedTouchesNoFreedEditor)
 {
     openTranslating();
     editor->translateMode().translateNow();
     editor.reset();
     finish({output({translated("uno", "one")}), {}});
     scheduler.advance(2);
-    SUCCEED();
 }
 
 TEST_F(TranslateTest, ThePictureReadHasItsCensorsApplied)

@@ -88,7 +88,8 @@ public:
     NebrikAnnotation::MosaicEngine& mosaic() override
     {
         if (!engine || engineBaseKey != doc.base.cacheKey()) {
-            engine = std::make_unique<NebrikAnnotation::MosaicEngine>(doc.base);
+            engine =
+                std::make_unique<NebrikAnnotation::MosaicEngine>(doc.base, NebrikAnnotation::PixelBufferPool::shared());
             engineBaseKey = doc.base.cacheKey();
         }
         return *engine;

@@ -62,6 +62,7 @@ struct StickerTestEnvironment {
         environment.scheduler = &scheduler;
         environment.pasteboard = &Platform::Pasteboard::general();
         environment.analyzer = &ImageAnalyzer::shared();
+        environment.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
         environment.savePanel = savePanel;
         environment.pinches = &pinches;
         environment.makeWindow = [this](PinnedImageWindowController&) {

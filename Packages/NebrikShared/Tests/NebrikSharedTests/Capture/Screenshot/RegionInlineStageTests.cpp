@@ -51,7 +51,8 @@ protected:
     {
         QImage picture(int(region.width()), int(region.height()), QImage::Format_ARGB32);
         picture.fill(QColor(20, 90, 200));
-        RegionInlineStageServices services{&defaults, &screens, &Platform::Pasteboard::withName(QStringLiteral("t"))};
+        RegionInlineStageServices services{&defaults, &screens, &Platform::Pasteboard::withName(QStringLiteral("t")),
+                                           &NebrikAnnotation::PixelBufferPool::shared()};
         RegionInlineStage::Hooks hooks;
         hooks.toWidget = [](const QRectF& v) { return QRectF(v.x(), 600 - v.bottom(), v.width(), v.height()); };
         hooks.cornerRadius = [radius] { return radius; };

@@ -121,12 +121,12 @@ TEST(RunLoopStallProbe, DisarmingWithoutArmingDoesNothing)
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
-TEST(MainRunLoopWakeupPump, ANonPositiveDurationWakesNothing)
+// Returns at once and starts no thread that could outlive the test: the
+// sanitized run reports a thread left touching freed state.
+TEST(MainRunLoopWakeupPump, ANonPositiveDurationStartsNoThread)
 {
-    // Returns at once and starts no thread that could outlive the test.
     MainRunLoopWakeupPump::pump(0, 0.02);
     MainRunLoopWakeupPump::pump(-1, 0.02);
-    SUCCEED();
 }
 
 TEST(CaptureWarmer, WarmsAtLaunchEveryFourMinutesOnScreenChangesAndResumes)

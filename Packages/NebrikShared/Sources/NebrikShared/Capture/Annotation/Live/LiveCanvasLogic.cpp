@@ -43,7 +43,7 @@ double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
     return timer == LiveCanvasTimer::expiry ? 0.05 : 1.0 / 60;
 }
 
-LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
+LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelBufferPool& pixelBuffers)
     : m_clock(clock)
     , m_size(size)
     , m_history(clock)
@@ -70,7 +70,7 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock)
     , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);
-    m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
+    m_mosaic = std::make_unique<MosaicEngine>(m_document.base, pixelBuffers);
 }
 
 LiveCanvasLogic::~LiveCanvasLogic() = default;
@@ -90,7 +90,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
     for (AnnotationElement& element : elements)
         element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
-    m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
+    m_mosaic = std::make_unique<MosaicEngine>(m_document.base, m_mosaic->pool());
     m_history.forget();
     redraw();
 }

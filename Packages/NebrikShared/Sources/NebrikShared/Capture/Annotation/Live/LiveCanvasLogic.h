@@ -46,8 +46,11 @@ public:
     // What is drawn over the ink besides the laser.
     using Chrome = LiveCanvasChrome;
 
-    explicit LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock);
+    // The drawing's scratch pictures come from `pixelBuffers`, which must
+    // outlive the logic.
+    LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, NebrikAnnotation::PixelBufferPool& pixelBuffers);
     ~LiveCanvasLogic();
+    NebrikAnnotation::PixelBufferPool& pixelBuffers() const { return m_mosaic->pool(); }
     LiveCanvasLogic(const LiveCanvasLogic&) = delete;
     LiveCanvasLogic& operator=(const LiveCanvasLogic&) = delete;
 

@@ -48,9 +48,9 @@ QWidget* AnnotationWindowController::present(const QImage& image, double scale,
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(L(QStringLiteral("annotation.window.title")));
-    auto* controller =
-        new AnnotationEditorController(std::move(document), AnnotationEditorOptions{}, m_services.defaults,
-                                       m_services.toolbar.scheduler, m_services.toolbar.recentColors, window);
+    auto* controller = new AnnotationEditorController(std::move(document), AnnotationEditorOptions{},
+                                                      m_services.defaults, m_services.toolbar.scheduler,
+                                                      m_services.pixelBuffers, m_services.toolbar.recentColors, window);
     auto* view = new AnnotationEditorView(*controller, m_services.toolbar, m_services.pasteboard, window);
     view->setObjectName(QStringLiteral("annotationEditorView"));
     // The view's adapter lets go of the controller first: the controller goes with the view's children.

@@ -8,6 +8,7 @@
 //
 // Nothing in the application opens it today; the editor's test program does.
 // Main thread only.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 
@@ -37,6 +38,8 @@ public:
         Platform::UserDefaults& defaults;
         // What the windows' canvases copy to and paste from.
         Platform::Pasteboard& pasteboard;
+        // Where the editors' drawing takes its pictures.
+        NebrikAnnotation::PixelBufferPool& pixelBuffers;
     };
 
     explicit AnnotationWindowController(Services services, QObject* parent = nullptr);

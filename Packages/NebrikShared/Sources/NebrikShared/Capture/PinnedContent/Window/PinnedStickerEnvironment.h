@@ -4,6 +4,7 @@
 // from, how a sticker's window is made, and the page size of a PDF. The
 // standard environment is the running desktop with real sticker panels; tests
 // give fixed screens, private defaults and fake windows.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 
@@ -70,6 +71,9 @@ struct PinnedStickerEnvironment {
     Platform::Pasteboard* pasteboard = nullptr;
     // Reads the text of pictures; none: pictures have no text to select.
     ImageAnalyzing* analyzer = nullptr;
+    // Where an edited picture's drawing takes its pictures; none: stickers
+    // are not edited.
+    NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
     // Asks where a sticker's content is saved; none: nothing is saved.
     Platform::SavePanel* savePanel = nullptr;
     // Hands the touchpad's pinches to the stickers; none: pinching does nothing.

@@ -19,10 +19,12 @@ using Kind = RecordingDrawingKeys::Command::Kind;
 namespace Mask = Platform::KeyboardEventMask;
 
 RecordingAnnotationController::RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
-                                                             Platform::Pasteboard& pasteboard)
+                                                             Platform::Pasteboard& pasteboard,
+                                                             NebrikAnnotation::PixelBufferPool& pixelBuffers)
     : m_clock(clock)
     , m_screens(screens)
     , m_pasteboard(pasteboard)
+    , m_pixelBuffers(pixelBuffers)
     , m_tooltip(std::make_unique<AnnotationTooltip>(screens))
 {
     currentFlags = [] { return RecordingDrawingKeys::flagsOf(QGuiApplication::queryKeyboardModifiers()); };
@@ -42,7 +44,7 @@ void RecordingAnnotationController::prepare(const QRectF& region)
     panel->setWindowTitle(QStringLiteral("drawing layer"));
     panel->setObjectName(QStringLiteral("drawing layer"));
     panel->setGeometry(Platform::ScreenGeometry::toQt(region).toAlignedRect());
-    auto* canvas = new LiveAnnotationCanvasView(panel, m_clock, m_pasteboard);
+    auto* canvas = new LiveAnnotationCanvasView(panel, m_clock, m_pasteboard, m_pixelBuffers);
     LiveCanvasLogic& logic = canvas->logic();
     logic.selectionRequiresCommand = true;
     logic.tool = m_toolbarModel.tool();

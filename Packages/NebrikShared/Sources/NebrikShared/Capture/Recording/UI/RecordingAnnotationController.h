@@ -10,6 +10,7 @@
 // one that only observes; a key or modifier change seen by both is handled
 // once, told by its time stamp. The canvas's right-click menu is answered
 // here. Main thread only.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
 #include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
@@ -38,7 +39,7 @@ public:
     static constexpr double toolMemoryDelay = 0.3;
 
     RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
-                                  Platform::Pasteboard& pasteboard);
+                                  Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers);
     ~RecordingAnnotationController() override;
 
     // The drawing layer's part of a recording.
@@ -97,6 +98,7 @@ private:
     Platform::Scheduler& m_clock;
     Platform::ScreenList& m_screens;
     Platform::Pasteboard& m_pasteboard;
+    NebrikAnnotation::PixelBufferPool& m_pixelBuffers;
     std::unique_ptr<AnnotationTooltip> m_tooltip;
     QPointer<KeyableOverlayPanel> m_overlay;
     LiveAnnotationCanvasView* m_canvas = nullptr;

@@ -1,4 +1,5 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
 
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
@@ -163,6 +164,7 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     Platform::Scheduler& clock = *services.clock;
     Platform::ScreenList& screenList = *services.screens;
     Platform::Pasteboard& pasteboard = *services.pasteboard;
+    NebrikAnnotation::PixelBufferPool& pixelBuffers = *services.pixelBuffers;
     Platform::X11::WorkerConnection& worker = *services.worker;
     const auto screens = [&screenList] { return RecordingTarget::currentScreens(screenList); };
     RecordingControllerPorts made;
@@ -218,8 +220,9 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
             return std::nullopt;
         return label(settings.annotationDrawModifier);
     };
-    made.makeDrawingLayer = [&clock, &screenList, &pasteboard]() -> std::unique_ptr<RecordingDrawingLayerPort> {
-        return std::make_unique<RecordingAnnotationController>(clock, screenList, pasteboard);
+    made.makeDrawingLayer = [&clock, &screenList, &pasteboard,
+                             &pixelBuffers]() -> std::unique_ptr<RecordingDrawingLayerPort> {
+        return std::make_unique<RecordingAnnotationController>(clock, screenList, pasteboard, pixelBuffers);
     };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [&worker](uint32_t window) -> std::optional<QRectF> {

@@ -3,8 +3,9 @@
 //
 // A composition root: the recording toolkit is assembled here, and this is
 // the one place of it that names the process's scheduler, screens, clipboard,
-// X worker connection, cameras, pinch router and presentation mode; every
-// part is handed what it uses.
+// X worker connection, cameras, pinch router, pixel buffers and presentation
+// mode; every part is handed what it uses.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
@@ -32,6 +33,7 @@ RecordingServices RecordingServices::system()
     s.clock = &Platform::Scheduler::shared();
     s.screens = &Platform::ScreenList::system();
     s.pasteboard = &Platform::Pasteboard::general();
+    s.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
     s.worker = &Platform::X11::WorkerConnection::shared();
     s.cameras = &Platform::Camera::System::shared();
     s.pinches = &PinnedStickerMagnifyEventRouter::shared();

@@ -80,7 +80,7 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     options.supportsTranslation = true;
     options.supportsOCR = PinnedImageEditRecognition::isSupported(m_services.analyzer);
     m_editor = new AnnotationEditorController(std::move(document), std::move(options), *m_services.defaults, scheduler,
-                                              nullptr, this);
+                                              *m_services.pixelBuffers, nullptr, this);
     m_editor->setTool(NebrikAnnotation::AnnotationTool::select);
     if (m_services.translation)
         m_editor->setTranslationServices(m_services.translation());
@@ -308,12 +308,13 @@ void RegionInlineStage::setChromeHidden(bool hidden)
 
 std::optional<QByteArray> RegionInlineStage::renderedPNG(QImage& image) const
 {
-    const std::optional<QImage> rendered = NebrikAnnotation::AnnotationRenderer::render(m_editor->document());
+    const std::optional<QImage> rendered = NebrikAnnotation::AnnotationRenderer::render(m_editor->document(), *m_services.pixelBuffers);
     if (!rendered)
         return std::nullopt;
     const double radius = m_hooks.cornerRadius ? m_hooks.cornerRadius() : 0;
     // Handed on beside its PNG, so that a drop shadow draws on it rather than on the PNG decoded again.
-    image = radius > 0.5 ? NebrikAnnotation::AnnotationRenderer::rounded(*rendered, radius * m_scale) : *rendered;
+    image = radius > 0.5 ? NebrikAnnotation::AnnotationRenderer::rounded(*rendered, radius * m_scale,
+                                                                                    *m_services.pixelBuffers) : *rendered;
     if (image.isNull())
         return std::nullopt;
     return NebrikAnnotation::PngEncoder::encode(image);

@@ -9,6 +9,7 @@
 //
 // Rectangles are the overlay's points (y up); the overlay converts them to its
 // widget through the hooks. Main thread.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
@@ -54,6 +55,8 @@ struct RegionInlineStageServices {
     Platform::UserDefaults* defaults = nullptr;
     Platform::ScreenList* screens = nullptr;
     Platform::Pasteboard* pasteboard = nullptr;
+    // Where the editor's drawing and flattening take their pictures.
+    NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
     // Reads pictures in recognition mode; none: the mode is not offered.
     ImageAnalyzing* analyzer = nullptr;
     // The program's one tooltip for toolbars; none: the stage keeps its own.
@@ -63,8 +66,8 @@ struct RegionInlineStageServices {
     WordSpeaker* speaker = nullptr;
 
     // The process's, defined with the region sessions' desktop (the capture
-    // toolkit's composition root): the standard defaults, screens and
-    // clipboard; a program's root fills in the rest.
+    // toolkit's composition root): the standard defaults, screens, clipboard
+    // and pixel buffers; a program's root fills in the rest.
     static RegionInlineStageServices& shared();
 };
 

@@ -133,7 +133,7 @@ private:
     bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
-    // The inline stage (RegionOverlayWindow+Stage.cpp).
+    // The inline stage.
     void beginAnnotation(const QRectF& rect, const QImage& image);
     void commitRegionResize(const QRectF& rect);
     void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
@@ -141,19 +141,18 @@ private:
     void tearDownStage();
     void finishResult(const AnnotationResult& result);
     void installStageHooks(RegionSelectionHandler::Hooks& hooks);
-    // Record arming (RegionOverlayWindow+Recording.cpp).
+    // Record arming.
     void beginRecordArming(const QRectF& rect, std::optional<uint32_t> window);
     void startRecordingFromArmed();
     void switchToRecording();
     void switchToScreenshot();
     void switchToScrollCapture();
     void tearDownArming();
-    // Painting (RegionOverlayWindow+Painting.cpp).
+    // Painting.
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
     void drawSizeLabel(QPainter& painter, const QRectF& view) const;
-    // Keys, element picking and the loupe (RegionOverlayWindow+Keys.cpp,
-    // RegionOverlayWindow+Loupe.cpp).
+    // Keys, element picking and the loupe.
     void setUpKeys();
     QPointF pointerInView() const;
     // A pointer move while choosing, with Command's state: element picking or window hover.
@@ -161,7 +160,7 @@ private:
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
     void drawLoupe(QPainter& painter, QPointF at, const std::optional<QRectF>& avoiding, bool showColor) const;
     void drawElementNotice(QPainter& painter) const;
-    // The hint panel (RegionOverlayWindow+Hints.cpp).
+    // The hint panel.
     void makeHints();
     ScreenshotHintPlacement::Inputs hintInputs() const;
     // The hint follows every change of a new inline stage's editor.

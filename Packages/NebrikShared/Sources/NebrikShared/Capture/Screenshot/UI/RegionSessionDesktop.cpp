@@ -4,6 +4,7 @@
 // It is the capture toolkit's composition root: the process's screens,
 // clipboard, text recogniser, accessibility bus, scheduler, X connection and
 // recording hand-off are named here and handed on.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
@@ -106,7 +107,8 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
 RegionInlineStageServices& RegionInlineStageServices::shared()
 {
     static RegionInlineStageServices services{&Platform::UserDefaults::standard(), &Platform::ScreenList::system(),
-                                              &Platform::Pasteboard::general()};
+                                              &Platform::Pasteboard::general(),
+                                              &NebrikAnnotation::PixelBufferPool::shared()};
     return services;
 }
 

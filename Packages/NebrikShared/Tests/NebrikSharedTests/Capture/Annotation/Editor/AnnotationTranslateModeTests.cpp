@@ -70,7 +70,7 @@ protected:
 
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    MosaicEngine mosaic{QImage()};
+    MosaicEngine mosaic{QImage(), NebrikAnnotation::PixelBufferPool::shared()};
     bool editing = false;
     int redraws = 0;
     std::function<void(Result)> pending;

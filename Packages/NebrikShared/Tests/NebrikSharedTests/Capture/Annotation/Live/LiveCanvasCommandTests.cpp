@@ -129,7 +129,7 @@ TEST_F(LiveCommandTest, UndoPromotesASurvivingCoSelection)
     EXPECT_TRUE(canvas.coSelectedIDs().isEmpty());
 
     // Nothing to undo: nothing happens, no callback.
-    LiveCanvasLogic fresh(QSizeF(800, 600), clock);
+    LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     int calls = 0;
     fresh.onDocumentChange = [&] { ++calls; };
     fresh.undo();

@@ -14,7 +14,7 @@ using NebrikShared::LiveCanvasTimer;
 
 class LiveCanvasTest : public ::testing::Test {
 protected:
-    LiveCanvasTest() : canvas(QSizeF(800, 600), clock)
+    LiveCanvasTest() : canvas(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared())
     {
         canvas.drawingEnabled = true;
         // As both hosts set it.

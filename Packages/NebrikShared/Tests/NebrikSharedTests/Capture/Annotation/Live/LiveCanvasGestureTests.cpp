@@ -32,7 +32,7 @@ TEST_F(LiveCanvasTest, PressOnInkFollowsTheSelectionRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LiveCanvasLogic logic(QSizeF(400, 300), clock);
+        LiveCanvasLogic logic(QSizeF(400, 300), clock, NebrikAnnotation::PixelBufferPool::shared());
         logic.drawingEnabled = true;
         logic.tool = LiveAnnotationTool::rectangle;
         for (QRectF r : {QRectF(10, 10, 50, 50), QRectF(100, 10, 50, 50)}) {
@@ -234,7 +234,7 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Platform::toRaw(c.tool).toStdString());
-        LiveCanvasLogic logic(QSizeF(400, 300), clock);
+        LiveCanvasLogic logic(QSizeF(400, 300), clock, NebrikAnnotation::PixelBufferPool::shared());
         logic.tool = c.tool;
         if (c.pendingSize)
             logic.setPendingSize(c.tool, *c.pendingSize);

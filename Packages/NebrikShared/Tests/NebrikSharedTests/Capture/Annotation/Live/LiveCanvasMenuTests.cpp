@@ -54,7 +54,7 @@ TEST_F(LiveMenuTest, EmptyCanvasClearsTheSelectionAndMatchesTheToolsSize)
         {LiveAnnotationTool::laser, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        LiveCanvasLogic fresh(QSizeF(800, 600), clock);
+        LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
         fresh.tool = c.tool;
         if (c.pending)
             fresh.setPendingSize(c.tool, *c.pending);

@@ -38,7 +38,7 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
         {LiveAnnotationTool::arrow, lines(1), 1, 7},
     };
     for (const Case& c : cases) {
-        LiveCanvasLogic fresh(QSizeF(800, 600), clock);
+        LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
         fresh.drawingEnabled = true;
         fresh.tool = c.tool;
         for (int i = 0; i < c.notches; ++i)
@@ -55,14 +55,14 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
 
     // Laser and eraser have no size; no delta changes nothing; drawing off passes it on.
     for (LiveAnnotationTool tool : {LiveAnnotationTool::laser, LiveAnnotationTool::eraser}) {
-        LiveCanvasLogic fresh(QSizeF(800, 600), clock);
+        LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
         fresh.drawingEnabled = true;
         fresh.tool = tool;
         EXPECT_TRUE(fresh.scrollWheel(lines(1), {}));
         EXPECT_FALSE(fresh.pendingSize(tool));
         EXPECT_FALSE(fresh.sizeHint());
     }
-    LiveCanvasLogic off(QSizeF(800, 600), clock);
+    LiveCanvasLogic off(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     EXPECT_FALSE(off.scrollWheel(lines(1), {}));
     EXPECT_FALSE(off.pendingSize(LiveAnnotationTool::pen));
 }
@@ -133,7 +133,7 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
     EXPECT_FALSE(canvas.pendingSize(LiveAnnotationTool::laser));
 
     // A host's font size is the base of text without a pending size.
-    LiveCanvasLogic fresh(QSizeF(800, 600), clock);
+    LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     fresh.fontSize = 28;
     EXPECT_EQ(fresh.currentStyle(LiveAnnotationTool::text).fontSize, 28);
     fresh.setPendingSize(LiveAnnotationTool::text, 20);

@@ -11,7 +11,7 @@ using NebrikShared::LiveCanvasLogic;
 
 TEST_F(LiveCanvasTest, BaseIsTheRoundedSizeAtLeastOnePoint)
 {
-    LiveCanvasLogic empty(QSizeF(0, 0), clock);
+    LiveCanvasLogic empty(QSizeF(0, 0), clock, NebrikAnnotation::PixelBufferPool::shared());
     EXPECT_EQ(empty.document().pixelSize(), QSizeF(1, 1));
     EXPECT_EQ(empty.document().base.pixel(0, 0), 0u);
 
@@ -36,7 +36,7 @@ TEST_F(LiveCanvasTest, ResizingScalesTheInkAndForgetsTheHistory)
     };
     for (const Case& c : {Case{{2000, 500}, 2, 1, 1}, Case{{500, 500}, 0.5, 1, 0.5}}) {
         SCOPED_TRACE(c.to.width());
-        LiveCanvasLogic resized(QSizeF(1000, 500), clock);
+        LiveCanvasLogic resized(QSizeF(1000, 500), clock, NebrikAnnotation::PixelBufferPool::shared());
         resized.drawingEnabled = true;
         const auto draw = [&](LiveAnnotationTool tool, QList<QPointF> points) {
             resized.tool = tool;

@@ -54,8 +54,11 @@ class WindowControllerTest : public EditorTest {
 protected:
     WindowControllerTest()
     {
-        windows = std::make_unique<AnnotationWindowController>(AnnotationWindowController::Services{
-            {tooltip, panel, &recent, scheduler, screens}, defaults, Platform::Pasteboard::general()});
+        windows = std::make_unique<AnnotationWindowController>(
+            AnnotationWindowController::Services{{tooltip, panel, &recent, scheduler, screens},
+                                                 defaults,
+                                                 Platform::Pasteboard::general(),
+                                                 NebrikAnnotation::PixelBufferPool::shared()});
     }
     ~WindowControllerTest() override { windows.reset(); }
 

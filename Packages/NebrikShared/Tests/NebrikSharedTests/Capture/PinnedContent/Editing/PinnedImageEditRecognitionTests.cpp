@@ -34,7 +34,8 @@ protected:
         NebrikShared::AnnotationEditorOptions options;
         options.persistsDefaults = false;
         options.supportsOCR = true;
-        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(options), defaults, clock);
+        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(options), defaults, clock,
+                                                              NebrikAnnotation::PixelBufferPool::shared());
         PinnedImageEditRecognition::OverlayHost host;
         host.show = [this]() -> LiveTextOverlay* {
             ++shown;

@@ -31,7 +31,8 @@ constexpr quint32 keyE = 14, keyZ = 6, keyA = 0, keyP = 35, key1 = 18, keyTab = 
 struct Fixture {
     Platform::ManualScheduler clock;
     Platform::FixedScreenList screens{{{"screen", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875), 1}}};
-    RecordingAnnotationController layer{clock, screens, Platform::Pasteboard::general()};
+    RecordingAnnotationController layer{clock, screens, Platform::Pasteboard::general(),
+                                        NebrikAnnotation::PixelBufferPool::shared()};
     int modeChanges = 0;
     QList<int> toggled;
     double time = 1;
@@ -185,7 +186,8 @@ TEST(RecordingAnnotationControllerTest, TheRealMonitorsHandleAKeySeenByBothOnce)
     FakeGlobalKeySource global;
     Platform::ManualScheduler clock;
     Platform::FixedScreenList screens;
-    RecordingAnnotationController layer(clock, screens, Platform::Pasteboard::general());
+    RecordingAnnotationController layer(clock, screens, Platform::Pasteboard::general(),
+                                        NebrikAnnotation::PixelBufferPool::shared());
     layer.setDrawModifier(Flag::control);
     layer.prepare(QRectF(100, 400, 800, 400));
     ASSERT_TRUE(global.running()) << "the global monitors are on";

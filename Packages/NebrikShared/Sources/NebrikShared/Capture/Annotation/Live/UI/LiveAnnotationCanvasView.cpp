@@ -24,8 +24,9 @@ LiveCanvasModifiers modifiersOf(Qt::KeyboardModifiers modifiers)
 }  // namespace
 
 LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock,
-                                                   Platform::Pasteboard& pasteboard)
-    : QWidget(parent), m_pasteboard(pasteboard), m_logic(QSizeF(parent ? parent->size() : QSize()), clock)
+                                                   Platform::Pasteboard& pasteboard,
+                                                   NebrikAnnotation::PixelBufferPool& pixelBuffers)
+    : QWidget(parent), m_pasteboard(pasteboard), m_logic(QSizeF(parent ? parent->size() : QSize()), clock, pixelBuffers)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -4,6 +4,7 @@
 // firing while a menu is open or a drag runs) and paints a frame of it. It
 // shows the field text is typed into, the right-click menu its host fills,
 // and takes pictures from the clipboard it is given and from drops.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 
@@ -29,7 +30,8 @@ class LiveTextFieldEditor;
 
 class LiveAnnotationCanvasView final : public QWidget {
 public:
-    LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard);
+    LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard,
+                             NebrikAnnotation::PixelBufferPool& pixelBuffers);
     ~LiveAnnotationCanvasView() override;
 
     LiveCanvasLogic& logic() { return m_logic; }

@@ -13,7 +13,8 @@ namespace NebrikShared {
 class LiveTextFieldEditor final : public AnnotationCanvasEditor {
 public:
     explicit LiveTextFieldEditor(LiveCanvasLogic& logic)
-        : m_logic(logic), m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(logic.document().base))
+        : m_logic(logic)
+        , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(logic.document().base, logic.pixelBuffers()))
     {}
 
     const NebrikAnnotation::AnnotationDocument& document() const override { return m_logic.document(); }

@@ -49,7 +49,7 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     // The toolbar offers the recognition mode only where pictures can be read.
     editorOptions.supportsOCR = PinnedImageEditRecognition::isSupported(services.analyzer);
     m_editor = new AnnotationEditorController(std::move(document), std::move(editorOptions), services.defaults,
-                                              services.scheduler, nullptr, this);
+                                              services.scheduler, services.pixelBuffers, nullptr, this);
     if (services.translation && services.translation->services)
         m_editor->setTranslationServices(services.translation->services());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
@@ -238,9 +238,10 @@ bool PinnedImageEditSession::handleKey(const PinnedStickerKeyPress& press)
 std::optional<QByteArray> PinnedImageEditSession::flattenedPNG() const
 {
     if (m_cornerRadius > 0.5 && m_canvas) {
-        if (const auto image = NebrikAnnotation::AnnotationRenderer::render(m_editor->document())) {
+        if (const auto image = m_editor->flattenImage()) {
             const double scale = m_canvas->logic().imageScale();
-            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, m_cornerRadius / (scale > 0 ? scale : 1));
+            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, m_cornerRadius / (scale > 0 ? scale : 1),
+                                                                    m_services.pixelBuffers);
         }
     }
     return m_editor->flattenPNG();

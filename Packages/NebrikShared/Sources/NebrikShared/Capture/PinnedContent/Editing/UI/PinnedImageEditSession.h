@@ -55,6 +55,8 @@ public:
         Platform::ScreenList& screens;
         // Where recognised text is copied.
         Platform::Pasteboard& pasteboard;
+        // Where the editor's drawing and flattening take their pictures.
+        NebrikAnnotation::PixelBufferPool& pixelBuffers;
         // Recognises the picture in recognition mode; the program's shared
         // analyser when null.
         ImageAnalyzing* analyzer = nullptr;

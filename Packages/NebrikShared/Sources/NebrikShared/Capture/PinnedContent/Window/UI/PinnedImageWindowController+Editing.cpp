@@ -52,6 +52,7 @@ void PinnedImageWindowController::makeEditing(const PinnedStickerEnvironment& en
             .screens = environment.screens,
             .pasteboard = environment.pasteboard,
             .savePanel = environment.savePanel,
+            .pixelBuffers = environment.pixelBuffers,
             .translation = environment.translation,
         },
         PinnedStickerEditing::Sticker{

@@ -40,7 +40,8 @@ bool PinnedStickerEditing::begin(quint32 userTime)
     auto* panel = dynamic_cast<PinnedImagePanel*>(m_sticker.window());
     const auto* image = m_payload.get<PinnedImagePayload>();
     const Services& s = m_services;
-    if (!panel || !image || image->image.isNull() || !s.defaults || !s.scheduler || !s.screens || !s.pasteboard)
+    if (!panel || !image || image->image.isNull() || !s.defaults || !s.scheduler || !s.screens || !s.pasteboard ||
+        !s.pixelBuffers)
         return false;
     // Edited as it shows: turned and mirrored.
     const QImage base = PinnedImageCGConversion::transformed(image->image, m_session.rotationQuarterTurns(),
@@ -67,7 +68,7 @@ bool PinnedStickerEditing::begin(quint32 userTime)
     // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
     m_editSession = new PinnedImageEditSession(*panel, base, m_annotateOrigin,
-                                               {*s.defaults, *s.scheduler, *s.screens, *s.pasteboard,
+                                               {*s.defaults, *s.scheduler, *s.screens, *s.pasteboard, *s.pixelBuffers,
                                                 view ? view->imageAnalyzer() : nullptr, s.translation},
                                                std::move(callbacks));
     m_editSession->setParent(&m_owner);

@@ -33,13 +33,14 @@ class PinnedStickerWindow;
 
 class PinnedStickerEditing {
 public:
-    // What the editor works with; without any of the first four it does not open.
+    // What the editor works with; without any of the first four or the pool it does not open.
     struct Services {
         Platform::UserDefaults* defaults = nullptr;
         Platform::Scheduler* scheduler = nullptr;
         Platform::ScreenList* screens = nullptr;
         Platform::Pasteboard* pasteboard = nullptr;
         Platform::SavePanel* savePanel = nullptr;
+        NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
         std::shared_ptr<const PinnedStickerTranslation> translation;
     };
     // What editing asks of the sticker and tells it.

@@ -4,6 +4,7 @@
 // Part of the composition roots: the application's root and the test programs'
 // take it whole, and it names the desktop's screens, clipboard, compositor,
 // text recogniser, file dialog and pinch router for every sticker.
+#include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
@@ -31,6 +32,7 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
     environment.screens = &Platform::ScreenList::system();
     environment.pasteboard = &Platform::Pasteboard::general();
     environment.analyzer = &ImageAnalyzer::shared();
+    environment.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
     environment.savePanel = &Platform::SavePanel::shared();
     environment.pinches = &PinnedStickerMagnifyEventRouter::shared();
     environment.defaults = &defaults;

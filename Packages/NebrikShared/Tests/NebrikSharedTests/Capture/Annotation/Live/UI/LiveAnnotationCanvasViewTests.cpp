@@ -21,7 +21,8 @@ protected:
     LiveCanvasViewTest()
     {
         host.resize(400, 300);
-        canvas = new LiveAnnotationCanvasView(&host, clock, Platform::Pasteboard::general());
+        canvas = new LiveAnnotationCanvasView(&host, clock, Platform::Pasteboard::general(),
+                                              NebrikAnnotation::PixelBufferPool::shared());
         canvas->resize(host.size());
         canvas->logic().drawingEnabled = true;
         canvas->logic().selectionRequiresCommand = true;

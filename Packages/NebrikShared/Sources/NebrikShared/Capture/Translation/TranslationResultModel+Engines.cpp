@@ -1,0 +1,262 @@
+// The card's engine runs: translating the expanded engines, retiring stale
+// runs, their results and failures, and a language pack's download.
+#include "NebrikCore/Translation/TextBlockLayoutText.h"
+#include "NebrikShared/Capture/Translation/TranslationResultModel.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationErrorPresenter.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace NebrikShared {
+
+using Configuration = NebrikCore::TranslationProviderConfiguration;
+using NebrikCore::TranslationError;
+
+namespace {
+
+QString notReadyText(const Configuration& configuration)
+{
+    return L("translate.provider.notReady", configuration.displayName([](const QString& key) { return L(key); }));
+}
+
+}  // namespace
+
+// MARK: Engine runs
+
+void TranslationResultModel::translateExpanded(std::shared_ptr<TranslationDiagnostics::Run> run)
+{
+    openLeadingSection();
+    for (const Configuration& configuration : m_services.providers()) {
+        if (!m_expanded.contains(configuration.id))
+            continue;
+        translate(configuration.id, run);
+        run = nullptr;
+    }
+}
+
+void TranslationResultModel::retranslate()
+{
+    if (!m_outputs.empty()) {
+        m_outputs.clear();
+        Q_EMIT outputsChanged();
+    }
+    translateExpanded();
+}
+
+void TranslationResultModel::chooseTarget(const QString& code)
+{
+    if (m_services.setSessionTargetOverride)
+        m_services.setSessionTargetOverride(code);
+    dismissLanguageHint();
+    retranslate();
+}
+
+void TranslationResultModel::makeDefaultTarget()
+{
+    TranslationPreferences::makeDefaultTarget(currentTarget());
+    dismissLanguageHint();
+}
+
+bool TranslationResultModel::isCurrent(const QString& id, quint64 generation) const
+{
+    const auto found = m_engineJobs.find(id);
+    return found != m_engineJobs.end() && found->second.generation == generation;
+}
+
+void TranslationResultModel::retire(const QString& id)
+{
+    const auto found = m_engineJobs.find(id);
+    if (found == m_engineJobs.end())
+        return;
+    if (found->second.stop)
+        found->second.stop->request_stop();
+    if (found->second.run)
+        found->second.run->end(QStringLiteral("cancelled"));
+    m_engineJobs.erase(found);
+}
+
+void TranslationResultModel::translate(const QString& id, std::shared_ptr<TranslationDiagnostics::Run> run)
+{
+    const std::optional<EngineStatus> current = status(id);
+    if (current && std::holds_alternative<Running>(*current))
+        return;
+    const Configuration configuration = provider(id).value_or(Configuration::apple());
+    if (!m_services.isReady(configuration)) {
+        setStatus(id, Failed{notReadyText(configuration)});
+        if (run)
+            run->end(QStringLiteral("failed: not ready"));
+        return;
+    }
+    retire(id);
+    setStatus(id, Running{});
+    setDraft(id, QString());
+    startTicker();
+    if (!run)
+        run = TranslationDiagnostics::begin(QStringLiteral("region.engine"), *m_services.scheduler);
+    const quint64 generation = ++m_nextGeneration;
+    m_engineJobs[id] = {generation, std::make_shared<std::stop_source>(), run};
+    runTranslation(id, generation, run);
+}
+
+void TranslationResultModel::runTranslation(const QString& id, quint64 generation,
+                                            std::shared_ptr<TranslationDiagnostics::Run> run)
+{
+    const TranslationDiagnostics::CurrentRunBinding binding(run);
+    const std::optional<Configuration> configuration = provider(id);
+    QPointer<TranslationResultModel> guard(this);
+    // Engines may call this on a worker; the text lands only while its run is
+    // still this engine's current one.
+    auto onPartial = [guard, id, generation](const QString& text) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, id, generation, text] {
+                if (guard && guard->isCurrent(id, generation))
+                    guard->setDraft(id, text);
+            },
+            Qt::QueuedConnection);
+    };
+    const std::stop_token stop = m_engineJobs[id].stop->get_token();
+
+    if (!m_image.isNull() && !m_blocks.isEmpty() && !m_sourceWasEdited) {
+        m_services.translateBlocks(m_blocks, m_image, configuration, onPartial, stop,
+                                   [guard, id, generation](TranslationPipeline::Result result) {
+                                       if (!guard || !guard->isCurrent(id, generation))
+                                           return;
+                                       if (result.output)
+                                           guard->finishEngine(id, generation, *result.output);
+                                       else
+                                           guard->failEngine(id, generation, result.failure);
+                                   });
+        return;
+    }
+
+    const QString text = m_sourceDraft.trimmed();
+    if (text.isEmpty()) {
+        m_engineJobs.erase(id);
+        setStatus(id, Idle{});
+        run->end(QStringLiteral("nothing to translate"));
+        stopTickerIfIdle();
+        return;
+    }
+    m_services.translateText(text, configuration, onPartial,
+                             [guard, id, generation, text](const TranslationService::Result& result) {
+                                 if (!guard || !guard->isCurrent(id, generation))
+                                     return;
+                                 if (!result.outcome) {
+                                     guard->failEngine(id, generation, result.failure);
+                                     return;
+                                 }
+                                 TranslationPipeline::Output output;
+                                 NebrikCore::TextBlock block;
+                                 block.text = text;
+                                 block.confidence = 1;
+                                 output.blocks = {block};
+                                 output.pair = result.outcome->pair;
+                                 output.engineName = result.outcome->engineName;
+                                 output.providerID = result.outcome->providerID;
+                                 QStringList targets;
+                                 for (const NebrikCore::TranslationResult& each : result.outcome->results)
+                                     targets.append(each.targetText);
+                                 output.translations = {targets.join(QLatin1Char('\n'))};
+                                 guard->finishEngine(id, generation, output);
+                             });
+}
+
+void TranslationResultModel::finishEngine(const QString& id, quint64 generation,
+                                          const TranslationPipeline::Output& output)
+{
+    const std::shared_ptr<TranslationDiagnostics::Run> run = m_engineJobs[id].run;
+    m_engineJobs.erase(id);
+    Q_UNUSED(generation);
+    // Keyed by the engine asked: an engine id the service replaced by its
+    // default would otherwise leave the asked one running for good.
+    m_outputs[id] = output;
+    Q_EMIT outputsChanged();
+    setDraft(id, NebrikCore::TextBlockLayoutText::render(output.blocks, output.translations));
+    setStatus(id, Ready{});
+    setPairFrom(output.pair);
+    countLanguageHint();
+    if (id == firstProviderID())
+        lookUpTranslatedWord();
+    if (run)
+        run->end(QStringLiteral("ok via ") + output.engineName);
+    stopTickerIfIdle();
+}
+
+void TranslationResultModel::failEngine(const QString& id, quint64 generation, std::exception_ptr failure)
+{
+    Q_UNUSED(generation);
+    const std::shared_ptr<TranslationDiagnostics::Run> run = m_engineJobs[id].run;
+    m_engineJobs.erase(id);
+    auto end = [&run](const QString& outcome) {
+        if (run)
+            run->end(outcome);
+    };
+    std::optional<TranslationError> error;
+    QString message;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const NebrikCore::TranslationFailure& translationFailure) {
+        error = translationFailure.error();
+    } catch (const std::exception& other) {
+        message = TranslationErrorPresenter::message(other);
+    } catch (...) {}
+    if (error && std::holds_alternative<TranslationError::Cancelled>(error->value)) {
+        setStatus(id, Idle{});
+        end(QStringLiteral("cancelled"));
+    } else if (const auto* pack = error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
+        setStatus(id, NeedsPack{pack->source, pack->target});
+        end(QStringLiteral("needs language pack %1→%2")
+                .arg(pack->source.value_or(QStringLiteral("auto")), pack->target));
+    } else if (const auto* undecided =
+                   error ? std::get_if<TranslationError::TargetUndecided>(&error->value) : nullptr) {
+        setStatus(id, NeedsTarget{undecided->detected});
+        end(QStringLiteral("already %1, no secondary — asking for a target").arg(undecided->detected));
+    } else {
+        if (error)
+            message = TranslationErrorPresenter::message(*error);
+        setStatus(id, Failed{message});
+        end(QStringLiteral("failed: ") + TranslationService::describe(failure));
+    }
+    stopTickerIfIdle();
+}
+
+void TranslationResultModel::downloadPackAndRetry(const QString& id)
+{
+    const std::optional<EngineStatus> current = status(id);
+    const auto* pack = current ? std::get_if<NeedsPack>(&*current) : nullptr;
+    if (!pack)
+        return;
+    const NeedsPack missing = *pack;
+    retire(id);
+    if (!m_services.onDeviceSupported || !m_services.onDeviceSupported()) {
+        // Nothing could install the pack: say so rather than spin for good.
+        setStatus(id, Failed{notReadyText(provider(id).value_or(Configuration::apple()))});
+        stopTickerIfIdle();
+        return;
+    }
+    setStatus(id, Running{});
+    startTicker();
+    const quint64 generation = ++m_nextGeneration;
+    m_engineJobs[id] = {generation, std::make_shared<std::stop_source>(), nullptr};
+    QPointer<TranslationResultModel> guard(this);
+    m_services.downloadPack(missing.source, missing.target,
+                            [guard, id, generation](std::optional<TranslationError> error) {
+                                if (!guard || !guard->isCurrent(id, generation))
+                                    return;
+                                guard->m_engineJobs.erase(id);
+                                if (!error) {
+                                    guard->setStatus(id, Idle{});
+                                    guard->translate(id);
+                                    return;
+                                }
+                                guard->setStatus(id, Failed{TranslationErrorPresenter::message(*error)});
+                                guard->stopTickerIfIdle();
+                            });
+}
+
+}  // namespace NebrikShared
