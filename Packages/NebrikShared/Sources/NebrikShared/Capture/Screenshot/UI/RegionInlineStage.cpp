@@ -308,13 +308,15 @@ void RegionInlineStage::setChromeHidden(bool hidden)
 
 std::optional<QByteArray> RegionInlineStage::renderedPNG(QImage& image) const
 {
-    const std::optional<QImage> rendered = NebrikAnnotation::AnnotationRenderer::render(m_editor->document(), *m_services.pixelBuffers);
+    const std::optional<QImage> rendered =
+        NebrikAnnotation::AnnotationRenderer::render(m_editor->document(), *m_services.pixelBuffers);
     if (!rendered)
         return std::nullopt;
     const double radius = m_hooks.cornerRadius ? m_hooks.cornerRadius() : 0;
     // Handed on beside its PNG, so that a drop shadow draws on it rather than on the PNG decoded again.
-    image = radius > 0.5 ? NebrikAnnotation::AnnotationRenderer::rounded(*rendered, radius * m_scale,
-                                                                                    *m_services.pixelBuffers) : *rendered;
+    image = radius > 0.5
+                ? NebrikAnnotation::AnnotationRenderer::rounded(*rendered, radius * m_scale, *m_services.pixelBuffers)
+                : *rendered;
     if (image.isNull())
         return std::nullopt;
     return NebrikAnnotation::PngEncoder::encode(image);

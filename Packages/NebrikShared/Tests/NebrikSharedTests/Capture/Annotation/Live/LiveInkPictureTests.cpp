@@ -3,6 +3,8 @@
 // some of them.
 #include "NebrikShared/Capture/Annotation/Live/LiveInkPicture.h"
 
+#include "NebrikAnnotation/PixelBufferPool.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,8 @@ TEST(LiveInkPicture, ShowsTheKeptPictureOnlyWhileItMatches)
                                 std::nullopt,
                                 {{QUuid::createUuid(), AnnotationKindCase::rectangle,
                                   Geometry::rect(QRectF(20, 20, 60, 30)), style}}};
-    MosaicEngine mosaic(document.base);
+    PixelBufferPool pool;
+    MosaicEngine mosaic(document.base, pool);
     LiveInkPicture picture;
     struct Frame {
         QRgb edge;
