@@ -8,6 +8,11 @@ OwnPasteboardLedger& OwnPasteboardLedger::shared()
     return *ledger;
 }
 
+OwnPasteboardLedger* OwnPasteboardLedger::of(const QString& pasteboardName)
+{
+    return pasteboardName == QLatin1String("CLIPBOARD") ? &shared() : nullptr;
+}
+
 void OwnPasteboardLedger::registerWrite(qint64 changeCount, OwnPasteboardWrite kind)
 {
     QMutexLocker locker(&m_lock);

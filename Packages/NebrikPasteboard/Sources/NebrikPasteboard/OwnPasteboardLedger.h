@@ -4,6 +4,7 @@
 // change count twice, oldest first. Safe from any thread.
 #include <QList>
 #include <QMutex>
+#include <QString>
 #include <optional>
 
 namespace NebrikPasteboard {
@@ -24,6 +25,10 @@ public:
 
     // The process-wide ledger, never released.
     static OwnPasteboardLedger& shared();
+    // The ledger of the pasteboard of that name: the system clipboard
+    // ("CLIPBOARD") keeps the process's one, since the process shares that
+    // clipboard with itself whoever writes; other pasteboards keep none.
+    static OwnPasteboardLedger* of(const QString& pasteboardName);
 
     // Replaces any entry of that change count with a newest one; the oldest
     // entries go past 64.

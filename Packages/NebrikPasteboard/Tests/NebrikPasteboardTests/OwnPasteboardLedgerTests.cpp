@@ -74,3 +74,10 @@ TEST(OwnPasteboardLedgerTests, SafeFromManyThreads)
 }
 
 }  // namespace
+
+TEST(OwnPasteboardLedgerTests, OnlyTheSystemClipboardKeepsTheProcesssLedger)
+{
+    EXPECT_EQ(OwnPasteboardLedger::of(QStringLiteral("CLIPBOARD")), &OwnPasteboardLedger::shared());
+    for (const QString name : {QStringLiteral("PRIMARY"), QStringLiteral("clipboard"), QString()})
+        EXPECT_EQ(OwnPasteboardLedger::of(name), nullptr) << name.toStdString();
+}

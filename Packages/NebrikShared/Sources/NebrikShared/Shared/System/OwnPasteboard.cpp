@@ -70,12 +70,7 @@ namespace {
 
 OwnPasteboardLedger* chooseLedger(Platform::Pasteboard& pasteboard, OwnPasteboardLedger* given)
 {
-    if (given)
-        return given;
-    // The system clipboard ("CLIPBOARD") keeps the process's one ledger.
-    if (pasteboard.name() == QLatin1String("CLIPBOARD"))
-        return &OwnPasteboardLedger::shared();
-    return nullptr;
+    return given ? given : OwnPasteboardLedger::of(pasteboard.name());
 }
 
 Representations representationsOf(const PasteboardObjects& objects)
