@@ -38,6 +38,41 @@ std::optional<Entry> find(const Key& key)
     return *found;
 }
 
+// Copies of a QPainterPath share its data, and its const calls fill lazy
+// caches in that data without a lock (the bounds, and on the first fill or
+// stroke the form the paint engine draws from: two threads making it at once
+// free one another's). So a kept path is never drawn or measured itself: every
+// taker gets a copy with data of its own, which costs a copy of the elements,
+// not the preparing.
+QPainterPath owned(QPainterPath path)
+{
+    if (path.elementCount() > 0) {
+        const QPainterPath::Element first = path.elementAt(0);
+        path.setElementPositionAt(0, first.x, first.y);  // detaches
+    }
+    return path;
+}
+
+std::shared_ptr<const Arrow> owned(const std::shared_ptr<const Arrow>& kept)
+{
+    if (!kept)
+        return nullptr;
+    auto copy = std::make_shared<Arrow>(*kept);
+    for (QPainterPath* path : {&copy->outline, &copy->shaft, &copy->head, &copy->outlineStroke})
+        *path = owned(std::move(*path));
+    return copy;
+}
+
+std::shared_ptr<const Leader> owned(const std::shared_ptr<const Leader>& kept)
+{
+    if (!kept)
+        return nullptr;
+    auto copy = std::make_shared<Leader>(*kept);
+    for (QPainterPath* path : {&copy->solid, &copy->shaft, &copy->head})
+        *path = owned(std::move(*path));
+    return copy;
+}
+
 void keep(const Key& key, Entry entry)
 {
     QMutexLocker lock(&storeMutex);
@@ -278,10 +313,10 @@ std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outl
     const Key key{first, second};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<std::shared_ptr<const Arrow>>(&*found))
-            return *value;
+            return owned(*value);
     std::shared_ptr<const Arrow> made = makeArrow(element, outlineBand);
     keep(key, made);
-    return made;
+    return owned(made);
 }
 
 QPainterPath freehandPath(const QList<QPointF>& points, double tolerance)
@@ -290,7 +325,7 @@ QPainterPath freehandPath(const QList<QPointF>& points, double tolerance)
                   ValueSupport::hashNumber(ValueSupport::hashPoints(0x3a9, points), tolerance)};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<QPainterPath>(&*found))
-            return *value;
+            return owned(*value);
     const QList<QPointF> samples = SegmentCurve::splineSamples(points, 8);
     QList<QPointF> line{points.first()};
     line.reserve(samples.size());
@@ -309,7 +344,7 @@ QPainterPath freehandPath(const QList<QPointF>& points, double tolerance)
     for (qsizetype i = 1; i < line.size(); ++i)
         path.lineTo(line[i]);
     keep(key, path);
-    return path;
+    return owned(path);
 }
 
 QPainterPath freehandStroke(const QList<QPointF>& points, double width, double tolerance)
@@ -320,14 +355,14 @@ QPainterPath freehandStroke(const QList<QPointF>& points, double width, double t
                                            tolerance)};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<QPainterPath>(&*found))
-            return *value;
+            return owned(*value);
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     const QPainterPath stroke = stroker.createStroke(freehandPath(points, tolerance));
     keep(key, stroke);
-    return stroke;
+    return owned(stroke);
 }
 
 double freehandTolerance(const QTransform& toDevice)
@@ -351,10 +386,10 @@ std::shared_ptr<const Leader> leader(QPointF start, QPointF tip, const Annotatio
     const Key key{first, second};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<std::shared_ptr<const Leader>>(&*found))
-            return *value;
+            return owned(*value);
     std::shared_ptr<const Leader> made = makeLeader(start, tip, style, lineWidth);
     keep(key, made);
-    return made;
+    return owned(made);
 }
 
 int entryCount()

@@ -3,7 +3,9 @@
 // unchanged element reuses them: arrow outlines, smoothed freehand strokes,
 // callout leaders. Process-wide, locked, bounded by count (a full store is
 // emptied whole); keyed by the values the path depends on, so an element that
-// changes simply misses. Image space, y down.
+// changes simply misses. Each caller gets paths of its own to draw (copies of
+// the kept ones), so threads may draw the same entry at once. Image space, y
+// down.
 #include "NebrikAnnotation/AnnotationElement.h"
 
 #include <QList>

@@ -4,6 +4,7 @@
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include "NebrikAnnotation/MosaicEngine.h"
+#include "NebrikAnnotation/PreparedGeometry.h"
 #include "RendererTestSupport.h"
 
 #include <QBuffer>
@@ -274,6 +275,9 @@ TEST(AnnotationRenderer, WarmEngineDrawsWhatAFreshRenderDoes)
 
 TEST(AnnotationRenderer, ThreadsRenderingOneDocumentAgree)
 {
+    // From an empty store, so that the threads draw paths one of them has
+    // only just prepared (every repeat, not only the process's first).
+    PreparedGeometry::clear();
     const AnnotationDocument doc = busyDocument();
     std::vector<std::future<QImage>> futures;
     for (int i = 0; i < 4; ++i)
