@@ -16,6 +16,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +79,7 @@ void BM_DeliveryToMappedCard(benchmark::State& state)
         {[&last, &scheduler] {
              auto window =
                  std::make_unique<CaptureCardWindow>(CaptureCardView::Services{scheduler, nullptr, nullptr, {}},
-                                                     Platform::ScreenList::system());
+                                                     Platform::ScreenList::system(), Platform::WindowStack::shared());
              last = window.get();
              return window;
          },

@@ -13,6 +13,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 
@@ -90,7 +91,7 @@ void Paint(benchmark::State& state, bool inkChanges)
 void Frame(benchmark::State& state, bool withInk)
 {
     Platform::ManualScheduler clock;
-    KeyableOverlayPanel panel(Platform::WindowLevel::presentation);
+    KeyableOverlayPanel panel(Platform::WindowLevel::presentation, Platform::WindowStack::shared());
     panel.setGeometry(0, 0, 1920, 1080);
     auto* view = new LiveAnnotationCanvasView(&panel, clock, Platform::Pasteboard::general(),
                                               NebrikAnnotation::PixelBufferPool::shared());

@@ -14,6 +14,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -48,7 +49,7 @@ void Tick(benchmark::State& state)
     Platform::FixedScreenList screens = screensWithPointer();
     Platform::ManualScheduler scheduler;
     Platform::UserDefaults defaults;
-    PresentationMagnifier magnifier(screens, scheduler, defaults);
+    PresentationMagnifier magnifier(screens, scheduler, defaults, Platform::WindowStack::shared());
     magnifier.start();
     QElapsedTimer wait;
     wait.start();
@@ -103,7 +104,8 @@ void Running(benchmark::State& state, bool moving)
         if (moving)
             mover.start(16);
         Platform::UserDefaults defaults;
-        PresentationMagnifier magnifier(Platform::ScreenList::system(), Platform::Scheduler::shared(), defaults);
+        PresentationMagnifier magnifier(Platform::ScreenList::system(), Platform::Scheduler::shared(), defaults,
+                                        Platform::WindowStack::shared());
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();

@@ -24,6 +24,7 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -88,7 +89,8 @@ void WithBackground(benchmark::State& state)
     PresentationController controller;
     controller.setHost(makePresentationHost(controller, Platform::Scheduler::shared(), defaults,
                                             Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                                            NebrikAnnotation::PixelBufferPool::shared()));
+                                            NebrikAnnotation::PixelBufferPool::shared(),
+                                            Platform::WindowStack::shared()));
     controller.start(true);
     if (!controller.isActive()) {
         state.SkipWithError("nothing presented: no compositor?");
@@ -191,7 +193,8 @@ void Tick(benchmark::State& state)
     PresentationController controller;
     PresentationHost host =
         makePresentationHost(controller, clock, defaults, Platform::ScreenList::system(),
-                             Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared());
+                             Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(),
+                             Platform::WindowStack::shared());
     controller.setHost(host);
     controller.start(false);
     auto* coordinator = dynamic_cast<PresentationEffectsCoordinator*>(host.effects.get());

@@ -30,6 +30,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
     Platform::UserDefaults defaults;
     Platform::Scheduler& scheduler = Platform::Scheduler::shared();
     Platform::ScreenList& screens = Platform::ScreenList::system();
-    AnnotationTooltip tooltip(screens);
+    AnnotationTooltip tooltip(screens, Platform::WindowStack::shared());
     AnnotationColorPanel colorPanel;
     RecentAnnotationColors recentColors(defaults, scheduler);
     AnnotationWindowController windows({{tooltip, colorPanel, &recentColors, scheduler, screens},

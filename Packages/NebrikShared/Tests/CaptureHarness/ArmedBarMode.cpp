@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingArmedControls.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -47,7 +48,7 @@ void ArmedBarMode::show(const QString& id, const QRect& rect)
         cancel();
     m_id = id;
     m_rect = rect;
-    m_tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system());
+    m_tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system(), Platform::WindowStack::shared());
     m_model = RecordingArmedModel::create(Platform::UserDefaults::standard());
     m_model->onCameraChanged = [this](bool enabled) {
         m_host.report(QStringLiteral("onCameraChanged"),

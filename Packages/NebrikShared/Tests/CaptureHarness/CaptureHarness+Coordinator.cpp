@@ -22,6 +22,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "PresentingMode.h"
 #include "RecordingMode.h"
 #include "StandInArmedBar.h"
@@ -216,10 +217,11 @@ void Harness::setUpCoordinator()
     services.scroll = &c->scroll;
     services.makeCountdown = [this, &clock](int seconds) {
         report(QStringLiteral("delay"), {{QStringLiteral("seconds"), seconds}});
-        return CaptureBindings::makeCountdown(seconds, clock);
+        return CaptureBindings::makeCountdown(seconds, clock, Platform::WindowStack::shared());
     };
     services.toast = [](const QString& text, double seconds) {
-        ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+        ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                              Platform::WindowStack::shared());
     };
     // A mode that finds nothing to work on ends cancelled, with the beep.
     services.beep = [this, c] {

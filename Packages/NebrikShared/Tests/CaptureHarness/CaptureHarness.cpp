@@ -18,6 +18,7 @@
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
@@ -376,7 +377,8 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
         return true;
     m_running.remove(id);
     const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
-    ScreenshotToast::show(text.toString(), seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+    ScreenshotToast::show(text.toString(), seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                          Platform::WindowStack::shared());
     if (QWidget* panel = ScreenshotToast::window()) {
         new FirstFrame(panel, [this, id, asked, panel] {
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},

@@ -24,6 +24,7 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/TerminationSignals.h"
+#include "Platform/Windows/WindowStack.h"
 #include "RecordMode.h"
 #include "TranslateCardMode.h"
 
@@ -109,14 +110,15 @@ int main(int argc, char** argv)
     LiveAppSettings settings(SettingsStore(defaults).load());
     LiveAppSettings::setShared(&settings);
     // One tooltip for every toolbar the toolkit shows.
-    AnnotationTooltip tooltip(Platform::ScreenList::system());
+    AnnotationTooltip tooltip(Platform::ScreenList::system(), Platform::WindowStack::shared());
     RegionInlineStageServices& stage = RegionInlineStageServices::shared();
     stage.tooltip = &tooltip;
     stage.analyzer = &ImageAnalyzer::shared();
     // The editor and the cards translate as the family's products do; the
     // history goes to the data folder while this process holds its lock.
     AnnotationTranslationAssembly translation({TranslationHistoryStore::defaultPath(),
-                                               [&lock] { return lock.isLocked(); }, &Platform::Pasteboard::general()},
+                                               [&lock] { return lock.isLocked(); }, &Platform::Pasteboard::general(),
+                                               &Platform::WindowStack::shared()},
                                               Platform::Scheduler::shared());
     stage.translation = [&translation] { return translation.services(); };
     CaptureHarness::TranslateCardMode::setAssembly(&translation);

@@ -17,6 +17,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -318,7 +319,8 @@ CapturePorts::CardStack& CardMode::cardStack()
                                     QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
         };
         CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
-        auto window = std::make_unique<CaptureCardWindow>(services, Platform::ScreenList::system());
+        auto window = std::make_unique<CaptureCardWindow>(services, Platform::ScreenList::system(),
+                                                          Platform::WindowStack::shared());
         window->onFirstFrame = [state, card](CaptureCardWindow& shown) {
             QWidget* widget = shown.widget();
             const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;

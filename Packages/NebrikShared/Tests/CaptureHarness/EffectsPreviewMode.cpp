@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -35,7 +36,8 @@ EffectsPreviewMode::~EffectsPreviewMode()
 void EffectsPreviewMode::start(const QString& id, const QRect& rect, bool refresh)
 {
     m_rect = rect;
-    const RecordingEffectsController::Environment environment{.scheduler = &Platform::Scheduler::shared()};
+    const RecordingEffectsController::Environment environment{.scheduler = &Platform::Scheduler::shared(),
+                                                              .windowStack = &Platform::WindowStack::shared()};
     if (refresh)
         RecordingEffectsController::refreshArmedPreview(modelRect(rect), environment);
     else

@@ -18,6 +18,7 @@
 #include "Platform/Input/KeyboardMonitors.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11Compositor.h"
 
 #include <QCursor>
@@ -123,7 +124,7 @@ LiveMode::LiveMode(const QString& id, const LiveOptions& options, Host host)
             return;
         self->showPanels(pictures);
         ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3, Platform::ScreenList::system(),
-                              Platform::Scheduler::shared());
+                              Platform::Scheduler::shared(), Platform::WindowStack::shared());
     });
 }
 
@@ -171,7 +172,7 @@ void LiveMode::build(QScreen* screen)
     Surface surface;
     surface.screen = screen->name();
     surface.scale = screen->devicePixelRatio();
-    auto* panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation);
+    auto* panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation, Platform::WindowStack::shared());
     panel->setObjectName(QStringLiteral("live-") + screen->name());
     panel->setWindowTitle(QStringLiteral("live ") + screen->name());
     panel->setGeometry(screen->geometry());

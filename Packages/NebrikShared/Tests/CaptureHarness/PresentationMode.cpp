@@ -6,6 +6,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QDBusArgument>
 #include <QJsonArray>
@@ -81,8 +82,9 @@ bool PresentationMode::magnifier(const QString& id, const QVariantMap& options, 
         return true;
     stopMagnifier(true);
     m_magnifierId = id;
-    m_magnifier = std::make_unique<PresentationMagnifier>(Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                                          Platform::UserDefaults::standard());
+    m_magnifier =
+        std::make_unique<PresentationMagnifier>(Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                                Platform::UserDefaults::standard(), Platform::WindowStack::shared());
     m_magnifier->start();
     if (zoom)
         m_magnifier->setZoom(*zoom);
@@ -121,7 +123,7 @@ bool PresentationMode::frame(const QString& id, const QVariantMap& options, QStr
         return true;
     QPointer<PresentationFrameIndicator>& indicator = m_frames[*screen];
     if (!indicator)
-        indicator = new PresentationFrameIndicator(screens[*screen].frame);
+        indicator = new PresentationFrameIndicator(screens[*screen].frame, Platform::WindowStack::shared());
     for (bool step : *steps)
         indicator->setFrameVisible(step);
     m_host.result(id, QStringLiteral("presentationFrame"), QStringLiteral("frame"),

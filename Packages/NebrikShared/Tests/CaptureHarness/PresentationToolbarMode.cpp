@@ -14,6 +14,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 #include "PresentationMode.h"
 
 #include <QKeySequence>
@@ -122,11 +123,12 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
     Toolbar& t = *m_toolbar;
     t.id = id;
     t.model = std::move(model);
-    t.tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system());
-    t.toolbar = std::make_unique<PresentationToolbar>(Platform::ScreenList::system(), defaults, *t.tooltip,
-                                                      [](const Platform::ScreenInfo& s) {
-                                                          return uint32_t(displayIdForName(s.name));
-                                                      });
+    t.tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system(), Platform::WindowStack::shared());
+    t.toolbar =
+        std::make_unique<PresentationToolbar>(Platform::ScreenList::system(), defaults, *t.tooltip,
+                                              Platform::WindowStack::shared(), [](const Platform::ScreenInfo& s) {
+                                                  return uint32_t(displayIdForName(s.name));
+                                              });
     PresentationToolbar* toolbar = t.toolbar.get();
     PresentationToolbarModel* m = t.model.get();
     const auto line = [this, id](const QString& action, QJsonObject fields = {}) {

@@ -7,6 +7,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QSaveFile>
@@ -47,7 +48,7 @@ void PresentingMode::wire()
     PresentationController& controller = PresentationController::shared();
     controller.setHost(NebrikShared::makePresentationHost(
         controller, Platform::Scheduler::shared(), Platform::UserDefaults::standard(), Platform::ScreenList::system(),
-        Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared()));
+        Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()));
     connect(&controller, &PresentationController::didChange, this, &PresentingMode::announced);
     controller.onSnapshot = [this](const QByteArray& png) { saveSnapshot(png); };
 }

@@ -13,6 +13,7 @@
 #include "Platform/Files/FileMove.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11WindowList.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
@@ -192,7 +193,7 @@ void RecordMode::fail(const QString& message)
     std::fprintf(stderr, "[Nebrik] recording failed: %s\n", qPrintable(message));
     QApplication::beep();
     ScreenshotToast::show(L(QStringLiteral("record.toast.failed")), 1.6, Platform::ScreenList::system(),
-                          Platform::Scheduler::shared());
+                          Platform::Scheduler::shared(), Platform::WindowStack::shared());
     if (auto finish = std::exchange(m_finish, nullptr))
         finish(QStringLiteral("error"), {{QStringLiteral("message"), message}});
 }
@@ -361,7 +362,8 @@ void RecordMode::recoverLeftovers(const QString& inProgressFolder)
             std::fprintf(stderr, "[Nebrik] recovered recording %s as %s\n", qPrintable(item.leftover),
                          qPrintable(item.path));
             ScreenshotToast::show(L(QStringLiteral("record.toast.recovered"), QFileInfo(item.path).fileName()), 1.6,
-                                  Platform::ScreenList::system(), Platform::Scheduler::shared());
+                                  Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                  Platform::WindowStack::shared());
         }
     } catch (const CaptureFolderError& error) {
         std::fprintf(stderr, "[Nebrik] recordings not recovered: %s\n", error.what());

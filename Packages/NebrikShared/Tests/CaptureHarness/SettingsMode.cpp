@@ -22,6 +22,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "TranslationSettingsControls.h"
 
 #include <QStackedWidget>
@@ -36,7 +37,7 @@ struct SettingsMode::Window {
         : openCard(std::move(openCard))
         , record(SettingsStore(Platform::UserDefaults::standard()).load())
         , shell([this] { shell.hide(); }, Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                Platform::UserDefaults::standard())
+                Platform::WindowStack::shared(), Platform::UserDefaults::standard())
     {
         // The record is saved whole at every change, as the program's window does.
         QObject::connect(record.notifier(), &SettingsStateNotifier::changed, record.notifier(), [this] {
@@ -66,7 +67,8 @@ struct SettingsMode::Window {
         if (!controller.host().defaults)
             controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard(),
                                                     Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                                                    NebrikAnnotation::PixelBufferPool::shared()));
+                                                    NebrikAnnotation::PixelBufferPool::shared(),
+                                                    Platform::WindowStack::shared()));
         auto* root = new QWidget;
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);

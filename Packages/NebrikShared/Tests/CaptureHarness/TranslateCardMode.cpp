@@ -24,6 +24,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -77,7 +78,8 @@ RegionTranslationController& controller(Harness& harness)
         &s.assembly->speaker());
     services.pinches = &PinnedStickerMagnifyEventRouter::shared();
     services.settings = LiveAppSettings::hasShared() ? &LiveAppSettings::shared() : nullptr;
-    s.controller = std::make_unique<RegionTranslationController>(std::move(services), Platform::ScreenList::system());
+    s.controller = std::make_unique<RegionTranslationController>(std::move(services), Platform::ScreenList::system(),
+                                                                 Platform::WindowStack::shared());
     s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
         if (!guard)
             return;

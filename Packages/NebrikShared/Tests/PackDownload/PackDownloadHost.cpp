@@ -17,6 +17,7 @@
 #include "NebrikShared/Shared/Translation/UI/TranslationPackDownloadWindow.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/PackageKitInstaller.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     int count = 0;
     TranslationPackDownloader downloader(
         [&count](const TranslationPackDownloader::Content& content) {
-            auto window = TranslationPackDownloadWindow::factory(&Platform::Pasteboard::general())(content);
+            auto window = TranslationPackDownloadWindow::factory(&Platform::Pasteboard::general(),
+                                                                 Platform::WindowStack::shared())(content);
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* shown = qobject_cast<TranslationPackDownloadWindow*>(widget);
                 if (!shown || !shown->isVisible())

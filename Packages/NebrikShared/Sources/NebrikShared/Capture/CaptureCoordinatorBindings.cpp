@@ -200,8 +200,8 @@ namespace {
 
 class CountdownDisc final : public CapturePorts::Countdown {
 public:
-    CountdownDisc(int seconds, Platform::Scheduler& scheduler)
-        : m_window(new RecordingCountdownWindow(seconds, scheduler))
+    CountdownDisc(int seconds, Platform::Scheduler& scheduler, Platform::WindowStack& stack)
+        : m_window(new RecordingCountdownWindow(seconds, scheduler, stack))
     {}
     ~CountdownDisc() override
     {
@@ -266,9 +266,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Scheduler& scheduler)
+std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Scheduler& scheduler,
+                                                       Platform::WindowStack& stack)
 {
-    return std::make_unique<CountdownDisc>(seconds, scheduler);
+    return std::make_unique<CountdownDisc>(seconds, scheduler, stack);
 }
 
 std::shared_ptr<CapturePorts::CardHandle> CardStack::show(const CaptureCardItem& item, const AppSettings& settings,

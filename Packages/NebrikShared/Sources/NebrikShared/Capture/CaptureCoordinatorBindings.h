@@ -10,7 +10,8 @@
 
 namespace Platform {
 class Scheduler;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -99,8 +100,9 @@ private:
     NebrikShared::AudioRecordingHUD& m_hud;
 };
 
-// The countdown disc over the visible frame.
-std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Scheduler& scheduler);
+// The countdown disc over the visible frame, its window in `stack`.
+std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Scheduler& scheduler,
+                                                       Platform::WindowStack& stack);
 
 class CardStack final : public CapturePorts::CardStack {
 public:

@@ -156,7 +156,8 @@ class Sticker final : public QWidget {
 public:
     Sticker()
     {
-        floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
+        floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker,
+                                          Platform::WindowStack::shared());
         setGeometry(120, 60, 360, 300);
     }
     Platform::FloatingWindow* floating;
@@ -231,7 +232,8 @@ protected:
     std::unique_ptr<SettingsWindowShell> makeShell(SettingsNavigator& navigator, DemoRoot** root)
     {
         auto shell = std::make_unique<SettingsWindowShell>(nullptr, Platform::ScreenList::system(),
-                                                           Platform::Pasteboard::general(), *defaults);
+                                                           Platform::Pasteboard::general(),
+                                                           Platform::WindowStack::shared(), *defaults);
         SettingsWindowShell* raw = shell.get();
         shell->show(std::nullopt, [&, raw] {
             *root = new DemoRoot(navigator, [raw] { raw->hide(); });

@@ -65,9 +65,9 @@ public:
     static bool leavesStateChangesUnread(quint32 nativeWindow);
 
     // Takes over the window's X side. The window should have been prepared (or
-    // be a widget made floating, UI/FloatingWidget.h).
-    FloatingWindow(QWindow* window, Kind kind, WindowLevel level = WindowLevel::sticker,
-                   WindowStack& stack = WindowStack::shared());
+    // be a widget made floating, UI/FloatingWidget.h). It joins `stack`, the
+    // stacking order of the process's floating windows, which outlives it.
+    FloatingWindow(QWindow* window, Kind kind, WindowLevel level, WindowStack& stack);
     ~FloatingWindow() override;
 
     QWindow* window() const { return m_window; }

@@ -25,7 +25,8 @@ public:
 
 class WindowStack {
 public:
-    // The program's stack, where every FloatingWindow registers by default.
+    // The program's stack, which the composition roots hand to every maker of
+    // a FloatingWindow.
     static WindowStack& shared();
 
     // A new window counts as the most recently raised one.

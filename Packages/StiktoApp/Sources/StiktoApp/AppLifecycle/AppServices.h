@@ -38,10 +38,11 @@
 //   scripts/check-singletons lists every root and definition allowed to name
 //   a process-wide instance.
 // - WindowStack::shared(): the stacking order of the process's floating
-//   windows, which every floating window joins unless it is given another.
-//   It mirrors the one stack the X server keeps for this client's windows:
-//   two stacks in one process would restack the same windows against each
-//   other. Tests of stacking give their own.
+//   windows, which every floating window joins. It mirrors the one stack the
+//   X server keeps for this client's windows: two stacks in one process would
+//   restack the same windows against each other. Named by the running
+//   desktop's environments and the capture toolkit's roots, and handed to
+//   every window maker; tests of stacking give their own.
 // - ImageAnalyzer::shared(), SavePanel::shared(),
 //   PinnedStickerMagnifyEventRouter::shared(): one loaded-on-demand text
 //   recogniser, one file dialog and one router of the desktop's pinches,

@@ -133,7 +133,7 @@ bool BoardServices::launch()
     m_translation = std::make_unique<NebrikShared::AnnotationTranslationAssembly>(
         NebrikShared::AnnotationTranslationAssembly::Options{
             dataFolder.isEmpty() ? QString() : dataFolder + u'/' + NebrikShared::TranslationHistoryStore::fileName,
-            [owner] { return owner; }, m_env.stickers.pasteboard()},
+            [owner] { return owner; }, m_env.stickers.pasteboard(), m_env.stickers.windowStack()},
         m_env.scheduler);
     // Stickers translate their pictures with these.
     m_env.stickers.translation() = {[translation = m_translation.get()] { return translation->services(); },

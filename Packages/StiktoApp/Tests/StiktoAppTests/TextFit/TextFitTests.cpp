@@ -12,6 +12,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
@@ -132,7 +133,8 @@ TEST_P(TextFitTest, TheSettingsWindowPagesAndSearch)
     NebrikShared::SettingsStore store{defaults};
     StiktoPreferencesStore preferences{defaults};
     NebrikShared::SettingsOpenTarget links;
-    StiktoSettingsWindow settings([] {}, screens, Platform::Pasteboard::general(), defaults);
+    StiktoSettingsWindow settings([] {}, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                                  defaults);
     settings.show(std::make_unique<StiktoSettingsRootModel>(store, preferences, nullptr, std::set<StiktoHotkeyAction>{},
                                                             StiktoSettingsRootModel::Callbacks{}, scheduler,
                                                             NebrikShared::LocalizationManager::shared(), links),

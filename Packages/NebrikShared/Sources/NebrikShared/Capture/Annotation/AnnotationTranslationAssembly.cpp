@@ -56,9 +56,11 @@ TranslationPackDownloader* AnnotationTranslationAssembly::packDownloader()
     // (and asks PackageKit where it runs), made with its system-bus connection
     // at the first need.
     if (!m_packDownloader) {
+        Q_ASSERT(m_options.windowStack);
         m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
         m_packDownloader =
-            std::make_unique<TranslationPackDownloader>(TranslationPackDownloadWindow::factory(m_options.pasteboard),
+            std::make_unique<TranslationPackDownloader>(TranslationPackDownloadWindow::factory(m_options.pasteboard,
+                                                                                               *m_options.windowStack),
                                                         TranslationPackDownloader::installedEngine(),
                                                         m_packageInstaller.get());
     }

@@ -16,6 +16,7 @@ namespace Platform {
 class PackageKitInstaller;
 class Pasteboard;
 class Scheduler;
+class WindowStack;
 class WordNet;
 }  // namespace Platform
 
@@ -38,6 +39,8 @@ public:
         std::function<bool()> ownsHistory;
         // Where the editors' copies go; none: nothing is copied.
         Platform::Pasteboard* pasteboard = nullptr;
+        // Where the window that installs a missing pair stacks; required.
+        Platform::WindowStack* windowStack = nullptr;
     };
 
     AnnotationTranslationAssembly(Options options, Platform::Scheduler& scheduler);

@@ -242,7 +242,7 @@ void RecordingCameraController::showBubble()
         new RecordingCameraBubbleView(m_options,
                                       m_stage == RecordingCameraStage::arming ? Platform::WindowLevel::cameraPreview
                                                                               : Platform::WindowLevel::camera,
-                                      *m_services.pinches);
+                                      *m_services.windowStack, *m_services.pinches);
     const QPointer<RecordingCameraController> self(this);
     RecordingCameraBubblePointer& pointer = bubble->pointer;
     pointer.onDragBegan = [self] {

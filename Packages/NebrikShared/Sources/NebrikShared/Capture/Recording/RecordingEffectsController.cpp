@@ -125,8 +125,10 @@ RecordingEffectsSources& RecordingEffectsController::sources() const
 {
     if (m_environment.sources)
         return *m_environment.sources;
-    if (!m_desktop)
-        m_desktop = RecordingEffectsSources::makeDesktop(scheduler());
+    if (!m_desktop) {
+        Q_ASSERT(m_environment.windowStack);
+        m_desktop = RecordingEffectsSources::makeDesktop(scheduler(), *m_environment.windowStack);
+    }
     return *m_desktop;
 }
 

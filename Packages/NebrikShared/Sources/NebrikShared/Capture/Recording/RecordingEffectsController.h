@@ -21,6 +21,7 @@
 namespace Platform {
 class Scheduler;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -62,16 +63,19 @@ public:
     virtual void stopKeys() = 0;
     virtual std::unique_ptr<RecordingEffectsSurface> makeSurface(const QRectF& region, RecordingEffectsStage stage) = 0;
 
-    // The desktop's (UI/RecordingEffectsOverlay.cpp), one set per controller.
-    static std::unique_ptr<RecordingEffectsSources> makeDesktop(Platform::Scheduler& scheduler);
+    // The desktop's (UI/RecordingEffectsOverlay.cpp), one set per controller;
+    // its surfaces join `stack`.
+    static std::unique_ptr<RecordingEffectsSources> makeDesktop(Platform::Scheduler& scheduler,
+                                                                Platform::WindowStack& stack);
 };
 
 // What a controller works with; tests give their own.
 struct RecordingEffectsEnvironment {
-    RecordingEffectsSources* sources = nullptr;  // the desktop's, of its own, when null
-    Platform::Scheduler* scheduler = nullptr;    // required
-    Platform::UserDefaults* defaults = nullptr;  // the standard ones when null
-    std::optional<BuildTarget> target;           // the running build's when unset
+    RecordingEffectsSources* sources = nullptr;    // the desktop's, of its own, when null
+    Platform::Scheduler* scheduler = nullptr;      // required
+    Platform::UserDefaults* defaults = nullptr;    // the standard ones when null
+    std::optional<BuildTarget> target;             // the running build's when unset
+    Platform::WindowStack* windowStack = nullptr;  // required where sources is null
 };
 
 class RecordingEffectsController {

@@ -1,8 +1,8 @@
 #pragma once
 // What the recording toolkit takes from the process: the clock, the screens,
 // the clipboard, the X worker connection, the cameras, the pinch router, the
-// pixel buffers its drawing layer draws with and the presentation mode it
-// keeps in step with.
+// pixel buffers its drawing layer draws with, the stacking order its windows
+// join and the presentation mode it keeps in step with.
 // The desktop's are named once, by RecordingServices::system()
 // (UI/RecordingSystem.cpp); tests fill in their own. Each must outlive what
 // it is given to.
@@ -10,6 +10,7 @@ namespace Platform {
 class Pasteboard;
 class Scheduler;
 class ScreenList;
+class WindowStack;
 namespace Camera {
 class System;
 }
@@ -35,6 +36,7 @@ struct RecordingServices {
     Platform::Camera::System* cameras = nullptr;
     PinnedStickerMagnifyEventRouter* pinches = nullptr;
     NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
+    Platform::WindowStack* windowStack = nullptr;
     // None: a recording keeps no presentation in step.
     PresentationController* presentation = nullptr;
 

@@ -32,8 +32,9 @@ bool RegionTranslationController::closesTransientCards(QPointF point, const QLis
 }
 
 RegionTranslationController::RegionTranslationController(TranslationCardServices services,
-                                                         Platform::ScreenList& screens, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_screens(screens)
+                                                         Platform::ScreenList& screens, Platform::WindowStack& stack,
+                                                         QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_screens(screens), m_stack(stack)
 {
     qApp->installEventFilter(this);
     if (m_services.settings) {
@@ -118,7 +119,7 @@ bool RegionTranslationController::present(const QString& source, const QString& 
 void RegionTranslationController::install(std::unique_ptr<TranslationResultModel> model, const QRectF& near, bool start,
                                           quint32 userTime)
 {
-    auto* panel = new TranslationResultPanel(*model, m_screens);
+    auto* panel = new TranslationResultPanel(*model, m_screens, m_stack);
     // Filters run newest first, and the card's own one takes its Ctrl+drag
     // presses: ours goes in front again so that it sees every press.
     qApp->removeEventFilter(this);

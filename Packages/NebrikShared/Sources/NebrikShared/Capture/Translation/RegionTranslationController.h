@@ -23,7 +23,8 @@
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -45,8 +46,9 @@ public:
     // lands on a visible window of ours at the pop-up level.
     static bool closesTransientCards(QPointF point, const QList<WindowAtClick>& windows);
 
+    // The cards' windows join `stack`.
     RegionTranslationController(TranslationCardServices services, Platform::ScreenList& screens,
-                                QObject* parent = nullptr);
+                                Platform::WindowStack& stack, QObject* parent = nullptr);
     ~RegionTranslationController() override;
 
     // A card for a selected region (y-up screen rectangle): recognises and
@@ -97,6 +99,7 @@ private:
 
     TranslationCardServices m_services;
     Platform::ScreenList& m_screens;
+    Platform::WindowStack& m_stack;
     std::vector<Card> m_cards;
     std::optional<Platform::GlobalMouseMonitor::Token> m_clickMonitor;
     PanelTheme m_theme;

@@ -12,12 +12,12 @@
 
 namespace NebrikShared {
 
-PresentationFrameIndicator::PresentationFrameIndicator(const QRectF& screenFrame)
+PresentationFrameIndicator::PresentationFrameIndicator(const QRectF& screenFrame, Platform::WindowStack& stack)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("presentation frame"));
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
-                                        Platform::WindowLevel::presentationChrome);
+                                        Platform::WindowLevel::presentationChrome, stack);
     m_floating->setInputRegion(Platform::InputRegion::none());
     m_floating->setOpacity(0);
     setGeometry(Platform::ScreenGeometry::toQt(screenFrame).toRect());

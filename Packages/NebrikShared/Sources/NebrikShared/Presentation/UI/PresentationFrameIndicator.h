@@ -11,7 +11,8 @@ class QVariantAnimation;
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -22,7 +23,7 @@ public:
     static constexpr double fadeSeconds = 0.15;
 
     // `screenFrame`: the screen's whole frame, global points, y up.
-    explicit PresentationFrameIndicator(const QRectF& screenFrame);
+    PresentationFrameIndicator(const QRectF& screenFrame, Platform::WindowStack& stack);
     ~PresentationFrameIndicator() override;
 
     // Fades in (showing the window first) or out (hiding it once the fade

@@ -25,12 +25,12 @@ namespace Geometry = PresentationMagnifierGeometry;
 
 class PresentationMagnifierLens final : public QWidget {
 public:
-    PresentationMagnifierLens()
+    explicit PresentationMagnifierLens(Platform::WindowStack& stack)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("magnifier"));
-        m_floating =
-            Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::magnifier);
+        m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
+                                            Platform::WindowLevel::magnifier, stack);
         m_floating->setInputRegion(Platform::InputRegion::none());
         setFixedSize(int(Geometry::lensSide), int(Geometry::lensSide));
         // Without a compositor the corners would show black: the window is cut
@@ -130,8 +130,9 @@ struct PresentationMagnifier::Worker {
 };
 
 PresentationMagnifier::PresentationMagnifier(Platform::ScreenList& screens, Platform::Scheduler& scheduler,
-                                             Platform::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_screens(screens), m_scheduler(scheduler), m_defaults(defaults)
+                                             Platform::UserDefaults& defaults, Platform::WindowStack& stack,
+                                             QObject* parent)
+    : QObject(parent), m_screens(screens), m_scheduler(scheduler), m_defaults(defaults), m_stack(stack)
 {}
 
 PresentationMagnifier::~PresentationMagnifier()
@@ -162,7 +163,7 @@ void PresentationMagnifier::start()
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
     m_isGrabbing = false;
-    auto* lens = new PresentationMagnifierLens;
+    auto* lens = new PresentationMagnifierLens(m_stack);
     m_lens = lens;
     const QPointF pointer = m_screens.pointerLocation();
     const QPointF origin = Geometry::origin(pointer, QSizeF(lens->size()), m_zoom, m_screens.screens());

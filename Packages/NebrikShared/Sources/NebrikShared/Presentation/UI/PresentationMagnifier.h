@@ -26,7 +26,8 @@
 
 namespace Platform {
 class UserDefaults;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -34,8 +35,9 @@ class PresentationMagnifierLens;
 
 class PresentationMagnifier final : public QObject {
 public:
+    // The lens's window joins `stack`.
     PresentationMagnifier(Platform::ScreenList& screens, Platform::Scheduler& scheduler,
-                          Platform::UserDefaults& defaults, QObject* parent = nullptr);
+                          Platform::UserDefaults& defaults, Platform::WindowStack& stack, QObject* parent = nullptr);
     ~PresentationMagnifier() override;
 
     // Reads the zoom from the defaults, shows the lens at the pointer and
@@ -68,6 +70,7 @@ private:
     Platform::ScreenList& m_screens;
     Platform::Scheduler& m_scheduler;
     Platform::UserDefaults& m_defaults;
+    Platform::WindowStack& m_stack;
     QPointer<PresentationMagnifierLens> m_lens;
     Platform::ScheduledAction m_timer;
     double m_zoom = 2.5;

@@ -36,12 +36,12 @@ double maxY(const QRectF& r)
 // it, its own or a control's, is reported with its screen point.
 class ToolbarContainer final : public QWidget {
 public:
-    ToolbarContainer()
+    explicit ToolbarContainer(Platform::WindowStack& stack)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("presentation toolbar"));
         floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
-                                          Platform::WindowLevel::presentationChrome);
+                                          Platform::WindowLevel::presentationChrome, stack);
         QPalette dark = palette();
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
@@ -170,8 +170,8 @@ void PresentationToolbarGrip::mouseReleaseEvent(QMouseEvent* event)
 }
 
 PresentationToolbar::PresentationToolbar(Platform::ScreenList& screens, Platform::UserDefaults& defaults,
-                                         AnnotationTooltip& tooltip, DisplayID displayID)
-    : m_screens(screens), m_defaults(defaults), m_tooltip(tooltip), m_displayID(std::move(displayID))
+                                         AnnotationTooltip& tooltip, Platform::WindowStack& stack, DisplayID displayID)
+    : m_screens(screens), m_defaults(defaults), m_tooltip(tooltip), m_stack(stack), m_displayID(std::move(displayID))
 {}
 
 PresentationToolbar::~PresentationToolbar()
@@ -195,7 +195,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, PresentationTool
     if (m_panel)
         return;
     m_model = &model;
-    auto* container = new ToolbarContainer;
+    auto* container = new ToolbarContainer(m_stack);
     m_panel = container;
     container->onRightClick = [this](QPointF point) {
         if (onRightClick)

@@ -25,6 +25,7 @@ class QVariantAnimation;
 namespace Platform {
 class ScreenList;
 class UserDefaults;
+class WindowStack;
 struct ScreenInfo;
 }  // namespace Platform
 
@@ -62,8 +63,9 @@ public:
     // The display number of a screen (its name's, as recordings number them).
     using DisplayID = std::function<uint32_t(const Platform::ScreenInfo&)>;
 
+    // The bar's window joins `stack`.
     PresentationToolbar(Platform::ScreenList& screens, Platform::UserDefaults& defaults, AnnotationTooltip& tooltip,
-                        DisplayID displayID);
+                        Platform::WindowStack& stack, DisplayID displayID);
     ~PresentationToolbar() override;
 
     std::function<void(QPointF origin)> onMoved;
@@ -108,6 +110,7 @@ private:
     Platform::ScreenList& m_screens;
     Platform::UserDefaults& m_defaults;
     AnnotationTooltip& m_tooltip;
+    Platform::WindowStack& m_stack;
     DisplayID m_displayID;
     QPointer<QWidget> m_panel;
     QPointer<PresentationToolbarGrip> m_grip;

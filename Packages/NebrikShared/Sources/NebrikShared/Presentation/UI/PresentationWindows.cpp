@@ -47,10 +47,11 @@ QRect qtRect(const QRectF& global)
 class SurfaceWindow final : public PresentationSurfacePort {
 public:
     SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard,
-                  NebrikAnnotation::PixelBufferPool& pixelBuffers, LiveContextMenuHost* host)
+                  NebrikAnnotation::PixelBufferPool& pixelBuffers, Platform::WindowStack& stack,
+                  LiveContextMenuHost* host)
         : m_displayID(*screen.displayID), m_frame(screen.info.frame), m_scene(clock)
     {
-        m_panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation);
+        m_panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation, stack);
         m_panel->setWindowTitle(QStringLiteral("presentation surface"));
         m_panel->setObjectName(QStringLiteral("presentation surface"));
         m_panel->setGeometry(qtRect(m_frame));
@@ -192,7 +193,9 @@ private:
 
 class FrameWindow final : public PresentationFramePort {
 public:
-    explicit FrameWindow(const QRectF& frame) : m_indicator(new PresentationFrameIndicator(frame)) {}
+    FrameWindow(const QRectF& frame, Platform::WindowStack& stack)
+        : m_indicator(new PresentationFrameIndicator(frame, stack))
+    {}
     ~FrameWindow() override { close(); }
     void setFrame(const QRectF& frame) override
     {
@@ -228,9 +231,9 @@ uint32_t displayIDOf(Platform::ScreenList& screens, const Platform::ScreenInfo& 
 
 class ToolbarWindow final : public PresentationToolbarPort {
 public:
-    ToolbarWindow(Platform::ScreenList& screens, Platform::UserDefaults& defaults)
-        : m_tooltip(std::make_unique<AnnotationTooltip>(screens))
-        , m_toolbar(std::make_unique<PresentationToolbar>(screens, defaults, *m_tooltip,
+    ToolbarWindow(Platform::ScreenList& screens, Platform::UserDefaults& defaults, Platform::WindowStack& stack)
+        : m_tooltip(std::make_unique<AnnotationTooltip>(screens, stack))
+        , m_toolbar(std::make_unique<PresentationToolbar>(screens, defaults, *m_tooltip, stack,
                                                           [&screens](const Platform::ScreenInfo& info) {
                                                               return displayIDOf(screens, info);
                                                           }))
@@ -279,8 +282,9 @@ private:
 
 class MagnifierWindow final : public PresentationMagnifierPort {
 public:
-    MagnifierWindow(Platform::ScreenList& screens, Platform::Scheduler& clock, Platform::UserDefaults& defaults)
-        : m_magnifier(screens, clock, defaults)
+    MagnifierWindow(Platform::ScreenList& screens, Platform::Scheduler& clock, Platform::UserDefaults& defaults,
+                    Platform::WindowStack& stack)
+        : m_magnifier(screens, clock, defaults, stack)
     {}
     void start() override { m_magnifier.start(); }
     void stop() override { m_magnifier.stop(); }
@@ -404,7 +408,8 @@ void popUpLiveMenu(const LiveContextMenuContext& context, QPointF topLeft,
 
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
                                       Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers)
+                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                      Platform::WindowStack& stack)
 {
     PresentationHost host;
     host.clock = &clock;
@@ -413,24 +418,24 @@ PresentationHost makePresentationHost(PresentationController& controller, Platfo
     host.pointer = [&screens] { return screens.pointerLocation(); };
     host.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     QPointer<PresentationController> weak(&controller);
-    host.makeSurface = [weak, &clock, &pasteboard,
-                        &pixelBuffers](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
-        return std::make_unique<SurfaceWindow>(screen, clock, pasteboard, pixelBuffers, weak.data());
+    host.makeSurface = [weak, &clock, &pasteboard, &pixelBuffers,
+                        &stack](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
+        return std::make_unique<SurfaceWindow>(screen, clock, pasteboard, pixelBuffers, stack, weak.data());
     };
-    host.makeFrame = [](const RecordingScreen& screen) -> std::unique_ptr<PresentationFramePort> {
-        return std::make_unique<FrameWindow>(screen.info.frame);
+    host.makeFrame = [&stack](const RecordingScreen& screen) -> std::unique_ptr<PresentationFramePort> {
+        return std::make_unique<FrameWindow>(screen.info.frame, stack);
     };
-    host.makeToolbar = [&screens, &defaults]() -> std::unique_ptr<PresentationToolbarPort> {
-        return std::make_unique<ToolbarWindow>(screens, defaults);
+    host.makeToolbar = [&screens, &defaults, &stack]() -> std::unique_ptr<PresentationToolbarPort> {
+        return std::make_unique<ToolbarWindow>(screens, defaults, stack);
     };
-    host.makeMagnifier = [&screens, &clock, &defaults]() -> std::unique_ptr<PresentationMagnifierPort> {
-        return std::make_unique<MagnifierWindow>(screens, clock, defaults);
+    host.makeMagnifier = [&screens, &clock, &defaults, &stack]() -> std::unique_ptr<PresentationMagnifierPort> {
+        return std::make_unique<MagnifierWindow>(screens, clock, defaults, stack);
     };
     host.effects = std::make_shared<PresentationEffectsCoordinator>(
         [weak] { return weak ? weak->orderedSurfaces() : QList<PresentationSurfacePort*>(); },
-        std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop(clock)), clock, defaults);
-    host.toast = [&screens, &clock](const QString& text, double seconds) {
-        ScreenshotToast::show(text, seconds, screens, clock);
+        std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop(clock, stack)), clock, defaults);
+    host.toast = [&screens, &clock, &stack](const QString& text, double seconds) {
+        ScreenshotToast::show(text, seconds, screens, clock, stack);
     };
     host.log = [](const QString& line) { qCWarning(lcShared).noquote() << line; };
     host.popUpMenu = popUpMenu;

@@ -13,6 +13,7 @@ class Pasteboard;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -21,10 +22,10 @@ class PresentationController;
 
 // The host of the real windows for the controller; screens that come, go or
 // change their geometry reach the controller too. The surfaces copy to and
-// paste from `pasteboard`.
+// paste from `pasteboard`; the windows join `stack`.
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
                                       Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard,
-                                      NebrikAnnotation::PixelBufferPool& pixelBuffers);
+                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                      Platform::WindowStack& stack);
 
 }  // namespace NebrikShared

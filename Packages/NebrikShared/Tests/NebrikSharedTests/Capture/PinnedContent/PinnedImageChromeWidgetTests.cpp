@@ -11,6 +11,7 @@
 #include "Platform/Appearance/ColorContrast.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
 #include <QImage>
@@ -44,8 +45,8 @@ struct ChromeFixture {
         actions.onClose = [this] { ++closes; };
         actions.onRotate = [this] { ++rotations; };
         actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
-        chrome =
-            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock, playback);
+        chrome = std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock,
+                                                             Platform::WindowStack::shared(), playback);
         chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
         overlay().show(session.frame());
         clock.advance(0.5);

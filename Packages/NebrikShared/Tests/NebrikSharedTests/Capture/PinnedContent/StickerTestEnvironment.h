@@ -13,6 +13,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ struct StickerTestEnvironment {
         environment.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
         environment.savePanel = savePanel;
         environment.pinches = &pinches;
+        environment.windowStack = &Platform::WindowStack::shared();
         environment.makeWindow = [this](PinnedImageWindowController&) {
             auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
             window->drawn = windowsStartDrawn;

@@ -113,6 +113,7 @@ struct Fixture {
         made.cameras = &cameras;
         made.clock = &Platform::Scheduler::shared();
         made.pinches = &PinnedStickerMagnifyEventRouter::shared();
+        made.windowStack = &Platform::WindowStack::shared();
         return made;
     }
     static RecordingCameraOptions enabled()

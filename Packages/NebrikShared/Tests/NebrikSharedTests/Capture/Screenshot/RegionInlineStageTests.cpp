@@ -11,6 +11,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -58,7 +59,8 @@ protected:
         hooks.cornerRadius = [radius] { return radius; };
         hooks.onFinish = [this](const AnnotationResult& result) { results.push_back(result); };
         return std::make_unique<RegionInlineStage>(overlay, QSizeF(800, 600), 1, region, picture, scheduler,
-                                                   std::move(services), std::move(hooks));
+                                                   Platform::WindowStack::shared(), std::move(services),
+                                                   std::move(hooks));
     }
 
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Windows/WindowStack.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QMouseEvent>
@@ -17,7 +18,7 @@ TEST(RegionOverlayWindow, IsACaptureWindowOverItsDisplayWithoutAnInputMethod)
     // The second of two displays side by side, 800 points high like the first.
     const Platform::ScreenInfo screen{QStringLiteral("R"), QRectF(640, 0, 640, 800), QRectF(640, 0, 640, 800), 1};
     Platform::ManualScheduler clock;
-    RegionOverlayWindow overlay(screen, 2, 800, clock);
+    RegionOverlayWindow overlay(screen, 2, 800, clock, Platform::WindowStack::shared());
     EXPECT_EQ(overlay.geometry(), QRect(640, 0, 640, 800));
     EXPECT_FALSE(overlay.testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(overlay.windowFlags() & Qt::X11BypassWindowManagerHint);

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Windows/WindowStack.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QPointer>
@@ -49,12 +50,12 @@ TEST(ScreenshotToast, ASecondToastReplacesTheFirstAtOnce)
     Platform::SystemScheduler clock;
     QStringList told;
     ScreenshotToast::setObserver([&](const QString& text, double) { told.append(text); });
-    ScreenshotToast::show(QStringLiteral("Copied"), 5, list, clock);
+    ScreenshotToast::show(QStringLiteral("Copied"), 5, list, clock, Platform::WindowStack::shared());
     QPointer<QWidget> first = ScreenshotToast::window();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Copied"));
     EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
-    ScreenshotToast::show(QStringLiteral("Saved"), 0, list, clock);
+    ScreenshotToast::show(QStringLiteral("Saved"), 0, list, clock, Platform::WindowStack::shared());
     EXPECT_TRUE(!first || first->isHidden());
     EXPECT_EQ(ScreenshotToast::text(), QStringLiteral("Saved"));
     EXPECT_EQ(told, QStringList({QStringLiteral("Copied"), QStringLiteral("Saved")}));

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
@@ -61,7 +62,7 @@ protected:
     Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
     // The cards' own, so a pinch reaches only this test's cards.
     PinnedStickerMagnifyEventRouter pinches;
-    Controller controller{withPinches(fake.services()), screens};
+    Controller controller{withPinches(fake.services()), screens, Platform::WindowStack::shared()};
     QImage image = QImage(32, 16, QImage::Format_RGB32);
 };
 
@@ -206,7 +207,7 @@ TEST(RegionTranslationControllerTheme, CardsFollowTheAppearanceAndAccentOfTheSet
         Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
         TranslationCardServices services = fake.services();
         services.settings = &live;
-        Controller controller{services, screens};
+        Controller controller{services, screens, Platform::WindowStack::shared()};
         controller.present(QImage(32, 16, QImage::Format_RGB32), QRectF(100, 100, 50, 50), {});
         TranslationResultView* view = controller.panels().first()->view();
         EXPECT_FALSE(view->theme().isDark);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Presentation/UI/PresentationMagnifier.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,7 +30,7 @@ protected:
                                       QPointF(300, 300)};
     Platform::ManualScheduler scheduler;
     Platform::UserDefaults defaults;
-    PresentationMagnifier magnifier{screens, scheduler, defaults};
+    PresentationMagnifier magnifier{screens, scheduler, defaults, Platform::WindowStack::shared()};
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -69,10 +70,11 @@ protected:
     }
 
     Platform::FixedScreenList screens{{mainScreen, sideScreen}, QPointF(720, 860)};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     Platform::UserDefaults defaults;
     PresentationToolbarModel model;
-    PresentationToolbar toolbar{screens, defaults, tooltip, [](const Platform::ScreenInfo& s) {
+    PresentationToolbar toolbar{screens, defaults, tooltip, Platform::WindowStack::shared(),
+                                [](const Platform::ScreenInfo& s) {
                                     return s.name == QLatin1String("main") ? 1u : 2u;
                                 }};
     QStringList told;
@@ -239,7 +241,7 @@ protected:
     }
 
     Platform::FixedScreenList screens{{mainScreen}, QPointF(500, 500)};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     PresentationToolbarModel model;
     QStringList told;
     std::unique_ptr<PresentationToolbarBar> m_bar;

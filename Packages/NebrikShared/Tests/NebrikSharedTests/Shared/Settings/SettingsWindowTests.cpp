@@ -16,6 +16,7 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -256,7 +257,8 @@ TEST_F(Window, ShowMakesThePanelOnceAndEscapeClosesIt)
 {
     int closes = 0;
     int roots = 0;
-    SettingsWindowShell shell([&] { ++closes; }, screens, Platform::Pasteboard::general(), defaults);
+    SettingsWindowShell shell([&] { ++closes; }, screens, Platform::Pasteboard::general(),
+                              Platform::WindowStack::shared(), defaults);
     shell.hide();  // nothing before the first show
     EXPECT_FALSE(shell.window());
     auto root = [&] {
@@ -298,7 +300,8 @@ TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
 {
     // The shell watches the panel, and a panel being destroyed still sends it
     // events (hiding), when it is no longer a panel.
-    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
+    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                              defaults);
     shell.show(main, [] { return new QLineEdit; });
     ASSERT_TRUE(shell.window());
     delete shell.window();
@@ -308,7 +311,8 @@ TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
 
 TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 {
-    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
+    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                              defaults);
     shell.show(main, [] { return new QWidget; });
     QTest::keyClick(shell.window(), Qt::Key_Escape);
     EXPECT_TRUE(shell.window()->isVisible());
@@ -317,20 +321,23 @@ TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 TEST_F(Window, TheFrameIsSavedAndANewShellRestoresIt)
 {
     {
-        SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
+        SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                                  defaults);
         shell.show(main, [] { return new QWidget; });
         shell.window()->setGeometry(40, 30, 760, 500);
         QApplication::processEvents();
     }
     const std::optional<QString> saved = defaults.string(SettingsWindowMetrics::autosaveName());
     ASSERT_TRUE(saved);
-    SettingsWindowShell next(nullptr, screens, Platform::Pasteboard::general(), defaults);
+    SettingsWindowShell next(nullptr, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                             defaults);
     next.show(main, [] { return new QWidget; });
     EXPECT_EQ(next.window()->geometry(), QRect(40, 30, 760, 500));
 
     // A frame saved on a bigger screen comes back within this one's work area.
     defaults.set(SettingsWindowMetrics::autosaveName(), WindowFrameStore::text({50000, 50000, 3000, 2000}));
-    SettingsWindowShell third(nullptr, screens, Platform::Pasteboard::general(), defaults);
+    SettingsWindowShell third(nullptr, screens, Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                              defaults);
     third.show(main, [] { return new QWidget; });
     // The offscreen platform draws a 2-pixel frame round a framed window, and this
     // screen is no wider than the window's least width: only the frame's edge

@@ -14,7 +14,6 @@ namespace Platform {
 // re-creates its native window; its show() and hide() go through the widget.
 // A widget flagged Qt::WindowDoesNotAcceptFocus before the call keeps the flag:
 // its window refuses key focus from the start.
-FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowLevel level = WindowLevel::sticker,
-                             WindowStack& stack = WindowStack::shared());
+FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowLevel level, WindowStack& stack);
 
 }  // namespace Platform

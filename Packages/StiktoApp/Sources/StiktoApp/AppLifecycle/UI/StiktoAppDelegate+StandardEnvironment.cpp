@@ -2,7 +2,7 @@
 // Environment.
 //
 // Part of the composition root: AppServices takes it whole, and it names the
-// desktop's screens and clipboard for the delegate's windows.
+// desktop's screens, clipboard and window stack for the delegate's windows.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -97,7 +98,8 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     environment.makeSettingsWindow =
         [&defaults](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
         return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose), Platform::ScreenList::system(),
-                                                      Platform::Pasteboard::general(), defaults);
+                                                      Platform::Pasteboard::general(), Platform::WindowStack::shared(),
+                                                      defaults);
     };
     environment.makeMainWindow = [&scheduler,
                                   &localization](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
@@ -105,8 +107,8 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
         return std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler, localization,
-            Platform::ScreenList::system());
+            [] { return std::make_unique<HighlightRingWindow>(Platform::WindowStack::shared()); }, scheduler,
+            localization, Platform::ScreenList::system());
     };
     return environment;
 }

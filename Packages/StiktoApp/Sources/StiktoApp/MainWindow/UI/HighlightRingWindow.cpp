@@ -16,12 +16,13 @@ constexpr double cornerRadius = 12;
 constexpr double lineWidth = 4;
 }  // namespace
 
-HighlightRingWindow::HighlightRingWindow()
+HighlightRingWindow::HighlightRingWindow(Platform::WindowStack& stack)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Stikto locate ring"));
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay, stack);
 }
 
 HighlightRingWindow::~HighlightRingWindow() = default;

@@ -8,13 +8,15 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace StiktoApp {
 
 class HighlightRingWindow final : public QWidget, public HighlightPanel {
 public:
-    HighlightRingWindow();
+    // Its window joins `stack`.
+    explicit HighlightRingWindow(Platform::WindowStack& stack);
     ~HighlightRingWindow() override;
 
     void setFrame(const QRectF& frame) override;

@@ -8,9 +8,10 @@
 namespace StiktoApp {
 
 StiktoSettingsWindow::StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                                           Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults)
-    : m_shell(
-          std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose), screens, pasteboard, defaults))
+                                           Platform::Pasteboard& pasteboard, Platform::WindowStack& stack,
+                                           Platform::UserDefaults& defaults)
+    : m_shell(std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose), screens, pasteboard, stack,
+                                                                  defaults))
 {}
 
 StiktoSettingsWindow::~StiktoSettingsWindow() = default;

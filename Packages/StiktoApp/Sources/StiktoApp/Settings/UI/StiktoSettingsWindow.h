@@ -16,6 +16,7 @@ namespace Platform {
 class Pasteboard;
 class ScreenList;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace StiktoApp {
@@ -27,7 +28,8 @@ public:
     // `onUserClose` runs when the person closes the window (the close button,
     // Escape).
     StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                         Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults);
+                         Platform::Pasteboard& pasteboard, Platform::WindowStack& stack,
+                         Platform::UserDefaults& defaults);
     ~StiktoSettingsWindow() override;
 
     void show(std::unique_ptr<StiktoSettingsRootModel> model, quint32 userTime) override;

@@ -19,12 +19,12 @@ namespace Geometry = AnnotationTooltipGeometry;
 
 class AnnotationTooltipBubble final : public QWidget {
 public:
-    AnnotationTooltipBubble()
+    explicit AnnotationTooltipBubble(Platform::WindowStack& stack)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_floating =
-            Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay);
+        m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay,
+                                            Platform::WindowLevel::overlay, stack);
     }
 
     static QFont labelFont()
@@ -77,7 +77,9 @@ private:
     QString m_text;
 };
 
-AnnotationTooltip::AnnotationTooltip(Platform::ScreenList& screens) : m_screens(screens) {}
+AnnotationTooltip::AnnotationTooltip(Platform::ScreenList& screens, Platform::WindowStack& stack)
+    : m_screens(screens), m_stack(stack)
+{}
 
 AnnotationTooltip::~AnnotationTooltip()
 {
@@ -95,7 +97,7 @@ void AnnotationTooltip::show(const QString& text, const std::optional<QRectF>& a
     const QPointF origin = Geometry::origin(size, anchor, placement, pointer, screenFrame);
     m_frame = QRectF(origin, size);
     if (!m_bubble)
-        m_bubble = new AnnotationTooltipBubble;
+        m_bubble = new AnnotationTooltipBubble(m_stack);
     m_bubble->present(text, Platform::ScreenGeometry::toQt(m_frame).toRect());
 }
 

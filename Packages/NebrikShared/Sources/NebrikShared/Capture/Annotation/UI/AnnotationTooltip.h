@@ -19,7 +19,8 @@ class QWidget;
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -29,7 +30,8 @@ class AnnotationTooltip final {
 public:
     using Placement = AnnotationTooltipGeometry::Placement;
 
-    explicit AnnotationTooltip(Platform::ScreenList& screens);
+    // The bubble's window joins `stack`.
+    AnnotationTooltip(Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~AnnotationTooltip();
     AnnotationTooltip(const AnnotationTooltip&) = delete;
     AnnotationTooltip& operator=(const AnnotationTooltip&) = delete;
@@ -48,6 +50,7 @@ public:
 
 private:
     Platform::ScreenList& m_screens;
+    Platform::WindowStack& m_stack;
     QPointer<AnnotationTooltipBubble> m_bubble;
     QRectF m_frame;
 };

@@ -31,7 +31,8 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
 
 }  // namespace
 
-CaptureCardWindow::CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens)
+CaptureCardWindow::CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens,
+                                     Platform::WindowStack& stack)
     : m_services(std::move(services))
     , m_screens(screens)
     , m_window(new QWidget)
@@ -40,8 +41,8 @@ CaptureCardWindow::CaptureCardWindow(CaptureCardView::Services services, const P
     m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_window->setWindowTitle(QStringLiteral("capture card: "));
     m_window->resize(CaptureCardMetrics::size.toSize());
-    m_floating =
-        Platform::makeFloating(*m_window, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::overlay);
+    m_floating = Platform::makeFloating(*m_window, Platform::FloatingWindow::Kind::capture,
+                                        Platform::WindowLevel::overlay, stack);
     CaptureChromeWindow::registerWindow(*m_window);
     if (!m_compositor) {
         QPainterPath shape;

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class ScreenList;
 }  // namespace Platform
 
@@ -23,8 +24,9 @@ namespace NebrikShared {
 
 class CaptureCardWindow final : public CaptureCardPanel {
 public:
-    // `screens` says which screen the card is on.
-    CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens);
+    // `screens` says which screen the card is on; its window joins `stack`.
+    CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens,
+                      Platform::WindowStack& stack);
     ~CaptureCardWindow() override;
 
     QRectF frame() const override;

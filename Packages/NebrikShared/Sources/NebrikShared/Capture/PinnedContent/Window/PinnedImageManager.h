@@ -69,6 +69,8 @@ public:
     PinnedStickerTranslation& translation() { return *m_environment.translation; }
     // Where the stickers' copies go; none: nothing is copied.
     Platform::Pasteboard* pasteboard() const { return m_environment.pasteboard; }
+    // Where the stickers' windows stack.
+    Platform::WindowStack* windowStack() const { return m_environment.windowStack; }
     ~PinnedImageManager() override;
     PinnedImageManager(const PinnedImageManager&) = delete;
     PinnedImageManager& operator=(const PinnedImageManager&) = delete;

@@ -45,6 +45,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     // Every sticker's chrome, zoom display and content views run on it.
     Q_ASSERT(environment.scheduler);
     m_scheduler = environment.scheduler;
+    m_windowStack = environment.windowStack;
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
     m_screens = environment.screens;
     m_pasteboard = environment.pasteboard;

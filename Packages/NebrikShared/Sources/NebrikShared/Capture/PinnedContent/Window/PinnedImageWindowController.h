@@ -193,6 +193,8 @@ public:
     bool readsImageText() const;
     // The environment's scheduler, for the sticker's chrome.
     Platform::Scheduler* scheduler() const { return m_scheduler; }
+    // The environment's stacking order, for the sticker's windows.
+    Platform::WindowStack* windowStack() const { return m_windowStack; }
     // A video sticker's playback, owned by its content view.
     MediaPlayback* videoPlayback() const { return m_videoPlayback; }
     // The context menu's items for the sticker as it is now.
@@ -231,6 +233,7 @@ private:
     PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
     ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
+    Platform::WindowStack* m_windowStack = nullptr;
     QPointer<MediaPlayback> m_videoPlayback;
     std::unique_ptr<PinnedStickerChrome> m_chrome;
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;

@@ -24,6 +24,7 @@ class SavePanel;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -80,6 +81,10 @@ struct PinnedStickerEnvironment {
     PinnedStickerMagnifyEventRouter* pinches = nullptr;
     // The delays of a sticker's chrome; required where makeControlsOverlay is set.
     Platform::Scheduler* scheduler = nullptr;
+    // The stacking order of the process's floating windows, which a sticker
+    // panel, its chrome and its editing windows join; required where
+    // makeWindow is makePanel.
+    Platform::WindowStack* windowStack = nullptr;
     // Makes the window of a new sticker with its content view. It may read the
     // controller's payload, session and id; the controller owns the result.
     std::function<std::unique_ptr<PinnedStickerWindow>(PinnedImageWindowController&)> makeWindow;

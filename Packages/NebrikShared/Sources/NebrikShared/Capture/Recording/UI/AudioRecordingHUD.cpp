@@ -24,12 +24,13 @@ std::optional<QPoint> AudioRecordingHUD::s_lastOrigin;
 
 class AudioHUDPanel final : public QWidget {
 public:
-    AudioHUDPanel(AudioHUDModel& model, Platform::ScreenList& screens)
-        : m_model(model), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+    AudioHUDPanel(AudioHUDModel& model, Platform::ScreenList& screens, Platform::WindowStack& stack)
+        : m_model(model), m_tooltip(std::make_unique<AnnotationTooltip>(screens, stack))
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("audio recording bar"));
-        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome,
+                               stack);
         QPalette dark = palette();
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
@@ -116,7 +117,9 @@ private:
     std::optional<QPoint> m_grab;
 };
 
-AudioRecordingHUD::AudioRecordingHUD(Platform::ScreenList& screens) : m_screens(screens) {}
+AudioRecordingHUD::AudioRecordingHUD(Platform::ScreenList& screens, Platform::WindowStack& stack)
+    : m_screens(screens), m_stack(stack)
+{}
 
 AudioRecordingHUD::~AudioRecordingHUD() = default;
 
@@ -129,7 +132,7 @@ void AudioRecordingHUD::show(std::function<void()> onPause, std::function<void()
     m_model.onDiscard = onDiscard ? std::move(onDiscard) : [] {};
     if (m_panel)
         return;
-    m_panel = std::make_unique<AudioHUDPanel>(m_model, m_screens);
+    m_panel = std::make_unique<AudioHUDPanel>(m_model, m_screens, m_stack);
     QPoint origin;
     if (s_lastOrigin) {
         origin = *s_lastOrigin;

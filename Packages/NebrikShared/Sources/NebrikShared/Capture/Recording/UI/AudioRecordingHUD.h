@@ -17,7 +17,8 @@ class QWidget;
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -29,7 +30,7 @@ public:
     static constexpr int kHeight = 38;
 
     // The bar first appears on `screens`' screen under the pointer.
-    explicit AudioRecordingHUD(Platform::ScreenList& screens);
+    AudioRecordingHUD(Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~AudioRecordingHUD();
     AudioRecordingHUD(const AudioRecordingHUD&) = delete;
     AudioRecordingHUD& operator=(const AudioRecordingHUD&) = delete;
@@ -53,6 +54,7 @@ public:
 
 private:
     Platform::ScreenList& m_screens;
+    Platform::WindowStack& m_stack;
     AudioHUDModel m_model;
     std::unique_ptr<AudioHUDPanel> m_panel;
     static std::optional<QPoint> s_lastOrigin;

@@ -20,12 +20,14 @@ namespace Mask = Platform::KeyboardEventMask;
 
 RecordingAnnotationController::RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
                                                              Platform::Pasteboard& pasteboard,
-                                                             NebrikAnnotation::PixelBufferPool& pixelBuffers)
+                                                             NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                                             Platform::WindowStack& stack)
     : m_clock(clock)
     , m_screens(screens)
     , m_pasteboard(pasteboard)
     , m_pixelBuffers(pixelBuffers)
-    , m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+    , m_stack(stack)
+    , m_tooltip(std::make_unique<AnnotationTooltip>(screens, stack))
 {
     currentFlags = [] { return RecordingDrawingKeys::flagsOf(QGuiApplication::queryKeyboardModifiers()); };
 }
@@ -40,7 +42,7 @@ void RecordingAnnotationController::prepare(const QRectF& region)
 {
     if (m_overlay)
         return;
-    auto* panel = new KeyableOverlayPanel(Platform::WindowLevel::camera);
+    auto* panel = new KeyableOverlayPanel(Platform::WindowLevel::camera, m_stack);
     panel->setWindowTitle(QStringLiteral("drawing layer"));
     panel->setObjectName(QStringLiteral("drawing layer"));
     panel->setGeometry(Platform::ScreenGeometry::toQt(region).toAlignedRect());
@@ -173,7 +175,7 @@ void RecordingAnnotationController::updateToolbar()
         near = *hud;
     else if (m_overlay)
         near = Platform::ScreenGeometry::fromQt(QRectF(m_overlay->geometry()));
-    m_toolbar = std::make_unique<RecordingAnnotationToolbar>(*m_tooltip, m_screens);
+    m_toolbar = std::make_unique<RecordingAnnotationToolbar>(*m_tooltip, m_screens, m_stack);
     const std::weak_ptr<bool> alive = m_alive;
     RecordingAnnotationToolbar::Actions actions;
     actions.selectTool = [this, alive](LiveAnnotationTool tool) {

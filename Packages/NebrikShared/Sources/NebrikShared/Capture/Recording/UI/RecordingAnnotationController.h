@@ -24,6 +24,7 @@
 namespace Platform {
 class Pasteboard;
 class ScreenList;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -38,8 +39,10 @@ public:
     using Mode = RecordingDrawingMode;
     static constexpr double toolMemoryDelay = 0.3;
 
+    // Its windows join `stack`.
     RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
-                                  Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers);
+                                  Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                  Platform::WindowStack& stack);
     ~RecordingAnnotationController() override;
 
     // The drawing layer's part of a recording.
@@ -99,6 +102,7 @@ private:
     Platform::ScreenList& m_screens;
     Platform::Pasteboard& m_pasteboard;
     NebrikAnnotation::PixelBufferPool& m_pixelBuffers;
+    Platform::WindowStack& m_stack;
     std::unique_ptr<AnnotationTooltip> m_tooltip;
     QPointer<KeyableOverlayPanel> m_overlay;
     LiveAnnotationCanvasView* m_canvas = nullptr;

@@ -69,12 +69,13 @@ namespace {
 // The bar's window: a dark rounded panel that takes clicks, never the focus.
 class ToolbarPanel final : public QWidget {
 public:
-    ToolbarPanel()
+    explicit ToolbarPanel(Platform::WindowStack& stack)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("drawing toolbar"));
         setObjectName(QStringLiteral("drawing toolbar"));
-        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome,
+                               stack);
         QPalette dark = palette();
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
@@ -131,8 +132,9 @@ QFrame* divider(QWidget* parent)
 
 }  // namespace
 
-RecordingAnnotationToolbar::RecordingAnnotationToolbar(AnnotationTooltip& tooltip, Platform::ScreenList& screens)
-    : m_tooltip(tooltip), m_screens(screens)
+RecordingAnnotationToolbar::RecordingAnnotationToolbar(AnnotationTooltip& tooltip, Platform::ScreenList& screens,
+                                                       Platform::WindowStack& stack)
+    : m_tooltip(tooltip), m_screens(screens), m_stack(stack)
 {}
 
 RecordingAnnotationToolbar::~RecordingAnnotationToolbar()
@@ -144,7 +146,7 @@ void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const Q
 {
     if (m_panel)
         return;
-    auto* panel = new ToolbarPanel;
+    auto* panel = new ToolbarPanel(m_stack);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 5, 8, 5);
     row->setSpacing(6);

@@ -16,7 +16,8 @@
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -34,7 +35,8 @@ public:
         std::function<void()> cycleBackdrop;
     };
 
-    RecordingAnnotationToolbar(AnnotationTooltip& tooltip, Platform::ScreenList& screens);
+    // The bar's window joins `stack`.
+    RecordingAnnotationToolbar(AnnotationTooltip& tooltip, Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~RecordingAnnotationToolbar();
     RecordingAnnotationToolbar(const RecordingAnnotationToolbar&) = delete;
     RecordingAnnotationToolbar& operator=(const RecordingAnnotationToolbar&) = delete;
@@ -53,6 +55,7 @@ public:
 private:
     AnnotationTooltip& m_tooltip;
     Platform::ScreenList& m_screens;
+    Platform::WindowStack& m_stack;
     QPointer<QWidget> m_panel;
 };
 

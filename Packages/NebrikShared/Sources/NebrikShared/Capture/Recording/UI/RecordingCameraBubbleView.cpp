@@ -27,13 +27,14 @@ QPointF globalPoint(const QPointF& qt)
 }  // namespace
 
 RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level,
+                                                     Platform::WindowStack& stack,
                                                      PinnedStickerMagnifyEventRouter& pinches)
     : m_options(options), m_pinches(pinches)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setWindowTitle(windowName);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, level);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, level, stack);
     m_composited = Platform::X11Compositor::isRunning();
     layoutPicture();
 }

@@ -15,7 +15,8 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -25,9 +26,10 @@ class RecordingCameraBubbleView final : public QWidget {
 public:
     static inline const QString windowName = QStringLiteral("camera bubble");
 
-    // Pinches reach onMagnify through `pinches` while the bubble is shown.
+    // Pinches reach onMagnify through `pinches` while the bubble is shown. At
+    // `level` in `stack`.
     RecordingCameraBubbleView(const RecordingCameraOptions& options, Platform::WindowLevel level,
-                              PinnedStickerMagnifyEventRouter& pinches);
+                              Platform::WindowStack& stack, PinnedStickerMagnifyEventRouter& pinches);
     ~RecordingCameraBubbleView() override;
 
     RecordingCameraBubblePointer pointer;

@@ -19,8 +19,9 @@ void dispose(QPointer<W>& window)
 }
 }  // namespace
 
-RecordingChrome::RecordingChrome(Platform::Scheduler& scheduler, Platform::ScreenList& screens)
-    : m_scheduler(scheduler), m_screens(screens)
+RecordingChrome::RecordingChrome(Platform::Scheduler& scheduler, Platform::ScreenList& screens,
+                                 Platform::WindowStack& stack)
+    : m_scheduler(scheduler), m_screens(screens), m_stack(stack)
 {}
 
 RecordingChrome::~RecordingChrome()
@@ -39,7 +40,7 @@ RecordingHUDPanel* RecordingChrome::bar() const
 void RecordingChrome::showBrackets(const QRectF& region)
 {
     dispose(m_brackets);
-    m_brackets = new RecordingBracketsWindow(region, m_scheduler);
+    m_brackets = new RecordingBracketsWindow(region, m_scheduler, m_stack);
 }
 
 void RecordingChrome::moveBrackets(const QRectF& region)
@@ -62,7 +63,7 @@ void RecordingChrome::hideBrackets()
 void RecordingChrome::runCountdown(int seconds, const QRectF& over, std::function<void()> done)
 {
     dispose(m_countdown);
-    m_countdown = new RecordingCountdownWindow(seconds, m_scheduler);
+    m_countdown = new RecordingCountdownWindow(seconds, m_scheduler, m_stack);
     QPointer<RecordingCountdownWindow> shown = m_countdown;
     m_countdown->run(over, [this, shown, done = std::move(done)] {
         if (shown == m_countdown)
@@ -81,7 +82,7 @@ void RecordingChrome::cancelCountdown()
 void RecordingChrome::showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions)
 {
     dispose(m_bar);
-    m_bar = new RecordingHUDPanel(region, model, std::move(actions), m_screens);
+    m_bar = new RecordingHUDPanel(region, model, std::move(actions), m_screens, m_stack);
 }
 
 void RecordingChrome::repositionBar(const QRectF& region)
@@ -105,7 +106,7 @@ void RecordingChrome::closeBar()
 void RecordingChrome::showProgress(const QString& text)
 {
     dispose(m_progress);
-    m_progress = new RecordingProgressWindow(text, m_screens);
+    m_progress = new RecordingProgressWindow(text, m_screens, m_stack);
     m_progress->present();
 }
 

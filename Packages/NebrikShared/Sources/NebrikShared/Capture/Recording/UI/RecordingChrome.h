@@ -7,7 +7,8 @@
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -18,7 +19,8 @@ class RecordingProgressWindow;
 
 class RecordingChrome final : public RecordingChromePort {
 public:
-    RecordingChrome(Platform::Scheduler& scheduler, Platform::ScreenList& screens);
+    // The windows join `stack`.
+    RecordingChrome(Platform::Scheduler& scheduler, Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~RecordingChrome() override;
     void showBrackets(const QRectF& region) override;
     void moveBrackets(const QRectF& region) override;
@@ -39,6 +41,7 @@ public:
 private:
     Platform::Scheduler& m_scheduler;
     Platform::ScreenList& m_screens;
+    Platform::WindowStack& m_stack;
     QPointer<RecordingBracketsWindow> m_brackets;
     QPointer<RecordingCountdownWindow> m_countdown;
     QPointer<RecordingHUDPanel> m_bar;

@@ -22,12 +22,12 @@ namespace {
 const QColor kRed(255, 59, 48);
 const QColor kOrange(255, 149, 0);
 
-Platform::FloatingWindow* chromeWindow(QWidget& widget, const QString& name)
+Platform::FloatingWindow* chromeWindow(QWidget& widget, const QString& name, Platform::WindowStack& stack)
 {
     widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setWindowTitle(name);
-    auto* floating =
-        Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+    auto* floating = Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture,
+                                            Platform::WindowLevel::recordingChrome, stack);
     floating->setInputRegion(Platform::InputRegion::none());
     return floating;
 }
@@ -57,10 +57,11 @@ QPainterPath strokeOutline(QSizeF size)
 
 }  // namespace
 
-RecordingBracketsWindow::RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler)
+RecordingBracketsWindow::RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler,
+                                                 Platform::WindowStack& stack)
     : m_scheduler(scheduler)
 {
-    m_floating = chromeWindow(*this, QStringLiteral("recording brackets"));
+    m_floating = chromeWindow(*this, QStringLiteral("recording brackets"), stack);
     m_breath = new QTimer(this);
     m_breath->setInterval(50);
     connect(m_breath, &QTimer::timeout, this, [this] { breathe(); });
@@ -113,10 +114,11 @@ void RecordingBracketsWindow::paintEvent(QPaintEvent*)
         painter.drawPolyline(stroke);
 }
 
-RecordingCountdownWindow::RecordingCountdownWindow(int seconds, Platform::Scheduler& scheduler)
+RecordingCountdownWindow::RecordingCountdownWindow(int seconds, Platform::Scheduler& scheduler,
+                                                   Platform::WindowStack& stack)
     : m_scheduler(scheduler), m_remaining(Geometry::countdownStart(seconds))
 {
-    chromeWindow(*this, QStringLiteral("countdown"));
+    chromeWindow(*this, QStringLiteral("countdown"), stack);
 }
 
 RecordingCountdownWindow::~RecordingCountdownWindow()
@@ -188,10 +190,11 @@ void RecordingCountdownWindow::paintEvent(QPaintEvent*)
     painter.drawText(disc, Qt::AlignCenter, QString::number(m_remaining));
 }
 
-RecordingProgressWindow::RecordingProgressWindow(const QString& text, Platform::ScreenList& screens)
+RecordingProgressWindow::RecordingProgressWindow(const QString& text, Platform::ScreenList& screens,
+                                                 Platform::WindowStack& stack)
     : m_screens(screens), m_base(text)
 {
-    chromeWindow(*this, m_base);
+    chromeWindow(*this, m_base, stack);
 }
 
 void RecordingProgressWindow::present()

@@ -1,7 +1,8 @@
 #pragma once
 // The small windows around a recording: the corner brackets, the countdown
 // disc and the progress panel. None of them takes the pointer or the focus;
-// all stand at the recording chrome level. Rectangles in global points, y up.
+// all stand at the recording chrome level, in the stack they are given.
+// Rectangles in global points, y up.
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QRectF>
@@ -13,6 +14,7 @@ class QTimer;
 namespace Platform {
 class FloatingWindow;
 class ScreenList;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -23,7 +25,7 @@ namespace NebrikShared {
 class RecordingBracketsWindow final : public QWidget {
 public:
     // Breathes by `scheduler`'s uptime.
-    RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler);
+    RecordingBracketsWindow(const QRectF& region, Platform::Scheduler& scheduler, Platform::WindowStack& stack);
     void moveAround(const QRectF& region);
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
@@ -46,7 +48,7 @@ private:
 // never after cancel() or destruction.
 class RecordingCountdownWindow final : public QWidget {
 public:
-    RecordingCountdownWindow(int seconds, Platform::Scheduler& scheduler);
+    RecordingCountdownWindow(int seconds, Platform::Scheduler& scheduler, Platform::WindowStack& stack);
     ~RecordingCountdownWindow() override;
     void run(const QRectF& over, std::function<void()> done);
     void cancel();
@@ -67,7 +69,7 @@ private:
 // A text and a percentage near the bottom of the screen under the pointer.
 class RecordingProgressWindow final : public QWidget {
 public:
-    RecordingProgressWindow(const QString& text, Platform::ScreenList& screens);
+    RecordingProgressWindow(const QString& text, Platform::ScreenList& screens, Platform::WindowStack& stack);
     void present();
     void update(double fraction);
     QString shownText() const { return m_shown; }

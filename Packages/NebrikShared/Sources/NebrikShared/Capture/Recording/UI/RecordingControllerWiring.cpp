@@ -165,6 +165,7 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     Platform::ScreenList& screenList = *services.screens;
     Platform::Pasteboard& pasteboard = *services.pasteboard;
     NebrikAnnotation::PixelBufferPool& pixelBuffers = *services.pixelBuffers;
+    Platform::WindowStack& stack = *services.windowStack;
     Platform::X11::WorkerConnection& worker = *services.worker;
     const auto screens = [&screenList] { return RecordingTarget::currentScreens(screenList); };
     RecordingControllerPorts made;
@@ -186,9 +187,9 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     made.makeEngine = [workFolder, services](const AppSettings& settings) -> std::unique_ptr<RecordingEnginePort> {
         return std::make_unique<EngineAdapter>(settings, workFolder, services);
     };
-    made.chrome = std::make_shared<RecordingChrome>(clock, screenList);
+    made.chrome = std::make_shared<RecordingChrome>(clock, screenList, stack);
     made.camera = std::make_shared<CameraAdapter>(services);
-    made.effects = makeRecordingEffectsPort(defaults, clock);
+    made.effects = makeRecordingEffectsPort(defaults, clock, stack);
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
@@ -207,7 +208,9 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
                              pasteboard);
     };
     made.reveal = [](const QString& file) { FinderReveal::select(file); };
-    made.toast = [&screenList, &clock](const QString& text) { ScreenshotToast::show(text, 1.6, screenList, clock); };
+    made.toast = [&screenList, &clock, &stack](const QString& text) {
+        ScreenshotToast::show(text, 1.6, screenList, clock, stack);
+    };
     made.beep = [] { RecordingCameraController::playBeep(); };
     made.diagnostics = [](const QString& line) { qCInfo(lcShared).noquote() << line; };
     made.stopShortcutHint = [](const AppSettings& settings) -> std::optional<QString> {
@@ -220,9 +223,9 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
             return std::nullopt;
         return label(settings.annotationDrawModifier);
     };
-    made.makeDrawingLayer = [&clock, &screenList, &pasteboard,
-                             &pixelBuffers]() -> std::unique_ptr<RecordingDrawingLayerPort> {
-        return std::make_unique<RecordingAnnotationController>(clock, screenList, pasteboard, pixelBuffers);
+    made.makeDrawingLayer = [&clock, &screenList, &pasteboard, &pixelBuffers,
+                             &stack]() -> std::unique_ptr<RecordingDrawingLayerPort> {
+        return std::make_unique<RecordingAnnotationController>(clock, screenList, pasteboard, pixelBuffers, stack);
     };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [&worker](uint32_t window) -> std::optional<QRectF> {

@@ -33,7 +33,7 @@ void RecordingEffectsView::paintEvent(QPaintEvent* event)
 }
 
 RecordingEffectsWindow::RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage,
-                                               Platform::Scheduler& scheduler)
+                                               Platform::Scheduler& scheduler, Platform::WindowStack& stack)
     : m_scene(scheduler)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -42,7 +42,8 @@ RecordingEffectsWindow::RecordingEffectsWindow(const QRectF& region, RecordingEf
     setWindowTitle(windowName);
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
                                         stage == RecordingEffectsStage::arming ? Platform::WindowLevel::effectsPreview
-                                                                               : Platform::WindowLevel::effects);
+                                                                               : Platform::WindowLevel::effects,
+                                        stack);
     m_floating->setInputRegion(Platform::InputRegion::none());
     m_backdrop = new LiveBackdropView(this);
     m_spotlight = new LiveSpotlightView(this);
@@ -130,7 +131,9 @@ private:
 
 class DesktopSources final : public RecordingEffectsSources {
 public:
-    explicit DesktopSources(Platform::Scheduler& scheduler) : m_scheduler(scheduler) {}
+    DesktopSources(Platform::Scheduler& scheduler, Platform::WindowStack& stack)
+        : m_scheduler(scheduler), m_stack(stack)
+    {}
     ~DesktopSources() override
     {
         stopClicks();
@@ -176,11 +179,12 @@ public:
 
     std::unique_ptr<RecordingEffectsSurface> makeSurface(const QRectF& region, RecordingEffectsStage stage) override
     {
-        return std::make_unique<RecordingEffectsWindow>(region, stage, m_scheduler);
+        return std::make_unique<RecordingEffectsWindow>(region, stage, m_scheduler, m_stack);
     }
 
 private:
     Platform::Scheduler& m_scheduler;
+    Platform::WindowStack& m_stack;
     std::optional<Platform::GlobalMouseMonitor::Token> m_mouse;
     std::unique_ptr<OwnWindowClicks> m_filter;
     std::unique_ptr<RecordingKeyDisplayTap> m_keys;
@@ -188,9 +192,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop(Platform::Scheduler& scheduler)
+std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop(Platform::Scheduler& scheduler,
+                                                                              Platform::WindowStack& stack)
 {
-    return std::make_unique<DesktopSources>(scheduler);
+    return std::make_unique<DesktopSources>(scheduler, stack);
 }
 
 std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEffectsController::Options& options,
@@ -222,8 +227,8 @@ namespace {
 
 class EffectsPort final : public RecordingEffectsPort {
 public:
-    EffectsPort(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler)
-        : m_defaults(defaults), m_scheduler(scheduler)
+    EffectsPort(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler, Platform::WindowStack& stack)
+        : m_defaults(defaults), m_scheduler(scheduler), m_stack(stack)
     {}
     bool isAvailable() const override { return Platform::X11Compositor::isRunning(); }
     void setUp(const QRectF& region) override
@@ -232,6 +237,7 @@ public:
         RecordingEffectsController::Environment environment;
         environment.defaults = &m_defaults;
         environment.scheduler = &m_scheduler;
+        environment.windowStack = &m_stack;
         m_controller = std::make_unique<RecordingEffectsController>(environment);
         m_controller->onOptionsChange = [this] {
             if (onOptionsChange && m_controller)
@@ -301,16 +307,17 @@ public:
 private:
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
+    Platform::WindowStack& m_stack;
     std::unique_ptr<RecordingEffectsController> m_controller;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace
 
-std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults,
-                                                               Platform::Scheduler& scheduler)
+std::shared_ptr<RecordingEffectsPort>
+makeRecordingEffectsPort(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler, Platform::WindowStack& stack)
 {
-    return std::make_shared<EffectsPort>(defaults, scheduler);
+    return std::make_shared<EffectsPort>(defaults, scheduler, stack);
 }
 
 }  // namespace NebrikShared

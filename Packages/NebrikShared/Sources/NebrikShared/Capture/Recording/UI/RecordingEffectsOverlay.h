@@ -12,6 +12,7 @@ namespace Platform {
 class FloatingWindow;
 class Scheduler;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -35,8 +36,9 @@ class RecordingEffectsWindow final : public QWidget, public RecordingEffectsSurf
 public:
     static inline const QString windowName = QStringLiteral("effects overlay");
 
-    // Its scene animates by `scheduler`.
-    RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage, Platform::Scheduler& scheduler);
+    // Its scene animates by `scheduler`; the window joins `stack`.
+    RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage, Platform::Scheduler& scheduler,
+                           Platform::WindowStack& stack);
     ~RecordingEffectsWindow() override;
 
     RecordingEffectsScene& scene() override { return m_scene; }
@@ -67,9 +69,10 @@ private:
 std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEffectsController::Options& options,
                                                                const std::optional<QRectF>& near);
 
-// A recording's effects on this desktop, its switches in `defaults`;
-// unavailable without a compositor.
+// A recording's effects on this desktop, its switches in `defaults`, its
+// windows in `stack`; unavailable without a compositor.
 std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults,
-                                                               Platform::Scheduler& scheduler);
+                                                               Platform::Scheduler& scheduler,
+                                                               Platform::WindowStack& stack);
 
 }  // namespace NebrikShared

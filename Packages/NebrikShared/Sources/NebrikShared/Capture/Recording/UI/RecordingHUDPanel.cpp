@@ -120,12 +120,13 @@ void RecordingMoveGrip::paintEvent(QPaintEvent*)
 }
 
 RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions,
-                                     Platform::ScreenList& screens)
-    : m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+                                     Platform::ScreenList& screens, Platform::WindowStack& stack)
+    : m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens, stack))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("recording bar"));
-    Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+    Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome,
+                           stack);
     QPalette dark = palette();
     dark.setColor(QPalette::WindowText, Qt::white);
     dark.setColor(QPalette::Text, Qt::white);

@@ -11,7 +11,8 @@
 
 namespace Platform {
 class ScreenList;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -48,7 +49,7 @@ private:
 class RecordingHUDPanel final : public QWidget {
 public:
     RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions,
-                      Platform::ScreenList& screens);
+                      Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~RecordingHUDPanel() override;
     void reposition(const QRectF& region);
     std::optional<RecordingHUDPlacement::Side> side() const { return m_side; }

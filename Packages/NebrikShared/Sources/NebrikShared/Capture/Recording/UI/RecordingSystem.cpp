@@ -3,8 +3,8 @@
 //
 // A composition root: the recording toolkit is assembled here, and this is
 // the one place of it that names the process's scheduler, screens, clipboard,
-// X worker connection, cameras, pinch router, pixel buffers and presentation
-// mode; every part is handed what it uses.
+// X worker connection, cameras, pinch router, pixel buffers, window stack and
+// presentation mode; every part is handed what it uses.
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
@@ -23,6 +23,7 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
 namespace NebrikShared {
@@ -34,6 +35,7 @@ RecordingServices RecordingServices::system()
     s.screens = &Platform::ScreenList::system();
     s.pasteboard = &Platform::Pasteboard::general();
     s.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
+    s.windowStack = &Platform::WindowStack::shared();
     s.worker = &Platform::X11::WorkerConnection::shared();
     s.cameras = &Platform::Camera::System::shared();
     s.pinches = &PinnedStickerMagnifyEventRouter::shared();
@@ -55,7 +57,10 @@ AudioRecordingController& AudioRecordingController::shared()
 
 AudioRecordingHUD& AudioRecordingHUD::shared()
 {
-    static AudioRecordingHUD* const hud = new AudioRecordingHUD(*RecordingServices::system().screens);
+    static AudioRecordingHUD* const hud = [] {
+        const RecordingServices services = RecordingServices::system();
+        return new AudioRecordingHUD(*services.screens, *services.windowStack);
+    }();
     return *hud;
 }
 

@@ -56,7 +56,7 @@ QSizeF RegionInlineStage::elementOffsetPixels(const QRectF& from, const QRectF& 
 }
 
 RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double scale, const QRectF& region,
-                                     const QImage& image, Platform::Scheduler& scheduler,
+                                     const QImage& image, Platform::Scheduler& scheduler, Platform::WindowStack& stack,
                                      RegionInlineStageServices services, Hooks hooks)
     : QObject(&overlay)
     , m_overlay(&overlay)
@@ -69,7 +69,7 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     , m_colorPanel(std::make_unique<AnnotationColorPanel>())
 {
     if (!m_services.tooltip && m_services.screens) {
-        m_ownTooltip = std::make_unique<AnnotationTooltip>(*m_services.screens);
+        m_ownTooltip = std::make_unique<AnnotationTooltip>(*m_services.screens, stack);
         m_services.tooltip = m_ownTooltip.get();
     }
     NebrikAnnotation::AnnotationDocument document;

@@ -32,6 +32,7 @@ class Pasteboard;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -88,8 +89,10 @@ public:
         std::function<void(double factor)> onRegionZoom;
     };
 
+    // A tooltip of its own (without the services') joins `stack`.
     RegionInlineStage(QWidget& overlay, QSizeF bounds, double scale, const QRectF& region, const QImage& image,
-                      Platform::Scheduler& scheduler, RegionInlineStageServices services, Hooks hooks);
+                      Platform::Scheduler& scheduler, Platform::WindowStack& stack, RegionInlineStageServices services,
+                      Hooks hooks);
     ~RegionInlineStage() override;
 
     // Told when a stage has opened and placed its bar (the capture harness reports it).

@@ -74,7 +74,7 @@ void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& imag
     };
     hooks.onSwitchToRecording = [this] { switchToRecording(); };
     hooks.onSwitchToScrollCapture = [this] { switchToScrollCapture(); };
-    m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock,
+    m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock, m_stack,
                                     *m_services.stage, std::move(hooks));
     watchStageForHints();
     if (m_setup.events.onBeganAnnotation)

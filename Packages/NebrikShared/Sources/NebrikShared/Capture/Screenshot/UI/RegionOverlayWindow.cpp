@@ -55,13 +55,15 @@ void RegionOverlayWindow::setPresentedObserver(std::function<void(RegionOverlayW
 }
 
 RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight,
-                                         Platform::Scheduler& clock, RegionOverlayServices services)
+                                         Platform::Scheduler& clock, Platform::WindowStack& stack,
+                                         RegionOverlayServices services)
     : m_screen(std::move(screen))
     , m_displayId(displayId)
     , m_primaryHeight(primaryHeight)
     , m_services(services)
     , m_grab(clock)
     , m_clock(clock)
+    , m_stack(stack)
 {
     setWindowTitle(QStringLiteral("region overlay %1").arg(m_screen.name));
     // The session's letter keys are commands: no input method may compose them.
@@ -70,8 +72,8 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     instances().append(this);
-    m_floating =
-        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::regionOverlay);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
+                                        Platform::WindowLevel::regionOverlay, m_stack);
     CaptureChromeWindow::registerWindow(*this);
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());

@@ -23,6 +23,7 @@
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class Pasteboard;
 class Scheduler;
 }  // namespace Platform
@@ -58,9 +59,9 @@ class RegionOverlayWindow final : public QWidget, public RegionOverlay {
 public:
     // `primaryHeight`: the primary display's height in points, to place the
     // display's y-up frame among Qt's y-down windows. The clock times the
-    // session's grab.
+    // session's grab. The overlay and its stage's windows join `stack`.
     RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight, Platform::Scheduler& clock,
-                        RegionOverlayServices services = {});
+                        Platform::WindowStack& stack, RegionOverlayServices services = {});
     ~RegionOverlayWindow() override;
 
     // Told when an overlay is mapped for a session (the capture harness times it).
@@ -184,6 +185,7 @@ private:
     std::optional<QPoint> m_warpedTo;
     Platform::SessionGrab m_grab;
     Platform::Scheduler& m_clock;
+    Platform::WindowStack& m_stack;
     QPointer<RegionInlineStage> m_stage;
     QPointer<RegionRecordArming> m_arming;
     bool m_active = false;

@@ -19,6 +19,7 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11WindowList.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
@@ -93,7 +94,7 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     if (!slot || slot->screen() != screen)
         slot =
             std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight,
-                                                  Platform::Scheduler::shared(),
+                                                  Platform::Scheduler::shared(), Platform::WindowStack::shared(),
                                                   RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
                                                                         .pasteboard = &Platform::Pasteboard::general(),
                                                                         .stage = &RegionInlineStageServices::shared(),
@@ -143,7 +144,8 @@ RegionScreenshotController& RegionScreenshotController::shared()
         };
         env.beep = [] { QApplication::beep(); };
         env.toast = [](const QString& text, double seconds) {
-            ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+            ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                  Platform::WindowStack::shared());
         };
         env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
         env.recording = &RecordingHandOff::shared();

@@ -28,15 +28,15 @@ namespace {
 
 class ToastPanel final : public QWidget {
 public:
-    explicit ToastPanel(const QString& text) : m_text(text)
+    ToastPanel(const QString& text, Platform::WindowStack& stack) : m_text(text)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_DeleteOnClose);
         // Other programs find the toast by its text.
         setWindowTitle(text);
-        m_floating =
-            Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay);
+        m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay,
+                                            Platform::WindowLevel::overlay, stack);
         CaptureChromeWindow::registerWindow(*this);
     }
 
@@ -104,7 +104,8 @@ std::function<void(const QString&, double)>& observer()
 
 }  // namespace
 
-void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock)
+void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock,
+          Platform::WindowStack& stack)
 {
     if (ToastPanel* old = current()) {
         // Replaced, not faded: its pending fade-out never runs.
@@ -120,7 +121,7 @@ void show(const QString& text, double duration, Platform::ScreenList& screens, P
     const QSizeF size = Geometry::backgroundSize(QSizeF(std::ceil(label.width()), std::ceil(label.height())));
     const QRectF frame = Geometry::frame(size, screens);
 
-    auto* panel = new ToastPanel(text);
+    auto* panel = new ToastPanel(text, stack);
     current() = panel;
     panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toRect());
     panel->floating().setOpacity(0);

@@ -16,13 +16,15 @@ class QWidget;
 namespace Platform {
 class Scheduler;
 class ScreenList;
+class WindowStack;
 }  // namespace Platform
 
 namespace NebrikShared::ScreenshotToast {
 
 // Shows `text` on the screen under the pointer and fades it out `duration`
-// seconds later by the clock.
-void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock);
+// seconds later by the clock. Its window joins `stack`.
+void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock,
+          Platform::WindowStack& stack);
 
 // The toast on screen, if any; for tests and the capture harness.
 QWidget* window();

@@ -30,12 +30,12 @@ const QColor accent(10, 132, 255);
 const QColor orange(255, 149, 0);
 const QColor panelFill(28, 28, 30, 225);
 
-Platform::FloatingWindow* makeChromeWindow(QWidget& widget, const QString& name)
+Platform::FloatingWindow* makeChromeWindow(QWidget& widget, const QString& name, Platform::WindowStack& stack)
 {
     widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setWindowTitle(name);
-    Platform::FloatingWindow* floating =
-        Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+    Platform::FloatingWindow* floating = Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture,
+                                                                Platform::WindowLevel::recordingChrome, stack);
     CaptureChromeWindow::registerWindow(widget);
     return floating;
 }
@@ -94,9 +94,9 @@ private:
 
 // --- border -----------------------------------------------------------------
 
-ScrollBorderWindow::ScrollBorderWindow(const QRectF& region)
+ScrollBorderWindow::ScrollBorderWindow(const QRectF& region, Platform::WindowStack& stack)
 {
-    Platform::FloatingWindow* floating = makeChromeWindow(*this, QStringLiteral("scroll capture border"));
+    Platform::FloatingWindow* floating = makeChromeWindow(*this, QStringLiteral("scroll capture border"), stack);
     const QRect frame = qtRect(ScrollCaptureChromeGeometry::borderFrame(region));
     setGeometry(frame);
     // Only the outer two points are the window: the region and the one-point
@@ -129,10 +129,10 @@ void ScrollBorderWindow::paintEvent(QPaintEvent*)
 // --- head-up display ----------------------------------------------------------
 
 ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
-                                             AnnotationTooltip& tooltip)
+                                             AnnotationTooltip& tooltip, Platform::WindowStack& stack)
     : m_model(model), m_actions(std::move(actions))
 {
-    makeChromeWindow(*this, QStringLiteral("scroll capture controls"));
+    makeChromeWindow(*this, QStringLiteral("scroll capture controls"), stack);
     // Light glyphs on the dark panel.
     QPalette light = palette();
     light.setColor(QPalette::WindowText, QColor(235, 235, 240));
@@ -225,9 +225,10 @@ void ScrollCaptureHUDPanel::paintEvent(QPaintEvent*)
 
 // --- preview ----------------------------------------------------------------
 
-ScrollCapturePreviewPanel::ScrollCapturePreviewPanel(ScrollCaptureHUDModel& model) : m_model(model)
+ScrollCapturePreviewPanel::ScrollCapturePreviewPanel(ScrollCaptureHUDModel& model, Platform::WindowStack& stack)
+    : m_model(model)
 {
-    Platform::FloatingWindow* floating = makeChromeWindow(*this, QStringLiteral("scroll capture preview"));
+    Platform::FloatingWindow* floating = makeChromeWindow(*this, QStringLiteral("scroll capture preview"), stack);
     floating->setInputRegion(Platform::InputRegion::none());
     QObject::connect(&model, &ScrollCaptureHUDModel::changed, this, [this] { update(); });
 }
@@ -253,14 +254,15 @@ void ScrollCapturePreviewPanel::paintEvent(QPaintEvent*)
 
 ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model,
                                                        ScrollCaptureChromeActions actions,
-                                                       Platform::ScreenList& screens, AnnotationTooltip& tooltip)
+                                                       Platform::ScreenList& screens, AnnotationTooltip& tooltip,
+                                                       Platform::WindowStack& stack)
     : m_tooltip(tooltip)
 {
-    m_border = std::make_unique<ScrollBorderWindow>(region);
+    m_border = std::make_unique<ScrollBorderWindow>(region, stack);
     const QRectF visible = visibleAreaFor(region, screens);
     const QRectF keepOut = ScrollCaptureChromeGeometry::borderFrame(region);
 
-    m_hud = std::make_unique<ScrollCaptureHUDPanel>(model, std::move(actions), m_tooltip);
+    m_hud = std::make_unique<ScrollCaptureHUDPanel>(model, std::move(actions), m_tooltip, stack);
     const QSizeF hudSize(m_hud->size());
     const QRectF hudFrame(ScrollCaptureChromeGeometry::hudOrigin(hudSize, region, visible), hudSize);
     if (hudFrame.intersects(keepOut)) {
@@ -274,7 +276,7 @@ ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, Scr
             m_hud->show();
     }
 
-    m_preview = std::make_unique<ScrollCapturePreviewPanel>(model);
+    m_preview = std::make_unique<ScrollCapturePreviewPanel>(model, stack);
     const QSizeF previewSize = ScrollCaptureChromeGeometry::previewSize(region, visible);
     const QRectF previewFrame(ScrollCaptureChromeGeometry::previewOrigin(previewSize, region, visible), previewSize);
     if (previewFrame.intersects(keepOut) || (!hudFrame.intersects(keepOut) && previewFrame.intersects(hudFrame))) {

@@ -14,6 +14,10 @@ class QLabel;
 #include <QWidget>
 #include <memory>
 
+namespace Platform {
+class WindowStack;
+}
+
 namespace NebrikShared {
 
 class AnnotationTooltip;
@@ -22,7 +26,7 @@ class BarButton;
 class ScrollBorderWindow final : public QWidget {
 public:
     // `region` in global points, y up.
-    explicit ScrollBorderWindow(const QRectF& region);
+    ScrollBorderWindow(const QRectF& region, Platform::WindowStack& stack);
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
     QColor strokeColor() const;
@@ -36,7 +40,8 @@ private:
 
 class ScrollCaptureHUDPanel final : public QWidget {
 public:
-    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions, AnnotationTooltip& tooltip);
+    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions, AnnotationTooltip& tooltip,
+                          Platform::WindowStack& stack);
     BarButton* modeButton() const { return m_mode; }
     BarButton* cancelButton() const { return m_cancel; }
     BarButton* finishButton() const { return m_finish; }
@@ -59,7 +64,7 @@ private:
 
 class ScrollCapturePreviewPanel final : public QWidget {
 public:
-    explicit ScrollCapturePreviewPanel(ScrollCaptureHUDModel& model);
+    ScrollCapturePreviewPanel(ScrollCaptureHUDModel& model, Platform::WindowStack& stack);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,12 +74,12 @@ private:
 };
 
 // The three windows of one session, placed and shown on `screens`; closed when
-// destroyed. The panel's buttons explain themselves through `tooltip`; both
-// must outlive the windows.
+// destroyed. The panel's buttons explain themselves through `tooltip`; the
+// windows join `stack`. All must outlive the windows.
 class ScrollCaptureChromeWindows final : public ScrollCaptureChrome {
 public:
     ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
-                               Platform::ScreenList& screens, AnnotationTooltip& tooltip);
+                               Platform::ScreenList& screens, AnnotationTooltip& tooltip, Platform::WindowStack& stack);
     ~ScrollCaptureChromeWindows() override;
     void setBorderPaused(bool paused) override;
 

@@ -20,6 +20,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyboardMonitors.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ ScrollCaptureServices ScrollCaptureServices::system()
     Platform::X11::WorkerConnection& worker = Platform::X11::WorkerConnection::shared();
     Platform::AtSpiClient& accessibility = Platform::AtSpiClient::shared();
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    Platform::WindowStack& stack = Platform::WindowStack::shared();
     static const std::unique_ptr<ScrollWheelInjecting> injector = ScrollWheelInjector::xTest(worker);
 
     ScrollCaptureServices s;
@@ -106,9 +108,10 @@ ScrollCaptureServices ScrollCaptureServices::system()
     };
     s.makeDocument = [] { return std::make_unique<StitcherDocument>(); };
     s.runInBackground = runOffMainThread;
-    s.makeChrome = [&screens](const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions) {
-        static AnnotationTooltip tooltip(screens);
-        return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions), screens, tooltip);
+    s.makeChrome = [&screens, &stack](const QRectF& region, ScrollCaptureHUDModel& model,
+                                      ScrollCaptureChromeActions actions) {
+        static AnnotationTooltip tooltip(screens, stack);
+        return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions), screens, tooltip, stack);
     };
     s.makeProbe = [&accessibility](QPointF topLeft, std::optional<int32_t> pid) {
         return ScrollAXProbe::create(accessibility, topLeft, pid);
@@ -118,7 +121,9 @@ ScrollCaptureServices ScrollCaptureServices::system()
     };
     s.makeRecorder = [] { return ScrollSessionRecorder::ifEnabled(); };
     s.installKeys = installSessionKeys;
-    s.toast = [&screens, &clock](const QString& text) { ScreenshotToast::show(text, 2.0, screens, clock); };
+    s.toast = [&screens, &clock, &stack](const QString& text) {
+        ScreenshotToast::show(text, 2.0, screens, clock, stack);
+    };
     s.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     s.autoPreference = [&defaults] {
         const QVariant value = defaults.object(QStringLiteral("scrollCaptureAutoScroll"));

@@ -17,11 +17,13 @@ namespace NebrikShared {
 
 namespace M = SettingsWindowMetrics;
 
-SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard, QWidget* parent)
+SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard,
+                                         Platform::WindowStack& stack, QWidget* parent)
     : QWidget(parent), m_pasteboard(pasteboard)
 {
     setObjectName(QStringLiteral("settingsWindow"));
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::settings);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::settings, stack);
     // Unlike a sticker, the panel takes the keyboard: it holds text fields.
     m_floating->setAcceptsKeyFocus(true);
     setAttribute(Qt::WA_ShowWithoutActivating, false);

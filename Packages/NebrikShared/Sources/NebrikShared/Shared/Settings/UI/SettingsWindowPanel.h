@@ -9,6 +9,7 @@
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class Pasteboard;
 }  // namespace Platform
 
@@ -17,8 +18,9 @@ namespace NebrikShared {
 class SettingsWindowPanel : public QWidget {
     Q_OBJECT
 public:
-    // Its text fields copy and cut to `pasteboard`.
-    SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard, QWidget* parent = nullptr);
+    // Its text fields copy and cut to `pasteboard`; its window joins `stack`.
+    SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard, Platform::WindowStack& stack,
+                        QWidget* parent = nullptr);
     ~SettingsWindowPanel() override;
 
     std::function<void()> onCancel;

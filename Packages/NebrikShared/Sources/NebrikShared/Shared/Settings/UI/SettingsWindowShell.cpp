@@ -21,12 +21,13 @@ namespace NebrikShared {
 namespace M = SettingsWindowMetrics;
 
 SettingsWindowShell::SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                                         Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults,
-                                         QObject* parent)
+                                         Platform::Pasteboard& pasteboard, Platform::WindowStack& stack,
+                                         Platform::UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , m_onUserClose(std::move(onUserClose))
     , m_screens(screens)
     , m_pasteboard(pasteboard)
+    , m_stack(stack)
     , m_frames(defaults, M::autosaveName(), M::savedFrameBounds())
 {}
 
@@ -81,7 +82,7 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
 {
     const QList<Platform::ScreenInfo> screens = m_screens.screens();
     if (!m_panel) {
-        m_panel = new SettingsWindowPanel(QSize(int(M::width), int(M::height)), m_pasteboard);
+        m_panel = new SettingsWindowPanel(QSize(int(M::width), int(M::height)), m_pasteboard, m_stack);
         m_panel->onCancel = [this] {
             if (m_onUserClose)
                 m_onUserClose();

@@ -18,6 +18,7 @@
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,9 +31,10 @@ namespace NebrikShared {
 class SettingsWindowShell : public QObject {
     Q_OBJECT
 public:
-    // The window's text fields copy to `pasteboard`.
+    // The window's text fields copy to `pasteboard`; the window joins `stack`.
     SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                        Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults, QObject* parent = nullptr);
+                        Platform::Pasteboard& pasteboard, Platform::WindowStack& stack,
+                        Platform::UserDefaults& defaults, QObject* parent = nullptr);
     ~SettingsWindowShell() override;
 
     // Shows the window, making it on first use with the view `root` returns
@@ -60,6 +62,7 @@ private:
     std::function<void()> m_onUserClose;
     Platform::ScreenList& m_screens;
     Platform::Pasteboard& m_pasteboard;
+    Platform::WindowStack& m_stack;
     WindowFrameStore m_frames;
     QPointer<SettingsWindowPanel> m_panel;
     bool m_placing = false;

@@ -74,7 +74,8 @@ private:
 }  // namespace
 
 TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content,
-                                                             Platform::Pasteboard* pasteboard, QWidget* parent)
+                                                             Platform::Pasteboard* pasteboard,
+                                                             Platform::WindowStack& stack, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("translationPackDownloadWindow"));
@@ -145,7 +146,7 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
     setFixedSize(size());
     create();
     m_floating = new Platform::FloatingWindow(windowHandle(), Platform::FloatingWindow::Kind::panel,
-                                              Platform::WindowLevel::dialog);
+                                              Platform::WindowLevel::dialog, stack);
     m_floating->setParent(this);
     // The command is there to be selected and copied.
     m_floating->setAcceptsKeyFocus(true);
@@ -174,12 +175,13 @@ void TranslationPackDownloadWindow::closeEvent(QCloseEvent* event)
         closed();
 }
 
-TranslationPackDownloader::WindowFactory TranslationPackDownloadWindow::factory(Platform::Pasteboard* pasteboard)
+TranslationPackDownloader::WindowFactory TranslationPackDownloadWindow::factory(Platform::Pasteboard* pasteboard,
+                                                                                Platform::WindowStack& stack)
 {
     return
-        [pasteboard](
+        [pasteboard, &stack](
             const TranslationPackDownloader::Content& content) -> std::unique_ptr<TranslationPackDownloader::Window> {
-            auto* window = new TranslationPackDownloadWindow(content, pasteboard);
+            auto* window = new TranslationPackDownloadWindow(content, pasteboard, stack);
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             auto handle = std::make_unique<WindowHandle>(window);
             window->present();

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class Pasteboard;
 }  // namespace Platform
 
@@ -23,9 +24,9 @@ class TranslationPackDownloadWindow : public QWidget {
     Q_OBJECT
 public:
     // Copy puts the command on `pasteboard`; without one there is no Copy
-    // button. The pasteboard must outlive the window.
+    // button. The window joins `stack`. Both must outlive the window.
     TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content, Platform::Pasteboard* pasteboard,
-                                  QWidget* parent = nullptr);
+                                  Platform::WindowStack& stack, QWidget* parent = nullptr);
 
     // Shows it centred on the primary screen, in front, with the key focus.
     void present();
@@ -34,8 +35,10 @@ public:
     std::function<void()> onClosed;
     std::function<void()> onInstall;
 
-    // The downloader's window factory over this widget, copying to `pasteboard`.
-    static TranslationPackDownloader::WindowFactory factory(Platform::Pasteboard* pasteboard);
+    // The downloader's window factory over this widget, copying to `pasteboard`,
+    // its windows in `stack`.
+    static TranslationPackDownloader::WindowFactory factory(Platform::Pasteboard* pasteboard,
+                                                            Platform::WindowStack& stack);
 
     QLineEdit* commandField() const { return m_command; }
     QPushButton* copyButton() const { return m_copy; }

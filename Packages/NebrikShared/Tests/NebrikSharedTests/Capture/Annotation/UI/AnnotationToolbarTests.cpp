@@ -18,6 +18,7 @@
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -75,7 +76,7 @@ protected:
 
     Platform::FixedScreenList screens{
         {{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1050), 1}}};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     AnnotationColorPanel panel;
     RecentAnnotationColors recent{defaults, scheduler};
     std::unique_ptr<AnnotationToolbar> toolbar;

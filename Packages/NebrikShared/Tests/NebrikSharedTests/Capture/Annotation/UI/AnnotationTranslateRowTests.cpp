@@ -13,6 +13,7 @@
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -89,7 +90,7 @@ protected:
     Platform::FixedScreenList screens{{{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 40, 1920, 1040),
                                         1}},
                                       QPointF(500, 500)};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     WordSpeaker speaker{[] { return std::make_unique<SilentSynthesizer>(); }};
     std::unique_ptr<AnnotationTranslateRow> row;
     std::function<void(Result)> pendingRun;

@@ -12,6 +12,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QImage>
@@ -77,7 +78,7 @@ protected:
 
     Platform::FixedScreenList screens{
         {{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1050), 1}}};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     AnnotationColorPanel panel;
     RecentAnnotationColors recent{defaults, scheduler};
     std::unique_ptr<AnnotationWindowController> windows;

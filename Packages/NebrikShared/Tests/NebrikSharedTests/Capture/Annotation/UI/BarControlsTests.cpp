@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarSplitButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
     Platform::FixedScreenList screens{{{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 40, 1920, 1040),
                                         1}},
                                       QPointF(500, 500)};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     QWidget host;
 };
 

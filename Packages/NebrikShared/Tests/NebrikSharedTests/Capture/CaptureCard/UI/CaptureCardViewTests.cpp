@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -272,7 +273,7 @@ TEST_F(CaptureCardViewTest, AnAudioPreviewKeepsTheCardAsIfHoveredUntilItEnds)
 TEST(CaptureGlyphButton, ShowsItsTooltipAfterTheDelayOncePerVisit)
 {
     Platform::FixedScreenList screens({Platform::ScreenInfo{"main", {0, 0, 1440, 900}, {0, 0, 1440, 900}, 1}});
-    AnnotationTooltip tooltip(screens);
+    AnnotationTooltip tooltip(screens, Platform::WindowStack::shared());
     Platform::ManualScheduler clock;
     CaptureGlyphButton button(QStringLiteral("trash"), QStringLiteral("Move to Trash"), 24, 0, &tooltip, clock);
     button.show();
@@ -312,7 +313,7 @@ TEST(CaptureGlyphButton, ShowsItsTooltipAfterTheDelayOncePerVisit)
 TEST(CaptureGlyphButton, ItsTooltipReadsTheHelpOfTheMoment)
 {
     Platform::FixedScreenList screens({Platform::ScreenInfo{"main", {0, 0, 1440, 900}, {0, 0, 1440, 900}, 1}});
-    AnnotationTooltip tooltip(screens);
+    AnnotationTooltip tooltip(screens, Platform::WindowStack::shared());
     Platform::ManualScheduler clock;
     CaptureGlyphButton button(QStringLiteral("play.fill"), QStringLiteral("Play"), 24, 0, &tooltip, clock);
     button.show();

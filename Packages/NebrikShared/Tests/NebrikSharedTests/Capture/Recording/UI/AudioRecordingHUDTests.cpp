@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QLabel>
 #include <QTest>
@@ -23,7 +24,7 @@ void click(QWidget* widget)
 
 TEST(AudioRecordingHUD, ShowsTheTimeAndRunsItsActions)
 {
-    AudioRecordingHUD hud(Platform::ScreenList::system());
+    AudioRecordingHUD hud(Platform::ScreenList::system(), Platform::WindowStack::shared());
     QStringList ran;
     hud.show([&] { ran << "pause"; }, [&] { ran << "stop"; }, [&] { ran << "discard"; });
     QWidget* bar = hud.window();
@@ -43,7 +44,7 @@ TEST(AudioRecordingHUD, ShowsTheTimeAndRunsItsActions)
 
 TEST(AudioRecordingHUD, ASecondShowResetsWithoutMovingAndCloseRemembersThePlace)
 {
-    AudioRecordingHUD hud(Platform::ScreenList::system());
+    AudioRecordingHUD hud(Platform::ScreenList::system(), Platform::WindowStack::shared());
     int firstStops = 0;
     int secondStops = 0;
     hud.show({}, [&] { ++firstStops; }, {});

@@ -14,6 +14,7 @@
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ struct Fixture {
     Platform::ManualScheduler clock;
     Platform::FixedScreenList screens{{{"screen", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875), 1}}};
     RecordingAnnotationController layer{clock, screens, Platform::Pasteboard::general(),
-                                        NebrikAnnotation::PixelBufferPool::shared()};
+                                        NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()};
     int modeChanges = 0;
     QList<int> toggled;
     double time = 1;
@@ -187,7 +188,7 @@ TEST(RecordingAnnotationControllerTest, TheRealMonitorsHandleAKeySeenByBothOnce)
     Platform::ManualScheduler clock;
     Platform::FixedScreenList screens;
     RecordingAnnotationController layer(clock, screens, Platform::Pasteboard::general(),
-                                        NebrikAnnotation::PixelBufferPool::shared());
+                                        NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared());
     layer.setDrawModifier(Flag::control);
     layer.prepare(QRectF(100, 400, 800, 400));
     ASSERT_TRUE(global.running()) << "the global monitors are on";

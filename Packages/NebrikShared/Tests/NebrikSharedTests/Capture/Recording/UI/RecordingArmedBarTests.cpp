@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +65,7 @@ protected:
     Platform::FixedScreenList screens{{{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 40, 1920, 1040),
                                         1}},
                                       QPointF(500, 500)};
-    AnnotationTooltip tooltip{screens};
+    AnnotationTooltip tooltip{screens, Platform::WindowStack::shared()};
     Platform::UserDefaults defaults;
     std::shared_ptr<RecordingArmedModel> model;
     QList<std::function<void(bool)>> pending;

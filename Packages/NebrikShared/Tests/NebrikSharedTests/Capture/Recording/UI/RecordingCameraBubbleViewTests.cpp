@@ -2,6 +2,7 @@
 // placeholder, the pause look and what a background removal leaves out.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -31,7 +32,8 @@ TEST(RecordingCameraBubbleView, ThePictureFillsTheShapeInsideItsBorder)
 {
     RecordingCameraOptions options;
     options.shadow = false;
-    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, PinnedStickerMagnifyEventRouter::shared());
+    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, Platform::WindowStack::shared(),
+                                   PinnedStickerMagnifyEventRouter::shared());
     view.setPicture(red());
     QImage image = drawn(view);
     EXPECT_EQ(image.pixel(90, 90), qRgb(255, 0, 0));
@@ -55,7 +57,8 @@ TEST(RecordingCameraBubbleView, PlaceholderPauseAndRemovedBackground)
     RecordingCameraOptions options;
     options.shadow = false;
     options.border = RecordingCameraBorder::none;
-    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, PinnedStickerMagnifyEventRouter::shared());
+    RecordingCameraBubbleView view(options, Platform::WindowLevel::camera, Platform::WindowStack::shared(),
+                                   PinnedStickerMagnifyEventRouter::shared());
     // Before the first picture: black with the faint person symbol.
     QImage image = drawn(view);
     EXPECT_EQ(image.pixel(40, 90), qRgb(0, 0, 0));

@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -25,7 +26,7 @@ TEST(RecordingChromeWindowsTest, CountdownCountsDownOnceAndCancelSilencesIt)
     const std::pair<int, QList<int>> cases[] = {{3, {3, 2, 1}}, {0, {1}}, {-1, {1}}};
     for (const auto& [seconds, shown] : cases) {
         Platform::ManualScheduler clock;
-        RecordingCountdownWindow countdown(seconds, clock);
+        RecordingCountdownWindow countdown(seconds, clock, Platform::WindowStack::shared());
         int done = 0;
         const QRectF over(200, 300, 640, 360);
         countdown.run(over, [&] { ++done; });
@@ -45,7 +46,7 @@ TEST(RecordingChromeWindowsTest, CountdownCountsDownOnceAndCancelSilencesIt)
         EXPECT_EQ(done, 1) << "once";
     }
     Platform::ManualScheduler clock;
-    RecordingCountdownWindow countdown(3, clock);
+    RecordingCountdownWindow countdown(3, clock, Platform::WindowStack::shared());
     int done = 0;
     countdown.run(QRectF(0, 0, 100, 100), [&] { ++done; });
     clock.advance(1);
@@ -58,7 +59,7 @@ TEST(RecordingChromeWindowsTest, CountdownCountsDownOnceAndCancelSilencesIt)
 TEST(RecordingChromeWindowsTest, BracketsSurroundTheRegionRedThenOrangeWhilePaused)
 {
     const QRectF region(300, 200, 40, 300);
-    RecordingBracketsWindow brackets(region, Platform::Scheduler::shared());
+    RecordingBracketsWindow brackets(region, Platform::Scheduler::shared(), Platform::WindowStack::shared());
     EXPECT_EQ(brackets.windowTitle(), "recording brackets");
     EXPECT_EQ(brackets.geometry(), Platform::ScreenGeometry::toQt(region.adjusted(-12, -12, 12, 12)).toAlignedRect());
     EXPECT_EQ(brackets.size(), QSize(64, 324));
@@ -75,7 +76,8 @@ TEST(RecordingChromeWindowsTest, BracketsSurroundTheRegionRedThenOrangeWhilePaus
 
 TEST(RecordingChromeWindowsTest, ProgressShowsTheClampedPercentageUnderItsText)
 {
-    RecordingProgressWindow progress(L("record.toast.gifExporting"), Platform::ScreenList::system());
+    RecordingProgressWindow progress(L("record.toast.gifExporting"), Platform::ScreenList::system(),
+                                     Platform::WindowStack::shared());
     progress.present();
     EXPECT_EQ(progress.windowTitle(), L("record.toast.gifExporting"));
     const QString base = L("record.toast.gifExporting");
@@ -113,7 +115,8 @@ TEST(RecordingChromeWindowsTest, GripDragsByWhereItsEventsHappenedNotWhereThePoi
     RecordingBarActions actions;
     actions.moveBegan = [&] { ++began; };
     actions.move = [&](QSizeF offset) { offsets.append(offset); };
-    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, Platform::ScreenList::system());
+    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, Platform::ScreenList::system(),
+                            Platform::WindowStack::shared());
     RecordingMoveGrip* grip = panel.grip();
     ASSERT_TRUE(grip);
     const QPointF pressed = grip->mapToGlobal(QPointF(8, 12));
@@ -139,7 +142,8 @@ TEST(RecordingChromeWindowsTest, ABarClosedUnderThePointerTakesItsCaptionAlong)
     // closed from its own action. Before, the button reached the panel's freed
     // tooltip as it went (valgrind or a sanitizer run shows that).
     RecordingHUDModel model({});
-    auto* panel = new RecordingHUDPanel(QRectF(400, 300, 400, 200), model, {}, Platform::ScreenList::system());
+    auto* panel = new RecordingHUDPanel(QRectF(400, 300, 400, 200), model, {}, Platform::ScreenList::system(),
+                                        Platform::WindowStack::shared());
     BarButton* stop = panel->bar()->stopButton();
     QEnterEvent enter(QPointF(5, 5), stop->mapToGlobal(QPointF(5, 5)), stop->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(stop, &enter);
@@ -164,7 +168,7 @@ TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
     actions.move = [](QSizeF) {};
     actions.moveBegan = [] {};
     Platform::ScreenList& screens = Platform::ScreenList::system();
-    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, screens);
+    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, screens, Platform::WindowStack::shared());
     RecordingHUDBar* bar = panel.bar();
     EXPECT_EQ(panel.windowTitle(), "recording bar");
     EXPECT_TRUE(panel.grip()) << "a region has a grip";
@@ -183,7 +187,7 @@ TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
 
     RecordingHUDModel metered({.showsAudioMeter = true});
     RecordingBarActions plain;
-    RecordingHUDPanel window(QRectF(400, 300, 400, 200), metered, plain, screens);
+    RecordingHUDPanel window(QRectF(400, 300, 400, 200), metered, plain, screens, Platform::WindowStack::shared());
     EXPECT_FALSE(window.grip()) << "no grip without a move action";
     EXPECT_TRUE(window.bar()->meter());
 }

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -42,7 +43,7 @@ TEST(RecordingEffectsOverlay, PressesComeFromTheDesktopAndFromOurOwnWindowsWithT
 
     QList<quint32> times;
     const std::unique_ptr<RecordingEffectsSources> sources =
-        RecordingEffectsSources::makeDesktop(Platform::Scheduler::shared());
+        RecordingEffectsSources::makeDesktop(Platform::Scheduler::shared(), Platform::WindowStack::shared());
     ASSERT_TRUE(sources->startClicks([&times](QPointF, quint32 time) { times.append(time); }));
     ASSERT_TRUE(desktop.deliver);
 

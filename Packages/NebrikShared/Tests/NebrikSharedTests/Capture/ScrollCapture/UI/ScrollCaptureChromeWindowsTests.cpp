@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/ScrollCapture/UI/ScrollCaptureChromeWindows.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -14,18 +15,18 @@ using namespace NebrikShared;
 TEST(ScrollCaptureHUDPanel, TheModeButtonOnlyWhereAutoIsAvailableAndItFollowsTheMode)
 {
     Platform::FixedScreenList screens;
-    AnnotationTooltip tooltip(screens);
+    AnnotationTooltip tooltip(screens, Platform::WindowStack::shared());
     ScrollCaptureHUDModel model;
     int toggles = 0, cancels = 0, finishes = 0;
     ScrollCaptureChromeActions actions{[&] { ++finishes; }, [&] { ++cancels; }, [&] { ++toggles; }};
     {
-        ScrollCaptureHUDPanel manualOnly(model, actions, tooltip);
+        ScrollCaptureHUDPanel manualOnly(model, actions, tooltip, Platform::WindowStack::shared());
         EXPECT_EQ(manualOnly.modeButton(), nullptr);
         EXPECT_TRUE(manualOnly.cancelButton()->caption().endsWith(QStringLiteral(" (Esc)")));
         EXPECT_TRUE(manualOnly.finishButton()->caption().startsWith(L(QStringLiteral("scroll.hud.finish"))));
     }
     model.setAutoAvailable(true);
-    ScrollCaptureHUDPanel panel(model, actions, tooltip);
+    ScrollCaptureHUDPanel panel(model, actions, tooltip, Platform::WindowStack::shared());
     ASSERT_NE(panel.modeButton(), nullptr);
     EXPECT_EQ(panel.modeButton()->symbol(), QStringLiteral("wand.and.rays"));
     EXPECT_EQ(panel.modeButton()->caption(), L(QStringLiteral("scroll.hud.switchAuto")));
@@ -51,7 +52,7 @@ TEST(ScrollCaptureHUDPanel, TheModeButtonOnlyWhereAutoIsAvailableAndItFollowsThe
 
 TEST(ScrollBorderWindow, LiesAroundTheRegionAndTurnsOrangeWhilePaused)
 {
-    ScrollBorderWindow border(QRectF(100, 100, 400, 300));
+    ScrollBorderWindow border(QRectF(100, 100, 400, 300), Platform::WindowStack::shared());
     const QColor accent = border.strokeColor();
     border.setPaused(true);
     EXPECT_NE(border.strokeColor(), accent);

@@ -35,10 +35,10 @@ void setInputFocus(uint32_t window, quint32 time)
 
 }  // namespace
 
-KeyableOverlayPanel::KeyableOverlayPanel(Platform::WindowLevel level)
+KeyableOverlayPanel::KeyableOverlayPanel(Platform::WindowLevel level, Platform::WindowStack& stack)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, level);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, level, stack);
     m_floating->setInputRegion(Platform::InputRegion::none());
 }
 

@@ -16,13 +16,15 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class KeyableOverlayPanel final : public QWidget {
 public:
-    explicit KeyableOverlayPanel(Platform::WindowLevel level);
+    // At `level` in `stack`.
+    KeyableOverlayPanel(Platform::WindowLevel level, Platform::WindowStack& stack);
     ~KeyableOverlayPanel() override;
 
     Platform::FloatingWindow& floating() const { return *m_floating; }

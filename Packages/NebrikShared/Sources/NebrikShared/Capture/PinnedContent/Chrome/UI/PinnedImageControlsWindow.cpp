@@ -133,13 +133,14 @@ PinnedImageChromeIconButtonView* iconButton(QWidget* parent, const QString& symb
 PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionController& session,
                                                      PinnedImageControlsConfiguration configuration, Actions actions,
                                                      QWidget* sticker, Platform::Scheduler& scheduler,
-                                                     MediaPlayback* playback)
+                                                     Platform::WindowStack& stack, MediaPlayback* playback)
     : m_session(&session)
     , m_configuration(std::move(configuration))
     , m_actions(std::move(actions))
     , m_sticker(sticker)
     , m_playback(playback)
     , m_scheduler(scheduler)
+    , m_stack(stack)
     , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
                                                        if (!m_session)
                                                            return;
@@ -433,8 +434,8 @@ Platform::FloatingWindow& PinnedImageControlsWindow::floating()
 {
     if (!m_floating) {
         const QRect frame = geometry();
-        m_floating =
-            Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
+        m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome,
+                                            m_stack);
         m_floating->setAcceptsKeyFocus(false);
         m_floating->setOpacity(m_alpha);
         setGeometry(frame);

@@ -21,7 +21,8 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -50,7 +51,7 @@ public:
     // and a drag gives it key focus. `playback` is a video sticker's.
     PinnedImageControlsWindow(PinnedImageSessionController& session, PinnedImageControlsConfiguration configuration,
                               Actions actions, QWidget* sticker, Platform::Scheduler& scheduler,
-                              MediaPlayback* playback = nullptr);
+                              Platform::WindowStack& stack, MediaPlayback* playback = nullptr);
     ~PinnedImageControlsWindow() override;
 
     void discard() override;
@@ -94,6 +95,7 @@ private:
     QPointer<QWidget> m_sticker;
     QPointer<MediaPlayback> m_playback;
     Platform::Scheduler& m_scheduler;
+    Platform::WindowStack& m_stack;
     Platform::FloatingWindow* m_floating = nullptr;
 
     QWidget* m_leading = nullptr;

@@ -11,11 +11,12 @@
 
 namespace NebrikShared {
 
-PinnedZoomHUDView::PinnedZoomHUDView(PinnedImageZoomHUDWindow& model) : m_model(&model)
+PinnedZoomHUDView::PinnedZoomHUDView(PinnedImageZoomHUDWindow& model, Platform::WindowStack& stack) : m_model(&model)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay, stack);
     connect(&model, &PinnedImageZoomHUDWindow::changed, this, &PinnedZoomHUDView::follow);
     connect(&model, &QObject::destroyed, this, &QWidget::hide);
     // Made while the label is already up.

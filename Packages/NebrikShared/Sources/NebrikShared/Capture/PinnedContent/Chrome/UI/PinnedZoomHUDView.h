@@ -7,7 +7,8 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -17,7 +18,7 @@ class PinnedZoomHUDView final : public QWidget {
     Q_OBJECT
 public:
     // A top-level window of its own; its owner (the sticker panel) deletes it.
-    explicit PinnedZoomHUDView(PinnedImageZoomHUDWindow& model);
+    PinnedZoomHUDView(PinnedImageZoomHUDWindow& model, Platform::WindowStack& stack);
     ~PinnedZoomHUDView() override;
 
 protected:

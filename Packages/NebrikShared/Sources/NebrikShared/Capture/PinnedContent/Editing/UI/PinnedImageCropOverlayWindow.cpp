@@ -37,12 +37,14 @@ Qt::CursorShape resizeCursor(NebrikAnnotation::RectHandle handle)
 
 }  // namespace
 
-PinnedImageCropOverlayWindow::PinnedImageCropOverlayWindow(bool drawsVeil) : QWidget(nullptr), m_drawsVeil(drawsVeil)
+PinnedImageCropOverlayWindow::PinnedImageCropOverlayWindow(bool drawsVeil, Platform::WindowStack& stack)
+    : QWidget(nullptr), m_drawsVeil(drawsVeil)
 {
     setObjectName(QStringLiteral("stickerCropOverlay"));
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome, stack);
     m_floating->setAcceptsKeyFocus(false);
     m_floating->setInputRegion(Platform::InputRegion::none());
 }

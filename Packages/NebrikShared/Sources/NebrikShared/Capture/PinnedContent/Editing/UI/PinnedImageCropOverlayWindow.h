@@ -15,14 +15,15 @@ class QPainter;
 
 namespace Platform {
 class FloatingWindow;
-}
+class WindowStack;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class PinnedImageCropOverlayWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit PinnedImageCropOverlayWindow(bool drawsVeil);
+    PinnedImageCropOverlayWindow(bool drawsVeil, Platform::WindowStack& stack);
     ~PinnedImageCropOverlayWindow() override;
 
     PinnedImageCropChrome& chrome() { return m_chrome; }

@@ -32,7 +32,7 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     : m_panel(&panel)
     , m_services(services)
     , m_callbacks(std::move(callbacks))
-    , m_tooltip(std::make_unique<AnnotationTooltip>(services.screens))
+    , m_tooltip(std::make_unique<AnnotationTooltip>(services.screens, panel.windowStack()))
     , m_colorPanel(std::make_unique<AnnotationColorPanel>())
 {
     NebrikAnnotation::AnnotationDocument document;
@@ -89,10 +89,10 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
                                           parent);
     };
     m_toolbar = std::make_unique<PinnedImageEditToolbarWindow>(*m_editor, toolbar, services.scheduler, services.screens,
-                                                               !composited);
+                                                               panel.windowStack(), !composited);
     m_toolbar->showBy(&panel, Platform::ScreenGeometry::fromQt(QRectF(panel.geometry())));
 
-    m_cropOverlay = std::make_unique<PinnedImageCropOverlayWindow>(composited);
+    m_cropOverlay = std::make_unique<PinnedImageCropOverlayWindow>(composited, panel.windowStack());
     m_cropOverlay->onCropRectChanged = [weakCanvas](const QRectF& rect) {
         if (weakCanvas && weakCanvas->isCropRegionMode())
             weakCanvas->setCropRect(rect);

@@ -30,7 +30,8 @@ const QRectF noScreenArea(0, 0, 1440, 900);
 
 PinnedImageEditToolbarWindow::PinnedImageEditToolbarWindow(AnnotationEditorController& editor,
                                                            AnnotationToolbar* toolbar, Platform::Scheduler& scheduler,
-                                                           Platform::ScreenList& screens, bool opaqueFill)
+                                                           Platform::ScreenList& screens, Platform::WindowStack& stack,
+                                                           bool opaqueFill)
     : QWidget(nullptr)
     , m_editor(&editor)
     , m_toolbar(toolbar)
@@ -53,7 +54,8 @@ PinnedImageEditToolbarWindow::PinnedImageEditToolbarWindow(AnnotationEditorContr
     m_notice->setStyleSheet(QStringLiteral("color: #ff453a;"));
     m_notice->hide();
     layout->addWidget(m_notice);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome, stack);
     m_floating->setAcceptsKeyFocus(false);
     m_toolbar->setOnDrag(
         [this](QSizeF translation, bool isFirst) {

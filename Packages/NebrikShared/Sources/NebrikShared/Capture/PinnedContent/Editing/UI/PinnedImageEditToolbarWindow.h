@@ -14,6 +14,7 @@ class QLabel;
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class Scheduler;
 class ScreenList;
 }  // namespace Platform
@@ -29,7 +30,8 @@ public:
     static constexpr double fadeSeconds = 0.16;
 
     PinnedImageEditToolbarWindow(AnnotationEditorController& editor, AnnotationToolbar* toolbar,
-                                 Platform::Scheduler& scheduler, Platform::ScreenList& screens, bool opaqueFill);
+                                 Platform::Scheduler& scheduler, Platform::ScreenList& screens,
+                                 Platform::WindowStack& stack, bool opaqueFill);
     ~PinnedImageEditToolbarWindow() override;
 
     AnnotationToolbar* toolbar() const { return m_toolbar; }

@@ -51,8 +51,8 @@ protected:
 
 PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const QString& title,
                                    const QString& stickerId, Platform::X11CompositorWatch& compositor,
-                                   bool refusesKeyFocus)
-    : m_session(&session)
+                                   Platform::WindowStack& stack, bool refusesKeyFocus)
+    : m_session(&session), m_stack(stack)
 {
     setWindowTitle(title);
     setMinimumSize(1, 1);
@@ -60,7 +60,8 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
     // Set before the native window exists, it costs nothing.
     if (refusesKeyFocus)
         setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker, stack);
     m_floating->setStickerId(stickerId);
     // Before the window is first shown, so the shadow sees it reparented.
     m_shadow = new PinnedStickerShadow(*this, compositor);
@@ -80,7 +81,7 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
         if (!zoomHUD.isVisible() || m_zoomDisplay)
             return;
         disconnect(m_zoomHUDShown);
-        m_zoomDisplay = new PinnedZoomHUDView(zoomHUD);
+        m_zoomDisplay = new PinnedZoomHUDView(zoomHUD, m_stack);
     });
     // Keys and modifier wheel steps reach the sticker before its content.
     InputRouter::install();

@@ -18,6 +18,7 @@
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class X11CompositorWatch;
 }  // namespace Platform
 
@@ -33,14 +34,18 @@ public:
     // tell the stickers apart.
     // `refusesKeyFocus`: made for a passive show, it refuses key focus from the
     // start, as such a show would make it (see PinnedContentKeyFocusGate).
-    // Its shadow follows `compositor`, which must outlive the panel.
+    // Its shadow follows `compositor`, which must outlive the panel; it and its
+    // zoom display stack in `stack`.
     PinnedImagePanel(PinnedImageSessionController& session, const QString& title, const QString& stickerId,
-                     Platform::X11CompositorWatch& compositor, bool refusesKeyFocus = false);
+                     Platform::X11CompositorWatch& compositor, Platform::WindowStack& stack,
+                     bool refusesKeyFocus = false);
     ~PinnedImagePanel() override;
 
     // Takes the content view, which replaces any earlier one.
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_content; }
+    // The stacking order the panel joined, for the windows that go with it.
+    Platform::WindowStack& windowStack() const { return m_stack; }
     // Lets go of the content view without deleting it (the caller does, later:
     // it may be handling the event that replaces it).
     QWidget* takeContentView();
@@ -83,6 +88,7 @@ private:
     void applyOpacityAndInput();
 
     QPointer<PinnedImageSessionController> m_session;
+    Platform::WindowStack& m_stack;
     Platform::FloatingWindow* m_floating = nullptr;
     PinnedStickerShadow* m_shadow = nullptr;
     QPointer<QWidget> m_content;

@@ -19,6 +19,7 @@
 #include "Platform/Media/PdfPages.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/SavePanel.h"
+#include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11CompositorWatch.h"
 
 #include <QPointer>
@@ -37,6 +38,7 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
     environment.pinches = &PinnedStickerMagnifyEventRouter::shared();
     environment.defaults = &defaults;
     environment.scheduler = &scheduler;
+    environment.windowStack = &Platform::WindowStack::shared();
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
@@ -49,9 +51,10 @@ std::unique_ptr<PinnedStickerWindow> PinnedStickerEnvironment::makePanel(PinnedI
 {
     // Upper-case, as the program writes UUIDs everywhere.
     const QString id = controller.id().toString(QUuid::WithoutBraces).toUpper();
-    auto panel =
-        std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
-                                           Platform::X11CompositorWatch::shared(), controller.showsPassively());
+    Q_ASSERT(controller.windowStack());
+    auto panel = std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
+                                                    Platform::X11CompositorWatch::shared(), *controller.windowStack(),
+                                                    controller.showsPassively());
     panel->setContentView(controller.contentView(controller.payload(), *panel));
     return panel;
 }
@@ -90,7 +93,8 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), controller.readsImageText(), true);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
-                                                       *controller.scheduler(), controller.videoPlayback());
+                                                       *controller.scheduler(), panel->windowStack(),
+                                                       controller.videoPlayback());
 }
 
 }  // namespace NebrikShared

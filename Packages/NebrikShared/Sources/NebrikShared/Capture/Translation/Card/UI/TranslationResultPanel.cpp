@@ -23,13 +23,14 @@ using NebrikCore::TranslationCardLayout;
 namespace TextSize = TranslationCardTextSize;
 
 TranslationResultPanel::TranslationResultPanel(TranslationResultModel& model, Platform::ScreenList& screens,
-                                               QWidget* parent)
+                                               Platform::WindowStack& stack, QWidget* parent)
     : QWidget(parent), m_model(model), m_pinches(model.services().pinches), m_sizing(*this, screens)
 {
     setWindowTitle(windowTitle);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(TranslationCardSizing::minimumSize.toSize());
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::dialog);
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::dialog, stack);
     m_floating->setAcceptsKeyFocus(true);
 
     auto* layout = new QVBoxLayout(this);

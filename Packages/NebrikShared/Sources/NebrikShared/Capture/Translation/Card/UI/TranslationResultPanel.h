@@ -20,6 +20,7 @@ class QPropertyAnimation;
 
 namespace Platform {
 class FloatingWindow;
+class WindowStack;
 class ScreenList;
 }  // namespace Platform
 
@@ -33,7 +34,9 @@ class TranslationResultPanel final : public QWidget, public TranslationCardFrame
 public:
     static inline const QString windowTitle = QStringLiteral("translation card");
 
-    TranslationResultPanel(TranslationResultModel& model, Platform::ScreenList& screens, QWidget* parent = nullptr);
+    // Its window joins `stack`.
+    TranslationResultPanel(TranslationResultModel& model, Platform::ScreenList& screens, Platform::WindowStack& stack,
+                           QWidget* parent = nullptr);
     ~TranslationResultPanel() override;
 
     TranslationResultModel& model() const { return m_model; }
