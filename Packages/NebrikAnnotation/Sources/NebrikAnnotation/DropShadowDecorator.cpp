@@ -389,13 +389,9 @@ std::optional<Bands> translucentBands(const QImage& image)
     std::vector<uchar> opaque(size_t(height), 0);
     constexpr int band = 64;
     ImageKernels::forEachInParallel((height + band - 1) / band, [&](int index) {
-        for (int y = index * band; y < std::min(height, (index + 1) * band); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            QRgb all = 0xff000000u;
-            for (int x = 0; x < image.width(); ++x)
-                all &= in[x];
-            opaque[size_t(y)] = (all >> 24) == 0xff;
-        }
+        for (int y = index * band; y < std::min(height, (index + 1) * band); ++y)
+            opaque[size_t(y)] =
+                ImageKernels::isOpaqueRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width());
         return true;
     });
     const auto first = std::find(opaque.begin(), opaque.end(), uchar(1));

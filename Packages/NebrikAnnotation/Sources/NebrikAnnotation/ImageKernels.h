@@ -61,4 +61,14 @@ void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& 
 // caller then takes items only if no pool thread was idle.
 bool forEachInParallel(int count, const std::function<bool(int)>& work, const std::function<void()>& alongside = {});
 
+// Whether every pixel of a 32-bit row (ARGB32, premultiplied or not, or RGB32
+// with its spare byte full) has full alpha.
+inline bool isOpaqueRow(const QRgb* row, int width)
+{
+    QRgb all = 0xff000000u;
+    for (int x = 0; x < width; ++x)
+        all &= row[x];
+    return (all >> 24) == 0xff;
+}
+
 }  // namespace NebrikAnnotation::ImageKernels

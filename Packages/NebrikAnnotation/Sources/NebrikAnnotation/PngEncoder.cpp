@@ -24,14 +24,9 @@ constexpr int zlibLevel = 1;
 
 bool isOpaque(const QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb all = 0xff000000u;
-        for (int x = 0; x < image.width(); ++x)
-            all &= line[x];
-        if ((all >> 24) != 0xff)
+    for (int y = 0; y < image.height(); ++y)
+        if (!ImageKernels::isOpaqueRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), image.width()))
             return false;
-    }
     return true;
 }
 
