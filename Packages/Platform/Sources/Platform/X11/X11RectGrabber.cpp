@@ -1,5 +1,7 @@
 #include "Platform/X11/X11RectGrabber.h"
 
+#include "Platform/X11/X11OpaquePixels.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +154,7 @@ bool X11RectGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
             std::memcpy(out + (size_t(y + dy) * size_t(width) + size_t(dx)) * 4, m_shm + size_t(y) * rowBytes,
                         rowBytes);
     }
+    X11OpaquePixels::fill(out, width, height, std::ptrdiff_t(width) * 4);
     // Kept now and then (and at once when the rectangle moved) for composed grabs.
     if (wanted != m_plateRect || ++m_plainGrabs % 30 == 0) {
         m_plate.assign(out, out + size_t(width) * size_t(height) * 4);
@@ -324,6 +327,7 @@ bool X11RectGrabber::compose(const QRect& rect, const std::vector<std::pair<uint
         return false;
     std::free(reply);
     std::memcpy(out, m_shm, size_t(m_size.width()) * size_t(m_size.height()) * 4);
+    X11OpaquePixels::fill(out, m_size.width(), m_size.height(), std::ptrdiff_t(m_size.width()) * 4);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11RegionStream.h"
 
+#include "Platform/X11/X11OpaquePixels.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <atomic>
@@ -137,6 +138,7 @@ struct X11RegionStream::State {
         const qsizetype rowBytes = qsizetype(r.width()) * 4;
         for (int y = 0; y < r.height(); ++y)
             std::memcpy(picture.scanLine(y), shm + y * rowBytes, size_t(rowBytes));
+        X11OpaquePixels::fill(picture);
         return picture;
     }
 

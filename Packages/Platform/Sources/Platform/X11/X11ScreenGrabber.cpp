@@ -1,5 +1,6 @@
 #include "Platform/X11/X11ScreenGrabber.h"
 
+#include "Platform/X11/X11OpaquePixels.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <QList>
@@ -272,6 +273,7 @@ QImage X11ScreenGrabber::grabShared()
         m_state->release(segment);
         return {};
     }
+    X11OpaquePixels::fill(segment->address, root.width(), root.height(), root.width() * 4);
     return QImage(segment->address, root.width(), root.height(), root.width() * 4, QImage::Format_RGB32, releaseSegment,
                   new Release{m_state, segment});
 }
@@ -300,8 +302,11 @@ QImage X11ScreenGrabber::grabPlain()
     const int length = xcb_get_image_data_length(reply.get());
     if (qsizetype(length) < qsizetype(root.width()) * root.height() * 4)
         return {};
-    return QImage(xcb_get_image_data(reply.get()), root.width(), root.height(), root.width() * 4, QImage::Format_RGB32)
-        .copy();
+    QImage image =
+        QImage(xcb_get_image_data(reply.get()), root.width(), root.height(), root.width() * 4, QImage::Format_RGB32)
+            .copy();
+    X11OpaquePixels::fill(image);
+    return image;
 }
 
 void X11ScreenGrabber::warm()

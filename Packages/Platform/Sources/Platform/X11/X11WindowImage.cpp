@@ -1,5 +1,6 @@
 #include "Platform/X11/X11WindowImage.h"
 
+#include "Platform/X11/X11OpaquePixels.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11WindowList.h"
 
@@ -15,8 +16,11 @@ QImage toImage(const xcb_get_image_reply_t* reply, int width, int height)
     const int length = xcb_get_image_data_length(reply);
     if (qsizetype(length) < qsizetype(width) * height * 4)
         return {};
-    const QImage::Format format = reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return QImage(xcb_get_image_data(reply), width, height, width * 4, format).copy();
+    if (reply->depth == 32)
+        return QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_ARGB32_Premultiplied).copy();
+    QImage image = QImage(xcb_get_image_data(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+    X11OpaquePixels::fill(image);
+    return image;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/X11/X11Compositor.h"
+#include "Platform/X11/X11OpaquePixels.h"
 #include "Platform/X11/X11ScreenGrabber.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,8 @@ public:
             painter.drawImage(screen->geometry().topLeft() * screen->devicePixelRatio(), part.toImage());
         }
         painter.end();
+        // Qt's grab keeps X's pad bytes as they came.
+        Platform::X11OpaquePixels::fill(image);
         return any ? image : QImage();
     }
     bool compositorRunning() override { return Platform::X11Compositor::isRunning(); }
