@@ -44,7 +44,9 @@ std::optional<QPointF> RegionSelectionHandler::nudgeHandleDrag(double dx, double
     if (m_phase != Phase::annotating || !m_activeHandle || !m_resizeBase)
         return std::nullopt;
     const std::optional<QPointF> old = m_loupePoint;
-    const QPointF p = clampedPoint(old.value_or(pointer) + QPointF(dx, dy), m_bounds);
+    // From where the dragged edge is, snapped or not.
+    const QPointF from = m_resizeGuidePoint.value_or(old.value_or(pointer));
+    const QPointF p = clampedPoint(from + QPointF(dx, dy), m_bounds);
     const NebrikAnnotation::Geometry resized =
         NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(*m_resizeBase),
                                                NebrikAnnotation::Handle::box(*m_activeHandle), p, false, false);
@@ -56,7 +58,7 @@ std::optional<QPointF> RegionSelectionHandler::nudgeHandleDrag(double dx, double
     m_chromeHideArmed = false;
     const std::optional<QRectF> before = m_pendingRegion;
     m_pendingRegion = clampedToView(rect->rect.normalized()).intersected(QRectF(QPointF(0, 0), m_bounds));
-    m_loupePoint = p;
+    m_loupePoint = m_resizeGuidePoint = p;
     m_snapCandidates.clear();
     m_lastSnapQuery.reset();
     m_dragSnapSuppressed = true;

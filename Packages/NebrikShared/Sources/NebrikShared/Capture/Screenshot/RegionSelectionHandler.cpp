@@ -97,6 +97,17 @@ void RegionSelectionHandler::beginSelectionDrag(QPointF point, Modifiers modifie
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
 }
 
+QPointF RegionSelectionHandler::snappedDragPoint(QPointF p, Modifiers modifiers)
+{
+    if (!m_snapSource || m_dragSnapSuppressed || modifiers.shift || modifiers.option)
+        return p;
+    if (!m_lastSnapQuery || distance(*m_lastSnapQuery, p) >= Geometry::snapQuerySpacing) {
+        m_lastSnapQuery = p;
+        m_snapCandidates = m_snapSource(p);
+    }
+    return Geometry::snappedPoint(p, m_snapCandidates);
+}
+
 void RegionSelectionHandler::setKeyboardCandidate(std::optional<QRectF> rect, std::optional<QPointF> anchor)
 {
     invalidate(m_keyboardCandidate);
@@ -139,15 +150,7 @@ void RegionSelectionHandler::drag(QPointF raw, Modifiers modifiers)
     m_constrained = modifiers.shift;
     m_fromCenter = modifiers.option;
     m_loupePoint = p;
-    QPointF q = p;
-    if (m_snapSource && !m_dragSnapSuppressed && !m_constrained && !m_fromCenter) {
-        if (!m_lastSnapQuery || distance(*m_lastSnapQuery, p) >= Geometry::snapQuerySpacing) {
-            m_lastSnapQuery = p;
-            m_snapCandidates = m_snapSource(p);
-        }
-        q = Geometry::snappedPoint(p, m_snapCandidates);
-    }
-    m_current = q;
+    m_current = snappedDragPoint(p, modifiers);
     const std::optional<QRectF> after = liveSelection();
     if (after && m_hoveredRect) {
         invalidate(m_hoveredRect);
@@ -343,6 +346,8 @@ void RegionSelectionHandler::pressAnnotating(QPointF p, Modifiers modifiers, int
         m_resizeBase = r;
         m_snapCandidates.clear();
         m_lastSnapQuery.reset();
+        m_resizeGuidePoint.reset();
+        m_dragSnapSuppressed = false;
     } else if (clickCount >= 2) {
         if (m_mode == Mode::record) {
             if (m_hooks.startRecording)
@@ -392,15 +397,17 @@ void RegionSelectionHandler::dragAnnotating(QPointF p, Modifiers modifiers)
     }
     const std::optional<QRectF> old = m_pendingRegion;
     if (m_activeHandle && m_resizeBase) {
+        const QPointF target = snappedDragPoint(p, modifiers);
         const NebrikAnnotation::Geometry resized =
             NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(*m_resizeBase),
-                                                   NebrikAnnotation::Handle::box(*m_activeHandle), p, modifiers.shift,
-                                                   modifiers.option);
+                                                   NebrikAnnotation::Handle::box(*m_activeHandle), target,
+                                                   modifiers.shift, modifiers.option);
         const NebrikAnnotation::Geometry::Rect* rect = resized.asRect();
         if (!rect)
             return;
         m_pendingRegion = clampedToView(rect->rect.normalized()).intersected(QRectF(QPointF(0, 0), m_bounds));
         m_loupePoint = p;
+        m_resizeGuidePoint = target;
         const RectHandle effective = NebrikAnnotation::HandleLayout::effectiveHandle(*m_activeHandle, *m_resizeBase, p);
         if (m_hoveredHandle != effective) {
             m_hoveredHandle = effective;
@@ -451,9 +458,12 @@ void RegionSelectionHandler::releaseAnnotating(QPointF p)
     m_radiusDrag.reset();
     m_activeHandle.reset();
     m_resizeBase.reset();
+    m_resizeGuidePoint.reset();
     m_moveBase.reset();
     m_pendingRegion.reset();
     m_loupePoint.reset();
+    m_snapCandidates.clear();
+    m_lastSnapQuery.reset();
     if (m_committed) {
         m_hoveredHandle = Geometry::regionHandleHit(*m_committed, p);
         m_gripHovered = m_mode != Mode::record && Geometry::radiusGripHit(*m_committed, m_cornerRadius, p);

@@ -75,8 +75,10 @@ public:
     // The picture arrived: a waiting choice is finished now, once.
     void attachFrozen();
 
-    // Snapping a dragged corner onto edges near the pointer: off unless a
-    // source of candidates is given (element detection brings one).
+    // Snapping a dragged corner (of a new region, or a handle of the
+    // committed one) onto edges near the pointer: off unless a source of
+    // candidates is given (RegionSnapCandidates). The source is asked again
+    // only once the pointer moved 6 points from where it was last asked.
     void setSnapCandidateSource(std::function<QList<QRectF>(QPointF)> source) { m_snapSource = std::move(source); }
 
     // A region offered from the keyboard, with the pointer where it was offered:
@@ -168,6 +170,9 @@ public:
 
 private:
     void beginSelectionDrag(QPointF point, Modifiers modifiers);
+    // The point a drag moves to: snapped onto the candidates near it unless
+    // snapping is off for this drag or a modifier reshapes it.
+    QPointF snappedDragPoint(QPointF point, Modifiers modifiers);
     void pressAnnotating(QPointF point, Modifiers modifiers, int clickCount);
     void dragAnnotating(QPointF point, Modifiers modifiers);
     void releaseAnnotating(QPointF point);
@@ -200,6 +205,8 @@ private:
     QList<QRectF> m_snapCandidates;
     std::optional<QPointF> m_lastSnapQuery;
     bool m_dragSnapSuppressed = false;
+    // Where a handle drag put the dragged edge (snapped), for the keyboard's next step.
+    std::optional<QPointF> m_resizeGuidePoint;
 
     std::optional<QRectF> m_keyboardCandidate;
     std::optional<QPointF> m_candidateAnchor;

@@ -219,6 +219,11 @@ RegionInlineStage::~RegionInlineStage()
         m_services.tooltip->cancel();
 }
 
+bool RegionInlineStage::spacePanning() const
+{
+    return m_adapter && m_adapter->spacePanActive();
+}
+
 AnnotationCanvasView* RegionInlineStage::canvas() const
 {
     return m_canvas.data();

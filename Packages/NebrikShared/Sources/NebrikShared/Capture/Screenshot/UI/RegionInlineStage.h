@@ -100,6 +100,8 @@ public:
 
     AnnotationEditorController& editor() const { return *m_editor; }
     AnnotationCanvasView* canvas() const;
+    // Space is held in the editor: a drag moves the region (or the selected annotations).
+    bool spacePanning() const;
     RegionFloatingBar* bar() const;
     RegionSizeBadge* sizeBadge() const;
     AnnotationToolbar* toolbar() const;

@@ -125,6 +125,7 @@ bool RegionOverlayWindow::overlayTakesPress(QPointF view, Qt::KeyboardModifiers 
     q.point = view;
     const std::optional<QRectF> bar = m_stage->barFrame();
     q.toolbarContains = bar && bar->contains(view);
+    q.spacePanning = m_stage->spacePanning();
     q.selectionTool = editor.tool() == NebrikAnnotation::AnnotationTool::select;
     q.annotationSelected = editor.selection().primary().has_value();
     q.recognizingText = editor.recognition().ocrMode();

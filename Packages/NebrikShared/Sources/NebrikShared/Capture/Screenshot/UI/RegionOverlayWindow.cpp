@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
+#include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
@@ -140,6 +141,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     h.invalidate = [this](QRectF rect) { update(toWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1)); };
     installStageHooks(h);
     m_handler->setHooks(h);
+    setUpSnapping();
     if (hasFrozen())
         m_handler->attachFrozen();
 
@@ -177,6 +179,19 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     setUpKeys();
     m_active = true;
     scheduleHintRefresh();
+}
+
+void RegionOverlayWindow::setUpSnapping()
+{
+    RegionSnapCandidates::Environment env;
+    env.tree = m_services.accessibility;
+    env.displayFrame = m_screen.frame;
+    env.mainDisplayHeight = m_primaryHeight;
+    env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };
+    const Platform::UserDefaults* defaults = m_services.defaults;
+    env.switchedOn = [defaults] { return defaults && RegionSnapCandidates::switchedOn(*defaults); };
+    m_snap = std::make_unique<RegionSnapCandidates>(std::move(env));
+    m_handler->setSnapCandidateSource([this](QPointF point) { return m_snap ? m_snap->at(point) : QList<QRectF>{}; });
 }
 
 void RegionOverlayWindow::attachFrozen(const CapturedDisplay& display)

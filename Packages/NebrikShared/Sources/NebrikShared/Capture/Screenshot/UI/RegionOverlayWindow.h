@@ -26,6 +26,7 @@ class FloatingWindow;
 class WindowStack;
 class Pasteboard;
 class Scheduler;
+class UserDefaults;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -35,6 +36,7 @@ class AnnotationCanvasCursors;
 class ImageAnalyzing;
 class RegionInlineStage;
 class RegionRecordArming;
+class RegionSnapCandidates;
 class ScreenshotHintPresenter;
 struct RecordingHandOff;
 
@@ -53,6 +55,8 @@ struct RegionOverlayServices {
     // The recording work's bar for an armed region, read when it arms; none:
     // armed with Return and a double click only.
     RecordingHandOff* recording = nullptr;
+    // Holds the "Snap to Elements" switch; none: dragged corners never snap.
+    const Platform::UserDefaults* defaults = nullptr;
 };
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {
@@ -155,6 +159,8 @@ private:
     void drawSizeLabel(QPainter& painter, const QRectF& view) const;
     // Keys, element picking and the loupe.
     void setUpKeys();
+    // The handler's snap candidates for this session.
+    void setUpSnapping();
     QPointF pointerInView() const;
     // A pointer move while choosing, with Command's state: element picking or window hover.
     void choosingPointerMoved(QPointF view, bool commandHeld);
@@ -180,6 +186,7 @@ private:
     std::unique_ptr<RegionSelectionCompletion> m_completion;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
     std::unique_ptr<RegionElementMode> m_elements;
+    std::unique_ptr<RegionSnapCandidates> m_snap;
     std::unique_ptr<RegionSessionKeys> m_keys;
     // Where the keyboard last moved the pointer (global pixels).
     std::optional<QPoint> m_warpedTo;

@@ -99,7 +99,9 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
                                                                         .pasteboard = &Platform::Pasteboard::general(),
                                                                         .stage = &RegionInlineStageServices::shared(),
                                                                         .accessibility = &accessibility,
-                                                                        .recording = &RecordingHandOff::shared()});
+                                                                        .recording = &RecordingHandOff::shared(),
+                                                                        .defaults =
+                                                                            &Platform::UserDefaults::standard()});
     return slot.get();
 }
 
