@@ -163,6 +163,12 @@ bool BoardServices::launch()
         interfaceChanged();
     };
 
+    // Read on the main thread, in the restore's first slice.
+    m_board.onUnreadableStickers = [this](int count, const QString& keptAs) {
+        if (onFileSetAside)
+            onFileSetAside(
+                NebrikShared::L(QStringLiteral("stikto.board.stickersUnreadable"), QString::number(count), keptAs));
+    };
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once
         // per turn of the event loop. From the start on, the board's own report

@@ -121,7 +121,8 @@ public:
     std::function<void(const QString& message)> onLockedOut;
     // The localised message, on the main thread and once per file, when a file
     // of the board folder could not be used and was set aside (the program goes
-    // on without what it held).
+    // on without what it held), and once per run when some stickers of the
+    // board could not be read (the others came back).
     std::function<void(const QString& message)> onFileSetAside;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.

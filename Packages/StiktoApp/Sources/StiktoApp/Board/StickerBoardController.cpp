@@ -12,6 +12,8 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
+#include <QJsonObject>
+
 namespace StiktoApp {
 
 using NebrikShared::PinnedContentPayload;
@@ -81,6 +83,9 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
+        m_unreadable = document.unreadable;
+        if (!m_unreadable.isEmpty() && onUnreadableStickers)
+            onUnreadableStickers(int(m_unreadable.size()), StickerBoardStore::unreadableCopyName(document));
         m_restoredMembership.clear();
         StickerGroups saved;
         saved.groups = document.groups.value_or(QList<StickerGroup>());
@@ -282,6 +287,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
     }
     StickerBoardDocument document;
     document.stickers = std::move(records);
+    document.unreadable = m_unreadable;
     if (m_groups) {
         if (!m_groups->groups().groups.isEmpty())
             document.groups = m_groups->groups().groups;
@@ -332,6 +338,11 @@ QSet<QString> StickerBoardController::referencedAssets() const
         for (const StickerBoardRecord& record : m_lastSaved->stickers)
             if (record.asset)
                 assets.insert(*record.asset);
+    // An entry this build cannot read may still name its picture the way
+    // readable ones do: that picture is not ours to delete.
+    for (const QJsonValue& entry : m_unreadable)
+        if (const QJsonValue asset = entry.toObject().value(QStringLiteral("asset")); asset.isString())
+            assets.insert(asset.toString());
     return assets;
 }
 

@@ -41,6 +41,7 @@
 #include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -168,6 +169,10 @@ public:
     std::function<void()> onStickersChanged;
     // After every successful write of board.json.
     std::function<void()> onSaved;
+    // Once the board is read, when some of its sticker entries could not be:
+    // how many, and the name the file as read is kept under (they stay in the
+    // board and are written back unchanged).
+    std::function<void(int count, const QString& keptAs)> onUnreadableStickers;
 
 private:
     QUuid pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft);
@@ -202,6 +207,8 @@ private:
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
+    // Sticker entries of the board that this build cannot read, written back as read.
+    QList<QJsonValue> m_unreadable;
     std::unique_ptr<Platform::ScheduledAction> m_pendingSave;
     // Scheduler uptime of the first change the pending save is for.
     std::optional<double> m_firstUnsavedChange;

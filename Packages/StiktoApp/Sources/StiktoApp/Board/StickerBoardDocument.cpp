@@ -2,6 +2,8 @@
 
 #include "Platform/Json/JsonCodec.h"
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -14,6 +16,8 @@ QByteArray StickerBoardDocument::encode() const
     QJsonArray records;
     for (const StickerBoardRecord& record : stickers)
         records.append(record.toJson());
+    for (const QJsonValue& entry : unreadable)
+        records.append(entry);
     QJsonObject object{{"version", version}, {"stickers", records}};
     if (groups) {
         QJsonArray list;
@@ -46,22 +50,74 @@ Json::Bounds StickerBoardDocument::bounds()
     return {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16};
 }
 
+namespace {
+
+// Reads the entries at these places of "stickers" again, each whole with every
+// key it has: the bounded reader skipped the keys no record knows. Within
+// bounds of their own; past them an entry stays as first read.
+void readWhole(const QByteArray& data, QList<std::pair<qsizetype, QJsonValue>>& entries)
+{
+    const Json::Shape shape = Json::Shape::object({{"stickers", Json::Shape::handedOver(Json::Shape::any())}});
+    QHash<qsizetype, qsizetype> wanted;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        wanted.insert(entries[i].first, i);
+    QList<std::pair<qsizetype, QJsonValue>> whole = entries;
+    try {
+        Json::parseBounded(data, shape, StickerBoardDocument::bounds(), [&](const QJsonValue& entry, qsizetype index) {
+            if (const auto found = wanted.constFind(index); index >= 0 && found != wanted.cend())
+                whole[*found].second = entry;
+        });
+    } catch (const Json::DecodingError&) {
+        return;
+    }
+    entries = std::move(whole);
+}
+
+}  // namespace
+
 StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
 {
     // Each record is decoded as soon as it is read: the list is never held as
     // JSON beside the records made of it. Of repeated "stickers" keys the last
     // counts, as it would in an object.
     QList<StickerBoardRecord> records;
+    QList<std::pair<qsizetype, QJsonValue>> unreadable;
+    qint64 keptBytes = 0;
     const QJsonValue value =
-        Json::parseBounded(data, jsonShape(), bounds(), [&records](const QJsonValue& record, qsizetype index) {
-            if (index < 0)
+        Json::parseBounded(data, jsonShape(), bounds(), [&](const QJsonValue& record, qsizetype index) {
+            if (index < 0) {
                 records.clear();
-            else
+                unreadable.clear();
+                keptBytes = 0;
+                return;
+            }
+            try {
                 records.append(StickerBoardRecord::fromJson(record));
+            } catch (const Json::DecodingError&) {
+                unreadable.append({index, record});
+                keptBytes += Json::write(record, {}).size();
+                if (unreadable.size() > maximumUnreadable || keptBytes > maximumUnreadableBytes)
+                    throw Json::DecodingError("too many sticker entries cannot be read");
+            }
         }).value;
     StickerBoardDocument document = fromJson(value);
     document.stickers = std::move(records);
+    if (!unreadable.isEmpty()) {
+        readWhole(data, unreadable);
+        for (auto& [index, entry] : unreadable)
+            document.unreadable.append(std::move(entry));
+    }
     return document;
+}
+
+QString StickerBoardDocument::unreadableFingerprint() const
+{
+    if (unreadable.isEmpty())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QJsonValue& entry : unreadable)
+        hash.addData(Json::write(entry, {}));
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 StickerBoardDocument StickerBoardDocument::fromJson(const QJsonValue& value)
@@ -69,8 +125,13 @@ StickerBoardDocument StickerBoardDocument::fromJson(const QJsonValue& value)
     const Json::Reader reader(value);
     StickerBoardDocument document;
     document.version = reader.integer(u"version");
-    for (const QJsonValue& record : reader.array(u"stickers"))
-        document.stickers.append(StickerBoardRecord::fromJson(record));
+    for (const QJsonValue& record : reader.array(u"stickers")) {
+        try {
+            document.stickers.append(StickerBoardRecord::fromJson(record));
+        } catch (const Json::DecodingError&) {
+            document.unreadable.append(record);
+        }
+    }
     if (const auto groups = reader.optionalArray(u"groups")) {
         document.groups.emplace();
         for (const QJsonValue& group : *groups)

@@ -5,8 +5,13 @@
 // Written pretty-printed with the keys of every object sorted and every "/"
 // written as "\/"; "groups" and "scene" only when present. Read with "version"
 // (a whole number) and "stickers" (a list) required, "groups" and "scene" absent
-// or null, unknown keys ignored; one record that cannot be read makes the whole
-// document unreadable. Any version is read; only version 1 is used.
+// or null, unknown keys ignored. Any version is read; only version 1 is used.
+//
+// Each sticker entry is read on its own: one that this build cannot read (a
+// kind a newer version added, a damaged entry) costs that sticker alone. It is
+// kept as it was read, with every key it has, and written back after the
+// readable ones, so that a newer version's stickers survive a round trip
+// through this one.
 //
 // Read within bounds (see Platform/Json/BoundedJson.h): keys that no part of
 // the board knows are skipped unbuilt, each record is decoded as soon as it is
@@ -25,6 +30,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QString>
 #include <optional>
 
 namespace StiktoApp {
@@ -34,9 +40,16 @@ struct StickerBoardDocument {
     static constexpr qint64 currentVersion = 1;
     static constexpr qint64 maximumFileBytes = qint64(64) * 1024 * 1024;
     static constexpr qint64 readBudget = qint64(192) * 1024 * 1024;
+    // Entries that cannot be read are held whole until the board is written
+    // again: past these, the document is no board of ours but a damaged file.
+    // A newer version's board of the largest size this one writes stays within.
+    static constexpr qsizetype maximumUnreadable = 2000;
+    static constexpr qint64 maximumUnreadableBytes = qint64(16) * 1024 * 1024;
 
     qint64 version = currentVersion;
     QList<StickerBoardRecord> stickers;
+    // The entries of "stickers" that could not be read, whole, in file order.
+    QList<QJsonValue> unreadable;
     // Absent when there are no groups; an empty list is not the same.
     std::optional<QList<StickerGroup>> groups;
     std::optional<StickerScene> scene;
@@ -45,14 +58,17 @@ struct StickerBoardDocument {
 
     // Throws std::invalid_argument for a number that is not finite.
     QByteArray encode() const;
-    // Throws Platform::Json::DecodingError, Platform::Json::LimitExceeded past
-    // the bounds.
+    // Throws Platform::Json::DecodingError (for the document itself, never for
+    // one entry), Platform::Json::LimitExceeded past the bounds.
     static StickerBoardDocument decode(const QByteArray& data);
     // The document from its parsed JSON; throws Platform::Json::DecodingError.
     static StickerBoardDocument fromJson(const QJsonValue& value);
     // What decode() builds of board.json, and its bounds.
     static const Platform::Json::Shape& jsonShape();
     static Platform::Json::Bounds bounds();
+    // A name for the unreadable entries, the same for the same entries on every
+    // run: empty when there are none.
+    QString unreadableFingerprint() const;
 };
 
 }  // namespace StiktoApp

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,7 +81,36 @@ StickerBoardDocument StickerBoardStore::load()
                           QStringLiteral("format version %1").arg(document.version));
         return {};
     }
+    if (!document.unreadable.isEmpty())
+        keepUnreadable(path, document);
     return document;
+}
+
+QString StickerBoardStore::unreadableCopyName(const StickerBoardDocument& document)
+{
+    const QString fingerprint = document.unreadableFingerprint();
+    return fingerprint.isEmpty() ? QString() : boardFileName + QStringLiteral(".unread-") + fingerprint;
+}
+
+void StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDocument& document)
+{
+    // The entries stay in the board and are written back, but a board written
+    // by this build is not the file that was read: that one is kept as it was,
+    // once for the same entries (they come back on every start until a newer
+    // version reads them).
+    const QString kept = m_directory + u'/' + unreadableCopyName(document);
+    QString outcome;
+    if (QFileInfo::exists(kept))
+        outcome = QStringLiteral("a copy is kept as %1 already").arg(QFileInfo(kept).fileName());
+    else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        outcome = QStringLiteral("the file as it was read is kept as %1").arg(QFileInfo(kept).fileName());
+    else
+        outcome = QStringLiteral("the file as it was read could not be kept beside it");
+    m_guard->log(QStringLiteral("%1 of %2 sticker entries of board.json could not be read; they are kept in the "
+                                "board unchanged and %3")
+                     .arg(document.unreadable.size())
+                     .arg(document.unreadable.size() + document.stickers.size())
+                     .arg(outcome));
 }
 
 void StickerBoardStore::save(const StickerBoardDocument& document)

@@ -44,8 +44,14 @@ public:
 
     // board.json: an empty document when there is none, when it cannot be used
     // (then it is moved aside, see BoardFileGuard) or when it has another version
-    // (moved aside as "board.json.v<N>-<time>").
+    // (moved aside as "board.json.v<N>-<time>"). When some sticker entries
+    // cannot be read, the rest is used and board.json as it was read is kept
+    // beside it as unreadableCopyName() (once: a copy already there for the same
+    // entries is not made again), and the log says how many.
     StickerBoardDocument load();
+    // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
+    // could be read.
+    static QString unreadableCopyName(const StickerBoardDocument& document);
     // Writes board.json. Throws BoardFileError when the folder cannot be made, the
     // document cannot be encoded or written, or the guard forbids it.
     void save(const StickerBoardDocument& document);
@@ -74,6 +80,7 @@ public:
 
 private:
     QString assetsFolder() const;
+    void keepUnreadable(const QString& path, const StickerBoardDocument& document);
     QString nameFor(const QByteArray& data, const QString& extension);
     void forgetUnsharedNames();
 

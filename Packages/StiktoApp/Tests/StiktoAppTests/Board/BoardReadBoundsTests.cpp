@@ -218,7 +218,7 @@ TEST(BoardReadBounds, AFailedAllocationWhileReadingTheBoardEndsOnlyTheRestoreAnd
             throw std::bad_alloc();
         return Platform::AtomicFile::moveAside(path, label);
     });
-    const QByteArray damaged = R"({"version": 1, "stickers": [{"kind": "no such kind"}]})";
+    const QByteArray damaged = R"({"version": 1, "stickers": {"kind": "no such kind"}})";
     ASSERT_TRUE(folder.write(QStringLiteral("board.json"), damaged));
     StickerBoardStore store(folder.board, folder.guard);
 

@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "TestSupport/PngBytes.h"
 
@@ -154,6 +155,50 @@ TEST_F(BoardServicesTest, TheOwnerRestoresAndCollectsOnlyAfterAGoodBoardSave)
     // The image is kept under the name of its bytes; the stray and the old name go.
     ASSERT_TRUE(saved.stickers[1].asset.has_value());
     EXPECT_EQ(assets(), QStringList{*saved.stickers[1].asset});
+}
+
+TEST_F(BoardServicesTest, StickersThatCannotBeReadStayInTheBoardWhileTheOthersComeBack)
+{
+    // Three notes and, between them, what a newer version might write: a kind
+    // this build does not know, with a picture of its own in the assets.
+    const QString futureAsset = QStringLiteral("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.png");
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + futureAsset, "a newer sticker's picture"));
+    const QByteArray future =
+        R"({"kind": "futureKind", "asset": "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.png", "shape": {"sides": 5}})";
+    const auto note = [](const char* text) -> QByteArray {
+        return QByteArray(R"({"kind": "text", "text": ")") + text +
+               R"(", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1})";
+    };
+    const QByteArray original = R"({"version": 1, "stickers": [)" + note("one") + ", " + note("two") + ", " + future +
+                                ", " + note("three") + "]}";
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), original));
+    const auto keptCopies = [&] { return QDir(desk.folder.board).entryList({QStringLiteral("board.json.unread-*")}); };
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        toldSetAside.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        EXPECT_EQ(desk.manager.stickerCount(), 3 + run);
+        ASSERT_EQ(keptCopies().size(), 1) << "the board as read is kept once, not once per run";
+        EXPECT_EQ(toldSetAside, QStringList{NebrikShared::L(QStringLiteral("stikto.board.stickersUnreadable"),
+                                                            QStringLiteral("1"), keptCopies()[0])});
+
+        // A save keeps the entry as it was, and its picture.
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("new %1").arg(run), QString(), false});
+        desk.scheduler.advance(StickerBoardController::saveDelay);
+        const StickerBoardDocument saved = desk.board();
+        EXPECT_EQ(saved.stickers.size(), 4 + run);
+        EXPECT_EQ(saved.unreadable, QList<QJsonValue>{Platform::Json::parse(future)});
+        EXPECT_TRUE(assets().contains(futureAsset));
+        services->terminate();
+        services.reset();
+        desk.manager.closeAll();
+    }
+    QFile kept(desk.folder.path(keptCopies()[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
 }
 
 TEST_F(BoardServicesTest, WithoutARestoreTheHistoryCollectsNothingUntilTheBoardIsReplaced)

@@ -1,5 +1,5 @@
-// board.json as a whole: its written text, the keys it leaves out, and what
-// makes the whole document unreadable.
+// board.json as a whole: its written text, the keys it leaves out, what makes
+// the whole document unreadable, and sticker entries read one by one.
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "TestSupport/TestSupport.h"
@@ -81,7 +81,7 @@ TEST(StickerBoardDocument, GroupsAndSceneAreWrittenOnlyWhenPresent)
     EXPECT_EQ(StickerBoardDocument::decode(ungrouped.encode()), ungrouped);
 }
 
-TEST(StickerBoardDocument, AnyVersionIsReadButOneBadRecordSpoilsTheWhole)
+TEST(StickerBoardDocument, AnyVersionIsReadButABrokenDocumentIsNot)
 {
     const StickerBoardDocument future = StickerBoardDocument::decode(R"({"version": 2, "stickers": [
         {"kind": "text", "text": "hi", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1}]})");
@@ -89,9 +89,6 @@ TEST(StickerBoardDocument, AnyVersionIsReadButOneBadRecordSpoilsTheWhole)
     EXPECT_EQ(future.stickers.size(), 1);
 
     const char* broken[] = {
-        R"({"version": 1, "stickers": [
-            {"kind": "text", "text": "first", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1},
-            {"kind": "hologram", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1}]})",
         R"({"stickers": []})",
         R"({"version": 1})",
         R"({"version": "1", "stickers": []})",
@@ -102,10 +99,53 @@ TEST(StickerBoardDocument, AnyVersionIsReadButOneBadRecordSpoilsTheWhole)
         R"({"version": 1, "stickers": [], "scene": {}})",
         R"([{"version": 1, "stickers": []}])",
         R"({"version": 1, "stickers": [])",
+        R"({"version": 1, "stickers": [{"kind": "text"])",
         "",
     };
     for (const char* json : broken)
         EXPECT_THROW(StickerBoardDocument::decode(json), Platform::Json::DecodingError) << json;
+}
+
+TEST(StickerBoardDocument, AnEntryThatCannotBeReadCostsOnlyItselfAndIsWrittenBackWhole)
+{
+    struct Case {
+        const char* entry;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"kind": "note", "bogus": 1})", "a kind with no record, missing keys"},
+        {R"({"kind": "futureKind", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1,
+             "futureField": {"deep": [1, 2, {"x": "\/"}]}, "asset": "0123.png"})",
+         "a newer version's sticker, keys no record knows"},
+        {R"({"kind": "text", "frame": {"x": 0, "y": 0, "width": "wide", "height": 1}, "opacity": 1})",
+         "a value of the wrong type"},
+        {R"(7)", "no object at all"},
+        {R"(null)", "null"},
+    };
+    const QByteArray note =
+        R"({"kind": "text", "text": "%1", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1})";
+    for (const Case& c : cases) {
+        const QByteArray json = QByteArray(R"({"version": 1, "stickers": [)") + QByteArray(note).replace("%1", "one") +
+                                ", " + c.entry + ", " + QByteArray(note).replace("%1", "two") + "]}";
+        const StickerBoardDocument read = StickerBoardDocument::decode(json);
+        ASSERT_EQ(read.stickers.size(), 2) << c.why;
+        EXPECT_EQ(read.stickers[0].text, QStringLiteral("one")) << c.why;
+        EXPECT_EQ(read.stickers[1].text, QStringLiteral("two")) << c.why;
+        ASSERT_EQ(read.unreadable.size(), 1) << c.why;
+        const QJsonValue original = Platform::Json::parse(c.entry);
+        EXPECT_EQ(read.unreadable[0], original) << c.why << ": every key, as it was";
+        EXPECT_FALSE(read.unreadableFingerprint().isEmpty());
+
+        // Written after the readable ones, and read back the same.
+        const StickerBoardDocument again = StickerBoardDocument::decode(read.encode());
+        EXPECT_EQ(again, read) << c.why;
+        EXPECT_EQ(again.unreadableFingerprint(), read.unreadableFingerprint()) << c.why;
+    }
+
+    StickerBoardDocument readable;
+    readable.stickers = {fileRecord()};
+    EXPECT_TRUE(readable.unreadableFingerprint().isEmpty());
+    EXPECT_FALSE(readable.encode().contains("unread")) << "a board with nothing unread is written as before";
 }
 
 }  // namespace

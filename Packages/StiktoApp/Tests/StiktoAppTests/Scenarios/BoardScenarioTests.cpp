@@ -405,6 +405,40 @@ TEST_F(BoardScenario, ADamagedBoardIsSetAsideWholeAndNoImageIsLostUntilAGoodBoar
     EXPECT_TRUE(QFile::exists(file(setAside[0])));
 }
 
+TEST_F(BoardScenario, ThreeNotesComeBackBesideAnEntryThisVersionCannotReadWhichStaysInTheBoard)
+{
+    const QByteArray unreadable = R"({"kind":"note","bogus":1})";
+    const QByteArray original = R"({"version": 1, "stickers": [
+  {"kind": "text", "text": "one", "title": "First", "frame": {"x": 100, "y": 500, "width": 200, "height": 90}, "opacity": 1},
+  {"kind": "text", "text": "two", "title": "Second", "frame": {"x": 400, "y": 500, "width": 200, "height": 90}, "opacity": 1},
+  {"kind": "text", "text": "three", "title": "Third", "frame": {"x": 700, "y": 500, "width": 200, "height": 90}, "opacity": 1},
+  )" + unreadable + "]}";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), original));
+    const auto keptCopies = [&] { return QDir(board()).entryList({QStringLiteral("board.json.unread-*")}); };
+    const auto message = [&] {
+        for (const Window& window : viewable(QStringLiteral("Stikto")))
+            if (window.geometry.width() > 100)
+                return true;
+        return false;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start();
+        for (const QString name : {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")})
+            ASSERT_TRUE(waitUntil([&] { return viewable(name).size() == 1; }, timeoutMs)) << name.toStdString();
+        ASSERT_TRUE(waitUntil(message, timeoutMs)) << "the person is told";
+        if (run == 0)
+            screenshot(QStringLiteral("board-unreadable-entry"));
+        // A new note makes the board be written: the entry is in it as it was.
+        open(QStringLiteral("stikto://pin?text=run%20") + QString::number(run));
+        ASSERT_TRUE(waitUntil([&] { return stickers().size() == 5 + run; }, timeoutMs));
+        EXPECT_EQ(stickers().last().toObject(), QJsonDocument::fromJson(unreadable).object());
+        stop(SIGTERM);
+        ASSERT_EQ(keptCopies().size(), 1) << "kept aside once";
+    }
+    EXPECT_EQ(TestSupport::readFile(file(keptCopies()[0])), original);
+}
+
 TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
 {
     const QByteArray green = TestSupport::filledPng({120, 80}, QColor(47, 157, 74));
