@@ -40,8 +40,9 @@ def screen_movie():
     for line in range(24):
         text = f"Line {line + 1:02d} - the quick brown fox jumps over the lazy dog 0123456789"
         page += f",drawtext=fontfile={FONT}:text='{text}':x=250:y={70 + line * 26}:fontsize=17:fontcolor=black"
-    page += ",drawbox=x='240+mod(t*260\\,900)':y=300:w=120:h=90:color=0x3070c0:t=fill"
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", page, "-t", "10", "-c:v", "libx264",
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", page, "-f", "lavfi", "-i",
+                    "color=c=0x3070c0:s=120x90:r=30", "-filter_complex",
+                    "[0][1]overlay=x='240+mod(t*260\\,900)':y=300:shortest=1", "-t", "10", "-c:v", "libx264",
                     "-preset", "veryfast", "-pix_fmt", "yuv420p", path], check=True)
     return path
 

@@ -181,7 +181,7 @@ TEST_F(GIFExportFiles, ApngKeepsItsColoursAndGifWithoutSharedPaletteHasLocalMaps
     EXPECT_EQ(QString::fromUtf8(info.out).count("local color table"), 2) << qPrintable(info.out);
 }
 
-// The frames of a GIF as a player shows them, as rgb24, by ffmpeg.
+// The frames of a GIF as a player shows them (or of a movie), as rgb24, by ffmpeg.
 QList<QByteArray> shownFrames(const QString& gif, QSize size)
 {
     const auto decoded =
@@ -216,9 +216,28 @@ TEST_F(GIFExportFiles, AScreenStoresWhatChangedWithItsExactColours)
     ASSERT_EQ(drawn.exitCode, 0) << qPrintable(drawn.err);
     const QString source = work.path() + "/screen.mov";
     const auto made = TestSupport::run("ffmpeg",
-                                       {"-v", "error", "-y", "-loop", "1", "-framerate", "30", "-i", page, "-vf",
-                                        "drawbox=x='10+t*240':y=100:w=24:h=24:color=0xff0000:t=fill", "-t", "1", "-c:v",
-                                        "png", "-f", "mov", source},
+                                       {"-v",
+                                        "error",
+                                        "-y",
+                                        "-loop",
+                                        "1",
+                                        "-framerate",
+                                        "30",
+                                        "-i",
+                                        page,
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "color=c=0xff0000:s=24x24:r=30",
+                                        "-filter_complex",
+                                        "[0][1]overlay=x='10+t*240':y=100:shortest=1",
+                                        "-t",
+                                        "1",
+                                        "-c:v",
+                                        "png",
+                                        "-f",
+                                        "mov",
+                                        source},
                                        120000);
     ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
 
@@ -244,23 +263,29 @@ TEST_F(GIFExportFiles, AScreenStoresWhatChangedWithItsExactColours)
             EXPECT_EQ(stored, size);
             continue;
         }
-        // The box moves 24 px a frame: its old and new places, 48 × 24 at most.
-        EXPECT_LE(stored.width(), 48) << qPrintable(m.captured(0));
-        EXPECT_LE(stored.height(), 24) << qPrintable(m.captured(0));
-        EXPECT_EQ(m.captured(5).toInt(), 100) << qPrintable(m.captured(0));
+        // The box moves 24 px a frame: its old and new places, 48 × 24, and
+        // the few pixels around them that the overlay's chroma touches.
+        EXPECT_LE(stored.width(), 48 + 8) << qPrintable(m.captured(0));
+        EXPECT_LE(stored.height(), 24 + 8) << qPrintable(m.captured(0));
+        EXPECT_GE(m.captured(5).toInt(), 100 - 4) << qPrintable(m.captured(0));
     }
     EXPECT_EQ(images, 10);
     EXPECT_TRUE(text.contains("transparent 255")) << qPrintable(text);
 
     const QList<QByteArray> frames = shownFrames(exported.path, size);
     ASSERT_EQ(frames.size(), 10);
+    const QList<QByteArray> sources = shownFrames(source, size);
+    ASSERT_EQ(sources.size(), 30);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(pixelAt(frames[i], size.width(), {80, 30}), qRgb(255, 255, 255)) << i;
         EXPECT_EQ(pixelAt(frames[i], size.width(), {230, 30}), qRgb(0, 0, 0)) << i;
-        EXPECT_EQ(pixelAt(frames[i], size.width(), {10 + 24 * i + 12, 112}), qRgb(255, 0, 0)) << i;
+        // The box's red, as the source has it (the overlay made it 254).
+        const QPoint box(10 + 24 * i + 12, 112);
+        EXPECT_EQ(pixelAt(frames[i], size.width(), box), pixelAt(sources[3 * i], size.width(), box)) << i;
+        EXPECT_GE(qRed(pixelAt(frames[i], size.width(), box)), 250) << i;
         // Where the box has been, the page shows again.
         if (i > 0)
-            EXPECT_NE(pixelAt(frames[i], size.width(), {10 + 24 * (i - 1) + 2, 112}), qRgb(255, 0, 0)) << i;
+            EXPECT_LT(qRed(pixelAt(frames[i], size.width(), {10 + 24 * (i - 1) + 2, 112})), 250) << i;
         // The dithered gradient below the box's path does not shimmer.
         EXPECT_EQ(frames[i].mid(qsizetype(size.width()) * 130 * 3), frames[0].mid(qsizetype(size.width()) * 130 * 3))
             << i;
