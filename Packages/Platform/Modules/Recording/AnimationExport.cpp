@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -137,6 +139,20 @@ std::pair<int, int> fitted(int width, int height, double maxWidth, double maxHei
 {
     const double scale = std::min({maxWidth / width, maxHeight / height, 1.0});
     return {std::max(int(std::lround(scale * width)), 1), std::max(int(std::lround(scale * height)), 1)};
+}
+
+// Pixels within `tolerance` of the frame before (in every channel) take its colour.
+void settle(R::AnimationFrame& frame, const R::AnimationFrame& before, int tolerance)
+{
+    if (tolerance <= 0 || before.bgra.size() != frame.bgra.size())
+        return;
+    uint8_t* p = frame.bgra.data();
+    const uint8_t* q = before.bgra.data();
+    for (size_t i = 0, n = frame.bgra.size(); i + 3 < n; i += 4) {
+        if (std::abs(int(p[i]) - int(q[i])) <= tolerance && std::abs(int(p[i + 1]) - int(q[i + 1])) <= tolerance &&
+            std::abs(int(p[i + 2]) - int(q[i + 2])) <= tolerance)
+            std::memcpy(p + i, q + i, 4);
+    }
 }
 
 bool scaleInto(Scaler& scaler, PaddedPicture::Buffer& scaled, const AVFrame* frame, R::AnimationFrame& out)
@@ -425,6 +441,8 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
             failed = !writeOne();
         if (failed)
             break;
+        if (previous && settings.unchangedIndex >= 0)
+            settle(*scaled, *previous, settings.stillTolerance);
         pool.submit(next++, scaled, previous);
         previous = std::move(scaled);
     }

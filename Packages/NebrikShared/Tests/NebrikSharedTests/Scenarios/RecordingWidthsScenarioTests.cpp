@@ -73,10 +73,9 @@ TEST(RecordingWidthsScenario, EveryWidthIsDeliveredWithItsCardAndTheHarnessLives
             ASSERT_EQ(done->value("result"), "file") << QJsonDocument(*done).toJson().toStdString();
             const QString path = done->value("path").toString();
             EXPECT_TRUE(path.endsWith(QLatin1Char('.') + QLatin1String(format))) << qPrintable(path);
-            // The movie has the region's size made even for the encoder; the
-            // GIF is no wider than 1000 px.
+            // The region's width made even for the encoder.
             if (QLatin1String(format) == QLatin1String("gif"))
-                EXPECT_EQ(QImageReader(path).size().width(), std::min(width & ~1, 1000)) << qPrintable(what);
+                EXPECT_EQ(QImageReader(path).size().width(), width & ~1) << qPrintable(what);
 
             const auto shown = harness.waitFor(
                 [](const QJsonObject& o) { return o.value("event") == "shown" && o.value("what") == "capture card"; },
@@ -90,13 +89,20 @@ TEST(RecordingWidthsScenario, EveryWidthIsDeliveredWithItsCardAndTheHarnessLives
                 before, kTimeoutMs);
             ASSERT_TRUE(content) << qPrintable(what);
             EXPECT_TRUE(content->value("buttons").toArray().contains(QJsonValue("reveal"))) << qPrintable(what);
+            if (width == 1279) {
+                const QString window = shown->value("window").toString();
+                EXPECT_TRUE(TestSupport::waitUntil(
+                    [&] {
+                        return windowGeometry({"-id", window}).has_value();
+                    },
+                    kTimeoutMs));
+                TestSupport::takeScreenshot(QStringLiteral("recording-widths-card-%1").arg(QLatin1String(format)));
+            }
             // Still answering, ready for the next recording.
             const Call modes = callHarness("Modes");
             ASSERT_TRUE(modes.ok) << qPrintable(what) << ": the harness is gone: " << modes.err.toStdString();
         }
     }
-    ASSERT_TRUE(waitForStillScreen(dir.path()));
-    TestSupport::takeScreenshot("recording-widths-cards");
 }
 
 }  // namespace

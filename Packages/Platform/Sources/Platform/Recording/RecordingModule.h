@@ -113,6 +113,12 @@ struct AnimationSettings {
     // after the first is then stored as the rectangle that changed, with this
     // index transparent where that makes it smaller. -1: every frame whole.
     int unchangedIndex = -1;
+    // With unchangedIndex: a pixel whose channels all lie within this many
+    // levels of the frame before is given the frame before's colour first, so
+    // that a compressed movie's noise over still areas is no change. Each
+    // pixel is compared with the colour it was last given, so slow changes
+    // still come through once they add up. 0: only equal colours.
+    int stillTolerance = 0;
     // After each written frame, with the fraction written, on the export's thread.
     std::function<void(double)> progress;
     // Frames mapped at once; 0: max(processors − 1, 2).

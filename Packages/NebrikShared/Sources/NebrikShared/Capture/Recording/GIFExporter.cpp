@@ -23,6 +23,10 @@ constexpr int kSamplesPerFrame = 12000;
 // mark with it what they leave as it was, transparent in the file.
 constexpr int kUnchangedIndex = 255;
 
+// The levels by which a still pixel of a recorded movie may differ from one
+// frame to the next (the encoder's noise) and still count as unchanged.
+constexpr int kStillTolerance = 6;
+
 QImage wrap(const R::AnimationFrame& frame)
 {
     return QImage(frame.bgra.data(), frame.width, frame.height, frame.width * 4, QImage::Format_ARGB32_Premultiplied);
@@ -105,6 +109,7 @@ Exported exportMovie(const QString& movie, const QString& folder, const QString&
         if (shared) {
             animation.sharedPalette = shared->palette();
             animation.unchangedIndex = kUnchangedIndex;
+            animation.stillTolerance = kStillTolerance;
         }
         // Without a shared palette each frame gets one of its own, from the
         // same quantiser, and is stored whole.
