@@ -27,6 +27,11 @@ std::optional<QImage> bgraImage(const QImage& source)
     return canvas;
 }
 
+uint32_t cellOf(uint32_t colour)
+{
+    return ((colour >> 19) & 31) << 10 | ((colour >> 11) & 31) << 5 | ((colour >> 3) & 31);
+}
+
 }  // namespace
 
 GIFColorQuantizer::GIFColorQuantizer(const QList<uint32_t>& palette) : m_palette(palette.mid(0, 256))
@@ -35,6 +40,17 @@ GIFColorQuantizer::GIFColorQuantizer(const QList<uint32_t>& palette) : m_palette
         m_reds.push_back(float((colour >> 16) & 255u));
         m_greens.push_back(float((colour >> 8) & 255u));
         m_blues.push_back(float(colour & 255u));
+    }
+    for (qsizetype i = 0; i < m_palette.size(); ++i)
+        m_exact.emplace_back(m_palette[i] & 0xFFFFFFu, uint8_t(i));
+    // Sorted by colour, the lowest index first among equal colours; only that one is kept.
+    std::stable_sort(m_exact.begin(), m_exact.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_exact.erase(std::unique(m_exact.begin(), m_exact.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  m_exact.end());
+    for (const auto& [colour, index] : m_exact) {
+        const uint32_t cell = cellOf(colour);
+        m_exactCells[cell >> 6] |= uint64_t(1) << (cell & 63);
     }
     if (m_palette.isEmpty())
         return;
@@ -140,6 +156,64 @@ void GIFColorQuantizer::ditherInPlace(uint8_t* bgra, qsizetype size, int width, 
         below[(width - 1) * 3 + 1] = hereG;
         below[(width - 1) * 3 + 2] = hereR;
         std::swap(current, next);
+    }
+}
+
+std::optional<uint8_t> GIFColorQuantizer::exactIndex(uint32_t colour) const
+{
+    colour &= 0xFFFFFFu;
+    const uint32_t cell = cellOf(colour);
+    if (!(m_exactCells[cell >> 6] >> (cell & 63) & 1))
+        return std::nullopt;
+    const auto at = std::lower_bound(m_exact.cbegin(), m_exact.cend(), colour,
+                                     [](const auto& entry, uint32_t value) { return entry.first < value; });
+    if (at == m_exact.cend() || at->first != colour)
+        return std::nullopt;
+    return at->second;
+}
+
+void GIFColorQuantizer::mapFrame(const uint8_t* bgra, const uint8_t* previous, int width, int height, uint8_t* indices,
+                                 uint8_t unchanged) const
+{
+    if (width < 1 || height < 1 || m_palette.isEmpty())
+        return;
+    // Error rows with a guard pixel at each end: blue, green, red per pixel.
+    const size_t rowFloats = size_t(width + 2) * 3;
+    std::vector<float> current(rowFloats, 0.0f);
+    std::vector<float> next(rowFloats, 0.0f);
+    const auto clamp = [](float v) { return v <= 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v); };
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* pixel = bgra + qsizetype(y) * width * 4;
+        const uint8_t* before = previous ? previous + qsizetype(y) * width * 4 : nullptr;
+        uint8_t* out = indices + qsizetype(y) * width;
+        float* here = current.data() + 3;
+        float* below = next.data() + 3;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            if (before && std::memcmp(pixel, before + qsizetype(x) * 4, 3) == 0) {
+                out[x] = unchanged;
+                continue;
+            }
+            if (const auto exact = exactIndex(uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0])) {
+                out[x] = *exact;
+                continue;
+            }
+            float* error = here + qsizetype(x) * 3;
+            const float b = clamp(float(pixel[0]) + error[0]);
+            const float g = clamp(float(pixel[1]) + error[1]);
+            const float r = clamp(float(pixel[2]) + error[2]);
+            const uint8_t p = m_nearest[size_t((int(r) >> 3) << 10 | (int(g) >> 3) << 5 | (int(b) >> 3))];
+            out[x] = p;
+            const float spread[3] = {b - m_blues[p], g - m_greens[p], r - m_reds[p]};
+            float* under = below + qsizetype(x) * 3;
+            for (int c = 0; c < 3; ++c) {
+                error[3 + c] += spread[c] * (7.0f / 16.0f);
+                under[c - 3] += spread[c] * (3.0f / 16.0f);
+                under[c] += spread[c] * (5.0f / 16.0f);
+                under[c + 3] += spread[c] * (1.0f / 16.0f);
+            }
+        }
+        std::swap(current, next);
+        std::fill(next.begin(), next.end(), 0.0f);
     }
 }
 

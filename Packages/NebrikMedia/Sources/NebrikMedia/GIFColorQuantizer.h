@@ -45,6 +45,20 @@ public:
         ditherInPlace(bgra.data(), qsizetype(bgra.size()), width, height);
     }
 
+    // The lowest palette index whose colour is exactly this one (0x00RRGGBB).
+    std::optional<uint8_t> exactIndex(uint32_t colour) const;
+
+    // One frame of an animation as palette indices (width × height) for a GIF
+    // that stores only what changed. A pixel whose colour equals the one at
+    // its place in `previous` (when given, width × height BGRA) gets
+    // `unchanged`; a pixel whose colour is exactly in the palette gets that
+    // entry. Neither takes nor passes on any error, so still areas and flat
+    // colours come out the same in every frame. The other pixels are dithered
+    // as ditherInPlace does, the error passing among them only. Alpha plays no
+    // part. Nothing happens when width or height is below 1 or the palette is empty.
+    void mapFrame(const uint8_t* bgra, const uint8_t* previous, int width, int height, uint8_t* indices,
+                  uint8_t unchanged) const;
+
     // An image over a copy of the buffer; none when the sizes do not fit it.
     static std::optional<QImage> image(const std::vector<uint8_t>& bgra, int width, int height);
     // The image dithered onto the palette; none for an empty palette or an empty image.
@@ -56,6 +70,10 @@ private:
     std::vector<float> m_greens;
     std::vector<float> m_blues;
     std::array<uint8_t, 32768> m_nearest{};
+    // The palette's colours, ascending, each with its lowest index; and one
+    // bit per cell that holds one of them, so most pixels skip the search.
+    std::vector<std::pair<uint32_t, uint8_t>> m_exact;
+    std::array<uint64_t, 512> m_exactCells{};
 };
 
 }  // namespace NebrikMedia

@@ -1,7 +1,9 @@
 #include "NebrikMedia/MedianCut.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace NebrikMedia::MedianCut {
@@ -89,6 +91,42 @@ QList<uint32_t> palette(const QList<uint32_t>& samples, int maxColors)
         const auto count = uint64_t(box.upper - box.lower);
         entries.append(uint32_t(sums[0] / count) << 16 | uint32_t(sums[1] / count) << 8 | uint32_t(sums[2] / count));
     }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+QList<uint32_t> paletteKeepingFrequent(const QList<uint32_t>& samples, int maxColors)
+{
+    if (samples.isEmpty() || maxColors < 1)
+        return {};
+    QHash<uint32_t, qsizetype> counts;
+    for (uint32_t sample : samples)
+        ++counts[sample];
+    if (qsizetype(maxColors) >= counts.size())
+        return palette(samples, maxColors);
+    const qsizetype threshold = std::max<qsizetype>(samples.size() / 1000, 2);
+    std::vector<std::pair<qsizetype, uint32_t>> frequent;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.key() == 0x000000u || it.key() == 0xFFFFFFu)
+            frequent.emplace_back(std::numeric_limits<qsizetype>::max(), it.key());
+        else if (it.value() >= threshold)
+            frequent.emplace_back(it.value(), it.key());
+    }
+    // Black and white first, then the most frequent; equal counts in the order of their value.
+    std::sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    frequent.resize(std::min(frequent.size(), size_t(std::max(maxColors / 4, 1))));
+    QList<uint32_t> kept;
+    for (const auto& entry : frequent)
+        kept.append(entry.second);
+    std::sort(kept.begin(), kept.end());
+    QList<uint32_t> rest;
+    rest.reserve(samples.size());
+    for (uint32_t sample : samples)
+        if (!std::binary_search(kept.cbegin(), kept.cend(), sample))
+            rest.append(sample);
+    QList<uint32_t> entries = kept + palette(rest, maxColors - int(kept.size()));
     std::sort(entries.begin(), entries.end());
     return entries;
 }

@@ -2,7 +2,9 @@
 #include "NebrikMedia/MedianCut.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 using NebrikMedia::GIFColorQuantizer;
 namespace MedianCut = NebrikMedia::MedianCut;
@@ -150,6 +152,95 @@ TEST(GIFColorQuantizerTest, QuantizedImageHoldsOnlyPaletteColours)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->pixel(0, 0), qRgba(3, 2, 1, 255));
     EXPECT_FALSE(GIFColorQuantizer::image({1, 2, 3}, 1, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// BGRA pixels of 0x00RRGGBB colours, opaque.
+std::vector<uint8_t> pixels(const QList<uint32_t>& colours)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t c : colours)
+        bytes.insert(bytes.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 255});
+    return bytes;
+}
+
+TEST(MedianCutTest, FrequentColoursComeThroughExactly)
+{
+    // A page: mostly white, black text, a blue bar, and a ramp of many greys
+    // that median cut alone would average white and black into.
+    QList<uint32_t> samples;
+    for (int i = 0; i < 6000; ++i)
+        samples.append(0xFFFFFF);
+    for (int i = 0; i < 1500; ++i)
+        samples.append(0x000000);
+    for (int i = 0; i < 40; ++i)
+        samples.append(0x3070C0);
+    for (int i = 0; i < 2000; ++i)
+        samples.append(uint32_t(0x010101) * uint32_t(1 + i % 254));
+    const QList<uint32_t> kept = MedianCut::paletteKeepingFrequent(samples, 16);
+    EXPECT_LE(kept.size(), 16);
+    for (uint32_t colour : {0xFFFFFFu, 0x000000u, 0x3070C0u})
+        EXPECT_TRUE(kept.contains(colour)) << std::hex << colour;
+    EXPECT_TRUE(std::is_sorted(kept.cbegin(), kept.cend()));
+
+    // A single white sample is kept before more frequent colours.
+    QList<uint32_t> rare = samples.mid(6000 + 1500);
+    rare.append(0xFFFFFF);
+    EXPECT_TRUE(MedianCut::paletteKeepingFrequent(rare, 16).contains(0xFFFFFF));
+
+    // Few colours: the colours themselves, as the plain cut gives them.
+    const QList<uint32_t> few{0x0000FF, 0x000000, 0x0000FF};
+    EXPECT_EQ(MedianCut::paletteKeepingFrequent(few, 255), MedianCut::palette(few, 255));
+    EXPECT_TRUE(MedianCut::paletteKeepingFrequent({}, 16).isEmpty());
+    EXPECT_TRUE(MedianCut::paletteKeepingFrequent(samples, 0).isEmpty());
+}
+
+TEST(GIFColorQuantizerTest, FramesKeepExactColoursAndWhatDidNotChange)
+{
+    const GIFColorQuantizer quantizer({0x000000, 0x808080, 0xFFFFFF, 0xFFFFFF});
+    EXPECT_EQ(quantizer.exactIndex(0xFFFFFF), std::optional<uint8_t>(2)) << "the lowest of equal entries";
+    EXPECT_EQ(quantizer.exactIndex(0xFF808080), std::optional<uint8_t>(1)) << "the top byte plays no part";
+    EXPECT_EQ(quantizer.exactIndex(0x7F7F7F), std::nullopt);
+
+    struct Case {
+        const char* name;
+        QList<uint32_t> frame;
+        QList<uint32_t> previous;  // empty: the first frame
+        std::vector<uint8_t> indices;
+    } cases[] = {
+        {"exact colours, no error passed on", {0xFFFFFF, 0x000000, 0x808080, 0xFFFFFF}, {}, {2, 0, 1, 2}},
+        // 48 maps to black (its cell's centre 52 is nearer 0 than 128); its
+        // error 48 × 7/16 = 21 makes the next 48 a 69, grey.
+        {"dithered pixels pass the error on", {0x303030, 0x303030}, {}, {0, 1}},
+        // Were black dithered, it would pass 21 × 7/16 = 9.2 on and make 58 a 67, grey.
+        {"an exact pixel takes none of it and passes none", {0x303030, 0x000000, 0x3A3A3A}, {}, {0, 0, 0}},
+        {"unchanged pixels are marked and pass nothing on",
+         {0x303030, 0x303030, 0xFFFFFF},
+         {0x303030, 0x000000, 0xFFFFFF},
+         {9, 0, 9}},
+        {"a changed pixel is mapped anew", {0x000000, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF}, {0, 9}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> frame = pixels(c.frame);
+        const std::vector<uint8_t> previous = pixels(c.previous);
+        std::vector<uint8_t> indices(c.frame.size(), 77);
+        quantizer.mapFrame(frame.data(), c.previous.isEmpty() ? nullptr : previous.data(), int(c.frame.size()), 1,
+                           indices.data(), 9);
+        EXPECT_EQ(indices, c.indices) << c.name;
+    }
+
+    // The error still reaches the row below between dithered pixels.
+    const std::vector<uint8_t> column = pixels({0x303030, 0x383838});
+    std::vector<uint8_t> indices(2);
+    quantizer.mapFrame(column.data(), nullptr, 1, 2, indices.data(), 9);
+    EXPECT_EQ(indices, (std::vector<uint8_t>{0, 1})) << "56 + 48 × 5/16 = 71 maps to grey";
+
+    std::vector<uint8_t> untouched(1, 77);
+    GIFColorQuantizer({}).mapFrame(column.data(), nullptr, 1, 1, untouched.data(), 9);
+    EXPECT_EQ(untouched[0], 77) << "empty palette";
 }
 
 }  // namespace

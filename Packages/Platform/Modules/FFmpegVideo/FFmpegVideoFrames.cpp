@@ -4,6 +4,7 @@
 #include "Platform/Media/VideoFrames.h"
 
 #include "FFmpegSupport.h"
+#include "PaddedPicture.h"
 
 #include <QImage>
 #include <QTransform>
@@ -75,19 +76,22 @@ QImage toImage(const AVFrame* frame)
     const int height = frame->height;
     if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
         return QImage();
-    QImage image(width, height, QImage::Format_RGBA8888);
-    if (image.isNull())
-        return QImage();
     SwsContext* scaler = sws_getContext(width, height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         return QImage();
-    uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, height, destination, destinationStride);
+    // Converted into rows libswscale may write whole, then copied into the
+    // image's own rows.
+    PaddedPicture::Buffer converted;
+    const bool ok =
+        converted.allocate(width, height, 4) && converted.scaleFrom(scaler, frame->data, frame->linesize, height);
     sws_freeContext(scaler);
-    if (rows != height)
+    if (!ok)
         return QImage();
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return QImage();
+    converted.copyRows(image.bits(), image.bytesPerLine(), std::size_t(width) * 4);
     return image;
 }
 

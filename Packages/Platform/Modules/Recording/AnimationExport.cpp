@@ -1,6 +1,8 @@
 #include "AnimationExport.h"
 
+#include "AnimationWriters.h"
 #include "MovieFiles.h"
+#include "PaddedPicture.h"
 #include "RecordingSupport.h"
 
 #include <QThread>
@@ -8,11 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <gif_lib.h>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 extern "C" {
@@ -136,112 +141,31 @@ std::pair<int, int> fitted(int width, int height, double maxWidth, double maxHei
     return {std::max(int(std::lround(scale * width)), 1), std::max(int(std::lround(scale * height)), 1)};
 }
 
-bool scaleInto(Scaler& scaler, const AVFrame* frame, R::AnimationFrame& out)
+// Pixels within `tolerance` of the frame before (in every channel) take its colour.
+void settle(R::AnimationFrame& frame, const R::AnimationFrame& before, int tolerance)
+{
+    if (tolerance <= 0 || before.bgra.size() != frame.bgra.size())
+        return;
+    uint8_t* p = frame.bgra.data();
+    const uint8_t* q = before.bgra.data();
+    for (size_t i = 0, n = frame.bgra.size(); i + 3 < n; i += 4) {
+        if (std::abs(int(p[i]) - int(q[i])) <= tolerance && std::abs(int(p[i + 1]) - int(q[i + 1])) <= tolerance &&
+            std::abs(int(p[i + 2]) - int(q[i + 2])) <= tolerance)
+            std::memcpy(p + i, q + i, 4);
+    }
+}
+
+bool scaleInto(Scaler& scaler, PaddedPicture::Buffer& scaled, const AVFrame* frame, R::AnimationFrame& out)
 {
     scaler.context = sws_getCachedContext(scaler.context, frame->width, frame->height, AVPixelFormat(frame->format),
                                           out.width, out.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
-    if (!scaler.context)
+    if (!scaler.context || !scaled.fit(out.width, out.height, 4) ||
+        !scaled.scaleFrom(scaler.context, frame->data, frame->linesize, frame->height))
         return false;
-    out.bgra.assign(size_t(out.width) * size_t(out.height) * 4, 0);
-    uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {out.width * 4, 0, 0, 0};
-    return sws_scale(scaler.context, frame->data, frame->linesize, 0, frame->height, planes, strides) == out.height;
+    out.bgra.resize(size_t(out.width) * size_t(out.height) * 4);
+    scaled.copyRows(out.bgra.data(), ptrdiff_t(out.width) * 4, size_t(out.width) * 4);
+    return true;
 }
-
-// GIF colour maps hold a power of two of entries, at least 2.
-ColorMapObject* colourMap(const QList<uint32_t>& palette)
-{
-    int size = 2;
-    while (size < palette.size())
-        size *= 2;
-    std::vector<GifColorType> colours(size_t(size), GifColorType{0, 0, 0});
-    for (qsizetype i = 0; i < palette.size(); ++i)
-        colours[size_t(i)] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
-    return GifMakeMapObject(size, colours.data());
-}
-
-// One mapped frame, ready to write.
-struct Mapped {
-    R::AnimationFrame frame;
-    std::vector<uint8_t> indices;
-    QList<uint32_t> palette;
-};
-
-class AnimationWriter {
-public:
-    virtual ~AnimationWriter() = default;
-    virtual bool open(const QString& path, int width, int height, QString* error) = 0;
-    virtual bool write(const Mapped& frame, double delay, QString* error) = 0;
-    virtual bool finish(QString* error) = 0;
-};
-
-class GifWriter final : public AnimationWriter {
-public:
-    explicit GifWriter(QList<uint32_t> shared) : m_shared(std::move(shared)) {}
-    ~GifWriter() override
-    {
-        if (m_gif)
-            EGifCloseFile(m_gif, nullptr);
-    }
-    bool open(const QString& path, int width, int height, QString* error) override
-    {
-        const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
-        int code = 0;
-        m_gif = EGifOpenFileHandle(fd, &code);
-        if (!m_gif) {
-            ::close(fd);
-            return fail(error, QString::fromUtf8(GifErrorString(code)));
-        }
-        EGifSetGifVersion(m_gif, true);
-        ColorMapObject* global = m_shared.isEmpty() ? nullptr : colourMap(m_shared);
-        const bool ok = EGifPutScreenDesc(m_gif, width, height, 8, 0, global) == GIF_OK;
-        GifFreeMapObject(global);
-        // Loop count 0: the animation repeats forever.
-        static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        static const GifByteType loop[] = {1, 0, 0};
-        if (!ok || EGifPutExtensionLeader(m_gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-            EGifPutExtensionBlock(m_gif, sizeof netscape, netscape) != GIF_OK ||
-            EGifPutExtensionBlock(m_gif, sizeof loop, loop) != GIF_OK || EGifPutExtensionTrailer(m_gif) != GIF_OK)
-            return fail(error, QString::fromUtf8(GifErrorString(m_gif->Error)));
-        return true;
-    }
-    bool write(const Mapped& mapped, double delay, QString* error) override
-    {
-        // Hundredths of a second, nearest, at least 2: viewers play shorter delays slowly.
-        const int hundredths = std::max(int(std::lround(delay * 100)), 2);
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, hundredths, NO_TRANSPARENT_COLOR};
-        GifByteType bytes[4];
-        EGifGCBToExtension(&control, bytes);
-        const bool local = m_shared.isEmpty() || mapped.palette != m_shared;
-        ColorMapObject* map = local ? colourMap(mapped.palette) : nullptr;
-        const int w = mapped.frame.width;
-        const int h = mapped.frame.height;
-        bool ok = EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes) == GIF_OK &&
-                  EGifPutImageDesc(m_gif, 0, 0, w, h, false, map) == GIF_OK;
-        GifFreeMapObject(map);
-        for (int y = 0; ok && y < h; ++y)
-            ok = EGifPutLine(m_gif, const_cast<GifPixelType*>(mapped.indices.data()) + size_t(y) * size_t(w), w) ==
-                 GIF_OK;
-        return ok || fail(error, QString::fromUtf8(GifErrorString(m_gif->Error)));
-    }
-    bool finish(QString* error) override
-    {
-        int code = 0;
-        GifFileType* gif = std::exchange(m_gif, nullptr);
-        return EGifCloseFile(gif, &code) == GIF_OK || fail(error, QString::fromUtf8(GifErrorString(code)));
-    }
-
-private:
-    static bool fail(QString* error, const QString& text)
-    {
-        *error = text;
-        return false;
-    }
-    QList<uint32_t> m_shared;
-    GifFileType* m_gif = nullptr;
-};
 
 class ApngWriter final : public AnimationWriter {
 public:
@@ -272,15 +196,15 @@ public:
     bool write(const Mapped& mapped, double delay, QString* error) override
     {
         Frame frame;
-        frame.frame->width = mapped.frame.width;
-        frame.frame->height = mapped.frame.height;
+        frame.frame->width = mapped.frame->width;
+        frame.frame->height = mapped.frame->height;
         frame.frame->format = AV_PIX_FMT_RGBA;
         if (av_frame_get_buffer(frame.frame, 0) < 0)
             return setError(error, QStringLiteral("out of memory"));
-        for (int y = 0; y < mapped.frame.height; ++y) {
-            const uint8_t* from = mapped.frame.bgra.data() + size_t(y) * size_t(mapped.frame.width) * 4;
+        for (int y = 0; y < mapped.frame->height; ++y) {
+            const uint8_t* from = mapped.frame->bgra.data() + size_t(y) * size_t(mapped.frame->width) * 4;
             uint8_t* to = frame.frame->data[0] + ptrdiff_t(y) * frame.frame->linesize[0];
-            for (int x = 0; x < mapped.frame.width; ++x, from += 4, to += 4) {
+            for (int x = 0; x < mapped.frame->width; ++x, from += 4, to += 4) {
                 to[0] = from[2];
                 to[1] = from[1];
                 to[2] = from[0];
@@ -338,16 +262,17 @@ public:
     }
     ~MappingPool() { m_pool.waitForDone(); }
 
-    void submit(int index, R::AnimationFrame frame)
+    // `previous` is the frame submitted before this one, none for the first.
+    void submit(int index, std::shared_ptr<const R::AnimationFrame> frame,
+                std::shared_ptr<const R::AnimationFrame> previous)
     {
-        m_pool.start([this, index, frame = std::move(frame)]() mutable {
+        m_pool.start([this, index, frame = std::move(frame), previous = std::move(previous)] {
             Mapped mapped;
-            mapped.frame = std::move(frame);
+            mapped.frame = frame;
             bool ok = true;
             if (m_settings.mapFrame) {
-                mapped.palette = m_settings.mapFrame(mapped.frame, mapped.indices);
-                ok = !mapped.palette.isEmpty() &&
-                     mapped.indices.size() == size_t(mapped.frame.width) * size_t(mapped.frame.height);
+                mapped.palette = m_settings.mapFrame(*frame, previous.get(), mapped.indices);
+                ok = !mapped.palette.isEmpty() && mapped.indices.size() == size_t(frame->width) * size_t(frame->height);
             }
             std::lock_guard lock(m_mutex);
             m_done.emplace(index, ok ? std::optional<Mapped>(std::move(mapped)) : std::nullopt);
@@ -406,6 +331,7 @@ QList<R::AnimationFrame> movieFramesAt(const QString& movie, const QList<double>
     Frame frame;
     Packet packet;
     Scaler scaler;
+    PaddedPicture::Buffer scaled;
     AVStream* stream = video.input.context->streams[video.stream];
     // The last decoded frame's time: decoding on from there is cheaper than
     // from a key frame before it.
@@ -434,7 +360,7 @@ QList<R::AnimationFrame> movieFramesAt(const QString& movie, const QList<double>
             continue;
         R::AnimationFrame out;
         std::tie(out.width, out.height) = fitted(frame.frame->width, frame.frame->height, maxSide, maxSide);
-        if (scaleInto(scaler, frame.frame, out))
+        if (scaleInto(scaler, scaled, frame.frame, out))
             frames.append(std::move(out));
         av_frame_unref(frame.frame);
     }
@@ -464,7 +390,7 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
     if (settings.apng)
         writer = std::make_unique<ApngWriter>();
     else
-        writer = std::make_unique<GifWriter>(settings.sharedPalette);
+        writer = makeGifWriter(settings.sharedPalette, settings.unchangedIndex);
     if (!writer->open(settings.target, width, height, error))
         return R::AnimationOutcome::encodeFailed;
 
@@ -473,6 +399,8 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
     Frame frame;
     Packet packet;
     Scaler scaler;
+    PaddedPicture::Buffer buffer;
+    std::shared_ptr<const R::AnimationFrame> previous;
     int next = 0;
     int written = 0;
     bool failed = false;
@@ -498,10 +426,10 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
             av_frame_unref(frame.frame);
             continue;
         }
-        R::AnimationFrame scaled;
-        scaled.width = width;
-        scaled.height = height;
-        const bool ok = scaleInto(scaler, frame.frame, scaled);
+        auto scaled = std::make_shared<R::AnimationFrame>();
+        scaled->width = width;
+        scaled->height = height;
+        const bool ok = scaleInto(scaler, buffer, frame.frame, *scaled);
         av_frame_unref(frame.frame);
         if (!ok) {
             *error = QStringLiteral("a frame could not be scaled");
@@ -513,7 +441,10 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
             failed = !writeOne();
         if (failed)
             break;
-        pool.submit(next++, std::move(scaled));
+        if (previous && settings.unchangedIndex >= 0)
+            settle(*scaled, *previous, settings.stillTolerance);
+        pool.submit(next++, scaled, previous);
+        previous = std::move(scaled);
     }
     // What was started finishes before anything is reported.
     while (!failed && written < next)

@@ -4,6 +4,8 @@
 // libavcodec and turned into BGRA by libswscale on a reading thread per camera.
 #include "Platform/Camera/CameraModule.h"
 
+#include "PaddedPicture.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -150,7 +152,6 @@ public:
             m_thread.join();
         sws_freeContext(m_scale);
         av_frame_free(&m_frame);
-        av_frame_free(&m_bgra);
         avcodec_free_context(&m_codec);
         avformat_close_input(&m_input);
     }
@@ -194,7 +195,6 @@ public:
             avcodec_open2(m_codec, decoder, nullptr) < 0)
             return fail(status, error, EIO, QStringLiteral("no decoder for the camera's frames"));
         m_frame = av_frame_alloc();
-        m_bgra = av_frame_alloc();
         m_thread = std::thread([this] { run(); });
         return true;
     }
@@ -232,16 +232,9 @@ private:
                                        nullptr, nullptr, nullptr);
         if (!m_scale)
             return;
-        if (m_bgra->width != w || m_bgra->height != h) {
-            av_frame_unref(m_bgra);
-            m_bgra->format = AV_PIX_FMT_BGRA;
-            m_bgra->width = w;
-            m_bgra->height = h;
-            if (av_frame_get_buffer(m_bgra, 32) < 0)
-                return;
-        }
-        sws_scale(m_scale, m_frame->data, m_frame->linesize, 0, h, m_bgra->data, m_bgra->linesize);
-        m_deliver(m_bgra->data[0], w, h, m_bgra->linesize[0]);
+        if (!m_bgra.fit(w, h, 4) || !m_bgra.scaleFrom(m_scale, m_frame->data, m_frame->linesize, h))
+            return;
+        m_deliver(m_bgra.data(), w, h, m_bgra.stride());
     }
 
     C::ModuleFrame m_deliver;
@@ -249,7 +242,7 @@ private:
     AVFormatContext* m_input = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
-    AVFrame* m_bgra = nullptr;
+    PaddedPicture::Buffer m_bgra;
     SwsContext* m_scale = nullptr;
     std::thread m_thread;
 };

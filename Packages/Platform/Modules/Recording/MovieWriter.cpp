@@ -257,11 +257,21 @@ bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
     }
     const int64_t pts = adjusted - m_firstPts;
     bool written = false;
-    if (pts > m_lastPts && av_frame_make_writable(m_frame.frame) >= 0) {
+    const int width = m_video.context->width;
+    const int height = m_video.context->height;
+    const bool padded = PaddedPicture::sourceNeedsPadding(width);
+    if (pts > m_lastPts && (!padded || m_padded.fit(width, height, 4)) && av_frame_make_writable(m_frame.frame) >= 0) {
         const uint8_t* planes[1] = {bgra};
-        const int strides[1] = {stride};
+        int strides[1] = {stride};
         const int64_t before = av_gettime_relative();
-        sws_scale(m_scaler, planes, strides, 0, m_video.context->height, m_frame.frame->data, m_frame.frame->linesize);
+        if (padded) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(m_padded.data() + ptrdiff_t(y) * m_padded.stride(), bgra + ptrdiff_t(y) * stride,
+                            size_t(width) * 4);
+            planes[0] = m_padded.data();
+            strides[0] = m_padded.stride();
+        }
+        sws_scale(m_scaler, planes, strides, 0, height, m_frame.frame->data, m_frame.frame->linesize);
         const int64_t converted = av_gettime_relative();
         m_convertMicroseconds += converted - before;
         if (m_wantsFast != m_fast && !m_switchRefused)

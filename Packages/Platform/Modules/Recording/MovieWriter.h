@@ -3,6 +3,7 @@
 // per sound source into a fragmented QuickTime movie, through a file of our own
 // (exclusive, 0600, locked while written) so that a write failure is seen at
 // once and what was written stays playable.
+#include "PaddedPicture.h"
 #include "Platform/Recording/RecordingModule.h"
 #include "Platform/Recording/RecordingTiming.h"
 #include "RecordingSupport.h"
@@ -80,6 +81,8 @@ private:
     RecordingSupport::Codec m_video;
     AVStream* m_videoStream = nullptr;
     SwsContext* m_scaler = nullptr;
+    // A copy of frames whose width lets libswscale read past the caller's last row.
+    PaddedPicture::Buffer m_padded;
     RecordingSupport::Frame m_frame;
     std::vector<std::unique_ptr<AudioTrack>> m_audio;
     // Index into m_audio of the system sound (0) and the microphone (1), or -1.

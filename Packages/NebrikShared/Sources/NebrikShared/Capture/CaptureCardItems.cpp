@@ -112,9 +112,9 @@ std::optional<CaptureCardItem> makeItem(CaptureCoordinator& coordinator, const C
             return audioEntry(services, path, dismiss);
         if (NebrikCore::UTI::isVideoFileExtension(extension)) {
             entry.kind = Kind::video;
+            // A movie whose first frame cannot be read still gets its card, as
+            // a file: its name and the file's actions, no picture to pin.
             entry.image = Platform::VideoFrames::firstFrame(path, videoFrameMaxPixel);
-            if (entry.image.isNull())
-                return std::nullopt;
         } else if (auto picture = decodedFile(path)) {
             entry.image = *picture;
         } else {
@@ -160,20 +160,21 @@ std::optional<CaptureCardItem> makeItem(CaptureCoordinator& coordinator, const C
             dismiss();
             self->annotate(picture, 1.0, false, false);
         };
-    entry.onPin = [self, png, filePath, picture, isVideo, sourceRect, dismiss] {
-        if (!self)
-            return;
-        dismiss();
-        if (png)
-            if (const auto clean = self->undecoratedCapture(*png)) {
-                QImage image;
-                if (image.loadFromData(clean->png, "PNG")) {
-                    self->pinFromCard(image, clean->png, std::nullopt, false, sourceRect);
-                    return;
+    if (!picture.isNull())
+        entry.onPin = [self, png, filePath, picture, isVideo, sourceRect, dismiss] {
+            if (!self)
+                return;
+            dismiss();
+            if (png)
+                if (const auto clean = self->undecoratedCapture(*png)) {
+                    QImage image;
+                    if (image.loadFromData(clean->png, "PNG")) {
+                        self->pinFromCard(image, clean->png, std::nullopt, false, sourceRect);
+                        return;
+                    }
                 }
-            }
-        self->pinFromCard(picture, png, filePath, isVideo, sourceRect);
-    };
+            self->pinFromCard(picture, png, filePath, isVideo, sourceRect);
+        };
     addFileActions(entry, services, dismiss);
     return entry;
 }

@@ -25,8 +25,9 @@ inline constexpr qint64 ocrPixelCeiling = 30'000'000;
 // The longer side of a video card's first frame.
 inline constexpr int videoFrameMaxPixel = 512;
 
-// The item for a delivery; none when no picture can be made of it. `dismiss`
-// takes the card away.
+// The item for a delivery; none when no picture can be made of a screenshot or
+// an image file. A movie whose first frame cannot be read gets a card without
+// a picture and without pin. `dismiss` takes the card away.
 std::optional<CaptureCardItem> makeItem(CaptureCoordinator& coordinator, const CaptureDelivery& delivery,
                                         std::function<void()> dismiss);
 bool isWorthRecognizing(const QImage& image);

@@ -99,13 +99,26 @@ struct AnimationSettings {
     // Wider frames are scaled down to this width; none is enlarged.
     double maxWidthPixels = 1000;
     bool apng = false;
-    // GIF: maps a frame onto colours (its pixels may change) and fills one
-    // palette index per pixel; answers that palette. Several frames at once,
-    // on the export's own threads.
-    std::function<QList<uint32_t>(AnimationFrame& frame, std::vector<uint8_t>& indices)> mapFrame;
+    // GIF: fills one palette index per pixel of a frame and answers that
+    // palette; `previous` is the frame before it (none for the first). Several
+    // frames at once, on the export's own threads.
+    std::function<QList<uint32_t>(const AnimationFrame& frame, const AnimationFrame* previous,
+                                  std::vector<uint8_t>& indices)>
+        mapFrame;
     // GIF: written once as the global colour map; frames whose palette is
     // this one carry no map of their own. Empty: every frame has its own.
     QList<uint32_t> sharedPalette;
+    // GIF with a shared palette of fewer than 256 colours: the index mapFrame
+    // gives a pixel that shows what the frame before showed there. Each frame
+    // after the first is then stored as the rectangle that changed, with this
+    // index transparent where that makes it smaller. -1: every frame whole.
+    int unchangedIndex = -1;
+    // With unchangedIndex: a pixel whose channels all lie within this many
+    // levels of the frame before is given the frame before's colour first, so
+    // that a compressed movie's noise over still areas is no change. Each
+    // pixel is compared with the colour it was last given, so slow changes
+    // still come through once they add up. 0: only equal colours.
+    int stillTolerance = 0;
     // After each written frame, with the fraction written, on the export's thread.
     std::function<void(double)> progress;
     // Frames mapped at once; 0: max(processors − 1, 2).
@@ -174,7 +187,7 @@ struct ModuleEntryPoints {
     AnimationOutcome (*exportAnimation)(const AnimationSettings& settings, int* frames, QString* error);
 };
 
-inline constexpr int kModuleVersion = 3;
+inline constexpr int kModuleVersion = 4;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

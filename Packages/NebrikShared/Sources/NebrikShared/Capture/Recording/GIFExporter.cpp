@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
 
 #include "NebrikMedia/GIFColorQuantizer.h"
+#include "NebrikMedia/MedianCut.h"
 #include "Platform/Files/FileMove.h"
 #include "Platform/Recording/RecordingModuleLoader.h"
 
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int kPaletteFrames = 5;
 constexpr int kSamplesPerFrame = 12000;
+// The shared palette leaves its last index free: the frames after the first
+// mark with it what they leave as it was, transparent in the file.
+constexpr int kUnchangedIndex = 255;
+
+// The levels by which a still pixel of a recorded movie may differ from one
+// frame to the next (the encoder's noise) and still count as unchanged.
+constexpr int kStillTolerance = 6;
 
 QImage wrap(const R::AnimationFrame& frame)
 {
@@ -38,7 +46,9 @@ std::shared_ptr<const GIFColorQuantizer> sharedQuantizer(const R::ModuleEntryPoi
         samples += GIFColorQuantizer::samplePixels(wrap(frame), kSamplesPerFrame);
     if (samples.isEmpty())
         return nullptr;
-    auto quantizer = std::make_shared<const GIFColorQuantizer>(GIFColorQuantizer::sampling(samples, 256));
+    // Colours that fill areas of the screen exactly (white pages, black text) stay exact.
+    auto quantizer = std::make_shared<const GIFColorQuantizer>(
+        NebrikMedia::MedianCut::paletteKeepingFrequent(samples, kUnchangedIndex));
     return quantizer->palette().isEmpty() ? nullptr : quantizer;
 }
 
@@ -96,17 +106,27 @@ Exported exportMovie(const QString& movie, const QString& folder, const QString&
     if (!animation.apng) {
         if (settings.highQualityPalette)
             shared = sharedQuantizer(*module, movie, animation.keptTimes, settings.maxWidthPixels);
-        if (shared)
+        if (shared) {
             animation.sharedPalette = shared->palette();
-        // Without a shared palette each frame gets one of its own, from the same quantiser.
-        animation.mapFrame = [shared](R::AnimationFrame& frame, std::vector<uint8_t>& indices) {
+            animation.unchangedIndex = kUnchangedIndex;
+            animation.stillTolerance = kStillTolerance;
+        }
+        // Without a shared palette each frame gets one of its own, from the
+        // same quantiser, and is stored whole.
+        animation.mapFrame = [shared](const R::AnimationFrame& frame, const R::AnimationFrame* previous,
+                                      std::vector<uint8_t>& indices) {
             std::shared_ptr<const GIFColorQuantizer> quantizer = shared;
             if (!quantizer)
                 quantizer = std::make_shared<const GIFColorQuantizer>(
                     GIFColorQuantizer::sampling(GIFColorQuantizer::samplePixels(wrap(frame), kSamplesPerFrame), 256));
-            indices.assign(size_t(frame.width) * size_t(frame.height), 0);
-            quantizer->ditherInPlace(frame.bgra.data(), qsizetype(frame.bgra.size()), frame.width, frame.height,
-                                     indices.data());
+            const bool comparable = shared && previous && previous->width == frame.width &&
+                                    previous->height == frame.height && previous->bgra.size() == frame.bgra.size();
+            const size_t pixels = size_t(frame.width) * size_t(frame.height);
+            if (frame.bgra.size() < pixels * 4)
+                return QList<uint32_t>();
+            indices.assign(pixels, 0);
+            quantizer->mapFrame(frame.bgra.data(), comparable ? previous->bgra.data() : nullptr, frame.width,
+                                frame.height, indices.data(), uint8_t(kUnchangedIndex));
             return quantizer->palette();
         };
     }

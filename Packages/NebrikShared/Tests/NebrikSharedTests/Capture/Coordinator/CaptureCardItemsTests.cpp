@@ -11,6 +11,7 @@
 #include <QBuffer>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,27 @@ TEST(CaptureCardItems, AVideoCardShowsItsFirstFrameAndHasNoEdit)
     const auto stickers = rig.coordinator->pinnedImages().snapshots();
     ASSERT_EQ(stickers.size(), 1);
     EXPECT_EQ(stickers.first().payload.get<PinnedImagePayload>()->videoPath, video);
+}
+
+TEST(CaptureCardItems, AMovieWithoutAReadableFrameGetsAFileCard)
+{
+    QTemporaryDir folder;
+    // An MP4 name over bytes no decoder reads, and an empty one.
+    for (const QByteArray& bytes : {QByteArray("\0\0\0\x18"
+                                               "ftypmp42 not a movie at all",
+                                               31),
+                                    QByteArray()}) {
+        const QString video = writeFile(folder, QStringLiteral("Broken %1.mp4").arg(bytes.size()), bytes);
+        Rig rig;
+        const auto entry = CaptureCardItems::makeItem(*rig.coordinator, mediaDelivery(video), [] {});
+        ASSERT_TRUE(entry) << bytes.size();
+        EXPECT_EQ(entry->kind, Kind::video);
+        EXPECT_TRUE(entry->image.isNull());
+        EXPECT_EQ(entry->title, QFileInfo(video).fileName());
+        EXPECT_FALSE(entry->onPin);
+        EXPECT_FALSE(entry->onEdit);
+        EXPECT_TRUE(entry->onCopy && entry->onReveal && entry->onDelete);
+    }
 }
 
 TEST(CaptureCardItems, DeletingDismissesOnlyWhenTheFileWasMoved)

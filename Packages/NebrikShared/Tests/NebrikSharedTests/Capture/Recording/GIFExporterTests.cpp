@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,121 @@ TEST_F(GIFExportFiles, ApngKeepsItsColoursAndGifWithoutSharedPaletteHasLocalMaps
     const auto gif = GIFExporter::exportMovie(source, saveFolder.path(), "local.gif", settings, {}, 0644);
     const auto info = TestSupport::run("gifsicle", {"--info", gif.path}, 60000);
     EXPECT_EQ(QString::fromUtf8(info.out).count("local color table"), 2) << qPrintable(info.out);
+}
+
+// The frames of a GIF as a player shows them (or of a movie), as rgb24, by ffmpeg.
+QList<QByteArray> shownFrames(const QString& gif, QSize size)
+{
+    const auto decoded =
+        TestSupport::run("ffmpeg", {"-v", "error", "-i", gif, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, 60000);
+    EXPECT_EQ(decoded.exitCode, 0) << qPrintable(decoded.err);
+    QList<QByteArray> frames;
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 3;
+    for (qsizetype at = 0; at + bytes <= decoded.out.size(); at += bytes)
+        frames.append(decoded.out.mid(at, bytes));
+    return frames;
+}
+
+QRgb pixelAt(const QByteArray& frame, int width, QPoint at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(frame.constData()) + (qsizetype(at.y()) * width + at.x()) * 3;
+    return qRgb(p[0], p[1], p[2]);
+}
+
+TEST_F(GIFExportFiles, AScreenStoresWhatChangedWithItsExactColours)
+{
+    // A still page of odd size (a gradient, a white block, a black block)
+    // under a red box that moves right, losslessly stored.
+    const QSize size(321, 181);
+    const QString page = work.path() + "/page.png";
+    const auto drawn = TestSupport::run(
+        "ffmpeg",
+        {"-v", "error", "-y", "-f", "lavfi", "-i",
+         "gradients=s=321x181:c0=0x204080:c1=0xe0c060:x0=0:y0=0:x1=321:y1=181:seed=1,"
+         "drawbox=x=0:y=0:w=160:h=60:color=white:t=fill,drawbox=x=200:y=10:w=60:h=40:color=black:t=fill",
+         "-frames:v", "1", page},
+        60000);
+    ASSERT_EQ(drawn.exitCode, 0) << qPrintable(drawn.err);
+    const QString source = work.path() + "/screen.mov";
+    const auto made = TestSupport::run("ffmpeg",
+                                       {"-v",
+                                        "error",
+                                        "-y",
+                                        "-loop",
+                                        "1",
+                                        "-framerate",
+                                        "30",
+                                        "-i",
+                                        page,
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "color=c=0xff0000:s=24x24:r=30",
+                                        "-filter_complex",
+                                        "[0][1]overlay=x='10+t*240':y=100:shortest=1",
+                                        "-t",
+                                        "1",
+                                        "-c:v",
+                                        "png",
+                                        "-f",
+                                        "mov",
+                                        source},
+                                       120000);
+    ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
+
+    const auto exported = GIFExporter::exportMovie(source, saveFolder.path(), "screen.gif", {}, {}, 0644);
+    ASSERT_EQ(exported.frames, 10);
+
+    // Ten frames shown 0.1 s each, looping forever over one global palette; the
+    // first whole, every later one only the box's trail, with what did not
+    // change in it transparent.
+    const auto info = TestSupport::run("gifsicle", {"--info", exported.path}, 60000);
+    ASSERT_EQ(info.exitCode, 0) << qPrintable(info.err);
+    const QString text = QString::fromUtf8(info.out);
+    EXPECT_TRUE(text.contains("10 images")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("loop forever")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("local color table")) << qPrintable(text);
+    EXPECT_EQ(text.count("delay 0.10s"), 10) << qPrintable(text);
+    const QRegularExpression image(R"(\+ image #(\d+) (\d+)x(\d+)(?: at (\d+),(\d+))?)");
+    int images = 0;
+    for (auto it = image.globalMatch(text); it.hasNext(); ++images) {
+        const auto m = it.next();
+        const QSize stored(m.captured(2).toInt(), m.captured(3).toInt());
+        if (m.captured(1) == "0") {
+            EXPECT_EQ(stored, size);
+            continue;
+        }
+        // The box moves 24 px a frame: its old and new places, 48 × 24, and
+        // the few pixels around them that the overlay's chroma touches.
+        EXPECT_LE(stored.width(), 48 + 8) << qPrintable(m.captured(0));
+        EXPECT_LE(stored.height(), 24 + 8) << qPrintable(m.captured(0));
+        EXPECT_GE(m.captured(5).toInt(), 100 - 4) << qPrintable(m.captured(0));
+    }
+    EXPECT_EQ(images, 10);
+    EXPECT_TRUE(text.contains("transparent 255")) << qPrintable(text);
+
+    const QList<QByteArray> frames = shownFrames(exported.path, size);
+    ASSERT_EQ(frames.size(), 10);
+    const QList<QByteArray> sources = shownFrames(source, size);
+    ASSERT_EQ(sources.size(), 30);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(pixelAt(frames[i], size.width(), {80, 30}), qRgb(255, 255, 255)) << i;
+        EXPECT_EQ(pixelAt(frames[i], size.width(), {230, 30}), qRgb(0, 0, 0)) << i;
+        // The box's red, as the source has it (the overlay made it 254).
+        const QPoint box(10 + 24 * i + 12, 112);
+        EXPECT_EQ(pixelAt(frames[i], size.width(), box), pixelAt(sources[3 * i], size.width(), box)) << i;
+        EXPECT_GE(qRed(pixelAt(frames[i], size.width(), box)), 250) << i;
+        // Where the box has been, the page shows again.
+        if (i > 0)
+            EXPECT_LT(qRed(pixelAt(frames[i], size.width(), {10 + 24 * (i - 1) + 2, 112})), 250) << i;
+        // The dithered gradient below the box's path does not shimmer.
+        EXPECT_EQ(frames[i].mid(qsizetype(size.width()) * 130 * 3), frames[0].mid(qsizetype(size.width()) * 130 * 3))
+            << i;
+    }
+    // gifsicle reads every frame back.
+    const auto unoptimized =
+        TestSupport::run("gifsicle", {"--unoptimize", exported.path, "-o", work.path() + "/whole.gif"}, 60000);
+    EXPECT_EQ(unoptimized.exitCode, 0) << qPrintable(unoptimized.err);
 }
 
 TEST_F(GIFExportFiles, FailuresLeaveNothingBehind)
