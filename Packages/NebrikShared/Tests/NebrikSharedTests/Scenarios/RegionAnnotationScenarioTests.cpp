@@ -480,13 +480,7 @@ TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPla
             const QImage screen(root("translated.png"));
             const QString crop = dir.filePath(QStringLiteral("translated-crop.png"));
             screen.copy(region).save(crop);
-            // One thread: on a loaded machine tesseract's own threads only wait for each other.
-            read = QString::fromUtf8(
-                       run(QStringLiteral("bash"),
-                           {QStringLiteral("-c"), QStringLiteral("OMP_THREAD_LIMIT=1 tesseract '%1' -").arg(crop)},
-                           timeoutMs)
-                           .out)
-                       .simplified();
+            read = QString::fromUtf8(TestSupport::readPicture(crop).out).simplified();
             return read.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
         2 * timeoutMs))
