@@ -392,8 +392,10 @@ CaptureCoordinator& Harness::coordinator() const
     return *m_coordination->coordinator;
 }
 
-bool Harness::region(const QString& id, const QVariantMap&, QString&)
+bool Harness::region(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
     StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
@@ -403,8 +405,10 @@ bool Harness::region(const QString& id, const QVariantMap&, QString&)
     return true;
 }
 
-bool Harness::text(const QString& id, const QVariantMap&, QString&)
+bool Harness::text(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
     endDelayedCapture();
@@ -413,8 +417,10 @@ bool Harness::text(const QString& id, const QVariantMap&, QString&)
     return true;
 }
 
-bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+bool Harness::translate(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
     Coordination* c = m_coordination.get();
@@ -462,6 +468,16 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("regionAfterDelay"));
     m_coordination->coordinator->captureRegionAfterDelay(seconds);
+    return true;
+}
+
+bool Harness::sessionShown(QString& error)
+{
+    // One session at a time: a start while one shows is refused, not left unanswered.
+    const RegionScreenshotController& sessions = RegionScreenshotController::shared();
+    if (!sessions.isShown() && !sessions.isStarting())
+        return false;
+    error = QStringLiteral("a region session is shown");
     return true;
 }
 

@@ -128,6 +128,8 @@ private:
     bool cancelDelay(const QString& id, const QVariantMap& options, QString& error);
     // A new capture replaces a delayed one: its id ends `cancelled`.
     void endDelayedCapture();
+    // Whether a region session shows or starts, with the refusal to give.
+    bool sessionShown(QString& error);
     bool annotateClipboard(const QString& id, const QVariantMap& options, QString& error);
     bool pin(const QString& id, const QVariantMap& options, QString& error);
     void pinPictures(const QString& id, const QList<NebrikShared::PinnedImagePayload>& pictures, bool notifyHost);

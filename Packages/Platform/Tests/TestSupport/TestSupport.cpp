@@ -98,14 +98,6 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
                    [timeoutMs](QProcess& process) { return process.waitForFinished(timeoutMs); });
 }
 
-ProcessResult readPicture(const QString& picture, const QStringList& arguments, int timeoutMs)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    return run(QStringLiteral("tesseract"), QStringList{picture, QStringLiteral("-")} + arguments, timeoutMs, {},
-               environment.toStringList());
-}
-
 ProcessResult runServing(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& stdinData)
 {
     // The event loop keeps turning, so the child can talk to our own windows and

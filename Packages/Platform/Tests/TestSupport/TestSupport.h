@@ -63,12 +63,6 @@ inline constexpr int helperTimeoutMs = 120000;
 
 ProcessResult run(const QString& program, const QStringList& args, int timeoutMs = 10000,
                   const QByteArray& stdinData = {}, const QStringList& environment = {});
-// What the `tesseract` command reads in a picture: `tesseract <picture> -`
-// and `arguments`, with one OpenMP thread (on a busy machine its threads only
-// spin against each other, and a read that takes a second alone takes
-// minutes). Given the time a fixture helper gets.
-ProcessResult readPicture(const QString& picture, const QStringList& arguments = {},
-                          int timeoutMs = helperTimeoutMs);
 // The same, but the event loop keeps running meanwhile, so that this process can
 // answer the program (serve the clipboard to xclip, for instance).
 ProcessResult runServing(const QString& program, const QStringList& args, int timeoutMs = 10000,

@@ -7,6 +7,7 @@
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,6 +5,7 @@
 // size badge's box adds the drop shadow (seen through the cut corners), and the region is resized, moved and
 // joined with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 // ImageMagick's grabs, and its copies read with xclip. A region pinned from
 // the editor translates on `t` the same way.
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
 #include <QFile>
 #include <QFont>

@@ -5,6 +5,7 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
