@@ -9,10 +9,10 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
-#include "RecordingMode.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "RecordingMode.h"
 #include "TranslateCardMode.h"
 
 #include <QBuffer>

@@ -215,7 +215,8 @@ void RecordingMode::pickerEnded(bool started)
     if (m_id.isEmpty() || m_controller->state() != State::idle)
         return;
     if (started)
-        finish(QStringLiteral("error"), {{QStringLiteral("message"), QStringLiteral("the picked area lies on no monitor")}});
+        finish(QStringLiteral("error"),
+               {{QStringLiteral("message"), QStringLiteral("the picked area lies on no monitor")}});
     else
         finish(QStringLiteral("cancelled"), {});
 }

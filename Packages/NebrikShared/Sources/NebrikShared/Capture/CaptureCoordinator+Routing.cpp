@@ -188,24 +188,24 @@ void CaptureCoordinator::annotateClipboardImage()
     if (!m_services.pasteboard)
         return;
     const QPointer<CaptureCoordinator> self(this);
-    ClipboardImageReader::currentImage(
-        *m_services.pasteboard, PinnedImagePayloadResolver::maxImageFileBytes, this,
-        [self](const ClipboardImageReader::Read& read) {
-            if (!self)
-                return;
-            if (!read.image) {
-                // A picture that is there but cannot be edited is named; no picture is only a beep.
-                if (read.missing != ClipboardImageReader::Missing::none)
-                    self->toast(read.missing == ClipboardImageReader::Missing::tooLarge
-                                    ? "annotation.clipboard.tooLarge"
-                                    : "annotation.clipboard.unreadable",
-                                2.4);
-                if (self->m_services.beep)
-                    self->m_services.beep();
-                return;
-            }
-            self->annotate(*read.image, 1.0, false, false);
-        });
+    ClipboardImageReader::currentImage(*m_services.pasteboard, PinnedImagePayloadResolver::maxImageFileBytes, this,
+                                       [self](const ClipboardImageReader::Read& read) {
+                                           if (!self)
+                                               return;
+                                           if (!read.image) {
+                                               // A picture that is there but cannot be edited is named; no picture is
+                                               // only a beep.
+                                               if (read.missing != ClipboardImageReader::Missing::none)
+                                                   self->toast(read.missing == ClipboardImageReader::Missing::tooLarge
+                                                                   ? "annotation.clipboard.tooLarge"
+                                                                   : "annotation.clipboard.unreadable",
+                                                               2.4);
+                                               if (self->m_services.beep)
+                                                   self->m_services.beep();
+                                               return;
+                                           }
+                                           self->annotate(*read.image, 1.0, false, false);
+                                       });
 }
 
 void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image, double scale, bool canceled)

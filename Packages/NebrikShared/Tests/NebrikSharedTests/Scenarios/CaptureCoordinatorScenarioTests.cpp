@@ -304,10 +304,10 @@ TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndT
 // Puts a file on the clipboard as image/png (xclip serves it) and waits until it is offered.
 bool offerPicture(const QString& path)
 {
-    const auto copied = TestSupport::run(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"),
-         QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(path)});
+    const auto copied =
+        TestSupport::run(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(path)});
     if (!copied.finished || copied.exitCode != 0)
         return false;
     return TestSupport::waitUntil(
@@ -394,8 +394,8 @@ TEST_F(CaptureCoordinatorSessionScenario, AClipboardPictureItCannotEditIsNamedAn
             return toolbar.has_value();
         },
         timeoutMs));
-    EXPECT_TRUE(screens.contains(*toolbar)) << toolbar->x() << "," << toolbar->y() << " " << toolbar->width() << "x"
-                                            << toolbar->height();
+    EXPECT_TRUE(screens.contains(*toolbar))
+        << toolbar->x() << "," << toolbar->y() << " " << toolbar->width() << "x" << toolbar->height();
     // Once it has faded in, the toolbar's middle shows the toolbar, not the picture.
     QColor middle;
     EXPECT_TRUE(TestSupport::waitUntil(

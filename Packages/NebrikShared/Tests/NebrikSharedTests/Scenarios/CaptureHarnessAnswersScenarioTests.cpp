@@ -134,8 +134,8 @@ TEST_F(CaptureHarnessAnswersScenario, CancelAnswersEachIdOnce)
 
 TEST_F(CaptureHarnessAnswersScenario, OptionsOfTheWrongTypeAreRefusedAtStart)
 {
-    for (const char* options : {"{'seconds': <'1'>}", "{'seconds': <true>}", "{'seconds': <nan>}",
-                                "{'seconds': <1.5>}", "{'seconds': <int64 9000000000>}"}) {
+    for (const char* options : {"{'seconds': <'1'>}", "{'seconds': <true>}", "{'seconds': <nan>}", "{'seconds': <1.5>}",
+                                "{'seconds': <int64 9000000000>}"}) {
         SCOPED_TRACE(options);
         const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("regionAfterDelay"), options});
         EXPECT_FALSE(call.ok);
@@ -151,9 +151,10 @@ TEST_F(CaptureHarnessAnswersScenario, EveryStartIsAnsweredOnceEvenWhenSentTogeth
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const auto call = [&] {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QStringLiteral("app.nebrik.CaptureHarness"), QStringLiteral("/app/nebrik/CaptureHarness"),
-            QStringLiteral("app.nebrik.CaptureHarness"), QStringLiteral("Start"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.CaptureHarness"),
+                                           QStringLiteral("/app/nebrik/CaptureHarness"),
+                                           QStringLiteral("app.nebrik.CaptureHarness"), QStringLiteral("Start"));
         QVariantMap options{{QStringLiteral("rect"), QVariant::fromValue(QList<int>{0, 0, 64, 48})},
                             {QStringLiteral("seconds"), 1.0}};
         message << QStringLiteral("recordMovie") << options;

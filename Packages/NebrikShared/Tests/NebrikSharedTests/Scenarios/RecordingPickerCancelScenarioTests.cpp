@@ -75,7 +75,10 @@ TEST_F(RecordingControllerScenario, APickerLeftOrCancelledEndsCancelledAndTheNex
     ASSERT_TRUE(callHarness("Cancel").ok);
     EXPECT_EQ(kind(harness.waitForResult(ids.last(), kRecordingTimeoutMs)), "cancelled");
     EXPECT_TRUE(TestSupport::waitUntil(
-        [] { return !run("xwininfo", {"-name", "countdown"}).out.contains("IsViewable"); }, kRecordingTimeoutMs))
+        [] {
+            return !run("xwininfo", {"-name", "countdown"}).out.contains("IsViewable");
+        },
+        kRecordingTimeoutMs))
         << "the disc is gone";
     // Past the three seconds of the countdown: it never starts recording.
     EXPECT_FALSE(harness.waitFor(

@@ -259,8 +259,8 @@ TEST_F(ScrollCaptureScenario, ASecondStartIsRefusedAndAnAreaOnNoDisplayAnswersAt
     const QString first = start(QRect(100, 100, 300, 300));
     ASSERT_TRUE(shown(first));
     // A second start while it runs is refused, never left without an answer.
-    const Call second =
-        callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), QStringLiteral("{'rect': <[200, 200, 300, 300]>}")});
+    const Call second = callHarness(QStringLiteral("Start"),
+                                    {QStringLiteral("scroll"), QStringLiteral("{'rect': <[200, 200, 300, 300]>}")});
     EXPECT_FALSE(second.ok);
     EXPECT_TRUE(second.err.contains(QStringLiteral("a scroll capture runs already"))) << second.err.toStdString();
     callHarness(QStringLiteral("Stop"));

@@ -89,20 +89,20 @@ void currentImage(Platform::Pasteboard& pasteboard, qint64 maxBytes, QObject* co
             QStringList read;
             for (const Platform::PasteboardRepresentation& representation : representations)
                 read.append(representation.mimeType);
-            QThreadPool::globalInstance()->start([guard, board, maxBytes, done, read,
-                                                  representations = std::move(representations)] {
-                Read picture = ClipboardImageReader::read(representations, maxBytes);
-                Platform::MainThread::post([guard, board, done, read, picture = std::move(picture)]() mutable {
-                    if (!guard)
-                        return;
-                    // An image on offer that the limits left out was too large.
-                    if (!picture.image && picture.missing == Missing::none && board)
-                        for (const QString& type : board->offeredTypes())
-                            if (isImageType(type) && !read.contains(type))
-                                picture.missing = Missing::tooLarge;
-                    done(std::move(picture));
+            QThreadPool::globalInstance()->start(
+                [guard, board, maxBytes, done, read, representations = std::move(representations)] {
+                    Read picture = ClipboardImageReader::read(representations, maxBytes);
+                    Platform::MainThread::post([guard, board, done, read, picture = std::move(picture)]() mutable {
+                        if (!guard)
+                            return;
+                        // An image on offer that the limits left out was too large.
+                        if (!picture.image && picture.missing == Missing::none && board)
+                            for (const QString& type : board->offeredTypes())
+                                if (isImageType(type) && !read.contains(type))
+                                    picture.missing = Missing::tooLarge;
+                        done(std::move(picture));
+                    });
                 });
-            });
         });
 }
 

@@ -69,7 +69,11 @@ TEST(ClipboardImageReader, ThePreferredImageWithinTheLimitOrNothing)
          {7, 5},
          Missing::none},
         {"every image over the limit", {{"image/png", png}}, png.size() - 1, {}, Missing::tooLarge},
-        {"undecodable PNG, another image", {{"image/png", "garbage"}, {"image/bmp", bmp}}, 1 << 20, {7, 5}, Missing::none},
+        {"undecodable PNG, another image",
+         {{"image/png", "garbage"}, {"image/bmp", bmp}},
+         1 << 20,
+         {7, 5},
+         Missing::none},
         {"undecodable PNG alone", {{"image/png", "garbage"}}, 1 << 20, {}, Missing::unreadable},
         {"too many pixels", {{"image/png", huge}}, 1 << 20, {}, Missing::tooLarge},
     };
@@ -104,7 +108,7 @@ TEST(ClipboardImageReader, ReadsThePasteboardAndAnswersOnTheMainThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->image.has_value(), limit == png.size());
-        EXPECT_EQ(answer->missing, limit == png.size() ? ClipboardImageReader::Missing::none
-                                                       : ClipboardImageReader::Missing::tooLarge);
+        EXPECT_EQ(answer->missing,
+                  limit == png.size() ? ClipboardImageReader::Missing::none : ClipboardImageReader::Missing::tooLarge);
     }
 }
