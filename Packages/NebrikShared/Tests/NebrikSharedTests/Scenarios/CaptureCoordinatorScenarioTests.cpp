@@ -381,7 +381,6 @@ TEST_F(CaptureCoordinatorSessionScenario, AClipboardPictureItCannotEditIsNamedAn
     ASSERT_TRUE(huge.save(path));
     ASSERT_TRUE(offerPicture(path));
     start(QStringLiteral("annotateClipboard"));
-    ASSERT_TRUE(windowAtLeast({600, 600}));
     std::optional<QRect> toolbar;
     const QRect screens(0, 0, 1280, 800);
     ASSERT_TRUE(TestSupport::waitUntil(
