@@ -244,6 +244,20 @@ bool AudioMode::play(const QString& id, const QVariantMap& options, QString& err
     }
     if (id.isEmpty())
         return true;
+    // Looked at off the main thread: only a regular file is handed to the player.
+    withOptionFile(path, playableBytes, false, this, [this, id, path](const OptionFile& file) {
+        if (!file.accepted()) {
+            m_host.result(id, QStringLiteral("playAudio"), QStringLiteral("error"),
+                          {{QStringLiteral("message"), file.error}});
+            return;
+        }
+        startPlaying(id, path);
+    });
+    return true;
+}
+
+void AudioMode::startPlaying(const QString& id, const QString& path)
+{
     AudioPreviewPlayer& player = AudioPreviewPlayer::shared();
     const QUrl url = QUrl::fromLocalFile(path);
     if (!m_playId.isEmpty())
@@ -260,14 +274,13 @@ bool AudioMode::play(const QString& id, const QVariantMap& options, QString& err
     };
     if (!player.isPlaying(url)) {
         ended();
-        return true;
+        return;
     }
     m_host.report(QStringLiteral("playing"), {{QStringLiteral("id"), id}, {QStringLiteral("path"), path}});
     connect(&player, &AudioPreviewPlayer::playingURLChanged, this, [url, &player, ended] {
         if (!player.isPlaying(url))
             ended();
     });
-    return true;
 }
 
 void AudioMode::stop()

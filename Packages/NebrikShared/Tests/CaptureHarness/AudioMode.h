@@ -55,6 +55,10 @@ private:
     class Port;
     void finish(const QString& kind, QJsonObject fields);
     QJsonObject barFields() const;
+    // Plays a file found to be a regular one.
+    void startPlaying(const QString& id, const QString& path);
+    // The largest file `playAudio` hands to the player: hours of sound.
+    static constexpr qint64 playableBytes = qint64(4) * 1024 * 1024 * 1024;
 
     Host m_host;
     std::unique_ptr<NebrikShared::AudioRecordingController> m_controller;

@@ -5,11 +5,13 @@
 #include "AudioMode.h"
 #include "CaptureHarness.h"
 #include "CardMode.h"
+#include "HarnessOptions.h"
 #include "HarnessSupport.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
@@ -29,12 +31,13 @@
 #include "TranslateCardMode.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
+#include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
+#include <climits>
 
 namespace CaptureHarness {
 
@@ -389,30 +392,39 @@ CaptureCoordinator& Harness::coordinator() const
     return *m_coordination->coordinator;
 }
 
-bool Harness::region(const QString& id, const QVariantMap&, QString&)
+bool Harness::region(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
     StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
+    endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("region"));
     m_coordination->coordinator->captureRegion(0);
     return true;
 }
 
-bool Harness::text(const QString& id, const QVariantMap&, QString&)
+bool Harness::text(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
+    endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("text"));
     m_coordination->coordinator->captureText(0);
     return true;
 }
 
-bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+bool Harness::translate(const QString& id, const QVariantMap&, QString& error)
 {
+    if (sessionShown(error))
+        return false;
     if (id.isEmpty())
         return true;
     Coordination* c = m_coordination.get();
+    endDelayedCapture();
     c->begin(id, QStringLiteral("translate"));
     c->sessionOpened = false;
     c->coordinator->translateRegion(0);
@@ -424,6 +436,7 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString&)
 
 void Harness::scrollThroughCoordinator(const QString& id)
 {
+    endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("scroll"));
     m_coordination->coordinator->captureScrolling(0);
 }
@@ -432,6 +445,7 @@ bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
+    endDelayedCapture();
     m_coordination->fullScreenId = id;
     m_coordination->coordinator->captureFullScreen(0);
     return true;
@@ -441,18 +455,40 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
 {
     std::optional<int> seconds;
     if (options.contains(QStringLiteral("seconds"))) {
-        bool ok = false;
-        seconds = options.value(QStringLiteral("seconds")).toInt(&ok);
-        if (!ok) {
-            error = QStringLiteral("the option seconds is a whole number");
+        // Only an integer: "1", true or a double (NaN among them) are refused.
+        const std::optional<qint64> n = integerOption(options.value(QStringLiteral("seconds")));
+        if (!n || *n < INT_MIN || *n > INT_MAX) {
+            error = QStringLiteral("the option seconds is a whole number (i)");
             return false;
         }
+        seconds = int(*n);
     }
     if (id.isEmpty())
         return true;
+    endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("regionAfterDelay"));
     m_coordination->coordinator->captureRegionAfterDelay(seconds);
     return true;
+}
+
+bool Harness::sessionShown(QString& error)
+{
+    // One session at a time: a start while one shows is refused, not left unanswered.
+    const RegionScreenshotController& sessions = RegionScreenshotController::shared();
+    if (!sessions.isShown() && !sessions.isStarting())
+        return false;
+    error = QStringLiteral("a region session is shown");
+    return true;
+}
+
+void Harness::endDelayedCapture()
+{
+    // The coordinator ends it as the new capture starts; its id ends here.
+    Coordination* c = m_coordination.get();
+    if (!c->coordinator->hasDelayedCapture() || c->sessionMode != QLatin1String("regionAfterDelay"))
+        return;
+    if (m_running.remove(c->sessionId))
+        result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
 }
 
 bool Harness::cancelDelay(const QString& id, const QVariantMap&, QString&)
@@ -488,24 +524,45 @@ bool Harness::pin(const QString& id, const QVariantMap& options, QString& error)
     }
     if (id.isEmpty())
         return true;
-    QList<PinnedContentPayload> payloads;
-    for (const QString& path : paths) {
-        QFile file(path);
-        QImage image;
-        if (!file.open(QIODevice::ReadOnly) || !image.loadFromData(file.read(64 << 20))) {
-            m_running.remove(id);
-            errorResult(id, QStringLiteral("pin"), QStringLiteral("not a picture: ") + path);
-            return true;
+    const bool notifyHost = options.value(QStringLiteral("notifyHost"), true).toBool();
+    // Read and decoded off the main thread, each a regular file no larger than
+    // a sticker's picture may be.
+    QThreadPool::globalInstance()->start([this, guard = QPointer<Harness>(this), id, paths, notifyHost] {
+        QList<PinnedImagePayload> read;
+        QString refusal;
+        for (const QString& path : paths) {
+            const OptionFile file = readOptionFile(path, PinnedImagePayloadResolver::maxImageFileBytes);
+            QImage image;
+            if (!file.bytes || !image.loadFromData(*file.bytes)) {
+                refusal = file.bytes ? QStringLiteral("not a picture: ") + path : file.error;
+                break;
+            }
+            PinnedImagePayload payload;
+            payload.image = image;
+            payload.data = *file.bytes;
+            payload.pasteboardType = QStringLiteral("public.png");
+            payload.title = QFileInfo(path).fileName();
+            payload.source = PinnedImagePayload::ImageFile{QFileInfo(path).absoluteFilePath()};
+            read.append(payload);
         }
-        file.seek(0);
-        PinnedImagePayload payload;
-        payload.image = image;
-        payload.data = file.readAll();
-        payload.pasteboardType = QStringLiteral("public.png");
-        payload.title = QFileInfo(path).fileName();
-        payload.source = PinnedImagePayload::ImageFile{QFileInfo(path).absoluteFilePath()};
-        payloads.append(PinnedContentPayload(payload));
-    }
+        onMainThread([this, guard, id, read, refusal, notifyHost] {
+            if (!guard || !m_running.remove(id))
+                return;
+            if (!refusal.isEmpty()) {
+                errorResult(id, QStringLiteral("pin"), refusal);
+                return;
+            }
+            pinPictures(id, read, notifyHost);
+        });
+    });
+    return true;
+}
+
+void Harness::pinPictures(const QString& id, const QList<PinnedImagePayload>& pictures, bool notifyHost)
+{
+    QList<PinnedContentPayload> payloads;
+    for (const PinnedImagePayload& picture : pictures)
+        payloads.append(PinnedContentPayload(picture));
     QString last;
     const QMetaObject::Connection watch =
         connect(&m_coordination->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
@@ -516,11 +573,9 @@ bool Harness::pin(const QString& id, const QVariantMap& options, QString& error)
                         controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
                     last = window ? hexWindow(uint32_t(window->winId())) : QString();
                 });
-    m_coordination->coordinator->pin(payloads, options.value(QStringLiteral("notifyHost"), true).toBool());
+    m_coordination->coordinator->pin(payloads, notifyHost);
     disconnect(watch);
-    m_running.remove(id);
     result(id, QStringLiteral("pin"), QStringLiteral("pinned"), {{QStringLiteral("window"), last}});
-    return true;
 }
 
 bool Harness::anchor(const QString& id, const QVariantMap& options, QString& error)

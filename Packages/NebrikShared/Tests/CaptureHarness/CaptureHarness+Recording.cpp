@@ -25,7 +25,8 @@ void Harness::setUpRecording(const QString& recordingsFolder)
          },
          [this](auto onStart) { pickRecordingTarget(std::move(onStart)); }, [this] { coordinator().toggleRecording(); },
          [this] { coordinator().recordFullScreen(); }, [this] { coordinator().toggleRecordingPause(); },
-         [this](const QString& id) { m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt); }},
+         [this](const QString& id) { m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt); },
+         [this] { cancelRecordingPicker(); }},
         this);
 }
 

@@ -9,6 +9,7 @@
 #include "HarnessSupport.h"
 #include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
@@ -41,6 +42,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace CaptureHarness {
@@ -166,10 +168,18 @@ QString Harness::Start(const QString& mode, const QVariantMap& options)
     m_running.insert(id, mode);
     m_startedAt.insert(id, m_clock.elapsed());
     report(QStringLiteral("started"), {{QStringLiteral("id"), id}, {QStringLiteral("mode"), mode}});
-    // The mode runs after this call has answered.
+    // The mode runs after this call has answered. What changed meanwhile (a
+    // second start sent with the first) may make it refuse: the refusal is
+    // its one result.
     QTimer::singleShot(0, this, [this, id, options, mode] {
-        QString ignored;
-        m_modes.value(mode)(id, options, ignored);
+        // Cancelled before it ran: answered already.
+        if (isCancelled(id))
+            return;
+        QString refusal;
+        if (m_modes.value(mode)(id, options, refusal) || isCancelled(id))
+            return;
+        m_running.remove(id);
+        errorResult(id, mode, refusal);
     });
     return id;
 }
@@ -199,6 +209,9 @@ void Harness::Cancel()
     }
     if (m_live)
         m_live->cancel();
+    // A delayed capture's countdown, its disc and the session it would open.
+    if (m_coordination)
+        coordinator().cancelDelayedCapture();
     m_record->cancel();
     m_camera->cancel();
     m_effectsPreview->cancel();
@@ -208,7 +221,9 @@ void Harness::Cancel()
     m_presentation->cancel();
     m_audio->cancel();
     m_presenting->cancel();
-    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+    // Each id is answered once: a later Cancel finds it no longer running.
+    const QHash<QString, QString> running = std::exchange(m_running, {});
+    for (auto it = running.cbegin(); it != running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
     }

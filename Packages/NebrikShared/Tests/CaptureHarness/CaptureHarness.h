@@ -25,6 +25,7 @@ namespace NebrikShared {
 class CaptureCoordinator;
 class PinnedImageManager;
 class SystemDisplayCapturer;
+struct PinnedImagePayload;
 }  // namespace NebrikShared
 
 namespace CaptureHarness {
@@ -125,10 +126,17 @@ private:
     NebrikShared::CaptureCoordinator& coordinator() const;
     bool regionAfterDelay(const QString& id, const QVariantMap& options, QString& error);
     bool cancelDelay(const QString& id, const QVariantMap& options, QString& error);
+    // A new capture replaces a delayed one: its id ends `cancelled`.
+    void endDelayedCapture();
+    // Whether a region session shows or starts, with the refusal to give.
+    bool sessionShown(QString& error);
     bool annotateClipboard(const QString& id, const QVariantMap& options, QString& error);
     bool pin(const QString& id, const QVariantMap& options, QString& error);
+    void pinPictures(const QString& id, const QList<NebrikShared::PinnedImagePayload>& pictures, bool notifyHost);
     bool anchor(const QString& id, const QVariantMap& options, QString& error);
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
+    // Ends the recording picker's session while it shows (CaptureHarness+Sessions.cpp).
+    void cancelRecordingPicker();
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -152,6 +160,9 @@ private:
     QString m_sessionId;
     QString m_sessionMode;
     bool m_sessionClaimed = false;
+    // The recording picker's session: shown, and whether it started a recording.
+    enum class RecordingPicker { none, open, started };
+    RecordingPicker m_recordingPicker = RecordingPicker::none;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
     CameraMode* m_camera = nullptr;

@@ -166,6 +166,7 @@ int main(int argc, char** argv)
                                              {QStringLiteral("product"), toRaw(line.target.product)},
                                              {QStringLiteral("channel"), toRaw(line.target.channel)}});
     const int status = app.exec();
+    CaptureHarness::TranslateCardMode::release();
     bus.unregisterObject(CaptureHarness::objectPath);
     bus.unregisterService(CaptureHarness::serviceName);
     LiveAppSettings::setShared(nullptr);

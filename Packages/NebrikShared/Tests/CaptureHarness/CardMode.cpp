@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
@@ -20,7 +21,6 @@
 #include "Platform/Windows/WindowStack.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
@@ -241,19 +241,21 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
     }
     if (id.isEmpty())
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_state->reporting.result(id, QStringLiteral("deliver"), QStringLiteral("error"),
-                                  QJsonObject{
-                                      {QStringLiteral("message"), QString(QStringLiteral("cannot read ") + path)}});
-        return true;
-    }
-    m_state->modeOf.insert(id, QStringLiteral("deliver"));
-    m_state->sink.next = {id,
-                          options.value(QStringLiteral("save"), true).toBool(),
-                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt,
-                          {}};
-    m_state->sink.deliver(file.readAll(), options.value(QStringLiteral("copy"), false).toBool());
+    const bool save = options.value(QStringLiteral("save"), true).toBool();
+    const bool copy = options.value(QStringLiteral("copy"), false).toBool();
+    const std::optional<QRectF> global = rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt;
+    // As large as a sticker's picture may be.
+    withOptionFile(path, PinnedImagePayloadResolver::maxImageFileBytes, true, this,
+                   [this, id, save, copy, global](const OptionFile& file) {
+                       if (!file.bytes) {
+                           m_state->reporting.result(id, QStringLiteral("deliver"), QStringLiteral("error"),
+                                                     QJsonObject{{QStringLiteral("message"), file.error}});
+                           return;
+                       }
+                       m_state->modeOf.insert(id, QStringLiteral("deliver"));
+                       m_state->sink.next = {id, save, global, {}};
+                       m_state->sink.deliver(*file.bytes, copy);
+                   });
     return true;
 }
 

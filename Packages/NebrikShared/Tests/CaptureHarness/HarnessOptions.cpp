@@ -1,11 +1,15 @@
 #include "HarnessOptions.h"
 
 #include "NebrikShared/RawEnum.h"
+#include "Platform/Files/RegularFile.h"
 
 #include <QDBusArgument>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaType>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace CaptureHarness {
 
@@ -71,6 +75,11 @@ std::optional<qint64> integer(const QVariant& value)
 
 }  // namespace
 
+std::optional<qint64> integerOption(const QVariant& value)
+{
+    return integer(value);
+}
+
 std::optional<QRect> rectOption(const QVariant& value)
 {
     QList<qint64> numbers;
@@ -121,6 +130,55 @@ std::optional<uint32_t> windowOption(const QVariant& value)
     if (!n || *n < 0 || *n > qint64(UINT32_MAX))
         return std::nullopt;
     return uint32_t(*n);
+}
+
+namespace {
+
+OptionFile openOptionFile(const QString& path, qint64 limit, std::optional<Platform::RegularFile::Handle>& handle)
+{
+    handle = Platform::RegularFile::open(path);
+    if (!handle) {
+        const QString reason = Platform::RegularFile::refusalReason(path);
+        return {std::nullopt, reason.isEmpty() ? QStringLiteral("cannot read ") + path
+                                               : QStringLiteral("not a regular file (%1): %2").arg(reason, path)};
+    }
+    if (handle->size() > limit)
+        return {std::nullopt, QStringLiteral("larger than %1 bytes: %2").arg(limit).arg(path)};
+    return {};
+}
+
+}  // namespace
+
+OptionFile checkOptionFile(const QString& path, qint64 limit)
+{
+    std::optional<Platform::RegularFile::Handle> handle;
+    return openOptionFile(path, limit, handle);
+}
+
+OptionFile readOptionFile(const QString& path, qint64 limit)
+{
+    std::optional<Platform::RegularFile::Handle> handle;
+    OptionFile file = openOptionFile(path, limit, handle);
+    if (!file.accepted())
+        return file;
+    // At most the limit, even from a file that grows while it is read.
+    QByteArray bytes(qsizetype(std::min(handle->size(), limit)) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(handle->fd(), bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {std::nullopt, QStringLiteral("cannot read ") + path};
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    if (filled > limit)
+        return {std::nullopt, QStringLiteral("larger than %1 bytes: %2").arg(limit).arg(path)};
+    bytes.truncate(filled);
+    file.bytes = std::move(bytes);
+    return file;
 }
 
 }  // namespace CaptureHarness

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the capture harness's modes share: window and rectangle JSON,
 // running on the main thread, and the first frame of a window.
+#include "HarnessOptions.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
@@ -8,8 +9,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -52,6 +55,21 @@ inline QRectF globalRect(const QRect& root)
 inline void onMainThread(std::function<void()> work)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+// A file given by path, looked at (or read, `read`) off the main thread: a
+// FIFO or a slow disk never holds the harness. `done` runs on the main thread
+// while `context` lives.
+inline void withOptionFile(const QString& path, qint64 limit, bool read, QObject* context,
+                           std::function<void(const OptionFile&)> done)
+{
+    QThreadPool::globalInstance()->start([path, limit, read, guard = QPointer<QObject>(context), done]() mutable {
+        OptionFile file = read ? readOptionFile(path, limit) : checkOptionFile(path, limit);
+        onMainThread([guard, done = std::move(done), file = std::move(file)] {
+            if (guard)
+                done(file);
+        });
+    });
 }
 
 // Calls back once the widget's first frame has reached the X server: after its

@@ -101,7 +101,7 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
         if (m_port->callbacks.onStateChange)
             m_port->callbacks.onStateChange();
         if (state == State::idle && !m_id.isEmpty())
-            finish(m_delivered ? QString() : QStringLiteral("idle"), {});
+            finish(m_delivered ? QString() : m_cancelling ? QStringLiteral("cancelled") : QStringLiteral("idle"), {});
     };
     m_controller->onTick = [this](double elapsed) {
         RecordingStatusItemStyle::setElapsed(*m_tray, elapsed);
@@ -160,6 +160,9 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
         };
     if (options.fullScreen) {
         m_host.fullScreen();
+        // The controller beeps and stays idle without a monitor under the pointer.
+        if (!m_id.isEmpty() && m_controller->state() == State::idle)
+            finish(QStringLiteral("error"), {{QStringLiteral("message"), QStringLiteral("no monitor to record")}});
     } else if (options.picker) {
         m_port->toggled = false;
         m_host.toggle();
@@ -169,6 +172,10 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     } else if (options.rect || options.window) {
         m_controller->startFromPicker(options.rect.value_or(QRectF()), options.window,
                                       options.gif ? RecordingFormat::gif : RecordingFormat::mp4, options.pinAfterGIF);
+        // A rectangle on no monitor is refused with a beep: nothing runs.
+        if (!m_id.isEmpty() && m_controller->state() == State::idle)
+            finish(QStringLiteral("error"),
+                   {{QStringLiteral("message"), QStringLiteral("the rectangle lies on no monitor")}});
     }
     return true;
 }
@@ -188,7 +195,30 @@ void RecordingMode::stop()
 
 void RecordingMode::cancel()
 {
-    m_controller->cancelRecording();
+    if (m_id.isEmpty())
+        return;
+    m_cancelling = true;
+    if (m_host.cancelPicker)
+        m_host.cancelPicker();
+    // A countdown ends as its toggle ends it; a recording drops its file.
+    if (m_controller->state() == State::countingDown)
+        m_controller->toggle();
+    else
+        m_controller->cancelRecording();
+    m_cancelling = false;
+    if (!m_id.isEmpty() && m_controller->state() == State::idle)
+        finish(QStringLiteral("cancelled"), {});
+}
+
+void RecordingMode::pickerEnded(bool started)
+{
+    if (m_id.isEmpty() || m_controller->state() != State::idle)
+        return;
+    if (started)
+        finish(QStringLiteral("error"),
+               {{QStringLiteral("message"), QStringLiteral("the picked area lies on no monitor")}});
+    else
+        finish(QStringLiteral("cancelled"), {});
 }
 
 void RecordingMode::finish(const QString& kind, QJsonObject fields)

@@ -42,6 +42,8 @@ public:
         std::function<void()> togglePause;
         // The recording's file is about to reach the output end.
         std::function<void(const QString& id)> expectFile;
+        // Ends the picker's session if one shows.
+        std::function<void()> cancelPicker;
     };
     struct Start {
         std::optional<QRectF> rect;  // global points, y up
@@ -60,7 +62,12 @@ public:
     bool start(const QString& id, const Start& options, QString& error);
     void togglePause(const QString& id);
     void stop();
+    // Ends the recording, its countdown or its picker (the host's
+    // cancelPicker); the mode ends `cancelled`.
     void cancel();
+    // The picker's session ended; `started` when it started a recording. A
+    // picker that started nothing ends the mode `cancelled`.
+    void pickerEnded(bool started);
     bool isRunning() const { return !m_id.isEmpty(); }
     // The controller as the coordinator drives it.
     NebrikShared::CapturePorts::RecordingController& port();
@@ -76,6 +83,8 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QString m_id;
     bool m_delivered = false;
+    // A cancel is under way: the controller's return to idle ends the mode cancelled.
+    bool m_cancelling = false;
     // The hand-off the harness had before the running recording mode took it.
     std::optional<NebrikShared::RecordingHandOff> m_savedHandOff;
 };

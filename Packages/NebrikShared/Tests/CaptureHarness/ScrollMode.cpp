@@ -38,8 +38,19 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
             error = QStringLiteral("window must be an unsigned window id");
         else if (windowValue.isValid() && !rectOk)
             error = QStringLiteral("window needs a rect");
+        else if (rectValue.isValid() && ScrollCaptureController::shared().isActive())
+            error = QStringLiteral("a scroll capture runs already");
+        else if (!rectValue.isValid())
+            sessionShown(error);
         return error.isEmpty();
     }
+    // One capture at a time: a second start is refused, never left unanswered.
+    if (rectValue.isValid() && ScrollCaptureController::shared().isActive()) {
+        error = QStringLiteral("a scroll capture runs already");
+        return false;
+    }
+    if (!rectValue.isValid() && sessionShown(error))
+        return false;
     if (rectValue.isValid()) {
         startScrollCapture(
             id, globalRect(rect), window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {

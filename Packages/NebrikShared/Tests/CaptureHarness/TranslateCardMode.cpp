@@ -6,6 +6,7 @@
 #include "NebrikCore/Translation/TranslationHistoryEntry.h"
 #include "NebrikPasteboard/OwnPasteboardLedger.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
@@ -28,15 +29,17 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QThreadPool>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 namespace CaptureHarness::TranslateCardMode {
@@ -196,6 +199,16 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
+void release()
+{
+    // The cards and stickers use the assembly and the application: they go
+    // first, never in the static teardown after both are gone.
+    State& s = state();
+    s.controller.reset();
+    s.stickers.reset();
+    s.assembly = nullptr;
+}
+
 AnnotationTranslationAssembly* assembly()
 {
     return state().assembly;
@@ -291,7 +304,8 @@ std::optional<QJsonObject> newestControls()
     return found;
 }
 
-bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error)
+bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error,
+                 std::function<void(const QString& error)> done)
 {
     const QString path = options.value(QStringLiteral("path")).toString();
     const bool hasRect = options.contains(QStringLiteral("rect"));
@@ -304,17 +318,27 @@ bool presentFile(Harness& harness, const QString& id, const QVariantMap& options
         error = QStringLiteral("rect must be [x, y, width, height] in root pixels");
         return false;
     }
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        error = QStringLiteral("cannot read the picture ") + path;
-        return false;
-    }
     if (id.isEmpty())
         return true;
-    const QRect root = rect.value_or(QRect(QPoint(0, 0), image.size()));
-    const QRectF global(root.x(), primaryHeight() - root.y() - root.height(), root.width(), root.height());
-    present(harness, id, image, global);
+    // Read and decoded off the main thread: a FIFO or a huge file never holds the harness.
+    QThreadPool::globalInstance()->start([&harness, guard = QPointer<Harness>(&harness), id, path, rect, done] {
+        const OptionFile file = readOptionFile(path, PinnedImagePayloadResolver::maxImageFileBytes);
+        QImage image;
+        if (file.bytes)
+            image.loadFromData(*file.bytes);
+        onMainThread([&harness, guard, id, path, rect, done, image, error = file.error] {
+            if (!guard)
+                return;
+            if (image.isNull()) {
+                done(error.isEmpty() ? QStringLiteral("cannot read the picture ") + path : error);
+                return;
+            }
+            const QRect root = rect.value_or(QRect(QPoint(0, 0), image.size()));
+            const QRectF global(root.x(), primaryHeight() - root.y() - root.height(), root.width(), root.height());
+            present(harness, id, image, global);
+            done({});
+        });
+    });
     return true;
 }
 
@@ -338,11 +362,12 @@ bool Harness::cardControls(const QString& id, const QVariantMap&, QString& error
 
 bool Harness::translateImage(const QString& id, const QVariantMap& options, QString& error)
 {
-    if (!TranslateCardMode::presentFile(*this, id, options, error))
-        return false;
-    if (!id.isEmpty())
-        m_running.remove(id);
-    return true;
+    // A card shown is no result; a picture that cannot be read is an `error`.
+    return TranslateCardMode::presentFile(*this, id, options, error, [this, id](const QString& refusal) {
+        if (!m_running.remove(id) || refusal.isEmpty())
+            return;
+        errorResult(id, QStringLiteral("translateImage"), refusal);
+    });
 }
 
 }  // namespace CaptureHarness

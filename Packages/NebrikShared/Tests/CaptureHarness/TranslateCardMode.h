@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace NebrikCore {
@@ -28,6 +29,9 @@ namespace TranslateCardMode {
 
 // The process's translation services; set once before any card opens.
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
+// Closes every card and text sticker and forgets the assembly; before the
+// assembly and the application end.
+void release();
 // The one set, shared with the coordinator's stickers; none before it is set.
 NebrikShared::AnnotationTranslationAssembly* assembly();
 // Closes the cards that are not kept on screen.
@@ -37,8 +41,11 @@ void dismissTransient();
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry);
 // `rect` in y-up global points; options: "theme" ("light" or "dark").
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect);
-// Refuses a missing or unreadable picture and a malformed rectangle.
-bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error);
+// Refuses a missing path and a malformed rectangle; then reads the picture
+// off the main thread and shows its card, and calls `done` with why it could
+// not (empty once shown).
+bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error,
+                 std::function<void(const QString& error)> done);
 
 // Where the newest card's controls are now, in root pixels; none without a card.
 std::optional<QJsonObject> newestControls();

@@ -10,6 +10,8 @@
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <utility>
+
 namespace NebrikShared {
 
 using CapturePorts::AudioState;
@@ -126,10 +128,23 @@ void CaptureCoordinator::start()
 
 void CaptureCoordinator::captureRegion(double extraDelay)
 {
+    // A capture asked for now replaces one still counting down.
+    cancelDelayedCapture();
+    openRegionSession(extraDelay, std::nullopt);
+}
+
+void CaptureCoordinator::openRegionSession(double extraDelay, std::optional<quint64> delayed)
+{
     const QPointer<CaptureCoordinator> self(this);
-    prepare(extraDelay, [self] {
+    prepare(extraDelay, [self, delayed] {
         if (!self || !self->m_services.regions)
             return;
+        // A delayed capture cancelled or replaced while its host prepared opens nothing.
+        if (delayed) {
+            if (*delayed != self->m_delayGeneration)
+                return;
+            self->m_delayPending = false;
+        }
         self->m_services.regions->capture([self](const AnnotationResult& result, std::optional<QRectF> rect) {
             if (self)
                 self->applyAnnotationResult(result, rect, true, std::nullopt);
@@ -139,13 +154,14 @@ void CaptureCoordinator::captureRegion(double extraDelay)
 
 void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds)
 {
+    // Whatever its delay, a new capture ends the countdown before it: its disc
+    // and the session it would open.
+    cancelDelayedCapture();
     const int n = seconds ? *seconds : m_settings().screenshotDelaySeconds;
     if (n < 1 || !m_services.makeCountdown) {
-        captureRegion(0);
+        openRegionSession(0, std::nullopt);
         return;
     }
-    // A countdown replaced by a new one is cancelled, so its panel goes too.
-    cancelDelayedCapture();
     QRectF over;
     if (m_services.screens) {
         const QList<Platform::ScreenInfo> screens = m_services.screens->screens();
@@ -161,20 +177,24 @@ void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds)
     m_delayCountdown = m_services.makeCountdown(n);
     CapturePorts::Countdown* countdown = m_delayCountdown.get();
     const QPointer<CaptureCoordinator> self(this);
-    countdown->run(over, [self, countdown] {
-        if (!self || self->m_delayCountdown.get() != countdown)
+    const quint64 generation = m_delayGeneration;
+    countdown->run(over, [self, countdown, generation] {
+        if (!self || self->m_delayCountdown.get() != countdown || self->m_delayGeneration != generation)
             return;
         // The countdown called this; it goes once this call has returned.
         Platform::MainThread::post(
             [owned = std::shared_ptr<CapturePorts::Countdown>(self->m_delayCountdown.release())] {});
-        self->captureRegion(0);
+        self->m_delayPending = true;
+        self->openRegionSession(0, generation);
     });
 }
 
 bool CaptureCoordinator::cancelDelayedCapture()
 {
+    ++m_delayGeneration;
+    const bool pending = std::exchange(m_delayPending, false);
     if (!m_delayCountdown)
-        return false;
+        return pending;
     std::unique_ptr<CapturePorts::Countdown> countdown = std::move(m_delayCountdown);
     countdown->cancel();
     return true;
@@ -182,6 +202,7 @@ bool CaptureCoordinator::cancelDelayedCapture()
 
 void CaptureCoordinator::captureText(double extraDelay)
 {
+    cancelDelayedCapture();
     const QPointer<CaptureCoordinator> self(this);
     prepare(extraDelay, [self] {
         if (!self || !self->m_services.regions)
@@ -204,6 +225,7 @@ void CaptureCoordinator::announceCapturedText(const QString& text)
 
 void CaptureCoordinator::translateRegion(double extraDelay)
 {
+    cancelDelayedCapture();
     if (m_services.translationLog)
         m_services.translationLog(QStringLiteral("note  region translate requested"));
     if (m_services.translationCards)
@@ -247,6 +269,7 @@ CapturePorts::TranslationCardActions CaptureCoordinator::translationCardActions(
 
 void CaptureCoordinator::captureFullScreen(double extraDelay)
 {
+    cancelDelayedCapture();
     const QPointer<CaptureCoordinator> self(this);
     prepare(extraDelay, [self] {
         if (!self || !self->m_services.regions)
@@ -260,6 +283,7 @@ void CaptureCoordinator::captureFullScreen(double extraDelay)
 
 void CaptureCoordinator::captureScrolling(double extraDelay)
 {
+    cancelDelayedCapture();
     const QPointer<CaptureCoordinator> self(this);
     prepare(extraDelay, [self] {
         if (!self || !self->m_services.regions)

@@ -189,15 +189,22 @@ void CaptureCoordinator::annotateClipboardImage()
         return;
     const QPointer<CaptureCoordinator> self(this);
     ClipboardImageReader::currentImage(*m_services.pasteboard, PinnedImagePayloadResolver::maxImageFileBytes, this,
-                                       [self](std::optional<QImage> image) {
+                                       [self](const ClipboardImageReader::Read& read) {
                                            if (!self)
                                                return;
-                                           if (!image) {
+                                           if (!read.image) {
+                                               // A picture that is there but cannot be edited is named; no picture is
+                                               // only a beep.
+                                               if (read.missing != ClipboardImageReader::Missing::none)
+                                                   self->toast(read.missing == ClipboardImageReader::Missing::tooLarge
+                                                                   ? "annotation.clipboard.tooLarge"
+                                                                   : "annotation.clipboard.unreadable",
+                                                               2.4);
                                                if (self->m_services.beep)
                                                    self->m_services.beep();
                                                return;
                                            }
-                                           self->annotate(*image, 1.0, false, false);
+                                           self->annotate(*read.image, 1.0, false, false);
                                        });
 }
 

@@ -124,13 +124,17 @@ public:
     // The host's preparation, or the delay alone without a host.
     void prepare(double extraDelay, std::function<void()> body);
 
-    // Capture modes; each returns at once.
+    // Capture modes; each returns at once, and each ends a delayed capture
+    // still counting down (or waiting for its session).
     void captureRegion(double extraDelay);
-    // Without seconds, the settings' delay.
+    // Without seconds, the settings' delay; 0 or less opens the session at once.
     void captureRegionAfterDelay(std::optional<int> seconds);
-    // Whether a countdown was running.
+    // Ends a delayed capture: its countdown and the session it would open.
+    // Whether one was counting down or waiting for its session.
     bool cancelDelayedCapture();
     bool isCountingDown() const { return bool(m_delayCountdown); }
+    // Counting down, or at zero with its session not yet open.
+    bool hasDelayedCapture() const { return m_delayCountdown || m_delayPending; }
     void captureText(double extraDelay);
     void translateRegion(double extraDelay);
     void captureFullScreen(double extraDelay);
@@ -193,6 +197,9 @@ Q_SIGNALS:
 
 private:
     void announceCapturedText(const QString& text);
+    // The region session; for a delayed capture, only while `delayed` is
+    // still the delay generation.
+    void openRegionSession(double extraDelay, std::optional<quint64> delayed);
     void beginScrollSession(const QRectF& rect, std::optional<uint32_t> window);
     void toast(const char* key, double seconds = 1.6) const;
     // afterSink runs right after the sink was handed the picture; `image` is
@@ -209,6 +216,11 @@ private:
 
     CaptureOutputSink& m_sink;
     std::unique_ptr<CapturePorts::Countdown> m_delayCountdown;
+    // Counts cancellations of delayed captures: a countdown or a session
+    // started under an older one is stale.
+    quint64 m_delayGeneration = 0;
+    // A countdown reached zero and its session waits for the host.
+    bool m_delayPending = false;
     // The cards on screen, with their recognitions while they run.
     struct ShownCard {
         std::shared_ptr<CapturePorts::CardHandle> handle;

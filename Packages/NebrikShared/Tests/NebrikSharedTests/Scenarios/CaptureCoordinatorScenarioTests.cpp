@@ -7,7 +7,9 @@
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QImage>
@@ -299,6 +301,115 @@ TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndT
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-clipboard")).isEmpty());
 }
 
+// Puts a file on the clipboard as image/png (xclip serves it) and waits until it is offered.
+bool offerPicture(const QString& path)
+{
+    const auto copied =
+        TestSupport::run(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(path)});
+    if (!copied.finished || copied.exitCode != 0)
+        return false;
+    return TestSupport::waitUntil(
+        [] {
+            const auto r = TestSupport::run(QStringLiteral("xclip"),
+                                            {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
+            return r.out.contains("image/png");
+        },
+        timeoutMs);
+}
+
+// A PNG of one pixel whose header claims 40000 × 40000: far more pixels
+// than a picture may hold, in a few bytes.
+QByteArray pixelBomb()
+{
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    one.save(&buffer, "PNG");
+    const QByteArray side = QByteArray::fromHex("00009c40");
+    png.replace(16, 4, side);
+    png.replace(20, 4, side);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    return png;
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, AClipboardPictureItCannotEditIsNamedAndAHugeOneKeepsItsToolbarInSight)
+{
+    launch();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"broken", QByteArray("\x89PNG\r\n\x1a\n but nothing more"), "could not be read"},
+        {"too many pixels", pixelBomb(), "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(TestSupport::writeFile(path, c.bytes));
+        ASSERT_TRUE(offerPicture(path));
+        const int from = harness->lineCount();
+        const QString id = start(QStringLiteral("annotateClipboard"));
+        const std::optional<QJsonObject> refused = resultOf(id);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+        const std::optional<QJsonObject> toast = harness->waitForEvent(QStringLiteral("toast"), {}, from);
+        ASSERT_TRUE(toast);
+        EXPECT_TRUE(toast->value(QStringLiteral("text")).toString().contains(QLatin1String(c.says)))
+            << toast->value(QStringLiteral("text")).toString().toStdString();
+    }
+
+    // Larger than both monitors together, in one colour: the editor's toolbar
+    // is on the screen and drawn over the sticker, never hidden under it.
+    QImage huge(2600, 1700, QImage::Format_RGB32);
+    huge.fill(QColor(255, 0, 255));
+    const QString path = dir.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(huge.save(path));
+    ASSERT_TRUE(offerPicture(path));
+    start(QStringLiteral("annotateClipboard"));
+    std::optional<QRect> toolbar;
+    const QRect screens(0, 0, 1280, 800);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (const QString& window : visibleHarnessWindows()) {
+                const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
+                if (frame && frame->width() >= 360 && frame->height() >= 40 && frame->height() < 200)
+                    toolbar = frame;
+            }
+            return toolbar.has_value();
+        },
+        timeoutMs));
+    // Its rows may be wider than one 640-px monitor; its height and middle are on the screen.
+    EXPECT_TRUE(toolbar->top() >= screens.top() && toolbar->bottom() <= screens.bottom() &&
+                screens.contains(toolbar->center()) && toolbar->left() >= screens.left())
+        << toolbar->x() << "," << toolbar->y() << " " << toolbar->width() << "x" << toolbar->height();
+    // Once it has faded in, the toolbar's middle shows the toolbar, not the picture.
+    QColor middle;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QImage shot(root("annotate-huge.png"));
+            middle = shot.pixelColor(toolbar->center());
+            return !(middle.red() > 200 && middle.green() < 60 && middle.blue() > 200);
+        },
+        timeoutMs))
+        << middle.name().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-huge-clipboard")).isEmpty());
+}
+
 TEST_F(CaptureCoordinatorSessionScenario, ACardsTranslateOpensTheEditorTranslatingThePicture)
 {
     // Two Spanish sentences; the harness reads them as English words and translates into English.
@@ -357,7 +468,7 @@ TEST_F(CaptureCoordinatorSessionScenario, ACardsTranslateOpensTheEditorTranslati
             const QString grab = grabRoot(dir.path(), QStringLiteral("editor.png"));
             const QString cropped = dir.filePath(QStringLiteral("editor-crop.png"));
             run(QStringLiteral("convert"), {crop(grab, *editor), cropped});
-            seen = QString::fromUtf8(run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")}).out);
+            seen = QString::fromUtf8(TestSupport::readPicture(cropped).out);
             return seen.contains(QStringLiteral("dog"), Qt::CaseInsensitive);
         },
         timeoutMs))

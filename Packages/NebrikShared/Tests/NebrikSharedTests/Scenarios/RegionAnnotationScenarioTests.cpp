@@ -5,6 +5,7 @@
 // size badge's box adds the drop shadow (seen through the cut corners), and the region is resized, moved and
 // joined with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -480,13 +481,7 @@ TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPla
             const QImage screen(root("translated.png"));
             const QString crop = dir.filePath(QStringLiteral("translated-crop.png"));
             screen.copy(region).save(crop);
-            // One thread: on a loaded machine tesseract's own threads only wait for each other.
-            read = QString::fromUtf8(
-                       run(QStringLiteral("bash"),
-                           {QStringLiteral("-c"), QStringLiteral("OMP_THREAD_LIMIT=1 tesseract '%1' -").arg(crop)},
-                           timeoutMs)
-                           .out)
-                       .simplified();
+            read = QString::fromUtf8(TestSupport::readPicture(crop).out).simplified();
             return read.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
         2 * timeoutMs))

@@ -248,7 +248,7 @@ TEST_F(ScrollCaptureScenario, TheCancelButtonAndEscapeCancel)
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
 }
 
-TEST_F(ScrollCaptureScenario, ASecondStartGetsNothingAndAnAreaOnNoDisplayAnswersAtOnce)
+TEST_F(ScrollCaptureScenario, ASecondStartIsRefusedAndAnAreaOnNoDisplayAnswersAtOnce)
 {
     launch();
     const QString nowhere = start(QRect(5000, 5000, 200, 200));
@@ -258,15 +258,15 @@ TEST_F(ScrollCaptureScenario, ASecondStartGetsNothingAndAnAreaOnNoDisplayAnswers
 
     const QString first = start(QRect(100, 100, 300, 300));
     ASSERT_TRUE(shown(first));
-    const QString second = start(QRect(200, 200, 300, 300));
+    // A second start while it runs is refused, never left without an answer.
+    const Call second = callHarness(QStringLiteral("Start"),
+                                    {QStringLiteral("scroll"), QStringLiteral("{'rect': <[200, 200, 300, 300]>}")});
+    EXPECT_FALSE(second.ok);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("a scroll capture runs already"))) << second.err.toStdString();
     callHarness(QStringLiteral("Stop"));
     result = resultOf(first);
     ASSERT_TRUE(result);
-    // A later mode's answer: by then anything for the ignored start would have come.
-    const Call list = callHarness(QStringLiteral("Start"), {QStringLiteral("windows"), QStringLiteral("{}")});
-    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("windows"), startedId(list)));
-    EXPECT_TRUE(harness->events(QStringLiteral("result"), second).isEmpty());
-    EXPECT_TRUE(harness->events(QStringLiteral("shown"), second).isEmpty());
+    EXPECT_EQ(harness->events(QStringLiteral("result"), first).size(), 1);
 }
 
 TEST_F(ScrollCaptureScenario, AutoScrollEndsAtTheBottomWithTheWholePictureAndLeavesThePointer)

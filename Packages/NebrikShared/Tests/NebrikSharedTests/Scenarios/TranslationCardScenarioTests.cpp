@@ -4,6 +4,7 @@
 // ImageMagick's grabs, and its copies read with xclip. A region pinned from
 // the editor translates on `t` the same way.
 #include "RegionSessionScenario.h"
+#include "TestSupport/ScreenText.h"
 
 #include <QFile>
 #include <QFont>
@@ -150,7 +151,7 @@ TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
             const QString grab = grabRoot(dir.path(), QStringLiteral("card.png"));
             const QString cropped = dir.filePath(QStringLiteral("card-crop.png"));
             run(QStringLiteral("convert"), {crop(grab, *windowGeometry({QStringLiteral("-id"), window})), cropped});
-            const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+            const auto ocr = TestSupport::readPicture(cropped);
             return QString::fromUtf8(ocr.out).contains(QStringLiteral("dog"), Qt::CaseInsensitive);
         },
         timeoutMs));
@@ -189,7 +190,7 @@ TEST_F(TranslationCardScenario, ARegionPinnedFromTheEditorTranslatesOnT)
         const QString grab = grabRoot(dir.path(), QStringLiteral("sticker.png"));
         const QString cropped = dir.filePath(QStringLiteral("sticker-crop.png"));
         run(QStringLiteral("convert"), {crop(grab, *sticker), cropped});
-        const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+        const auto ocr = TestSupport::readPicture(cropped);
         return QString::fromUtf8(ocr.out).contains(QLatin1String(word), Qt::CaseInsensitive);
     };
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reads("perro"); }, timeoutMs));
@@ -563,7 +564,7 @@ TEST_F(TranslationCardScenario, FrenchFromTheCardsMenuAsksForItsPackAndDownloadO
             const QString cropped = dir.filePath(QStringLiteral("installer-crop.png"));
             run(QStringLiteral("convert"),
                 {crop(grab, *where), QStringLiteral("-resize"), QStringLiteral("200%"), cropped});
-            const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+            const auto ocr = TestSupport::readPicture(cropped);
             return QString::fromUtf8(ocr.out).contains(QStringLiteral("apertium-fr-es"));
         },
         timeoutMs));

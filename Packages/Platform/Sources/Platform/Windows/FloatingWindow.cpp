@@ -461,6 +461,10 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
         // The window manager raises a window that is clicked.
         m_stack.raised(*this);
         break;
+    case QEvent::FocusIn:
+        // And one it activates: a sticker made key would cover its own toolbar.
+        m_stack.raised(*this);
+        break;
     case QEvent::Resize:
         if (m_inputRegion.followsSize())
             applyInputRegion();

@@ -5,6 +5,7 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
@@ -234,11 +235,8 @@ inline QString readInk(const QImage& screen, const QRect& area, const QColor& ba
         }
     const QString path = TestSupport::screenshotDir() + QStringLiteral("/%1-ink.png").arg(name);
     crop.save(path);
-    QStringList arguments{path, "-"};
-    if (sparse)
-        arguments << "--psm"
-                  << "11";
-    return QString::fromUtf8(run(QStringLiteral("tesseract"), arguments, 20000).out).simplified();
+    const QStringList arguments = sparse ? QStringList{"--psm", "11"} : QStringList{};
+    return QString::fromUtf8(TestSupport::readPicture(path, arguments).out).simplified();
 }
 
 }  // namespace StickerEditing

@@ -38,6 +38,11 @@ using TestSupport::waitUntil;
 
 const QColor pale(0xF2, 0xE6, 0xC8);
 
+// How long a step may take to show: a translation runs tesseract and apertium
+// in the program, and each look reads the screen with tesseract again, all on
+// a machine whose two cores may both be busy.
+constexpr int waitMs = 120000;
+
 class StickerTranslateScenario : public StiktoScenarios::RunningStikto {
 protected:
     void SetUp() override
@@ -95,9 +100,9 @@ protected:
             run(QStringLiteral("gdbus"),
                 {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto", "--method",
                  "org.freedesktop.Application.Open", QStringLiteral("['file://%1']").arg(file), "{}"},
-                20000);
+                TestSupport::helperTimeoutMs);
         EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 60000)) << log().toStdString();
+        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, waitMs)) << log().toStdString();
         m_sticker = stickerWindows().value(0).window;
         const QRect frame = windowGeometry(m_sticker);
         click(frame.center());
@@ -110,11 +115,8 @@ protected:
     // `sparse`: text in a few scattered words, which the page layout misses.
     static QString tesseract(const QString& path, bool sparse = false)
     {
-        QStringList arguments{path, "-"};
-        if (sparse)
-            arguments << "--psm"
-                      << "11";
-        return QString::fromUtf8(run(QStringLiteral("tesseract"), arguments, 20000).out).simplified();
+        const QStringList arguments = sparse ? QStringList{"--psm", "11"} : QStringList{};
+        return QString::fromUtf8(TestSupport::readPicture(path, arguments).out).simplified();
     }
     // The sticker as it shows now, and what tesseract reads in it.
     QString readShown(const QRect& frame, const QString& name, QImage* shown = nullptr)
@@ -229,7 +231,7 @@ protected:
         // The menu comes after the key, so by then an editor would show.
         click(frame.center(), "3");
         std::optional<QRect> menu;
-        ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, waitMs)) << log().toStdString();
         EXPECT_FALSE(editorShows(frame));
         QString read;
         EXPECT_TRUE(waitUntil(
@@ -237,7 +239,7 @@ protected:
                 read = readArea(screen(QStringLiteral("sticker-translate-") + name), *menu, name);
                 return read.contains(QStringLiteral("Zoom In"));
             },
-            60000))
+            waitMs))
             << read.toStdString();
         EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
         key(QStringLiteral("Escape"));
@@ -321,14 +323,14 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
         [](const QString& read) {
             return read.contains(QStringLiteral("gato")) && !read.contains(QStringLiteral("cat"));
         },
-        60000));
+        waitMs));
     EXPECT_TRUE(pressUntilStickerReads(QStringLiteral("shift+t"), frame,
-                                       QStringLiteral("sticker-translate-shown-again"), readsEnglish, 60000));
+                                       QStringLiteral("sticker-translate-shown-again"), readsEnglish, waitMs));
 
     // The row's copy button puts the English text on the clipboard.
     clearClipboard();
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, waitMs));
     const QPoint copy = rowButton(screen(QStringLiteral("sticker-translate-row")), *toolbar, frame, 2);
     click(copy);
     QString copied;
@@ -337,7 +339,7 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             copied = QString::fromUtf8(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}).out);
             return copied.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        60000))
+        waitMs))
         << copied.toStdString() << " (clicked at " << copy.x() << "," << copy.y() << ")";
     EXPECT_TRUE(copied.contains(QStringLiteral("house"), Qt::CaseInsensitive)) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QStringLiteral("gato"))) << copied.toStdString();
@@ -351,7 +353,7 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             return text.contains(QStringLiteral("gato")) && text.contains(QStringLiteral("casa")) &&
                    !text.contains(QStringLiteral("cat"));
         },
-        60000))
+        waitMs))
         << text.toStdString();
 }
 
@@ -369,10 +371,10 @@ TEST_F(StickerTranslateScenario, ReturnCopiesTheTranslatedPicture)
             if (png.exitCode != 0 || !png.out.startsWith("\x89PNG"))
                 return false;
             TestSupport::writeFile(copied, png.out);
-            text = QString::fromUtf8(run(QStringLiteral("tesseract"), {copied, "-"}, 20000).out).simplified();
+            text = QString::fromUtf8(TestSupport::readPicture(copied).out).simplified();
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        60000))
+        waitMs))
         << text.toStdString();
 }
 
@@ -387,12 +389,12 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
                             QStringLiteral("word"), true);
             return text.contains(QStringLiteral("casa"), Qt::CaseInsensitive);
         },
-        30000))
+        waitMs))
         << text.toStdString() << "\n"
         << log().toStdString();
     // The row shows the word's dictionary line in place of the status.
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, waitMs));
     QString row;
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -401,7 +403,7 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
             row = readArea(shot, QRect(toolbar->left(), middle - 17, toolbar->width(), 34), QStringLiteral("word-row"));
             return row.contains(QStringLiteral("dwelling"), Qt::CaseInsensitive);
         },
-        60000))
+        waitMs))
         << row.toStdString();
     EXPECT_FALSE(row.contains(QStringLiteral("translated"))) << row.toStdString();
 
@@ -414,7 +416,7 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
             line = QJsonDocument::fromJson(lines.last()).object();
             return !line.isEmpty();
         },
-        10000))
+        waitMs))
         << TestSupport::readFile(history).toStdString();
     EXPECT_TRUE(line.value("isWord").toBool()) << QJsonDocument(line).toJson().toStdString();
     EXPECT_EQ(line.value("source").toString().trimmed().toLower(), QStringLiteral("house"));
@@ -435,12 +437,12 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
 
     // The editor, a mosaic over the number, then translate.
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(waitUntil([&] { return editorShows(frame); }, 60000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return editorShows(frame); }, waitMs)) << log().toStdString();
     key(QStringLiteral("m"));
     drag(frame.topLeft() + QPoint(14, 162), frame.topLeft() + QPoint(250, 218));
     EXPECT_TRUE(
         waitUntil([&] { return !showsNumber(text = readShown(frame, QStringLiteral("sticker-translate-mosaic"))); },
-                  60000))
+                  waitMs))
         << text.toStdString();
     ASSERT_TRUE(pressUntilStickerReads(QStringLiteral("shift+t"), frame,
                                        QStringLiteral("sticker-translate-mosaic-translated"), readsEnglish, 30000,
@@ -458,7 +460,7 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
             text = tesseract(copied);
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        60000))
+        waitMs))
         << text.toStdString();
     EXPECT_FALSE(showsNumber(text)) << text.toStdString();
 }
@@ -468,7 +470,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
     const QRect frame = pinSpanish();
     key(QStringLiteral("t"));
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, waitMs))
         << log().toStdString();
     // The status reads in red.
     const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 120 && c.blue() < 110; };
@@ -483,7 +485,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
                     reds += red(shot.pixelColor(x, y)) ? 1 : 0;
             return reds > 20;
         },
-        30000))
+        waitMs))
         << log().toStdString();
 
     // The last button of the row opens the window that names the package.
@@ -498,7 +500,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
                     .section(u'\n', 0, 0);
             return !window.isEmpty();
         },
-        60000))
+        waitMs))
         << log().toStdString();
     const QRect area = windowGeometry(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16));
     QString read;
@@ -508,7 +510,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
                 readArea(screen(QStringLiteral("sticker-translate-pair-window")), area, QStringLiteral("pair-window"));
             return read.remove(u' ').contains(QStringLiteral("apertium-fr-es"));
         },
-        60000))
+        waitMs))
         << read.toStdString();
 }
 
@@ -532,7 +534,7 @@ TEST_F(StickerTranslateEnglishScenario, TheFirstTOnEnglishTextNamesTheMenuThatPi
     const QRect frame = pin(draw(QStringLiteral("english.png"), {"The black cat sleeps.", "The house is big."}));
     key(QStringLiteral("t"));
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, waitMs))
         << log().toStdString();
     // The status names the globe menu and a language to pick in it, whole:
     // on two lines, nothing cut.
@@ -548,7 +550,7 @@ TEST_F(StickerTranslateEnglishScenario, TheFirstTOnEnglishTextNamesTheMenuThatPi
             return row.contains(QStringLiteral("Translate into")) && row.contains(QStringLiteral("Spanish")) &&
                    row.contains(QStringLiteral("globe menu"));
         },
-        60000))
+        waitMs))
         << row.toStdString() << "\n"
         << log().toStdString();
     EXPECT_FALSE(row.contains(QChar(0x2026))) << row.toStdString();
@@ -565,7 +567,7 @@ TEST_F(StickerTranslateEnglishScenario, TheFirstTOnEnglishTextNamesTheMenuThatPi
                          .trimmed();
             return !bubble.isEmpty();
         },
-        30000))
+        waitMs))
         << "no tooltip over the status";
     TestSupport::takeScreenshot(QStringLiteral("sticker-translate-english-first-t"));
 }
@@ -583,7 +585,7 @@ TEST_F(StickerTranslateScenario, PlatesOnAWhitePageAreWhite)
             text = readShown(frame, QStringLiteral("sticker-translate-white-page"), &shown);
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        60000))
+        waitMs))
         << text.toStdString() << "\n"
         << log().toStdString();
     // A plate is one colour over the whole of a line's box: no light grey

@@ -18,14 +18,23 @@ struct PasteboardRepresentation;
 
 namespace NebrikShared::ClipboardImageReader {
 
+// Why there is no picture: none on offer, one too large (longer than the
+// limit, or more pixels than a picture may hold), or one that does not decode.
+enum class Missing { none, tooLarge, unreadable };
+struct Read {
+    std::optional<QImage> image;
+    Missing missing = Missing::none;
+};
+
 // The first image of the representations, at full size (the order above); none
-// when no representation within maxBytes decodes. Any thread.
+// when no representation within maxBytes decodes, with the reason of the first
+// that was passed over. Any thread.
+Read read(const QList<Platform::PasteboardRepresentation>& representations, qint64 maxBytes);
 std::optional<QImage> image(const QList<Platform::PasteboardRepresentation>& representations, qint64 maxBytes);
 
-// Reads the pasteboard and hands its image (or nothing) to `done` on the main
-// thread, unless `context` is gone by then; representations longer than
-// maxBytes are not read.
-void currentImage(Platform::Pasteboard& pasteboard, qint64 maxBytes, QObject* context,
-                  std::function<void(std::optional<QImage>)> done);
+// Reads the pasteboard and hands its image (or why there is none) to `done` on
+// the main thread, unless `context` is gone by then; representations longer
+// than maxBytes are not read, and an image type left out so counts as too large.
+void currentImage(Platform::Pasteboard& pasteboard, qint64 maxBytes, QObject* context, std::function<void(Read)> done);
 
 }  // namespace NebrikShared::ClipboardImageReader

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -253,8 +254,19 @@ void SystemDisplayCapturer::capture(const Platform::ScreenInfo& screen, DisplayC
 
 void SystemDisplayCapturer::captureAllScreens(DisplaysCallback done)
 {
+    // Asked while a grab runs, a caller waits for the next grab, which answers
+    // everyone who asked meanwhile: asks faster than grabs hold two at most.
+    m_allScreensWaiting.append(std::move(done));
+    if (!m_allScreensRunning)
+        grabAllScreens();
+}
+
+void SystemDisplayCapturer::grabAllScreens()
+{
+    m_allScreensRunning = true;
+    QList<DisplaysCallback> callers = std::exchange(m_allScreensWaiting, {});
     const QList<Crop> crops = targets(m_screens.screens());
-    inBackground([this, crops, done = std::move(done)]() mutable {
+    inBackground([this, crops, callers = std::move(callers)]() mutable {
         const QList<std::optional<CapturedDisplay>> fast = grabFast(crops);
         QList<CapturedDisplay> captured;
         QList<Crop> retry;
@@ -275,14 +287,19 @@ void SystemDisplayCapturer::captureAllScreens(DisplaysCallback done)
                     last.append(crop);
             }
         }
-        onMainThread([this, captured = std::move(captured), last, done = std::move(done)]() mutable {
+        onMainThread([this, captured = std::move(captured), last, callers = std::move(callers)]() mutable {
             if (!last.isEmpty()) {
                 const QImage qt = m_grabbing.grabThroughQt();
                 for (const Crop& crop : last)
                     if (auto display = cropOut(qt, crop.screen, crop.id, crop.pixels))
                         captured.append(*display);
             }
-            done(std::move(captured));
+            // The pictures are shared among the callers, never copied.
+            for (DisplaysCallback& done : callers)
+                done(captured);
+            m_allScreensRunning = false;
+            if (!m_allScreensWaiting.isEmpty())
+                grabAllScreens();
         });
     });
 }

@@ -127,10 +127,15 @@ private:
     QList<Crop> targets(const QList<Platform::ScreenInfo>& screens) const;
     // One screen grab cut into the targets' displays, logged.
     QList<std::optional<CapturedDisplay>> grabFast(const QList<Crop>& crops);
+    // One grab of every display for the callers waiting now.
+    void grabAllScreens();
 
     Platform::ScreenList& m_screens;
     ScreenGrabbing& m_grabbing;
     std::function<QRectF()> m_primaryQt;
+    // captureAllScreens's callers for the next grab, and whether one runs (main thread).
+    QList<DisplaysCallback> m_allScreensWaiting;
+    bool m_allScreensRunning = false;
 };
 
 // Which window rectangles cover a whole display.

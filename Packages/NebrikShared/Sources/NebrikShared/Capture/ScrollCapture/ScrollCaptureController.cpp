@@ -46,11 +46,17 @@ void ScrollCaptureController::later(double seconds, std::function<void()> action
     });
 }
 
-void ScrollCaptureController::start(const QRectF& region, std::optional<uint32_t> window, ResultCallback onResult)
+void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t> window, ResultCallback onResult)
 {
     if (m_active)
         return;
-    std::unique_ptr<ScrollFrameSource> grabber = m_services.makeGrabber(region, window);
+    // Only what the screens show is captured: a rectangle far beyond them
+    // would make frames of any size.
+    QRectF region;
+    for (const Platform::ScreenInfo& screen : m_services.screens->screens())
+        if (const QRectF shown = asked & screen.frame; !shown.isEmpty())
+            region = region.isNull() ? shown : region.united(shown);
+    std::unique_ptr<ScrollFrameSource> grabber = region.isEmpty() ? nullptr : m_services.makeGrabber(region, window);
     if (!grabber) {
         if (onResult)
             onResult(std::nullopt, 2.0, false);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace NebrikShared::CoordinatorTests {
 namespace {
@@ -114,6 +115,75 @@ TEST(CaptureCoordinatorModes, ADelayedCaptureCountsDownThenOpensTheRegionAndCanc
         rig.log.events.clear();
         rig.coordinator->captureRegionAfterDelay(seconds);
         EXPECT_EQ(rig.log.events, QStringList{"session capture"});
+    }
+}
+
+// A countdown running, then a cancel or another capture: the countdown and
+// its disc end at once, and no session of the first opens, however long
+// the clock runs on.
+TEST(CaptureCoordinatorModes, ACountdownEndsForACancelOrAnyNewCaptureAndNeverOpensItsSession)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CaptureCoordinator&)> second;
+        // The sessions the second step opens, at once and once its own countdown ran.
+        QStringList sessions;
+    };
+    const Case cases[] = {
+        {"cancel", [](CaptureCoordinator& c) { EXPECT_TRUE(c.cancelDelayedCapture()); }, {}},
+        {"delay 0", [](CaptureCoordinator& c) { c.captureRegionAfterDelay(0); }, {"session capture"}},
+        {"delay -5", [](CaptureCoordinator& c) { c.captureRegionAfterDelay(-5); }, {"session capture"}},
+        {"delay 5", [](CaptureCoordinator& c) { c.captureRegionAfterDelay(5); }, {"session capture"}},
+        {"region", [](CaptureCoordinator& c) { c.captureRegion(0); }, {"session capture"}},
+        {"text", [](CaptureCoordinator& c) { c.captureText(0); }, {"session captureText"}},
+        {"translation", [](CaptureCoordinator& c) { c.translateRegion(0); }, {"session translateRegion"}},
+        {"full screen", [](CaptureCoordinator& c) { c.captureFullScreen(0); }, {"session captureFullScreen"}},
+        {"scroll", [](CaptureCoordinator& c) { c.captureScrolling(0); }, {"session pickScrollRegion"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.coordinator->captureRegionAfterDelay(3);
+        rig.clock.advance(1);
+        c.second(*rig.coordinator);
+        EXPECT_TRUE(rig.log.events.contains("countdown 3 cancelled")) << rig.log.events.join(", ").toStdString();
+        rig.clock.advance(200);
+        EXPECT_FALSE(rig.coordinator->isCountingDown());
+        EXPECT_FALSE(rig.coordinator->cancelDelayedCapture());
+        QStringList sessions;
+        for (const QString& event : rig.log.events)
+            if (event.startsWith(QStringLiteral("session ")))
+                sessions.append(event);
+        EXPECT_EQ(sessions, c.sessions);
+    }
+}
+
+// At zero the session waits for the host to get out of the way; a cancel or
+// a new capture meanwhile leaves it unopened.
+TEST(CaptureCoordinatorModes, ADelayedSessionWaitingForTheHostIsCancelledToo)
+{
+    for (const bool byNewDelay : {false, true}) {
+        SCOPED_TRACE(byNewDelay ? "new delay" : "cancel");
+        Platform::ManualScheduler clock;
+        HoldingHost host(clock);
+        Rig rig(&host);
+        rig.coordinator->captureRegionAfterDelay(3);
+        rig.clock.advance(3);
+        ASSERT_EQ(host.delays, QList<double>{0});
+        EXPECT_FALSE(rig.coordinator->isCountingDown());
+        const std::function<void()> delayed = std::exchange(host.held, nullptr);
+        if (byNewDelay)
+            rig.coordinator->captureRegionAfterDelay(4);
+        else
+            EXPECT_TRUE(rig.coordinator->cancelDelayedCapture());
+        delayed();
+        EXPECT_FALSE(rig.log.events.contains("session capture")) << rig.log.events.join(", ").toStdString();
+        if (byNewDelay) {
+            rig.clock.advance(4);
+            ASSERT_TRUE(host.held);
+            host.held();
+            EXPECT_EQ(rig.log.events.count("session capture"), 1);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
+#include <utility>
 
 namespace NebrikShared::CoordinatorTests {
 
@@ -144,20 +145,29 @@ struct FakeTranslationCards : TranslationCards {
     std::function<std::optional<TranslationCardActions>()> hostActions;
 };
 
+// Counts down on the clock, as the disc does; the tests may also end it at once.
 struct FakeCountdown : Countdown {
-    FakeCountdown(EventLog& log, int seconds) : log(log), seconds(seconds) {}
+    FakeCountdown(EventLog& log, int seconds, Platform::Scheduler& clock) : log(log), seconds(seconds), clock(clock) {}
+    ~FakeCountdown() override { tick.cancel(); }
     void run(const QRectF&, std::function<void()> whenDone) override
     {
         log.events.append(QStringLiteral("countdown %1").arg(seconds));
         done = std::move(whenDone);
+        tick = clock.after(seconds, [this] {
+            if (auto zero = std::exchange(done, nullptr))
+                zero();
+        });
     }
     void cancel() override
     {
         log.events.append(QStringLiteral("countdown %1 cancelled").arg(seconds));
+        tick.cancel();
         done = {};
     }
     EventLog& log;
     int seconds;
+    Platform::Scheduler& clock;
+    Platform::ScheduledAction tick;
     std::function<void()> done;
 };
 

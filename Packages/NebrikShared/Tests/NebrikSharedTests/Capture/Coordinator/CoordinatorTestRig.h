@@ -25,7 +25,7 @@ struct Rig {
         services.presentation = &presentation;
         services.cards = &cards;
         services.makeCountdown = [this](int seconds) -> std::unique_ptr<Countdown> {
-            auto countdown = std::make_unique<FakeCountdown>(log, seconds);
+            auto countdown = std::make_unique<FakeCountdown>(log, seconds, clock);
             countdowns.append(countdown.get());
             return countdown;
         };

@@ -180,6 +180,34 @@ TEST(DisplayCapture, ADisplayOutsideTheGrabIsRetriedAndListedAfterTheOthers)
     ScreenshotDiagnostics::resetForTesting();
 }
 
+// Asks faster than grabs finish: every caller is answered, by the grab
+// running when it asked or by one more grab for all who asked meanwhile.
+TEST(DisplayCapture, AFloodOfAsksIsAnsweredByTwoGrabs)
+{
+    TestSupport::ScopedHome home;
+    ScreenshotDiagnostics::resetForTesting();
+    FakeGrabbing grabbing;
+    Platform::FixedScreenList screens = twoScreens();
+    SystemDisplayCapturer capturer(screens, grabbing, [] { return QRectF(0, 0, 1280, 800); });
+    int answered = 0;
+    QList<qint64> pictures;
+    for (int i = 0; i < 200; ++i)
+        capturer.captureAllScreens([&](QList<CapturedDisplay> displays) {
+            ++answered;
+            EXPECT_EQ(displays.size(), 2);
+            if (!displays.isEmpty() && !pictures.contains(displays.first().image.cacheKey()))
+                pictures.append(displays.first().image.cacheKey());
+        });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return answered == 200; }, 10000));
+    EXPECT_EQ(grabbing.calls, QStringList({"shared", "shared"}));
+    EXPECT_EQ(pictures.size(), 2) << "each grab's pictures are shared by its callers";
+    // After the flood a new ask gets a grab of its own.
+    capturer.captureAllScreens([&](QList<CapturedDisplay>) { ++answered; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return answered == 201; }, 10000));
+    EXPECT_EQ(grabbing.calls.size(), 3);
+    ScreenshotDiagnostics::resetForTesting();
+}
+
 TEST(DisplayCapture, TheEarlyFreezeAnswersEveryWaiterWithTheSameGrab)
 {
     TestSupport::ScopedHome home;

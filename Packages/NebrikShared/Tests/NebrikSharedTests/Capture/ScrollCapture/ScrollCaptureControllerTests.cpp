@@ -68,6 +68,27 @@ TEST(ScrollCaptureSession, NoGrabberAnswersAtOnce)
     EXPECT_FALSE(*rig.chromeOpen);
 }
 
+TEST(ScrollCaptureSession, TheAreaIsCutToTheScreensAndOneBeyondThemCapturesNothing)
+{
+    {
+        Rig rig;
+        rig.region = QRectF(-5000, 100, 100000, 300);
+        rig.start();
+        ASSERT_TRUE(rig.grabbedArea);
+        EXPECT_EQ(*rig.grabbedArea, QRectF(0, 100, 1000, 300));
+        EXPECT_EQ(rig.results, 0);
+    }
+    {
+        Rig rig;
+        rig.region = QRectF(3000, 3000, 50000, 50000);
+        rig.start();
+        EXPECT_FALSE(rig.grabbedArea) << "no grabber is made";
+        EXPECT_EQ(rig.results, 1);
+        ASSERT_TRUE(rig.result);
+        EXPECT_FALSE(rig.result->image);
+    }
+}
+
 TEST(ScrollCaptureSession, AStreamThatCannotStartEndsTheSessionWithAToast)
 {
     Rig rig;

@@ -205,6 +205,8 @@ struct Rig {
     std::function<bool(int)> keys;
     bool noGrabber = false;
     QRectF region{100, 100, 400, 300};
+    // The area the grabber was made for.
+    std::optional<QRectF> grabbedArea;
     std::unique_ptr<ScrollCaptureController> controller;
 
     Rig() { controller = std::make_unique<ScrollCaptureController>(services()); }
@@ -215,7 +217,8 @@ struct Rig {
         s.clock = &clock;
         s.screens = &screens;
         s.injector = &wheel;
-        s.makeGrabber = [this](const QRectF&, std::optional<uint32_t>) -> std::unique_ptr<ScrollFrameSource> {
+        s.makeGrabber = [this](const QRectF& area, std::optional<uint32_t>) -> std::unique_ptr<ScrollFrameSource> {
+            grabbedArea = area;
             if (noGrabber)
                 return nullptr;
             return std::make_unique<FakeGrabber>(grabber);
