@@ -43,15 +43,15 @@ TEST_F(LiveCanvasScenario, AfterATextLabelToolLettersAndEscapeActOnTheDrawingAnd
     ASSERT_TRUE(waitForElements(1, mark));
 
     // "r" picks the rectangle: a drag from corner to corner outlines a box
-    // (a pen would cross its middle and miss its other corners).
+    // (a pen would cross its middle and miss its sides; its corners are round).
     key(QStringLiteral("r"));
     mark = lineMark();
     drag({{200, 300}, {260, 360}, {320, 420}});
     ASSERT_TRUE(waitForElements(2, mark));
     const QImage box = grabUntil("rectangle-after-label", [](const QImage& image) {
-        return darkNear(image, {200, 420}) && darkNear(image, {320, 300});
+        return darkNear(image, {200, 380}) && darkNear(image, {280, 420});
     });
-    EXPECT_TRUE(darkNear(box, {200, 420}) && darkNear(box, {320, 300})) << "no rectangle: the r went elsewhere";
+    EXPECT_TRUE(darkNear(box, {200, 380}) && darkNear(box, {280, 420})) << "no rectangle: the r went elsewhere";
     EXPECT_FALSE(darkNear(box, {260, 360}, 6)) << "a stroke across the middle";
     EXPECT_EQ(other.content(), QStringLiteral("ab"));
 

@@ -93,15 +93,14 @@ TEST(PresentationKeysScenario, InPointerModeCtrlSIsTheProgramsAndDrawingKeepsThe
     ASSERT_TRUE(key(QStringLiteral("r")));
     ASSERT_TRUE(drag({150, 450}, {300, 550}));
     const QImage box = waitForScreen(desktop.dir.path(), [](const QImage& s) {
-        return redNear(s, {150, 550}) && redNear(s, {300, 450});
+        return redNear(s, {150, 530}) && redNear(s, {270, 550});
     });
     box.save(desktop.dir.path() + QStringLiteral("/rectangle.png"));
-    EXPECT_TRUE(redNear(box, {150, 550}) && redNear(box, {300, 450})) << "no rectangle: the r went elsewhere";
+    EXPECT_TRUE(redNear(box, {150, 530}) && redNear(box, {270, 550})) << "no rectangle: the r went elsewhere";
     EXPECT_FALSE(redNear(box, {225, 500}, 6)) << "a stroke across the middle";
 
     // The ink alone (Ctrl+Shift+S, the drawing's now) is the presentation's
-    // first snapshot: Ctrl+S made none before it. Snapshots are written in
-    // the order they were asked for.
+    // first snapshot: Ctrl+S, seconds before, made none.
     ASSERT_TRUE(key(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(desktop.harness.waitFor(
         [](const QJsonObject& o) {

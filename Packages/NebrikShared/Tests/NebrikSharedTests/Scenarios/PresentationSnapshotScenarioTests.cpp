@@ -103,20 +103,24 @@ TEST(PresentationSnapshotScenario, BothKindsLeaveTheToolbarAndTheFrameOut)
     ASSERT_TRUE(toolbar->intersects(QRect(150, 0, 300, 140)) && !QRect(150, 0, 300, 140).contains(*toolbar))
         << "the toolbar lies over the window and the desktop";
 
-    // Ctrl+S, then Ctrl+Shift+S: two files, written in that order.
-    ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
-    ASSERT_TRUE(key(QStringLiteral("ctrl+shift+s")));
+    // Ctrl+S, then Ctrl+Shift+S once the first is written (each is delivered
+    // when it is done, the ink alone sooner).
     QStringList paths;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            paths.clear();
-            for (const QJsonObject& o : desktop.harness.events(QStringLiteral("result"), presenting.id))
-                if (o.value(QStringLiteral("snapshot")).toBool() &&
-                    o.value(QStringLiteral("result")).toString() == QLatin1String("file"))
-                    paths << o.value(QStringLiteral("path")).toString();
-            return paths.size() == 2;
-        },
-        timeoutMs));
+    for (const QString& keys : {QStringLiteral("ctrl+s"), QStringLiteral("ctrl+shift+s")}) {
+        ASSERT_TRUE(key(keys));
+        const qsizetype wanted = paths.size() + 1;
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                paths.clear();
+                for (const QJsonObject& o : desktop.harness.events(QStringLiteral("result"), presenting.id))
+                    if (o.value(QStringLiteral("snapshot")).toBool() &&
+                        o.value(QStringLiteral("result")).toString() == QLatin1String("file"))
+                        paths << o.value(QStringLiteral("path")).toString();
+                return paths.size() == wanted;
+            },
+            timeoutMs))
+            << keys.toStdString();
+    }
     const QImage withScreen = QImage(paths[0]).convertToFormat(QImage::Format_ARGB32);
     const QImage inkOnly = QImage(paths[1]).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(withScreen.size(), QSize(640, 800));

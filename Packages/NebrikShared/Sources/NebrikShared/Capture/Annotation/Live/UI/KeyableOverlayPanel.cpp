@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -168,7 +169,9 @@ void KeyableOverlayPanel::becomeKeyOnPress(QWidget& child, std::function<bool()>
 {
     QPointer<KeyableOverlayPanel> self(this);
     child.installEventFilter(new PressWatch(&child, [self, drawing = std::move(drawing)](quint32 time) {
-        if (self && drawing && drawing())
+        // Already key as Qt knows it: no round trip to the server, which would
+        // hold up the drag's first motions until Qt merges them.
+        if (self && drawing && drawing() && QGuiApplication::focusWindow() != self->windowHandle())
             self->becomeKey(time);
     }));
 }
