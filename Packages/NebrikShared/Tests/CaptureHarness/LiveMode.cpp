@@ -196,19 +196,18 @@ void LiveMode::build(QScreen* screen)
     surface.canvas->setContextMenuHost(this);
     QPointer<KeyableOverlayPanel> typingPanel(panel);
     LiveAnnotationCanvasView* typingCanvas = surface.canvas;
-    // While text is typed the panel holds the keyboard; after it, the window
-    // that had the keyboard gets it back.
+    // While text is typed the panel holds the keyboard, and after it too: the
+    // tool letters and Escape that follow are the drawing's. The window that
+    // had the keyboard gets it back when the mode ends.
     surface.canvas->onTextEditingChange = [typingPanel, typingCanvas] {
         if (!typingPanel)
             return;
-        if (typingCanvas->logic().isEditingText()) {
-            typingPanel->setAllowsKey(true);
-            typingPanel->becomeKey(0);
-            typingCanvas->setFocus(Qt::OtherFocusReason);
-        } else {
-            typingPanel->resignKeyWithoutHiding();
-        }
+        typingPanel->setAllowsKey(true);
+        typingPanel->becomeKey(0);
+        typingCanvas->setFocus(Qt::OtherFocusReason);
     };
+    // A press while drawing takes the keyboard too, as a click into a window does.
+    panel->becomeKeyOnPress(*surface.canvas, [typingCanvas] { return typingCanvas->logic().drawingEnabled; });
     logic.onDocumentChange = [this, name, observed] {
         m_host.report(QStringLiteral("document"),
                       {{QStringLiteral("id"), m_id},

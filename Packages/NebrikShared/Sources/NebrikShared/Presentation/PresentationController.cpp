@@ -417,12 +417,19 @@ void PresentationController::applyInteractivity()
     const bool interactive = editing || isDrawing(m_mode);
     for (auto& [id, indicator] : m_frames)
         indicator->setVisible(isDrawing(m_mode));
+    bool holdsKeyboard = false;
     for (PresentationSurfacePort* surface : orderedSurfaces()) {
         surface->setAllowsKey(interactive);
         surface->setCrosshair(interactive);
         if (!interactive && surface->isKey())
             surface->resignKeyWithoutHiding();
+        holdsKeyboard = holdsKeyboard || surface->isKey();
     }
+    // While drawing the keyboard is ours: a tool's letter or Escape would
+    // otherwise also reach the program that had it.
+    if (interactive && !holdsKeyboard)
+        if (const std::optional<PresentationSurfacePort*> pointed = surfaceWithPointer())
+            (*pointed)->becomeKey();
     if (m_toolbar)
         m_toolbar->raise();
 }

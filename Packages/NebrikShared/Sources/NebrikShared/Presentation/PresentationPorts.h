@@ -48,6 +48,9 @@ public:
     virtual void setTakesPointer(bool takes) = 0;
     virtual void setAllowsKey(bool allows) = 0;
     virtual bool isKey() const = 0;
+    // Takes the keyboard from the window that has it (given back by
+    // resignKeyWithoutHiding); nothing while it may not.
+    virtual void becomeKey() = 0;
     virtual void resignKeyWithoutHiding() = 0;
     virtual void setCrosshair(bool crosshair) = 0;
     // While the draw modifier is held it draws: the canvas does not also take

@@ -36,6 +36,7 @@ struct FakeSurface final : PresentationSurfacePort {
     void setAllowsKey(bool allows) override { allowsKey = allows; }
     bool isKey() const override { return key; }
     void resignKeyWithoutHiding() override { key = false; }
+    void becomeKey() override { key = allowsKey; }
     void setCrosshair(bool on) override { crosshair = on; }
     void setIgnoredModifiers(Qt::KeyboardModifiers m) override { ignored = m; }
     void applyBackdrop(LiveAnnotationBackdrop b) override { backdrop = b; }

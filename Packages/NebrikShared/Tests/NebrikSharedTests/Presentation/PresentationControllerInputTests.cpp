@@ -198,6 +198,57 @@ TEST(PresentationInput, HoldingTheDrawModifierDrawsUntilItsRelease)
     EXPECT_EQ(rig.controller.mode(), Mode::annotate);
 }
 
+TEST(PresentationInput, DrawingHoldsTheKeyboardOnThePointersScreenAndPointerModeGivesItBack)
+{
+    Rig rig;
+    rig.screens = {screen(1, {0, 0, 1920, 1080}), screen(2, {1920, 0, 1280, 800})};
+    Prefs::setScope(PresentationScope::allScreens, rig.defaults);
+    rig.pointer = {2200, 400};
+    rig.controller.drawModifier = Flag::command;  // Super
+    rig.controller.start(false);
+    const auto keyOn = [&] {
+        QList<uint32_t> key;
+        for (uint32_t id : {1u, 2u})
+            if (rig.surface(id)->key)
+                key << id;
+        return key;
+    };
+    EXPECT_EQ(keyOn(), QList<uint32_t>());
+    // Ctrl is no draw key: in pointer mode Ctrl+S stays the program's.
+    rig.controller.flagsChanged(flagsAt(Flag::control, 1));
+    EXPECT_FALSE(press(rig, "s", Flag::control));
+    rig.controller.flagsChanged(flagsAt(0, 1.1));
+    EXPECT_EQ(rig.controller.mode(), Mode::passthrough);
+    EXPECT_FALSE(rig.pendingCapture);
+    EXPECT_EQ(keyOn(), QList<uint32_t>());
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Mode mode;
+        QList<uint32_t> key;
+    };
+    const QList<Step> steps{
+        {"drawing switched on", [&] { rig.controller.toggleAnnotate(); }, Mode::annotate, {2}},
+        {"Escape", [&] { rig.controller.keyDown(key(Platform::KeyCodes::escape), {}); }, Mode::passthrough, {}},
+        {"the draw key held", [&] { rig.controller.flagsChanged(flagsAt(Flag::command, 2)); }, Mode::transient, {2}},
+        {"and let go", [&] { rig.controller.flagsChanged(flagsAt(0, 3)); }, Mode::passthrough, {}},
+        {"a tap",
+         [&] {
+             rig.controller.flagsChanged(flagsAt(Flag::command, 4));
+             rig.controller.flagsChanged(flagsAt(0, 4.1));
+         },
+         Mode::annotate,
+         {2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(rig.controller.mode(), step.mode);
+        EXPECT_EQ(keyOn(), step.key);
+    }
+}
+
 TEST(PresentationInput, AQuickTapSwitchesDrawingUnlessSomethingHappenedMeanwhile)
 {
     struct Case {

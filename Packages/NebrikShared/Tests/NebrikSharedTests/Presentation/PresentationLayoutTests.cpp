@@ -6,7 +6,11 @@
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 using namespace NebrikShared;
 namespace Layout = PresentationLayout;
@@ -160,4 +164,53 @@ TEST(PresentationToolbarModel, StartsPlainAndTellsEveryAssignment)
     EXPECT_EQ(ink.count(), 1);
     EXPECT_EQ(vertical.count(), 1);
     EXPECT_TRUE(model.isVertical());
+}
+
+TEST(PresentationToolbarModel, EachFieldSetToTheValueItHoldsTellsOnceAndOnlyItself)
+{
+    using Model = PresentationToolbarModel;
+    struct Field {
+        const char* name;
+        void (Model::*signal)();
+        std::function<void(Model&)> setSame;
+    };
+    const Field fields[] = {
+        {"mode", &Model::modeChanged, [](Model& m) { m.setMode(m.mode()); }},
+        {"tool", &Model::toolChanged, [](Model& m) { m.setTool(m.tool()); }},
+        {"color", &Model::colorChanged, [](Model& m) { m.setColor(m.color()); }},
+        {"backdrop", &Model::backdropChanged, [](Model& m) { m.setBackdrop(m.backdrop()); }},
+        {"magnifier", &Model::magnifierChanged, [](Model& m) { m.setMagnifier(m.magnifier()); }},
+        {"effectsOn", &Model::effectsOnChanged, [](Model& m) { m.setEffectsOn(m.effectsOn()); }},
+        {"hasInk", &Model::hasInkChanged, [](Model& m) { m.setHasInk(m.hasInk()); }},
+        {"isVertical", &Model::isVerticalChanged, [](Model& m) { m.setVertical(m.isVertical()); }},
+        {"exitHotkey", &Model::exitHotkeyChanged, [](Model& m) { m.setExitHotkey(m.exitHotkey()); }},
+    };
+    // From the initial values and from values of a running presentation.
+    const std::function<void(Model&)> starts[] = {
+        [](Model&) {},
+        [](Model& m) {
+            m.setMode(PresentationInputMode::transient);
+            m.setTool(LiveAnnotationTool::laser);
+            m.setColor(NebrikAnnotation::RGBAColor::blueColor());
+            m.setBackdrop(LiveAnnotationBackdrop::blackboard);
+            m.setMagnifier(true);
+            m.setEffectsOn(true);
+            m.setHasInk(true);
+            m.setVertical(true);
+            m.setExitHotkey(QStringLiteral("Ctrl+Alt+P"));
+        },
+    };
+    for (const auto& start : starts) {
+        for (const Field& field : fields) {
+            Model model;
+            start(model);
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (const Field& each : fields)
+                spies.push_back(std::make_unique<QSignalSpy>(&model, each.signal));
+            field.setSame(model);
+            for (size_t i = 0; i < std::size(fields); ++i)
+                EXPECT_EQ(spies[i]->count(), fields[i].name == field.name ? 1 : 0)
+                    << "setting " << field.name << ", told " << fields[i].name;
+        }
+    }
 }

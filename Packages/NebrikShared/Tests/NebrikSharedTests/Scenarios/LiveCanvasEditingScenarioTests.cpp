@@ -36,7 +36,7 @@ QString focusedWindow()
 
 }  // namespace
 
-TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBack)
+TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBackWhenDrawingEnds)
 {
     Fixture beneath({QStringLiteral("--geometry"), QStringLiteral("200x150+420+620"), QStringLiteral("clicks")});
     ASSERT_NE(beneath.window, 0u);
@@ -78,9 +78,15 @@ TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBack)
                        ? 1
                        : 0;
     EXPECT_EQ(strayed, 0);
-    // The keyboard went back to the window that had it.
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs)) << "focus stayed";
     EXPECT_EQ(harness.events(QStringLiteral("document"), id).last().value(QStringLiteral("elements")).toInt(), 1);
+    // The drawing keeps the keyboard after the text; the window that had it
+    // gets it back when the mode ends.
+    EXPECT_NE(focusedWindow(), window) << "the keyboard left the drawing after the text";
+    key(QStringLiteral("Escape"));
+    const std::optional<QJsonObject> ended = harness.waitForResult(id, timeoutMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs)) << "focus stayed";
 }
 
 TEST_F(LiveCanvasScenario, ShiftReturnKeepsASecondLineAndEscapeDiscards)
@@ -100,8 +106,7 @@ TEST_F(LiveCanvasScenario, ShiftReturnKeepsASecondLineAndEscapeDiscards)
     });
     EXPECT_FALSE(darkPixels(two, QRect(95, 125, 80, 25)).isEmpty()) << "no second line";
 
-    // Escape drops what was typed; the panel gives the keyboard back, so focus
-    // it again by starting a field under the pointer.
+    // In an open field Escape drops what was typed (and leaves the mode running).
     mark = lineMark();
     click({100, 400});
     xdotool({QStringLiteral("type"), QStringLiteral("Gone")});
@@ -135,14 +140,7 @@ TEST_F(LiveCanvasScenario, ABadgeIsRelabelledByADoubleClickAndTheNextOneFollows)
     key(QStringLiteral("Return"));
     ASSERT_TRUE(harness.waitForEvent(QStringLiteral("document"), id, mark));
     grabUntil("badge-a", [](const QImage& image) { return redNear(image, {150, 150 - 14}); });
-    // The panel gave the keyboard back after the commit; hand it to the panel again.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400")});
-    const auto under = TestSupport::run(QStringLiteral("xdotool"),
-                                        {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, 20000);
-    const QString panel = QString::fromUtf8(under.out).section(QStringLiteral("WINDOW="), 1).section(u'\n', 0, 0);
-    ASSERT_FALSE(panel.isEmpty());
-    xdotool({QStringLiteral("windowfocus"), panel});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == panel; }, timeoutMs));
+    // The panel keeps the keyboard after the label: the next letter is the drawing's.
     key(QStringLiteral("n"));
     mark = lineMark();
     click({300, 400});

@@ -1,6 +1,7 @@
 // Presentation mode as the presenter sees it, on two monitors with picom: an
 // overlay over the pointer's monitor that draws, lets clicks through after
-// Escape while keeping the ink, answers its keys and the held or tapped Ctrl,
+// Escape while keeping the ink, answers its keys and the held or tapped draw
+// key (Super),
 // saves snapshots, adds the second monitor from its menu, and leaves nothing
 // behind when it stops.
 #include "PresentationScenario.h"
@@ -14,44 +15,6 @@ using namespace PresentationScenario;
 namespace {
 
 const QString surfaceName = QStringLiteral("presentation surface");
-
-bool key(const QString& keys)
-{
-    return xdotool({QStringLiteral("key"), keys});
-}
-
-bool drag(QPoint from, QPoint to)
-{
-    return moveTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) && moveTo((from + to) / 2) &&
-           moveTo(to) && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-// The latest `presentation` line once it satisfies `accept`.
-std::optional<QJsonObject> presentationLine(Harness& harness, const std::function<bool(const QJsonObject&)>& accept,
-                                            int from = 0)
-{
-    return harness.waitFor(
-        [&](const QJsonObject& o) {
-            return o.value(QStringLiteral("event")) == QStringLiteral("presentation") && accept(o);
-        },
-        from);
-}
-
-bool modeIs(const QJsonObject& o, const char* mode)
-{
-    return o.value(QStringLiteral("isActive")).toBool() && o.value(QStringLiteral("mode")).toString() == mode;
-}
-
-struct Presenting {
-    explicit Presenting(Desktop& desktop, const QString& options = QStringLiteral("{'annotating': <true>}"))
-    {
-        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("presentation"), options});
-        id = startedId(call);
-        shown = desktop.harness.waitForEvent(QStringLiteral("shown"), id);
-    }
-    QString id;
-    std::optional<QJsonObject> shown;
-};
 
 }  // namespace
 
@@ -226,7 +189,7 @@ TEST(PresentationModeScenario, KeysSwitchTheBoardUndoAndSaveSnapshots)
         desktop.dir.setAutoRemove(false);
 }
 
-TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawingOn)
+TEST(PresentationModeScenario, HeldSuperDrawsUntilItsReleaseAndATapSwitchesDrawingOn)
 {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready);
@@ -236,12 +199,12 @@ TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawin
     ASSERT_TRUE(presentationLine(desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }));
 
     int from = desktop.harness.lineCount();
-    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("super")}));
     ASSERT_TRUE(presentationLine(
         desktop.harness, [](const QJsonObject& o) { return modeIs(o, "transient"); }, from));
     ASSERT_TRUE(drag({150, 400}, {450, 420}));
     from = desktop.harness.lineCount();
-    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
     // Held for longer than a tap: the release ends drawing, the stroke stays.
     ASSERT_TRUE(presentationLine(
         desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }, from));
@@ -252,7 +215,7 @@ TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawin
 
     // A quick tap turns drawing on.
     from = desktop.harness.lineCount();
-    ASSERT_TRUE(key(QStringLiteral("ctrl")));
+    ASSERT_TRUE(key(QStringLiteral("super")));
     EXPECT_TRUE(presentationLine(
         desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, from));
 }

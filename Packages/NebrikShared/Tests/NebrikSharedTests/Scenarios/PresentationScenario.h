@@ -5,11 +5,14 @@
 #include "PatternFixture.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace PresentationScenario {
 
@@ -165,6 +168,45 @@ struct Desktop {
     Harness harness;
     QPoint patternOrigin;
     bool ready = false;
+};
+
+inline bool key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+inline bool drag(QPoint from, QPoint to)
+{
+    return moveTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) && moveTo((from + to) / 2) &&
+           moveTo(to) && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The latest `presentation` line once it satisfies `accept`.
+inline std::optional<QJsonObject> presentationLine(Harness& harness,
+                                                   const std::function<bool(const QJsonObject&)>& accept, int from = 0)
+{
+    return harness.waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("event")) == QStringLiteral("presentation") && accept(o);
+        },
+        from);
+}
+
+inline bool modeIs(const QJsonObject& o, const char* mode)
+{
+    return o.value(QStringLiteral("isActive")).toBool() && o.value(QStringLiteral("mode")).toString() == mode;
+}
+
+// Presentation mode started, and its first surface drawn.
+struct Presenting {
+    explicit Presenting(Desktop& desktop, const QString& options = QStringLiteral("{'annotating': <true>}"))
+    {
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("presentation"), options});
+        id = startedId(call);
+        shown = desktop.harness.waitForEvent(QStringLiteral("shown"), id);
+    }
+    QString id;
+    std::optional<QJsonObject> shown;
 };
 
 }  // namespace PresentationScenario

@@ -46,6 +46,12 @@ public:
         return {};
     }
     QString output() const { return m_output; }
+    // Writes to the program's standard input.
+    void write(const QByteArray& bytes)
+    {
+        m_process.write(bytes);
+        m_process.waitForBytesWritten(m_timeoutMs);
+    }
     void forget() { m_output.clear(); }
     // Ends the program; ready for another start.
     void stop()

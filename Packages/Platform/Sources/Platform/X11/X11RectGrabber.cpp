@@ -1,6 +1,7 @@
 #include "Platform/X11/X11RectGrabber.h"
 
 #include "Platform/X11/X11OpaquePixels.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,9 +132,41 @@ bool X11RectGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
             return true;
         }
     }
+    if (!grabPlain(area, out))
+        return false;
+    // Kept now and then (and at once when the rectangle moved) for composed grabs.
+    if (area != m_plateRect || ++m_plainGrabs % 30 == 0)
+        keepPlate(area, out, leftOut);
+    if (withCursor)
+        drawCursor(area, out);
+    return true;
+}
+
+bool X11RectGrabber::takePlate(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut)
+{
+    const QRect area(rect.topLeft(), m_size);
+    std::vector<uint8_t> pixels(size_t(m_size.width()) * size_t(m_size.height()) * 4);
+    if (!grabPlain(area, pixels.data()))
+        return false;
+    keepPlate(area, pixels.data(), leftOut);
+    return true;
+}
+
+void X11RectGrabber::keepPlate(const QRect& wanted, const uint8_t* pixels,
+                               const std::vector<std::pair<uint32_t, QRect>>& leftOut)
+{
+    m_plate.assign(pixels, pixels + size_t(m_size.width()) * size_t(m_size.height()) * 4);
+    m_plateRect = wanted;
+    m_plateStains.clear();
+    for (const auto& [window, bounds] : leftOut)
+        if (bounds.intersects(wanted))
+            m_plateStains.push_back(bounds & wanted);
+}
+
+bool X11RectGrabber::grabPlain(const QRect& wanted, uint8_t* out)
+{
     const int width = m_size.width();
     const int height = m_size.height();
-    const QRect wanted(rect.topLeft(), m_size);
     const QRect clipped = wanted & QRect(QPoint(0, 0), m_screenSize);
     if (clipped != wanted)
         std::memset(out, 0, size_t(width) * size_t(height) * 4);
@@ -155,14 +188,21 @@ bool X11RectGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
                         rowBytes);
     }
     X11OpaquePixels::fill(out, width, height, std::ptrdiff_t(width) * 4);
-    // Kept now and then (and at once when the rectangle moved) for composed grabs.
-    if (wanted != m_plateRect || ++m_plainGrabs % 30 == 0) {
-        m_plate.assign(out, out + size_t(width) * size_t(height) * 4);
-        m_plateRect = wanted;
-    }
-    if (withCursor)
-        drawCursor(wanted, out);
     return true;
+}
+
+std::optional<QPoint> X11RectGrabber::bareDesktopPoint(const QRect& area, const std::vector<QRect>& covering,
+                                                       const std::vector<QRect>& stains, int step)
+{
+    const auto meets = [](const std::vector<QRect>& rects, QPoint p) {
+        return std::any_of(rects.cbegin(), rects.cend(), [p](const QRect& r) { return r.contains(p); });
+    };
+    step = std::max(step, 1);
+    for (int y = area.top() + step / 2; y <= area.bottom(); y += step)
+        for (int x = area.left() + step / 2; x <= area.right(); x += step)
+            if (!meets(covering, {x, y}) && !meets(stains, {x, y}))
+                return QPoint(x, y);
+    return std::nullopt;
 }
 
 void X11RectGrabber::drawCursor(const QRect& rect, uint8_t* out)
@@ -283,41 +323,52 @@ bool X11RectGrabber::compose(const QRect& rect, const std::vector<std::pair<uint
         attributes[size_t(i)] = xcb_get_window_attributes(m_connection, children[i]);
         geometries[size_t(i)] = xcb_get_geometry(m_connection, children[i]);
     }
-    // Bottom to top, as the server stacks them.
+    // The viewable windows drawn into the picture, bottom to top as the server stacks them.
+    struct Drawn {
+        xcb_window_t window;
+        QRect bounds;
+        uint32_t format;
+    };
+    std::vector<Drawn> drawn;
     for (int i = 0; i < count; ++i) {
-        auto* a = xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr);
-        auto* g = xcb_get_geometry_reply(m_connection, geometries[size_t(i)], nullptr);
+        const X11::Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr));
+        const X11::Reply<xcb_get_geometry_reply_t> g(
+            xcb_get_geometry_reply(m_connection, geometries[size_t(i)], nullptr));
         const xcb_window_t window = children[i];
         bool leftOutWindow = !only.empty() && std::find(only.begin(), only.end(), window) == only.end();
         for (const auto& entry : leftOut)
             leftOutWindow = leftOutWindow || entry.first == window;
         if (a && g && !leftOutWindow && a->map_state == XCB_MAP_STATE_VIEWABLE &&
-            a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
-            const QRect bounds(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
-            const uint32_t format = formatOf(a->visual);
-            if (format && bounds.intersects(rect)) {
-                const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
-                auto* failed =
-                    xcb_request_check(m_connection,
-                                      xcb_composite_name_window_pixmap_checked(m_connection, window, pixmap));
-                if (!failed) {
-                    const xcb_render_picture_t picture = xcb_generate_id(m_connection);
-                    const uint32_t mode = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
-                    xcb_render_create_picture(m_connection, picture, pixmap, format, XCB_RENDER_CP_SUBWINDOW_MODE,
-                                              &mode);
-                    xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE, m_canvasPicture, 0,
-                                         0, 0, 0, int16_t(bounds.x() - rect.x()), int16_t(bounds.y() - rect.y()),
-                                         uint16_t(bounds.width()), uint16_t(bounds.height()));
-                    xcb_render_free_picture(m_connection, picture);
-                    xcb_free_pixmap(m_connection, pixmap);
-                }
-                std::free(failed);
-            }
-        }
-        std::free(a);
-        std::free(g);
+            a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            drawn.push_back({window, QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width),
+                             formatOf(a->visual)});
     }
     std::free(tree);
+    if (only.empty() && m_plateRect == rect && m_plate.size() == bytes && !m_plateStains.empty()) {
+        std::vector<QRect> covering;
+        for (const Drawn& each : drawn)
+            covering.push_back(each.bounds);
+        cleanStains(rect, covering);
+    }
+    for (const Drawn& each : drawn) {
+        if (!each.format || !each.bounds.intersects(rect))
+            continue;
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        const X11::Error failed(
+            xcb_request_check(m_connection,
+                              xcb_composite_name_window_pixmap_checked(m_connection, each.window, pixmap)));
+        if (failed)
+            continue;
+        const xcb_render_picture_t picture = xcb_generate_id(m_connection);
+        const uint32_t mode = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+        xcb_render_create_picture(m_connection, picture, pixmap, each.format, XCB_RENDER_CP_SUBWINDOW_MODE, &mode);
+        xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE, m_canvasPicture, 0, 0, 0, 0,
+                             int16_t(each.bounds.x() - rect.x()), int16_t(each.bounds.y() - rect.y()),
+                             uint16_t(each.bounds.width()), uint16_t(each.bounds.height()));
+        xcb_render_free_picture(m_connection, picture);
+        xcb_free_pixmap(m_connection, pixmap);
+    }
     auto* reply = xcb_shm_get_image_reply(m_connection,
                                           xcb_shm_get_image(m_connection, m_canvas, 0, 0, uint16_t(m_size.width()),
                                                             uint16_t(m_size.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
@@ -329,6 +380,73 @@ bool X11RectGrabber::compose(const QRect& rect, const std::vector<std::pair<uint
     std::memcpy(out, m_shm, size_t(m_size.width()) * size_t(m_size.height()) * 4);
     X11OpaquePixels::fill(out, m_size.width(), m_size.height(), std::ptrdiff_t(m_size.width()) * 4);
     return true;
+}
+
+namespace {
+
+// The wallpaper a compositor draws behind the windows, where a setter left one
+// on the root; none otherwise.
+std::optional<xcb_pixmap_t> rootPixmap(xcb_connection_t* c, xcb_window_t root, uint8_t depth)
+{
+    for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"}) {
+        const X11::Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            continue;
+        const X11::Reply<xcb_get_property_reply_t> property(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 4)
+            continue;
+        const xcb_pixmap_t pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+        const X11::Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+        if (geometry && geometry->depth == depth)
+            return pixmap;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void X11RectGrabber::cleanStains(const QRect& rect, const std::vector<QRect>& covering)
+{
+    std::vector<QRect> stains;
+    std::vector<xcb_rectangle_t> boxes;
+    for (const QRect& stain : m_plateStains) {
+        const QRect part = stain & rect;
+        if (part.isEmpty())
+            continue;
+        stains.push_back(part);
+        boxes.push_back({int16_t(part.x() - rect.x()), int16_t(part.y() - rect.y()), uint16_t(part.width()),
+                         uint16_t(part.height())});
+    }
+    if (boxes.empty())
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    if (const std::optional<xcb_pixmap_t> wallpaper = rootPixmap(m_connection, m_root, screen->root_depth)) {
+        const xcb_render_picture_t picture = xcb_generate_id(m_connection);
+        const uint32_t repeat = XCB_RENDER_REPEAT_NORMAL;
+        xcb_render_create_picture(m_connection, picture, *wallpaper, formatOf(screen->root_visual),
+                                  XCB_RENDER_CP_REPEAT, &repeat);
+        for (const xcb_rectangle_t& box : boxes)
+            xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, picture, XCB_NONE, m_canvasPicture,
+                                 int16_t(box.x + rect.x()), int16_t(box.y + rect.y()), 0, 0, box.x, box.y, box.width,
+                                 box.height);
+        xcb_render_free_picture(m_connection, picture);
+        return;
+    }
+    // No wallpaper: the compositor fills the bare desktop with one colour,
+    // which the plate shows wherever no window lies. Where windows cover all
+    // of it (a presented screen's overlay does), the grey that compositors of
+    // xcompmgr's line fill with.
+    xcb_render_color_t colour{0x8080, 0x8080, 0x8080, 0xFFFF};
+    if (const std::optional<QPoint> bare = bareDesktopPoint(rect, covering, stains)) {
+        const uint8_t* pixel =
+            m_plate.data() + (size_t(bare->y() - rect.y()) * size_t(m_size.width()) + size_t(bare->x() - rect.x())) * 4;
+        colour = {uint16_t(pixel[2] * 257), uint16_t(pixel[1] * 257), uint16_t(pixel[0] * 257), 0xFFFF};
+    }
+    xcb_render_fill_rectangles(m_connection, XCB_RENDER_PICT_OP_SRC, m_canvasPicture, colour, uint32_t(boxes.size()),
+                               boxes.data());
 }
 
 }  // namespace Platform

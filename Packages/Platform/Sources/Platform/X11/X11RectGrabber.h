@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,27 @@ public:
     // top-level window's own picture instead, in stacking order.
     bool grab(const QRect& rect, bool drawCursor, uint8_t* out,
               const std::vector<std::pair<uint32_t, QRect>>& leftOut = {});
+    // A plain grab of `rect` kept at once as the desktop behind the composed
+    // grabs that follow. Where the `left out` windows lay on it, a composed
+    // grab shows the desktop's background instead: the root's wallpaper
+    // pixmap, else the colour of the bare desktop elsewhere in the picture,
+    // else the compositor's usual grey.
+    bool takePlate(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut);
     // Only these top-level windows' own pictures, on black: a window's
     // recording, whole even where other windows cover it.
     bool grabWindows(const QRect& rect, bool drawCursor, uint8_t* out, const std::vector<uint32_t>& only);
 
+    // A point of `area` (root pixels) on the bare desktop, in no `covering`
+    // window and none of the `stains`, looked for on a grid of `step` pixels;
+    // none when every grid point is covered.
+    static std::optional<QPoint> bareDesktopPoint(const QRect& area, const std::vector<QRect>& covering,
+                                                  const std::vector<QRect>& stains, int step = 8);
+
 private:
+    bool grabPlain(const QRect& wanted, uint8_t* out);
+    void keepPlate(const QRect& wanted, const uint8_t* pixels, const std::vector<std::pair<uint32_t, QRect>>& leftOut);
+    // Paints the desktop's background over the plate's stains on the canvas.
+    void cleanStains(const QRect& rect, const std::vector<QRect>& covering);
     void drawCursor(const QRect& rect, uint8_t* out);
     bool compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out,
                  const std::vector<uint32_t>& only = {});
@@ -66,6 +83,8 @@ private:
     // plain grab of the rectangle stands in for it.
     std::vector<uint8_t> m_plate;
     QRect m_plateRect;
+    // Where left-out windows lay when the plate was grabbed (root pixels).
+    std::vector<QRect> m_plateStains;
     int m_plainGrabs = 0;
     int m_pointerY = -1;
 };

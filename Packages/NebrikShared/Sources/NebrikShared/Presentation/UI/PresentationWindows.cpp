@@ -118,6 +118,11 @@ public:
             m_panel->setAllowsKey(allows);
     }
     bool isKey() const override { return m_panel && m_panel->isKey(); }
+    void becomeKey() override
+    {
+        if (m_panel && m_panel->becomeKey(0))
+            m_canvas->setFocus(Qt::OtherFocusReason);
+    }
     void resignKeyWithoutHiding() override
     {
         if (m_panel)
@@ -345,16 +350,15 @@ void captureScreen(const RecordingScreen& screen, const QList<uint32_t>& keep,
             grabber = std::make_unique<Platform::X11RectGrabber>();
             grabberSize = pixels.size();
             QString error;
-            if (!grabber->open(pixels.size(), &error)) {
+            if (!grabber->open(pixels.size(), &error))
                 grabber.reset();
-            } else {
-                // A composed grab lays the windows over the last plain grab of
-                // the rectangle, the desktop behind them: take one first.
-                QImage plate(pixels.size(), QImage::Format_RGB32);
-                if (!grabber->grab(pixels, false, plate.bits()))
-                    grabber.reset();
-            }
         }
+        // A composed grab lays the windows over a plain grab of the rectangle,
+        // the desktop behind them: a fresh one for each snapshot, so that no
+        // window gone since lingers, and with the desktop's own background
+        // where our windows lie on it.
+        if (grabber && !grabber->takePlate(pixels, leftOut))
+            grabber.reset();
         if (grabber) {
             QImage image(pixels.size(), QImage::Format_RGB32);
             // The server leaves the fourth byte as it likes: RGB32 says it is

@@ -104,7 +104,9 @@ struct AppSettings {
     std::optional<GlobalHotkeyBinding> translateRegionHotkey = GlobalHotkeyBinding::defaultTranslateRegion;
     bool autoTranslateClipboard = false;
     bool autoTranslateAllowsCloud = false;
-    DoubleTapModifier presentationDrawModifier = DoubleTapModifier::control;
+    // Super: programs leave it to the desktop, so holding it to draw takes no
+    // program's shortcut (Ctrl+S would make a snapshot, Alt opens menus).
+    DoubleTapModifier presentationDrawModifier = DoubleTapModifier::command;
     // Double taps.
     DoubleTapModifier doubleTapModifier = DoubleTapModifier::off;
     DoubleTapModifier pinFirstItemDoubleTapModifier = DoubleTapModifier::off;

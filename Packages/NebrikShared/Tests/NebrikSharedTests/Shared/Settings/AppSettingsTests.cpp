@@ -31,6 +31,7 @@ TEST(AppSettingsRecord, DefaultsAndTheTwoPanelHotkeys)
     EXPECT_EQ(d.textExpansionPrefix, QStringLiteral(";"));
     EXPECT_EQ(d.categories, FilterCategory::builtinDefaults());
     EXPECT_EQ(d.annotationDrawModifier, DoubleTapModifier::control);
+    EXPECT_EQ(d.presentationDrawModifier, DoubleTapModifier::command);  // Super
     EXPECT_EQ(d.captureCardCorner, CaptureCardCorner::bottomRight);
     EXPECT_EQ(d.audioRecordingQuality, AudioRecordingQuality::standard);
     EXPECT_EQ(&AppSettings::defaultSettings(), &d);  // built once

@@ -260,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"recordingCameraBackground", 1},
                   {"audioRecordingQuality", "hi"},
                   {"annotationDrawModifier", "shift"},
+                  {"presentationDrawModifier", "hyper"},
                   {"doubleTapModifier", "Command"}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.panelDisplayMode, PanelDisplayMode::window);
@@ -269,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.recordingCameraBackground, RecordingCameraBackground::none);
                      EXPECT_EQ(s.audioRecordingQuality, AudioRecordingQuality::standard);
                      EXPECT_EQ(s.annotationDrawModifier, DoubleTapModifier::control);
+                     EXPECT_EQ(s.presentationDrawModifier, DoubleTapModifier::command);
                      EXPECT_EQ(s.doubleTapModifier, DoubleTapModifier::off);
                  }},
         // Strings of another kind give none.

@@ -105,6 +105,48 @@ TEST_F(LiveCanvasTest, WheelOverASelectionSizesOrFadesItAsOneStepPerRun)
     EXPECT_EQ(canvas.undoStack().pastCount(), before + 3);
 }
 
+TEST_F(LiveCanvasTest, WheelOverASelectedTextSizesItsFontWithinEightTo120)
+{
+    struct Case {
+        double fontSize;
+        Step step;
+        int notches;
+        double expected;
+    };
+    const Case cases[] = {
+        {18, lines(1), 1, 19},
+        {18, lines(1, true), 1, 28},
+        {18, {0, 3, true, false, false}, 1, 18.3},  // a trackpad's pixels
+        {18, lines(-1), 20, 8},                     // the lower bound
+        {9, lines(-1, true), 1, 8},                 // one Shift notch past it
+        {18, lines(1), 200, 120},                   // the upper bound
+        {118, lines(1, true), 1, 120},
+        {120, lines(-1), 1, 119},  // back down from the bound
+    };
+    for (const Case& c : cases) {
+        LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
+        fresh.drawingEnabled = true;
+        fresh.selectionRequiresCommand = true;
+        fresh.fontSize = c.fontSize;
+        fresh.typedText = [] { return QStringLiteral("Label"); };
+        fresh.tool = LiveAnnotationTool::text;
+        fresh.press({200, 200}, 1, {});
+        fresh.release();
+        fresh.commitTextEditing();
+        ASSERT_EQ(fresh.document().elements.size(), 1);
+        const AnnotationElement typed = fresh.document().elements.first();
+        ASSERT_EQ(fresh.selectedID(), typed.id) << "a committed text stays selected";
+        for (int i = 0; i < c.notches; ++i)
+            EXPECT_TRUE(fresh.scrollWheel(c.step, {}));
+        const AnnotationElement sized = *fresh.element(typed.id);
+        EXPECT_NEAR(sized.style.fontSize, c.expected, 1e-9) << c.fontSize << " after " << c.notches;
+        // The font alone: its width, the next text's size and the read-out stay.
+        EXPECT_EQ(sized.style.lineWidth, typed.style.lineWidth);
+        EXPECT_FALSE(fresh.pendingSize(LiveAnnotationTool::text));
+        EXPECT_FALSE(fresh.sizeHint());
+    }
+}
+
 TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
 {
     canvas.fontSize = 18;

@@ -5,10 +5,13 @@
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace NebrikShared {
@@ -61,8 +64,16 @@ bool KeyableOverlayPanel::becomeKey(quint32 time)
         return false;
     const uint32_t own = uint32_t(winId());
     const uint32_t previous = focusedWindow();
-    if (previous != own)
+    if (previous != own) {
         m_previousFocus = previous;
+        // From another panel (drawing moved to another screen): the window
+        // that panel took the keyboard from is the one to give it back to.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = dynamic_cast<KeyableOverlayPanel*>(widget); panel && panel != this &&
+                                                                          panel->testAttribute(Qt::WA_WState_Created) &&
+                                                                          uint32_t(panel->internalWinId()) == previous)
+                m_previousFocus = std::exchange(panel->m_previousFocus, 0);
+    }
     m_floating->setAcceptsKeyFocus(true);
     setInputFocus(own, time ? time : XCB_CURRENT_TIME);
     return true;
@@ -158,7 +169,9 @@ void KeyableOverlayPanel::becomeKeyOnPress(QWidget& child, std::function<bool()>
 {
     QPointer<KeyableOverlayPanel> self(this);
     child.installEventFilter(new PressWatch(&child, [self, drawing = std::move(drawing)](quint32 time) {
-        if (self && drawing && drawing())
+        // Already key as Qt knows it: no round trip to the server, which would
+        // hold up the drag's first motions until Qt merges them.
+        if (self && drawing && drawing() && QGuiApplication::focusWindow() != self->windowHandle())
             self->becomeKey(time);
     }));
 }
