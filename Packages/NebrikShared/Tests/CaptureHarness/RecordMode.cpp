@@ -193,7 +193,8 @@ void RecordMode::fail(const QString& message, const QString& toast)
     std::fprintf(stderr, "[Nebrik] recording failed: %s\n", qPrintable(message));
     QApplication::beep();
     ScreenshotToast::show(toast.isEmpty() ? L(QStringLiteral("record.toast.failed")) : toast, 1.6,
-                          Platform::ScreenList::system(), Platform::Scheduler::shared(), Platform::WindowStack::shared());
+                          Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                          Platform::WindowStack::shared());
     if (auto finish = std::exchange(m_finish, nullptr))
         finish(QStringLiteral("error"), {{QStringLiteral("message"), message}});
 }

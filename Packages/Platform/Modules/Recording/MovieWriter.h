@@ -8,8 +8,8 @@
 #include "RecordingSupport.h"
 
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 

@@ -466,8 +466,7 @@ TEST_F(RecordingScenario, AStillScreenLastsAsLongAsItWasRecorded)
         ASSERT_EQ(result->value("result"), "file") << c.name;
         EXPECT_LT(result->value("frames").toInt(), 30) << c.name << ": a still screen gives few frames";
         const QJsonObject info = probe(result->value("path").toString());
-        EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), c.expected, 0.3)
-            << c.name;
+        EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), c.expected, 0.3) << c.name;
         const QJsonObject video = info.value("streams").toArray().at(0).toObject();
         EXPECT_EQ(video.value("width"), 330) << c.name;
         EXPECT_NEAR(video.value("duration").toString().toDouble(), c.expected, 0.3) << c.name;

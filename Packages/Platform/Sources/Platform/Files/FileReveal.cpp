@@ -73,9 +73,10 @@ Steps desktopSteps(const QDBusConnection& bus, TellFolder tellFolder)
 {
     Steps steps;
     steps.showInFileManager = [bus](const QString& file, std::function<void(bool)> done) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                           QStringLiteral("/org/freedesktop/FileManager1"),
+                                           QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
         call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
         // A file manager that is started by the call may take a few seconds to answer.
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 25000));
@@ -99,11 +100,10 @@ Steps desktopSteps(const QDBusConnection& bus, TellFolder tellFolder)
                 opener->deleteLater();
             }
         });
-        QObject::connect(opener, &QProcess::finished, opener,
-                         [opener, told](int code, QProcess::ExitStatus status) {
-                             told(status == QProcess::NormalExit && code == 0);
-                             opener->deleteLater();
-                         });
+        QObject::connect(opener, &QProcess::finished, opener, [opener, told](int code, QProcess::ExitStatus status) {
+            told(status == QProcess::NormalExit && code == 0);
+            opener->deleteLater();
+        });
         QTimer::singleShot(kOpenerPatienceMs, opener, [told] { told(true); });
         opener->start();
     };

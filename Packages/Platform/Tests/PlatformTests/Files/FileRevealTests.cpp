@@ -12,8 +12,8 @@
 #include <QDesktopServices>
 #include <QObject>
 #include <QProcess>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -112,9 +112,15 @@ TEST(FileReveal, EachWayIsTriedOnlyWhenTheOneBeforeFailed)
         {"the file manager shows it", path, true, true, {"show " + path}},
         {"no file manager: the folder opens", path, false, true, {"show " + path, "open " + folder}},
         {"neither: the folder is named", path, false, false, {"show " + path, "open " + folder, "tell " + folder}},
-        {"dot segments are resolved first", root.path() + "/notes/x/../run me.sh", false, false,
+        {"dot segments are resolved first",
+         root.path() + "/notes/x/../run me.sh",
+         false,
+         false,
          {"show " + path, "open " + folder, "tell " + folder}},
-        {"inside a file: nothing is opened, the holder is named", path + "/inner", false, true,
+        {"inside a file: nothing is opened, the holder is named",
+         path + "/inner",
+         false,
+         true,
          {"show " + path + "/inner", "tell " + path}},
         {"a relative path: nothing", "notes/run me.sh", true, true, {}},
     };
@@ -164,10 +170,11 @@ TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
         QFile::remove(noted);
         QFile::remove(bin + "/xdg-open");
         if (c.exitCode) {
-            ASSERT_TRUE(TestSupport::writeFile(bin + "/xdg-open", QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
-                                                                      .arg(noted)
-                                                                      .arg(*c.exitCode)
-                                                                      .toUtf8()));
+            ASSERT_TRUE(TestSupport::writeFile(bin + "/xdg-open",
+                                               QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                                                   .arg(noted)
+                                                   .arg(*c.exitCode)
+                                                   .toUtf8()));
             QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         // Only our own bin: no real opener is ever started.
@@ -176,8 +183,7 @@ TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
         bool finished = false;
         ASSERT_TRUE(Platform::FileReveal::reveal(path, program, [&](const QString& f) { told = f; }));
         // Told, or the opener has run and its answer had time to arrive.
-        finished = TestSupport::waitUntil(
-            [&] { return told.has_value() || (QFile::exists(noted) && !c.told); }, 30000);
+        finished = TestSupport::waitUntil([&] { return told.has_value() || (QFile::exists(noted) && !c.told); }, 30000);
         EXPECT_TRUE(finished) << c.name;
         if (!c.told)
             QTest::qWait(500);
@@ -186,7 +192,8 @@ TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
         if (told)
             EXPECT_EQ(*told, folder) << c.name;
         if (c.exitCode)
-            EXPECT_EQ(TestSupport::readFile(noted).trimmed(), QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toUtf8())
+            EXPECT_EQ(TestSupport::readFile(noted).trimmed(),
+                      QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toUtf8())
                 << c.name << ": the folder, never the file";
     }
 }

@@ -1,7 +1,7 @@
 #include "NebrikShared/Shared/System/FinderReveal.h"
 
-#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/FileReveal.h"
 
 #include <QDBusConnection>
@@ -29,12 +29,12 @@ void select(const QStringList& paths, TellFolder tellFolder)
 {
     if (paths.isEmpty())
         return;
-    SecurityScopedFileAccess::withAccess(
-        paths, [tellFolder = std::move(tellFolder)](const QList<SecurityScopedFileAccess::Access>& accesses) {
-            for (const auto& access : accesses)
-                if (access.url.isLocalFile())
-                    Platform::FileReveal::reveal(access.url.toLocalFile(), QDBusConnection::sessionBus(), tellFolder);
-        });
+    SecurityScopedFileAccess::withAccess(paths, [tellFolder = std::move(tellFolder)](
+                                                    const QList<SecurityScopedFileAccess::Access>& accesses) {
+        for (const auto& access : accesses)
+            if (access.url.isLocalFile())
+                Platform::FileReveal::reveal(access.url.toLocalFile(), QDBusConnection::sessionBus(), tellFolder);
+    });
 }
 
 QString notShownText(const QString& folder)

@@ -12,16 +12,16 @@
 #include "Platform/X11/X11Window.h"
 
 #include <QDebug>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace NebrikShared {
 
