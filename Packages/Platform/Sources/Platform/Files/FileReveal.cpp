@@ -1,6 +1,5 @@
 #include "Platform/Files/FileReveal.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -12,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 namespace Platform::FileReveal {
 
@@ -89,7 +89,9 @@ Steps desktopSteps(const QDBusConnection& bus, TellFolder tellFolder)
     steps.openFolder = [](const QString& folder, std::function<void(bool)> done) {
         const auto told = once(std::move(done));
         // The URL is xdg-open's one argument; no shell is involved.
-        auto* opener = new QProcess(QCoreApplication::instance());
+        // Without a parent: a handler still running in the foreground when the
+        // program quits is left running, not killed with it.
+        auto* opener = new QProcess;
         opener->setProgram(QStringLiteral("xdg-open"));
         opener->setArguments({QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
         opener->setStandardOutputFile(QProcess::nullDevice());
