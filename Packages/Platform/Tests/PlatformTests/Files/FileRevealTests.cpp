@@ -189,12 +189,14 @@ TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
             QTest::qWait(500);
         qputenv("PATH", oldPath);
         EXPECT_EQ(told.has_value(), c.told) << c.name;
-        if (told)
+        if (told) {
             EXPECT_EQ(*told, folder) << c.name;
-        if (c.exitCode)
+        }
+        if (c.exitCode) {
             EXPECT_EQ(TestSupport::readFile(noted).trimmed(),
                       QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toUtf8())
                 << c.name << ": the folder, never the file";
+        }
     }
 }
 
