@@ -248,7 +248,9 @@ void Harness::setUpCoordinator()
                                          : QStringLiteral("translate.unavailable.needsOS15orCloud");
     };
     services.openFile = [](const QString& path) { FinderReveal::open(path); };
-    services.revealFile = [](const QString& path) { FinderReveal::select(path); };
+    services.revealFile = [toast = services.toast](const QString& path) {
+        FinderReveal::select(path, [toast](const QString& folder) { toast(FinderReveal::notShownText(folder), 4); });
+    };
     services.trash = [this](const QString& path, std::function<void(bool)> done) {
         m_cards->trash(path, std::move(done));
     };

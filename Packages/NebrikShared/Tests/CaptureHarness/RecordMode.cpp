@@ -188,12 +188,13 @@ RecordMode::~RecordMode()
     cancel();
 }
 
-void RecordMode::fail(const QString& message)
+void RecordMode::fail(const QString& message, const QString& toast)
 {
     std::fprintf(stderr, "[Nebrik] recording failed: %s\n", qPrintable(message));
     QApplication::beep();
-    ScreenshotToast::show(L(QStringLiteral("record.toast.failed")), 1.6, Platform::ScreenList::system(),
-                          Platform::Scheduler::shared(), Platform::WindowStack::shared());
+    ScreenshotToast::show(toast.isEmpty() ? L(QStringLiteral("record.toast.failed")) : toast, 1.6,
+                          Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                          Platform::WindowStack::shared());
     if (auto finish = std::exchange(m_finish, nullptr))
         finish(QStringLiteral("error"), {{QStringLiteral("message"), message}});
 }
@@ -218,6 +219,10 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
             return fail(RecordingError(RecordingError::Kind::windowNotFound).description());
     } else {
         target = RecordingTarget::displayUnderCursor(screens, Platform::ScreenList::system().pointerLocation());
+        if (!target) {
+            const QString refusal = L(QStringLiteral("record.toast.noMonitor"));
+            return fail(refusal, refusal);
+        }
     }
     if (!target)
         return fail(RecordingError(RecordingError::Kind::displayNotFound).description());

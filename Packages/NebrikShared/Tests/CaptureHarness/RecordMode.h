@@ -67,7 +67,8 @@ public:
     static void recoverLeftovers(const QString& inProgressFolder);
 
 private:
-    void fail(const QString& message);
+    // An error result with the message; the toast says `toast`, else that the recording failed.
+    void fail(const QString& message, const QString& toast = {});
     enum class WhitelistOrigin { sessionStart, overlaysChanged };
     // Hands the windows let into the picture to the engine.
     void refreshOverlayWhitelist(WhitelistOrigin origin);

@@ -188,15 +188,25 @@ void CaptureSession::setLeftOutWindows(const QList<QPair<uint32_t, QRect>>& wind
         m_leftOut.emplace_back(window, bounds);
 }
 
+int64_t CaptureSession::currentSlot() const
+{
+    return std::max<int64_t>(0, (monotonicNs() - m_startNs) / R::FrameSlots(m_settings.writer.fps).period());
+}
+
 void CaptureSession::pause()
 {
+    if (m_paused.load())
+        return;
+    m_pausedAt = currentSlot();
     m_paused = true;
 }
 
 void CaptureSession::resume()
 {
+    if (!m_paused.load())
+        return;
     if (m_writer)
-        m_writer->markResume();
+        m_writer->markPause(m_pausedAt.load(), currentSlot());
     m_forceFrame = true;
     m_paused = false;
 }
@@ -218,6 +228,8 @@ void CaptureSession::halt()
 
 R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
 {
+    // Stopped while paused, the movie ends where the pause began.
+    const int64_t endSlot = m_paused.load() ? m_pausedAt.load() : currentSlot();
     halt();
     m_sound.stop();
     m_liveWriter = nullptr;
@@ -227,7 +239,7 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
     }
     const auto [convert, encode] = m_writer->stageMicroseconds();
     const int switches = m_writer->encoderSwitches();
-    const R::WriterOutcome outcome = m_writer->finish(counts, error);
+    const R::WriterOutcome outcome = m_writer->finish(counts, error, endSlot);
     counts->droppedFrames += m_dropped.load();
     const double frames = double(std::max<int64_t>(1, m_grabs.load()));
     const double written = double(std::max<int64_t>(1, counts->appendedFrames));

@@ -40,6 +40,8 @@ private:
     void grabLoop();
     void encodeLoop();
     void halt();
+    // The frame slot of this moment (1/fps s each since the start).
+    int64_t currentSlot() const;
 
     Settings m_settings;
     std::unique_ptr<MovieWriter> m_writer;
@@ -61,6 +63,7 @@ private:
     bool m_stopping = false;
     bool m_grabDone = false;
     std::atomic<bool> m_paused{false};
+    std::atomic<int64_t> m_pausedAt{0};
     std::atomic<bool> m_forceFrame{true};
     std::atomic<int64_t> m_dropped{0};
     std::atomic<int64_t> m_grabNs{0};

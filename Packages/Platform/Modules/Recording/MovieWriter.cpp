@@ -1,5 +1,6 @@
 #include "MovieWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -286,17 +287,22 @@ bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
     } else {
         ++m_dropped;
     }
-    if (m_resumePending) {
-        m_resumePending = false;
-        for (auto& track : m_audio) {
-            auto held = std::move(track->held);
-            track->held.clear();
-            track->heldFrames = 0;
-            for (const auto& chunk : held)
-                placeAudio(*track, chunk.samples.data(), int(chunk.samples.size() / 2), chunk.position);
-        }
-    }
+    // A frame from before a pause leaves the sound after it waiting.
+    if (m_resumePending && !m_timeline.awaitsResume())
+        placeHeldAudio();
     return written;
+}
+
+void MovieWriter::placeHeldAudio()
+{
+    m_resumePending = false;
+    for (auto& track : m_audio) {
+        auto held = std::move(track->held);
+        track->held.clear();
+        track->heldFrames = 0;
+        for (const auto& chunk : held)
+            placeAudio(*track, chunk.samples.data(), int(chunk.samples.size() / 2), chunk.position);
+    }
 }
 
 void MovieWriter::markResume()
@@ -305,6 +311,27 @@ void MovieWriter::markResume()
     m_timeline.markResumeBoundary();
     if (m_sessionStarted)
         m_resumePending = true;
+}
+
+void MovieWriter::markPause(int64_t from, int64_t to)
+{
+    std::lock_guard lock(m_mutex);
+    m_timeline.markPause(from, to);
+    if (m_sessionStarted)
+        m_resumePending = true;
+}
+
+int64_t MovieWriter::holdUntil(int64_t endSlot)
+{
+    const int64_t end = m_timeline.adjusted(endSlot) - m_firstPts;
+    if (end - 1 > m_lastPts) {
+        // m_frame still holds the last picture converted; it is shown once
+        // more as the movie's last frame, which lasts one slot.
+        m_frame.frame->pts = end - 1;
+        if (encode(m_video.context, m_videoStream, m_frame.frame))
+            m_lastPts = end - 1;
+    }
+    return std::max(end, m_lastPts + 1);
 }
 
 void MovieWriter::appendAudio(int source, const float* samples, int frames, int64_t position)
@@ -384,7 +411,7 @@ MovieWriter::Counts MovieWriter::counts() const
     return Counts{m_appended, m_dropped, m_lastPts > 0 ? double(m_lastPts) / m_fps : 0.0};
 }
 
-MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error)
+MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error, std::optional<int64_t> endSlot)
 {
     std::unique_lock lock(m_mutex);
     *counts = Counts{m_appended, m_dropped, m_lastPts > 0 ? double(m_lastPts) / m_fps : 0.0};
@@ -393,6 +420,8 @@ MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error)
         cancel();
         return Outcome::noFrames;
     }
+    if (endSlot && m_error.isEmpty())
+        counts->duration = double(holdUntil(*endSlot)) / m_fps;
     if (m_error.isEmpty()) {
         for (auto& track : m_audio) {
             for (const auto& chunk : track->held)

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     bool appendVideo(const uint8_t* bgra, int stride, int64_t slot);
     void appendAudio(int track, const float* samples, int frames, int64_t position);
     void markResume();
+    // A pause from slot `from` to slot `to`: exactly that stretch is cut.
+    void markPause(int64_t from, int64_t to);
     // Asks for x264's fastest preset (true) or the settings' one; the switch
     // happens at the next frame, which becomes a key frame.
     void setFastEncoding(bool fast);
@@ -37,7 +40,9 @@ public:
     // Time spent converting frames to YUV and encoding them, in total.
     std::pair<int64_t, int64_t> stageMicroseconds() const;
     Counts counts() const;
-    Outcome finish(Counts* counts, QString* error);
+    // With `endSlot`, the recording's end: the last picture is held until
+    // then, so a still screen lasts as long as it was recorded.
+    Outcome finish(Counts* counts, QString* error, std::optional<int64_t> endSlot = std::nullopt);
     void cancel();
 
 private:
@@ -63,6 +68,10 @@ private:
     void switchEncoder();
     bool addAudio(AudioTrack& track, QString* error);
     void placeAudio(AudioTrack& track, const float* samples, int frames, int64_t position);
+    void placeHeldAudio();
+    // Repeats the last picture so that it lasts until `endSlot`; the movie's
+    // end in its own ticks.
+    int64_t holdUntil(int64_t endSlot);
     void encodeAudio(AudioTrack& track, bool flush);
     bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame);
     void fail(const QString& text);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -278,6 +279,57 @@ TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnRet
         TestSupport::waitUntil([&] { return QDir(audioInProgress()).entryList({"*.mov"}, QDir::Files).isEmpty(); },
                                kTimeoutMs))
         << "the movie is removed";
+    EXPECT_TRUE(savedFiles().isEmpty());
+}
+
+// The question lies clear of the bar, which stays above every window, and
+// its Discard button is clicked where it shows on the screen: the default
+// button, the one framed in the highlight colour in the box's lower half.
+TEST_F(AudioRecordingScenario, TheDiscardButtonIsClickedWhereItShows)
+{
+    const QString id = startWithMicrophone();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(tickAt(id, 1));
+    const QString question = start("audioDiscard");
+    QString window;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            window = QString::fromUtf8(run("xdotool", {"search", "--name", "Discard this recording\\?"}).out)
+                         .trimmed()
+                         .section('\n', 0, 0);
+            return !window.isEmpty();
+        },
+        kTimeoutMs));
+    std::optional<QRect> box;
+    std::optional<QRect> bar;
+    // Placed once shown: waited for until it stays put beside the bar.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            box = windowGeometry({"-id", window});
+            bar = windowGeometry({"-name", "audio recording bar"});
+            return box && bar && !box->intersects(*bar) && box->width() > 0;
+        },
+        kTimeoutMs));
+    const QImage screen(grabRoot(dir.path(), "discard.png"));
+    ASSERT_FALSE(screen.isNull());
+    QRect button;
+    for (int y = box->center().y(); y <= box->bottom(); ++y)
+        for (int x = box->left(); x <= box->right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.blue() - c.red() > 50)
+                button |= QRect(x, y, 1, 1);
+        }
+    ASSERT_TRUE(button.isValid()) << "no default button found in the box";
+    EXPECT_GE(button.width(), 40);
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--sync", QString::number(button.center().x()), QString::number(button.center().y())}));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    const auto answered = result(question);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->value("result"), "discarded");
+    const auto done = result(id);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->value("result"), "cancelled");
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 

@@ -443,6 +443,36 @@ TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
     }
 }
 
+// Nothing changes on a bare stretch of the desktop: the last picture is held
+// until the recording stops, and a pause is cut exactly as long as it was.
+TEST_F(RecordingScenario, AStillScreenLastsAsLongAsItWasRecorded)
+{
+    struct Case {
+        const char* name;
+        QString options;
+        double expected;
+    };
+    const Case cases[] = {
+        {"five still seconds", "'seconds': <5.0>", 5.0},
+        {"still seconds with a pause", "'seconds': <6.0>, 'pauses': <[[2.0, 4.0]]>", 4.0},
+    };
+    Harness harness(home);
+    startHarness(harness);
+    for (const Case& c : cases) {
+        // 331×247 of the empty root window, away from the pointer and the tray.
+        const QString id = startRecording(QStringLiteral("{'rect': <[40, 500, 331, 247]>, %1}").arg(c.options));
+        const auto result = waitForResult(harness, id);
+        ASSERT_TRUE(result) << c.name;
+        ASSERT_EQ(result->value("result"), "file") << c.name;
+        EXPECT_LT(result->value("frames").toInt(), 30) << c.name << ": a still screen gives few frames";
+        const QJsonObject info = probe(result->value("path").toString());
+        EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), c.expected, 0.3) << c.name;
+        const QJsonObject video = info.value("streams").toArray().at(0).toObject();
+        EXPECT_EQ(video.value("width"), 330) << c.name;
+        EXPECT_NEAR(video.value("duration").toString().toDouble(), c.expected, 0.3) << c.name;
+    }
+}
+
 // A disk that fills up ends the recording at once, and what reached the disk
 // is delivered.
 TEST_F(RecordingScenario, AFullDiskEndsTheRecordingAndDeliversWhatWasWritten)

@@ -52,9 +52,31 @@ public:
     }
 
     void markResumeBoundary() { m_resumePending = true; }
+    // A pause whose ends are known, in ticks: exactly [from, to) is cut, at the
+    // first input at or after `to`, so a still picture shown before the pause
+    // keeps its time. Inputs before `to` still belong before the pause.
+    void markPause(int64_t from, int64_t to)
+    {
+        if (m_cut)
+            m_offset += m_cut->second - m_cut->first;
+        m_cut.reset();
+        if (to > from)
+            m_cut = std::make_pair(from, to);
+        m_resumePending = false;
+    }
+    // A marked resume or pause has not reached an input yet.
+    bool awaitsResume() const { return m_resumePending || m_cut.has_value(); }
 
     int64_t adjusted(int64_t pts)
     {
+        if (m_cut) {
+            if (pts >= m_cut->second) {
+                m_offset += m_cut->second - m_cut->first;
+                m_cut.reset();
+            }
+            m_lastInput = pts;
+            return pts - m_offset;
+        }
         if (m_resumePending && m_lastInput) {
             const int64_t gap = pts - *m_lastInput;
             if (gap > m_nominalGap)
@@ -71,6 +93,7 @@ private:
     int64_t m_offset = 0;
     std::optional<int64_t> m_lastInput;
     bool m_resumePending = false;
+    std::optional<std::pair<int64_t, int64_t>> m_cut;
 };
 
 enum class SampleFormat { float32, signed16, other };

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -92,17 +93,111 @@ TEST(FileReveal, TheFileManagerShowsTheFileAndNothingIsOpened)
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
-TEST(FileReveal, WithoutAFileManagerTheFolderIsOpenedNeverTheFile)
+// The order of the ways of showing a file: the file manager, else the
+// folder, else the person is told the folder; each only when the one before
+// failed.
+TEST(FileReveal, EachWayIsTriedOnlyWhenTheOneBeforeFailed)
 {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.isRunning());
     QTemporaryDir root;
     const QString path = root.path() + "/notes/run me.sh";
     ASSERT_TRUE(TestSupport::writeFile(path, "#!/bin/sh\n"));
-    OpenedUrls opened;
-    ASSERT_TRUE(Platform::FileReveal::reveal(path, bus.connect(QStringLiteral("program"))));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !opened.urls.isEmpty(); }, 30000));
-    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(root.path() + "/notes")});
+    const QString folder = root.path() + "/notes";
+    struct Case {
+        const char* name;
+        QString path;
+        bool shown, opened;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"the file manager shows it", path, true, true, {"show " + path}},
+        {"no file manager: the folder opens", path, false, true, {"show " + path, "open " + folder}},
+        {"neither: the folder is named", path, false, false, {"show " + path, "open " + folder, "tell " + folder}},
+        {"dot segments are resolved first",
+         root.path() + "/notes/x/../run me.sh",
+         false,
+         false,
+         {"show " + path, "open " + folder, "tell " + folder}},
+        {"inside a file: nothing is opened, the holder is named",
+         path + "/inner",
+         false,
+         true,
+         {"show " + path + "/inner", "tell " + path}},
+        {"a relative path: nothing", "notes/run me.sh", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        QStringList steps;
+        Platform::FileReveal::Steps fakes;
+        fakes.showInFileManager = [&](const QString& file, std::function<void(bool)> done) {
+            steps.append("show " + file);
+            done(c.shown);
+        };
+        fakes.openFolder = [&](const QString& opened, std::function<void(bool)> done) {
+            steps.append("open " + opened);
+            done(c.opened);
+        };
+        fakes.tellFolder = [&](const QString& told) { steps.append("tell " + told); };
+        EXPECT_EQ(Platform::FileReveal::revealWith(c.path, fakes), !c.steps.isEmpty()) << c.name;
+        EXPECT_EQ(steps, c.steps) << c.name;
+    }
+}
+
+// Without a file manager on the bus, the folder goes to xdg-open (a script of
+// the test's own first on PATH); when it fails or is missing, the person is
+// told the folder.
+TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    const QDBusConnection program = bus.connect(QStringLiteral("program"));
+    QTemporaryDir root;
+    const QString path = root.path() + "/notes/run me.sh";
+    ASSERT_TRUE(TestSupport::writeFile(path, "#!/bin/sh\n"));
+    const QString folder = root.path() + "/notes";
+    const QString bin = root.path() + "/bin";
+    const QString noted = root.path() + "/opened.txt";
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case {
+        const char* name;
+        std::optional<int> exitCode;  // none: no xdg-open at all
+        bool told;
+    };
+    const Case cases[] = {
+        {"the opener succeeds", 0, false},
+        {"the opener finds no handler", 3, true},
+        {"no opener", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(noted);
+        QFile::remove(bin + "/xdg-open");
+        if (c.exitCode) {
+            ASSERT_TRUE(TestSupport::writeFile(bin + "/xdg-open",
+                                               QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                                                   .arg(noted)
+                                                   .arg(*c.exitCode)
+                                                   .toUtf8()));
+            QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Only our own bin: no real opener is ever started.
+        qputenv("PATH", bin.toUtf8());
+        std::optional<QString> told;
+        bool finished = false;
+        ASSERT_TRUE(Platform::FileReveal::reveal(path, program, [&](const QString& f) { told = f; }));
+        // Told, or the opener has run and its answer had time to arrive.
+        finished = TestSupport::waitUntil([&] { return told.has_value() || (QFile::exists(noted) && !c.told); }, 30000);
+        EXPECT_TRUE(finished) << c.name;
+        if (!c.told)
+            QTest::qWait(500);
+        qputenv("PATH", oldPath);
+        EXPECT_EQ(told.has_value(), c.told) << c.name;
+        if (told) {
+            EXPECT_EQ(*told, folder) << c.name;
+        }
+        if (c.exitCode) {
+            EXPECT_EQ(TestSupport::readFile(noted).trimmed(),
+                      QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toUtf8())
+                << c.name << ": the folder, never the file";
+        }
+    }
 }
 
 TEST(FileReveal, OnlyAFolderIsEverOpened)

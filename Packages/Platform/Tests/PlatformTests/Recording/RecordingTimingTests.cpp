@@ -76,6 +76,35 @@ TEST(PauseTimeline, MarksWithoutEffect)
     EXPECT_EQ(unmarked.adjusted(seconds(4)), seconds(4)) << "a still screen is no pause";
 }
 
+TEST(PauseTimeline, AKnownPauseCutsExactlyItsStretch)
+{
+    // A still screen: one frame at 1 s, paused from 2 s to 5 s, the next
+    // frame at 6 s. The picture before the pause keeps its second.
+    R::PauseTimeline still(30, kScale);
+    EXPECT_EQ(still.adjusted(seconds(1)), seconds(1));
+    still.markPause(seconds(2), seconds(5));
+    EXPECT_TRUE(still.awaitsResume());
+    EXPECT_EQ(still.adjusted(seconds(1.5)), seconds(1.5)) << "a frame from before the pause, encoded late";
+    EXPECT_EQ(still.currentOffset(), 0);
+    EXPECT_EQ(still.adjusted(seconds(6)), seconds(3));
+    EXPECT_FALSE(still.awaitsResume());
+    EXPECT_EQ(still.offsetIn(48000), 3 * 48000);
+
+    // Two pauses before any frame after the first: both are cut.
+    R::PauseTimeline twice(30, kScale);
+    twice.adjusted(0);
+    twice.markPause(seconds(1), seconds(2));
+    twice.markPause(seconds(3), seconds(5));
+    EXPECT_EQ(twice.adjusted(seconds(6)), seconds(3));
+
+    // A pause of no length and an end while the pause is pending.
+    R::PauseTimeline empty(30, kScale);
+    empty.adjusted(0);
+    empty.markPause(seconds(2), seconds(2));
+    EXPECT_FALSE(empty.awaitsResume());
+    EXPECT_EQ(empty.adjusted(seconds(4)), seconds(4));
+}
+
 TEST(PeakLevel, FloatAndIntegerBlocks)
 {
     const std::vector<float> silent(64, 0.0f);

@@ -87,7 +87,10 @@ void RecordingController::beginFullScreen()
     }
     const std::optional<RecordingTarget> target = m_ports.displayUnderCursor();
     if (!target) {
+        // Refused before anything starts: a display that is not there would
+        // record a picture of no size.
         m_ports.beep();
+        m_ports.toast(L("record.toast.noMonitor"));
         return;
     }
     arm(*target, m_ports.preferredFormat(), m_ports.preferredPinAfterGIF());

@@ -42,6 +42,16 @@ double scaleOf(const RecordingScreen& screen)
     return RecordingTarget::nativeScale(screen.mode, screen.info.backingScaleFactor);
 }
 
+// Whether a screen has room for a picture: with no active monitor the
+// windowing system still reports a stand-in screen, of no size.
+bool hasArea(const RecordingScreen& screen)
+{
+    const double scale = scaleOf(screen);
+    const QRectF& frame = screen.info.frame;
+    return frame.width() * scale >= 2 && frame.height() * scale >= 2 && std::isfinite(frame.width() * scale) &&
+           std::isfinite(frame.height() * scale);
+}
+
 }  // namespace
 
 QList<RecordingScreen> RecordingTarget::currentScreens(Platform::ScreenList& screens)
@@ -65,13 +75,15 @@ std::optional<RecordingTarget> RecordingTarget::displayUnderCursor(const QList<R
 {
     const RecordingScreen* chosen = nullptr;
     for (const RecordingScreen& screen : screens) {
-        if (Platform::pointerInRect(pointer, screen.info.frame)) {
+        if (hasArea(screen) && Platform::pointerInRect(pointer, screen.info.frame)) {
             chosen = &screen;
             break;
         }
     }
-    if (!chosen && !screens.isEmpty())
-        chosen = &screens.first();
+    for (const RecordingScreen& screen : screens) {
+        if (!chosen && hasArea(screen))
+            chosen = &screen;
+    }
     if (!chosen || !chosen->displayID)
         return std::nullopt;
     return RecordingTarget{Display{*chosen->displayID, scaleOf(*chosen), std::nullopt, chosen->info.frame}};

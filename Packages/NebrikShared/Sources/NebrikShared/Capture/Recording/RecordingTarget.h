@@ -50,7 +50,8 @@ struct RecordingTarget {
     // The screens of this desktop, each with its display number.
     static QList<RecordingScreen> currentScreens(Platform::ScreenList& screens);
 
-    // Full-display target of the screen under the pointer (else the main one).
+    // Full-display target of the screen under the pointer (else the main one);
+    // none when no screen has an area (no active monitor).
     static std::optional<RecordingTarget> displayUnderCursor(const QList<RecordingScreen>& screens,
                                                              const QPointF& pointer);
     static std::optional<RecordingTarget> region(const QRectF& globalRect, const QList<RecordingScreen>& screens);

@@ -1,7 +1,11 @@
 #include "NebrikShared/Shared/System/FinderReveal.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/FileReveal.h"
+
+#include <QDBusConnection>
+#include <QDir>
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -16,20 +20,26 @@ void open(const QString& path)
     });
 }
 
-void select(const QString& path)
+void select(const QString& path, TellFolder tellFolder)
 {
-    select(QStringList{path});
+    select(QStringList{path}, std::move(tellFolder));
 }
 
-void select(const QStringList& paths)
+void select(const QStringList& paths, TellFolder tellFolder)
 {
     if (paths.isEmpty())
         return;
-    SecurityScopedFileAccess::withAccess(paths, [](const QList<SecurityScopedFileAccess::Access>& accesses) {
+    SecurityScopedFileAccess::withAccess(paths, [tellFolder = std::move(tellFolder)](
+                                                    const QList<SecurityScopedFileAccess::Access>& accesses) {
         for (const auto& access : accesses)
             if (access.url.isLocalFile())
-                Platform::FileReveal::reveal(access.url.toLocalFile());
+                Platform::FileReveal::reveal(access.url.toLocalFile(), QDBusConnection::sessionBus(), tellFolder);
     });
+}
+
+QString notShownText(const QString& folder)
+{
+    return L(QStringLiteral("reveal.noFileManager"), QDir::toNativeSeparators(folder));
 }
 
 }  // namespace NebrikShared::FinderReveal

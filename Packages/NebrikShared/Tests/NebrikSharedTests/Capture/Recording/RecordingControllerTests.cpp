@@ -37,6 +37,8 @@ struct Fixture {
     QList<QPair<QString, QRectF>> pins;
     QStringList states;
     int beeps = 0;
+    // The windowing system reports no active monitor.
+    bool noMonitor = false;
     std::unique_ptr<RecordingController> controller;
 
     Fixture()
@@ -49,7 +51,9 @@ struct Fixture {
             log.add(QStringLiteral("picker"));
             picker = std::move(handler);
         };
-        ports.displayUnderCursor = [] {
+        ports.displayUnderCursor = [this]() -> std::optional<RecordingTarget> {
+            if (noMonitor)
+                return std::nullopt;
             return std::optional(
                 RecordingTarget{RecordingTarget::Display{1, 2, std::nullopt, QRectF(0, 0, 1920, 1080)}});
         };
@@ -195,6 +199,18 @@ TEST(RecordingControllerTest, RefusesTargetsWhileBusyOrMissing)
     EXPECT_EQ(empty.controller->state(), State::idle);
     EXPECT_EQ(empty.beeps, 1);
     EXPECT_EQ(empty.log.count("camera.endArmedPreview"), 1);
+}
+
+TEST(RecordingControllerTest, AFullScreenRecordingWithoutAMonitorIsRefusedBeforeItStarts)
+{
+    Fixture f;
+    f.noMonitor = true;
+    f.controller->beginFullScreen();
+    EXPECT_EQ(f.controller->state(), State::idle);
+    EXPECT_EQ(f.beeps, 1);
+    EXPECT_EQ(f.toasts, QStringList{L("record.toast.noMonitor")});
+    EXPECT_EQ(f.log.count("camera.setUp"), 0);
+    EXPECT_FALSE(f.engine) << "no engine was made";
 }
 
 TEST(RecordingControllerTest, FailedStartLeavesIdleWithoutBubbleOrBrackets)

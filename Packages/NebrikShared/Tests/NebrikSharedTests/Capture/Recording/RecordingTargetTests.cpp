@@ -124,6 +124,40 @@ TEST(RecordingTarget, DisplayUnderCursor)
     EXPECT_FALSE(RecordingTarget::displayUnderCursor(unnumbered, {10, 10}));
 }
 
+// With no active monitor the windowing system reports no screen, or a
+// stand-in of no size: a display recording has nothing to record.
+TEST(RecordingTarget, ADisplayNeedsAScreenWithAnArea)
+{
+    auto info = [](const QString& name, QRectF frame, double backing = 1) {
+        return Platform::ScreenInfo{name, frame, frame, backing};
+    };
+    struct Case {
+        const char* name;
+        QList<Platform::ScreenInfo> screens;
+        QPointF pointer;
+        std::optional<QRectF> recorded;
+    };
+    const Case cases[] = {
+        {"no screen", {}, {0, 0}, std::nullopt},
+        {"a stand-in of no size", {info(":0.0", {})}, {0, 0}, std::nullopt},
+        {"one pixel wide", {info("thin", {0, 0, 1, 800})}, {0, 0}, std::nullopt},
+        {"half a point at scale 2 is one pixel", {info("tiny", {0, 0, 0.5, 0.5}, 2)}, {0, 0}, std::nullopt},
+        {"one point at scale 2 is two pixels", {info("small", {0, 0, 1, 1}, 2)}, {0, 0}, QRectF(0, 0, 1, 1)},
+        {"the pointer on a stand-in: the screen with an area",
+         {info("gone", {}), info("main", {0, 0, 1280, 800})},
+         {0, 0},
+         QRectF(0, 0, 1280, 800)},
+        {"an odd-sized monitor", {info("odd", {0, 0, 1279, 801})}, {5, 5}, QRectF(0, 0, 1279, 801)},
+    };
+    for (const Case& c : cases) {
+        Platform::FixedScreenList list(c.screens, c.pointer);
+        const auto target = RecordingTarget::displayUnderCursor(RecordingTarget::currentScreens(list), c.pointer);
+        ASSERT_EQ(target.has_value(), c.recorded.has_value()) << c.name;
+        if (target)
+            EXPECT_EQ(target->screenRect(), *c.recorded) << c.name;
+    }
+}
+
 TEST(RecordingTarget, NativeScale)
 {
     EXPECT_EQ(RecordingTarget::nativeScale(DisplayMode{2880, 1440}, 1), 2.0) << "the mode wins over the backing";

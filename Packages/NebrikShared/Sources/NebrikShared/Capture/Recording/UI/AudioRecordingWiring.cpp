@@ -15,9 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace NebrikShared {
 
@@ -73,11 +77,29 @@ QList<RecordingsInProgress::Recovered> recoverLeftovers(const QString& audioFold
     return recovered;
 }
 
+QPoint besideBar(const QRect& bar, const QSize& box, const QRect& screen)
+{
+    constexpr int kGap = 12;
+    int x = bar.center().x() - box.width() / 2;
+    int y = bar.top() - kGap - box.height();
+    if (y < screen.top())
+        y = bar.bottom() + 1 + kGap;
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - box.width()));
+    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - box.height()));
+    return {x, y};
+}
+
 void askDiscard(QWidget* window, std::function<void(bool discard)> answer)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, L("audio.discard.title"), L("audio.discard.title"),
                                 QMessageBox::NoButton, window && window->isVisible() ? window : nullptr);
     box->setInformativeText(L("audio.discard.body"));
+    // The window manager cuts a title that does not fit its title bar (with
+    // its buttons) short: the box is made wide enough for it in any language.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics metrics(box->font());
+        label->setMinimumWidth(std::min(metrics.horizontalAdvance(L("audio.discard.title")) + 160, 640));
+    }
     QPushButton* discard = box->addButton(L("audio.discard.confirm"), QMessageBox::DestructiveRole);
     box->addButton(L("common.cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(discard);
@@ -91,6 +113,13 @@ void askDiscard(QWidget* window, std::function<void(bool discard)> answer)
         answer(box->clickedButton() == discard);
     });
     box->show();
+    // The bar stays above every other window: the question goes beside it,
+    // where the bar covers none of its buttons.
+    if (window && window->isVisible() && window->screen()) {
+        box->adjustSize();
+        const QSize frame = box->frameGeometry().size().expandedTo(box->size() + QSize(0, 32));
+        box->move(besideBar(window->frameGeometry(), frame, window->screen()->availableGeometry()));
+    }
     if (!sheet) {
         // No window of ours is active: ask the window manager to bring it forward.
         box->raise();

@@ -6,6 +6,10 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 namespace Platform {
 class Scheduler;
 class UserDefaults;
@@ -23,7 +27,14 @@ AudioRecordingPorts ports(Platform::Scheduler& scheduler, Platform::UserDefaults
 QList<RecordingsInProgress::Recovered> recoverLeftovers(const QString& audioFolder, const QString& saveFolder);
 
 // Asks whether to throw the recording away: window-modal on a visible window,
-// else application-modal and raised. `answer` is told once.
+// else application-modal and raised; clear of that window (the recording bar,
+// which stays above every other window) and wide enough for its title.
+// `answer` is told once.
 void askDiscard(QWidget* window, std::function<void(bool discard)> answer);
+
+// Where a box of `box` goes beside the bar: centred on it and 12 px clear of
+// it, above it when the screen has room there, else below it, kept inside the
+// screen's available area.
+QPoint besideBar(const QRect& bar, const QSize& box, const QRect& screen);
 
 }  // namespace NebrikShared::AudioRecordingWiring

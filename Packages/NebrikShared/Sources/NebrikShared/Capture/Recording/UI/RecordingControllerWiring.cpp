@@ -207,7 +207,11 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
         OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, QList<QUrl>{QUrl::fromLocalFile(file)},
                              pasteboard);
     };
-    made.reveal = [](const QString& file) { FinderReveal::select(file); };
+    made.reveal = [&screenList, &clock, &stack](const QString& file) {
+        FinderReveal::select(file, [&screenList, &clock, &stack](const QString& folder) {
+            ScreenshotToast::show(FinderReveal::notShownText(folder), 4, screenList, clock, stack);
+        });
+    };
     made.toast = [&screenList, &clock, &stack](const QString& text) {
         ScreenshotToast::show(text, 1.6, screenList, clock, stack);
     };

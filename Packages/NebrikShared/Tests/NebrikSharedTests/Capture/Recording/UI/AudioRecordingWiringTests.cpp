@@ -55,3 +55,27 @@ TEST(AudioRecordingWiring, LeftoverMoviesAreDeliveredAsRecoveredFiles)
     EXPECT_EQ(QDir(audio).entryList(QDir::Files).size(), 2);
     BuildTarget::setCurrentForTesting(std::nullopt);
 }
+
+// The discard question never lies under the bar, which stays above it.
+TEST(AudioRecordingWiring, TheDiscardQuestionGoesBesideTheBar)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize box(421, 163);
+    struct Case {
+        const char* name;
+        QRect bar;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {"a bar low on the screen: above it", QRect(490, 700, 300, 44), QPoint(429, 525)},
+        {"a bar at the top: below it", QRect(490, 10, 300, 44), QPoint(429, 66)},
+        {"a bar at the left edge: kept on the screen", QRect(0, 700, 300, 44), QPoint(0, 525)},
+        {"a bar at the right edge: kept on the screen", QRect(1000, 700, 280, 44), QPoint(859, 525)},
+    };
+    for (const Case& c : cases) {
+        const QPoint origin = AudioRecordingWiring::besideBar(c.bar, box, screen);
+        EXPECT_EQ(origin, c.origin) << c.name;
+        EXPECT_FALSE(QRect(origin, box).intersects(c.bar)) << c.name;
+        EXPECT_TRUE(screen.contains(QRect(origin, box))) << c.name;
+    }
+}
