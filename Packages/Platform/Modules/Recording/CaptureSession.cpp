@@ -70,8 +70,7 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
                 onSound(present ? R::SoundEvent::back : R::SoundEvent::lost);
         });
         QString soundError;
-        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink,
-                           &soundError)) {
+        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, &soundError)) {
             // The picture is recorded all the same; the person is told.
             std::fprintf(stderr, "[Nebrik] recording without sound: %s\n", qPrintable(soundError));
             const bool unreachable = m_sound.serverUnreachable();

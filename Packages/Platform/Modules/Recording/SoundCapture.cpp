@@ -307,7 +307,8 @@ void SoundCapture::watch()
         // No sound for a second: an idle source is quiet, a server that
         // stopped does not answer.
         m_probeSentNs = now;
-        m_probe = pa_context_get_server_info(m_context, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
+        m_probe = pa_context_get_server_info(
+            m_context, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
         break;
     }
 }

@@ -110,9 +110,7 @@ void CaptureCoordinator::start()
                                          const QString& noticeKey) {
             reportAudioFailure(services, description, partialPath, noticeKey);
         };
-        callbacks.onSoundServer = [services](bool present) {
-            reportSoundServer(services, present);
-        };
+        callbacks.onSoundServer = [services](bool present) { reportSoundServer(services, present); };
         m_services.audio->setCallbacks(std::move(callbacks));
     }
     if (m_services.presentation)

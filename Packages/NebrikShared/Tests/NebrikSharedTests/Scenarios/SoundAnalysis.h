@@ -56,9 +56,10 @@ struct DecodedSound {
 // The first sound track of `path`; empty when it has none.
 inline DecodedSound decodeSound(const QString& path)
 {
-    const auto r = TestSupport::run(
-        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"},
-        120000);
+    const auto r =
+        TestSupport::run("ffmpeg",
+                         {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"},
+                         120000);
     DecodedSound sound;
     if (!r.finished || r.exitCode != 0)
         return sound;

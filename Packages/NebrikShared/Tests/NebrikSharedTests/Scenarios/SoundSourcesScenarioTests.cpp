@@ -107,8 +107,9 @@ protected:
     }
     std::optional<QJsonObject> toast(const QString& text, int from = 0)
     {
-        return harness().waitFor([&](const QJsonObject& o) { return o.value("event") == "toast" && o.value("text") == text; },
-                                 from, kTimeoutMs);
+        return harness().waitFor(
+            [&](const QJsonObject& o) { return o.value("event") == "toast" && o.value("text") == text; }, from,
+            kTimeoutMs);
     }
     std::optional<QJsonObject> result(const QString& id) { return harness().waitForResult(id, kTimeoutMs); }
     QString errorsText() { return harness().process().errorLines().join("\n"); }
@@ -119,16 +120,17 @@ protected:
     {
         sound.pactl({"load-module", "module-sine-source", "source_name=stikto_sine", "rate=44100", "frequency=440"});
         sound.pactl({"set-default-source", "stikto_sine"});
-        return sound.pactl({"list", "short", "sources"}).contains(QRegularExpression("stikto_sine\\s.*float32le 1ch 44100Hz"));
+        return sound.pactl({"list", "short", "sources"})
+            .contains(QRegularExpression("stikto_sine\\s.*float32le 1ch 44100Hz"));
     }
     // The default source becomes an s16 stereo 48 kHz null sink's monitor
     // (remapped, so that it is no monitor) with a 440 Hz tone played into it.
     bool useStereoS16Source()
     {
-        sound.pactl({"load-module", "module-null-sink", "sink_name=stikto_mic", "format=s16le", "rate=48000",
-                     "channels=2"});
-        sound.pactl({"load-module", "module-remap-source", "master=stikto_mic.monitor",
-                     "source_name=stikto_microphone"});
+        sound.pactl(
+            {"load-module", "module-null-sink", "sink_name=stikto_mic", "format=s16le", "rate=48000", "channels=2"});
+        sound.pactl(
+            {"load-module", "module-remap-source", "master=stikto_mic.monitor", "source_name=stikto_microphone"});
         sound.pactl({"set-default-source", "stikto_microphone"});
         m_tone = play(440, 60, "stikto_mic");
         return sound.pactl({"list", "short", "sources"})
@@ -203,8 +205,7 @@ TEST_F(SoundSourcesScenario, AScreenRecordingKeepsEverySampleOfTheMicrophone)
                           Case{"s16 stereo 48 kHz", &SoundSourcesScenario::useStereoS16Source}}) {
         ASSERT_TRUE((this->*c.setUp)()) << c.name;
         startHarness();
-        const QString id =
-            start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <4.0>, 'microphone': <true>}");
+        const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <4.0>, 'microphone': <true>}");
         const auto done = result(id);
         ASSERT_TRUE(done) << c.name;
         ASSERT_EQ(done->value("result"), "file") << c.name << "\n" << errorsText().toStdString();
@@ -250,8 +251,11 @@ TEST_F(SoundSourcesScenario, AMissingSourceIsNamed)
         {"screen, no server, both sources", nobody, "recordMovie",
          "{'rect': <[0, 0, 160, 120]>, 'seconds': <1.5>, 'systemAudio': <true>, 'microphone': <true>}",
          kNoSoundServerMovie},
-        {"screen, only a monitor, microphone alone", {}, "recordMovie",
-         "{'rect': <[0, 0, 160, 120]>, 'seconds': <1.5>, 'microphone': <true>}", kNoMicrophoneMovie},
+        {"screen, only a monitor, microphone alone",
+         {},
+         "recordMovie",
+         "{'rect': <[0, 0, 160, 120]>, 'seconds': <1.5>, 'microphone': <true>}",
+         kNoMicrophoneMovie},
     };
     for (const Case& c : cases) {
         startHarness(c.server);
@@ -337,11 +341,13 @@ TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndCome
 {
     m_tone = play(440, 60);
     startHarness();
-    const QString id =
-        start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <12.0>, 'systemAudio': <true>}");
+    const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <12.0>, 'systemAudio': <true>}");
     // Recording once its stream is on the server.
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return !sound.pactl({"list", "short", "source-outputs"}).trimmed().isEmpty(); }, kTimeoutMs));
+        [&] {
+            return !sound.pactl({"list", "short", "source-outputs"}).trimmed().isEmpty();
+        },
+        kTimeoutMs));
     QElapsedTimer wall;
     wall.start();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= 2500; }, kTimeoutMs));

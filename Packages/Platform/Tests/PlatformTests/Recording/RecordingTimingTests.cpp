@@ -171,11 +171,12 @@ TEST(SoundClock, EverySampleDeliveredIsKeptAndGapsKeepTheirLength)
          joined({{{480, 40, 30 * 48}}, onTime(1, 9, 40), {{480, 2140, 2130 * 48}}, onTime(211, 3, 40)})},
         {"handed over seconds ahead of time", bursts},
         {"a source opened again after silence was placed",
-         joined({{{480, 40, 30 * 48}}, onTime(1, 9, 40), {{0, 1500, -1, 1500 * 48}},
+         joined({{{480, 40, 30 * 48}},
+                 onTime(1, 9, 40),
+                 {{0, 1500, -1, 1500 * 48}},
                  {{0, 1500, -1, 0, true}, {480, 1510, 1500 * 48}, {480, 1520}}})},
         {"opened again later than the silence reached",
-         joined({{{480, 40, 30 * 48}}, {{0, 500, -1, 500 * 48}},
-                 {{0, 500, -1, 0, true}, {480, 1010, 1000 * 48}}})},
+         joined({{{480, 40, 30 * 48}}, {{0, 500, -1, 500 * 48}}, {{0, 500, -1, 0, true}, {480, 1010, 1000 * 48}}})},
     };
     const int64_t start = 1000 * kMs;
     for (const auto& c : cases) {

@@ -84,8 +84,8 @@ public:
     Presence microphonePresence;
     Presence systemPresence;
 
-    std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t, Samples samples,
-                                 Presence presence, QString* error) override
+    std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t, Samples samples, Presence presence,
+                                 QString* error) override
     {
         (systemSound ? systemPresence : microphonePresence) = presence;
         const auto& refusal = systemSound ? systemError : microphoneError;
