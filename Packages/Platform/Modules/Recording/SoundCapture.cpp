@@ -411,7 +411,34 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
             return false;
         m_sources[0].wanted = true;
     }
-    // The microphone is "authorised" when the server names a default source.
+    // The microphone is "authorised" when the server names a default source
+    // that is no output's monitor: that would record the system sound again.
+    if (microphone && m_microphoneDevice.isEmpty() && !names.source.isEmpty()) {
+        struct Monitor {
+            pa_threaded_mainloop* loop;
+            bool is = false;
+            bool done = false;
+        } monitor{m_loop};
+        const QByteArray name = names.source.toUtf8();
+        pa_operation* asked = pa_context_get_source_info_by_name(
+            m_context, name.constData(),
+            [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
+                auto* m = static_cast<Monitor*>(userdata);
+                if (info)
+                    m->is = info->monitor_of_sink != PA_INVALID_INDEX;
+                if (eol || !info) {
+                    m->done = true;
+                    pa_threaded_mainloop_signal(m->loop, 0);
+                }
+            },
+            &monitor);
+        while (asked && !monitor.done && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+            pa_threaded_mainloop_wait(m_loop);
+        if (asked)
+            pa_operation_unref(asked);
+        if (monitor.is)
+            names.source.clear();
+    }
     const QString microphoneSource = m_microphoneDevice.isEmpty() ? names.source : m_microphoneDevice;
     if (microphone && !microphoneSource.isEmpty()) {
         if (!connectStream(m_sources[1], microphoneSource, error))
@@ -431,6 +458,23 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     pa_timeval_add(pa_gettimeofday(&when), kWatchUs);
     m_timer = api->time_new(api, &when, &SoundCapture::onTimer, this);
     return true;
+}
+
+void SoundCapture::setStart(int64_t startNs)
+{
+    if (!m_loop) {
+        m_startNs = startNs;
+        return;
+    }
+    Locked lock(m_loop);
+    const int64_t moved = (startNs - m_startNs.load()) * kRate / kSecondNs;
+    m_startNs = startNs;
+    // What was read so far keeps its time: only the count starts later.
+    for (Source& source : m_sources) {
+        source.clock.startMoved(moved);
+        for (auto& held : source.held)
+            held.second -= moved;
+    }
 }
 
 void SoundCapture::stop()

@@ -62,7 +62,7 @@ public:
     // Before start: told when the server goes away and comes back.
     void setPresence(Presence presence) { m_presence = std::move(presence); }
     // Moves the recording's start (before any sample is kept).
-    void setStart(int64_t startNs) { m_startNs = startNs; }
+    void setStart(int64_t startNs);
     void stop();
 
 private:

@@ -30,26 +30,43 @@ struct DecodedSound {
         }
         return rms;
     }
-    // The frequency of the tone between two times (s), by its rising zero
-    // crossings, counted from the first to the last.
-    double frequency(double from, double to) const
+    // The frequency of the tone in the longest run of 100 ms blocks louder
+    // than `rms` within two times (s), by its rising zero crossings from the
+    // first to the last: quiet stretches of coded silence cross zero at random.
+    double frequency(double from, double to, double rms) const
     {
-        const size_t begin = size_t(std::max(0.0, from) * kRate);
-        const size_t end = std::min(samples.size(), size_t(std::max(0.0, to) * kRate));
-        long first = -1;
-        long last = -1;
+        const std::vector<double> blocks = rmsPerTenth();
+        const size_t first = size_t(std::max(0.0, from) * 10);
+        const size_t last = std::min(blocks.size(), size_t(std::max(0.0, to) * 10));
+        size_t bestStart = 0;
+        size_t bestLength = 0;
+        size_t length = 0;
+        for (size_t i = first; i < last; ++i) {
+            length = blocks[i] > rms ? length + 1 : 0;
+            if (length > bestLength) {
+                bestLength = length;
+                bestStart = i + 1 - length;
+            }
+        }
+        // The run's first and last blocks may hold its onset and its end.
+        if (bestLength < 3)
+            return 0;
+        const size_t begin = (bestStart + 1) * (kRate / 10);
+        const size_t end = (bestStart + bestLength - 1) * (kRate / 10);
+        long firstCrossing = -1;
+        long lastCrossing = -1;
         int crossings = 0;
         for (size_t i = begin + 1; i < end; ++i) {
             if (samples[i - 1] < 0 && samples[i] >= 0) {
-                if (first < 0)
-                    first = long(i);
-                last = long(i);
+                if (firstCrossing < 0)
+                    firstCrossing = long(i);
+                lastCrossing = long(i);
                 ++crossings;
             }
         }
         if (crossings < 2)
             return 0;
-        return double(crossings - 1) * kRate / double(last - first);
+        return double(crossings - 1) * kRate / double(lastCrossing - firstCrossing);
     }
 };
 

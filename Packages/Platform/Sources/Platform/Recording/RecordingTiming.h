@@ -132,8 +132,8 @@ private:
 
 // Times a sound source by its sample count. Each read says when sample 0 was
 // taken at the latest (its arrival less what it and the reads before it
-// hold); the source's start is the earliest of these over the last second of
-// reads, so a delivery that is merely late changes nothing, while after a
+// hold); the source's start is the earliest of these over the last three
+// seconds of reads, so a delivery that is merely late changes nothing, while after a
 // stretch in which the source sent nothing (an idle monitor, a sound server
 // that was gone) the start moves on and the silence keeps its length. Blocks
 // never go back: a source that hands over seconds ahead of time (PulseAudio's
@@ -144,7 +144,9 @@ private:
 class SoundClock {
 public:
     static constexpr int kRate = 48000;
-    static constexpr int64_t kWindowNs = 1'000'000'000;
+    // Three seconds: a thread held up for a second or two on a loaded
+    // machine reads a backlog that is not late.
+    static constexpr int64_t kWindowNs = 3'000'000'000;
     // 0.1 s: deliveries late by less are jitter, not silence.
     static constexpr int64_t kGapFrames = kRate / 10;
 
@@ -152,17 +154,32 @@ public:
     // sample arrived at `nowNs`.
     int64_t positionOf(int frames, int64_t nowNs, int64_t startNs)
     {
+        const int64_t at = m_delivered;
+        observe(frames, nowNs);
+        return place(at, frames, nowNs, startNs);
+    }
+    // A block of `frames` arrived at `nowNs`: the source's start is known
+    // better. Blocks read together are observed first and placed after, so
+    // that the first of a burst handed over late is timed by all of it.
+    void observe(int frames, int64_t nowNs)
+    {
         const int64_t candidate = nowNs - (m_delivered + frames) * 1'000'000'000 / kRate;
         while (!m_window.empty() && m_window.back().second >= candidate)
             m_window.pop_back();
         m_window.emplace_back(nowNs, candidate);
         while (m_window.front().first < nowNs - kWindowNs)
             m_window.pop_front();
-        const int64_t origin = m_window.front().second;
-        int64_t position = (origin - startNs) * kRate / 1'000'000'000 + m_delivered;
+        m_delivered += frames;
+    }
+    // Samples the source has handed over so far.
+    int64_t delivered() const { return m_delivered; }
+    // Where the observed block that starts at sample `at` of the source goes.
+    int64_t place(int64_t at, int frames, int64_t nowNs, int64_t startNs)
+    {
+        const int64_t origin = m_window.empty() ? nowNs : m_window.front().second;
+        int64_t position = (origin - startNs) * kRate / 1'000'000'000 + at;
         if (m_next && position < *m_next + kGapFrames + m_lead)
             position = *m_next;
-        m_delivered += frames;
         m_next = position + frames;
         m_lead = std::max(m_lead, *m_next - (nowNs - startNs) * kRate / 1'000'000'000);
         return position;
@@ -170,6 +187,12 @@ public:
     // Where the next block goes when it follows the last one; nothing before
     // the first.
     std::optional<int64_t> next() const { return m_next; }
+    // The recording's start moved `frames` later: positions are counted from it.
+    void startMoved(int64_t frames)
+    {
+        if (m_next)
+            *m_next -= frames;
+    }
     // Silence was placed up to `position`: the next block follows it.
     void filledTo(int64_t position) { m_next = std::max(m_next.value_or(position), position); }
     // The source was opened again: its timing starts afresh, and its blocks
@@ -185,7 +208,7 @@ private:
     std::optional<int64_t> m_next;
     // How far ahead of the clock the source has handed over, at most.
     int64_t m_lead = 0;
-    // Arrivals of the last second with their candidates, candidates increasing.
+    // Arrivals of the window with their candidates, candidates increasing.
     std::deque<std::pair<int64_t, int64_t>> m_window;
 };
 
