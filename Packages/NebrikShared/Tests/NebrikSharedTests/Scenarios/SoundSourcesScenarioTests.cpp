@@ -348,7 +348,7 @@ TEST_F(SoundSourcesScenario, SoundAloneGoesOnThroughAServerThatDiesAndComesBack)
     ASSERT_TRUE(backTick);
     EXPECT_FALSE(backTick->value("soundLost").toBool());
     const double backAt = backTick->value("elapsed").toDouble();
-    ASSERT_TRUE(tickAt(id, backAt + 3));
+    ASSERT_TRUE(tickAt(id, backAt + 4));
     ASSERT_TRUE(callHarness("Stop").ok);
     const double seconds = double(wall.elapsed()) / 1000;
     const auto done = result(id);
@@ -360,8 +360,9 @@ TEST_F(SoundSourcesScenario, SoundAloneGoesOnThroughAServerThatDiesAndComesBack)
     EXPECT_NEAR(decoded.seconds(), done->value("duration").toDouble(), 0.3);
     EXPECT_EQ(loudBlocks(decoded, lostAt + 0.3, backAt - 1.0, kSilenceRms).join(", ").toStdString(), "")
         << "silence while the server was gone";
-    EXPECT_EQ(quietBlocks(decoded, backAt + 1.5, decoded.seconds() - 0.2, kToneRms).join(", ").toStdString(), "")
-        << "the tone after the server came back";
+    EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.2, kToneRms).join(", ").toStdString(),
+              "")
+        << "the tone after the server came back (a new null sink starts sending late)";
     EXPECT_EQ(quietBlocks(decoded, 0.5, lostAt - 1.2, kToneRms).join(", ").toStdString(), "")
         << "the tone before it went";
 }
