@@ -49,7 +49,9 @@ public:
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
         // In the meter's place while the sound server is gone.
-        m_lost = new QLabel(L("audio.hud.soundLost"), this);
+        // A sign, as the bar has no room for words; its name and tooltip say it.
+        m_lost = new QLabel(QStringLiteral("\u26A0"), this);
+        m_lost->setAccessibleName(L("audio.hud.soundLost"));
         m_lost->setObjectName(QStringLiteral("soundLost"));
         QPalette warning = m_lost->palette();
         warning.setColor(QPalette::WindowText, QColor(255, 159, 10));

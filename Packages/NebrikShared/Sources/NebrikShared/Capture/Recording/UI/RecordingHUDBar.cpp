@@ -137,7 +137,9 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
         // In the meter's place while the sound server is gone.
-        m_soundLost = new QLabel(L("audio.hud.soundLost"), this);
+        // A sign, as the bar has no room for words; its name and tooltip say it.
+        m_soundLost = new QLabel(QStringLiteral("\u26A0"), this);
+        m_soundLost->setAccessibleName(L("audio.hud.soundLost"));
         m_soundLost->setObjectName(QStringLiteral("soundLost"));
         QPalette warning = m_soundLost->palette();
         warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
