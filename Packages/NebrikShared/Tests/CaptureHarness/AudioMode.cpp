@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -91,6 +92,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         fields.insert(QStringLiteral("elapsed"), elapsed);
         fields.insert(QStringLiteral("time"), AudioHUDModel::timeText(elapsed));
         fields.insert(QStringLiteral("level"), AudioRecordingHUD::shared().model().audioLevel());
+        fields.insert(QStringLiteral("soundLost"), AudioRecordingHUD::shared().model().isSoundLost());
         m_host.report(QStringLiteral("tick"), fields);
     };
     m_controller->onAudioLevel = [this](float level) {
@@ -115,11 +117,19 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         const QString kept = m_controller->keptPartialFile();
         if (m_port->callbacks.onFailure)
             m_port->callbacks.onFailure(error.description(),
-                                        kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
+                                        kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
+                                        error.noticeKey());
         QJsonObject fields{{QStringLiteral("message"), error.description()}};
+        if (!error.noticeKey().isEmpty())
+            fields.insert(QStringLiteral("notice"), L(error.noticeKey()));
         if (!kept.isEmpty())
             fields.insert(QStringLiteral("kept"), kept);
         finish(QStringLiteral("error"), fields);
+    };
+    m_controller->onSoundServer = [this](bool present) {
+        m_host.report(QStringLiteral("sound"), {{QStringLiteral("id"), m_id}, {QStringLiteral("present"), present}});
+        if (m_port->callbacks.onSoundServer)
+            m_port->callbacks.onSoundServer(present);
     };
 }
 

@@ -238,6 +238,12 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
         std::fprintf(stderr, "[Nebrik] recording stopped: %s\n", qPrintable(error));
         QTimer::singleShot(0, this, [this] { stop(); });
     };
+    // What became of the sound asked for: told as the program tells it.
+    m_engine->onSound = [](RecordingSoundEvent event) {
+        std::fprintf(stderr, "[Nebrik] recording sound: %s\n", qPrintable(recordingSoundNoticeKey(event)));
+        ScreenshotToast::show(L(recordingSoundNoticeKey(event)), 2.4, Platform::ScreenList::system(),
+                              Platform::Scheduler::shared(), Platform::WindowStack::shared());
+    };
     try {
         m_engine->start(*target, m_moviePath);
     } catch (const RecordingError& error) {

@@ -194,6 +194,7 @@ R::SoundServerInfo soundServerInfo()
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Stikto sound sources");
     const auto failed = [&] {
         info.error = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+        info.unreachable = true;
         pa_context_unref(context);
         pa_mainloop_free(loop);
         return info;
@@ -299,6 +300,7 @@ void* soundInputStart(const R::SoundInputSettings& settings, QString* error)
     capture->setWaitsUntilRecording(true);
     if (!settings.systemSound)
         capture->setMicrophoneDevice(settings.device);
+    capture->setPresence(settings.onPresence);
     auto sink = [onSamples = settings.onSamples](int, const float* samples, int frames, int64_t position) {
         if (onSamples)
             onSamples(samples, frames, position);

@@ -65,12 +65,28 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
                 }
             }
         };
-        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, error))
-            return false;
+        m_sound.setPresence([onSound = m_settings.onSound](bool present) {
+            if (onSound)
+                onSound(present ? R::SoundEvent::back : R::SoundEvent::lost);
+        });
+        QString soundError;
+        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, &soundError)) {
+            // The picture is recorded all the same; the person is told.
+            std::fprintf(stderr, "[Nebrik] recording without sound: %s\n", qPrintable(soundError));
+            const bool unreachable = m_sound.serverUnreachable();
+            m_sound.stop();
+            m_soundMissing = true;
+            if (m_settings.onSound)
+                m_settings.onSound(unreachable ? R::SoundEvent::noServer : R::SoundEvent::noSound);
+        }
     }
-    hasMicrophone = m_settings.writer.microphone && m_sound.hasMicrophone();
+    hasMicrophone = m_settings.writer.microphone && !m_soundMissing && m_sound.hasMicrophone();
+    if (m_settings.writer.microphone && !m_settings.writer.systemAudio && !m_soundMissing && !hasMicrophone &&
+        m_settings.onSound)
+        m_settings.onSound(R::SoundEvent::noMicrophone);
     R::WriterSettings writerSettings = m_settings.writer;
     writerSettings.microphone = hasMicrophone;
+    writerSettings.systemAudio = m_settings.writer.systemAudio && !m_soundMissing;
     m_writer = MovieWriter::create(writerSettings, error);
     if (!m_writer)
         return false;

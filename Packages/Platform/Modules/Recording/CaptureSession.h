@@ -69,6 +69,7 @@ private:
     std::atomic<int64_t> m_grabNs{0};
     std::atomic<int64_t> m_grabs{0};
     std::atomic<bool> m_errorTold{false};
+    bool m_soundMissing = false;
 
 public:
     bool hasMicrophone = false;

@@ -3,6 +3,7 @@
 #include "Platform/Recording/RecordingModule.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <pulse/pulseaudio.h>
 #include <vector>
@@ -10,12 +11,22 @@
 namespace {
 
 constexpr int kRate = Platform::Recording::kSampleRate;
+constexpr int64_t kSecondNs = 1'000'000'000;
+// How often the watch looks, and how long before it tries a gone server again.
+constexpr pa_usec_t kWatchUs = 250'000;
+constexpr int64_t kRetryNs = 500'000'000;
+// No sound for this long makes the watch ask whether the server still answers,
+// and a question unanswered for half as long means it is gone.
+constexpr int64_t kQuietNs = kSecondNs;
+constexpr int64_t kUnansweredNs = kSecondNs / 2;
+// Sound up to this far ahead of the clock goes on at once.
+constexpr int64_t kAheadFrames = kRate / 10;
 
 int64_t monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return int64_t(now.tv_sec) * kSecondNs + now.tv_nsec;
 }
 
 struct Locked {
@@ -23,6 +34,25 @@ struct Locked {
     explicit Locked(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
     ~Locked() { pa_threaded_mainloop_unlock(loop); }
 };
+
+void armTimer(pa_mainloop_api* api, pa_time_event* timer)
+{
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), kWatchUs);
+    api->time_restart(timer, &when);
+}
+
+void closeStream(pa_stream*& stream)
+{
+    if (!stream)
+        return;
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
 
 }  // namespace
 
@@ -33,83 +63,310 @@ SoundCapture::~SoundCapture()
 
 void SoundCapture::onRead(pa_stream* stream, size_t, void* userdata)
 {
-    auto* reader = static_cast<Reader*>(userdata);
-    reader->self->read(reader->source, stream);
+    auto* source = static_cast<Source*>(userdata);
+    source->self->read(*source, stream);
 }
 
-void SoundCapture::read(int source, pa_stream* stream)
+void SoundCapture::read(Source& source, pa_stream* stream)
 {
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         const int frames = int(bytes / (2 * sizeof(float)));
         // A hole in the stream says nothing of time: the clock finds the gap.
-        if (data) {
-            const int64_t position = m_clocks[source].positionOf(frames, monotonicNs(), m_startNs.load());
-            m_sink(source, static_cast<const float*>(data), frames, position);
+        if (data && !m_lost) {
+            const int64_t now = monotonicNs();
+            source.lastSampleNs = now;
+            const int64_t position = source.clock.positionOf(frames, now, m_startNs.load());
+            deliver(source, static_cast<const float*>(data), frames, position, now);
         }
         pa_stream_drop(stream);
     }
 }
 
-bool SoundCapture::connectStream(int source, const QString& device, QString* error)
+void SoundCapture::deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs)
+{
+    if (source.held.empty() && position + frames <= positionAt(nowNs) + kAheadFrames) {
+        m_sink(source.index, samples, frames, position);
+        return;
+    }
+    source.held.emplace_back(std::vector<float>(samples, samples + size_t(frames) * 2), position);
+    releaseHeld(source, nowNs);
+}
+
+void SoundCapture::releaseHeld(Source& source, int64_t nowNs)
+{
+    const int64_t limit = positionAt(nowNs) + kAheadFrames;
+    while (!source.held.empty()) {
+        auto& [samples, position] = source.held.front();
+        if (position >= limit)
+            return;
+        const int frames = int(samples.size() / 2);
+        const int due = int(std::min<int64_t>(frames, limit - position));
+        m_sink(source.index, samples.data(), due, position);
+        if (due == frames) {
+            source.held.pop_front();
+            continue;
+        }
+        samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(due) * 2);
+        position += due;
+    }
+}
+
+void SoundCapture::onStreamState(pa_stream* stream, void* userdata)
+{
+    auto* source = static_cast<Source*>(userdata);
+    SoundCapture* self = source->self;
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+    if (!self->m_watching || stream != source->stream)
+        return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+        self->lose("its stream ended");
+        return;
+    }
+    if (state != PA_STREAM_READY || !self->m_lost)
+        return;
+    for (const Source& other : self->m_sources)
+        if (other.wanted && (!other.stream || pa_stream_get_state(other.stream) != PA_STREAM_READY))
+            return;
+    // Every source records again: its sound follows the silence placed so far.
+    const int64_t now = monotonicNs();
+    self->fillSilence(now);
+    for (Source& other : self->m_sources) {
+        other.clock.restart();
+        other.lastSampleNs = now;
+    }
+    self->m_lost = false;
+    if (const auto gap = self->m_gaps.back(self->positionAt(now)))
+        std::fprintf(stderr, "[Nebrik] sound server back at %.2f s of the recording: %.2f s of silence from %.2f s\n",
+                     double(gap->to) / kRate, double(gap->to - gap->from) / kRate, double(gap->from) / kRate);
+    if (self->m_presence)
+        self->m_presence(true);
+}
+
+void SoundCapture::onContextState(pa_context* context, void* userdata)
+{
+    auto* self = static_cast<SoundCapture*>(userdata);
+    pa_threaded_mainloop_signal(self->m_loop, 0);
+    if (!self->m_watching || context != self->m_context)
+        return;
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+        if (!self->m_lost)
+            self->lose("its connection ended");
+        // The watch drops the failed connection and tries again.
+        return;
+    }
+    if (state != PA_CONTEXT_READY || !self->m_lost)
+        return;
+    pa_operation* operation = pa_context_get_server_info(
+        context,
+        [](pa_context* c, const pa_server_info* info, void* userdata) {
+            auto* capture = static_cast<SoundCapture*>(userdata);
+            if (!info || c != capture->m_context || !capture->m_lost)
+                return;
+            capture->openStreams(QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
+                                 QString::fromUtf8(info->default_source_name ? info->default_source_name : ""));
+        },
+        self);
+    if (operation)
+        pa_operation_unref(operation);
+}
+
+void SoundCapture::openStreams(const QString& sink, const QString& defaultSource)
+{
+    const QString microphone = m_microphoneDevice.isEmpty() ? defaultSource : m_microphoneDevice;
+    for (Source& source : m_sources) {
+        if (!source.wanted || source.stream)
+            continue;
+        const QString device = source.index == 0 ? sink + QStringLiteral(".monitor") : microphone;
+        QString ignored;
+        // A source that cannot be opened yet: the watch drops this connection
+        // when it has not come back in time and tries again.
+        if (device.isEmpty() || device == QLatin1String(".monitor") || !connectStream(source, device, &ignored))
+            return;
+        pa_stream_set_state_callback(source.stream, &SoundCapture::onStreamState, &source);
+    }
+}
+
+void SoundCapture::onTimer(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* userdata)
+{
+    auto* self = static_cast<SoundCapture*>(userdata);
+    self->watch();
+    armTimer(api, event);
+}
+
+int64_t SoundCapture::positionAt(int64_t nowNs) const
+{
+    return (nowNs - m_startNs.load()) * kRate / kSecondNs;
+}
+
+void SoundCapture::fillSilence(int64_t nowNs)
+{
+    static const std::vector<float> silence(size_t(kRate / 10) * 2, 0.0f);
+    const int64_t until = positionAt(nowNs);
+    for (Source& source : m_sources) {
+        if (!source.wanted)
+            continue;
+        int64_t at = std::max<int64_t>(source.clock.next().value_or(0), 0);
+        while (at < until) {
+            const int frames = int(std::min<int64_t>(until - at, kRate / 10));
+            m_sink(source.index, silence.data(), frames, at);
+            at += frames;
+        }
+        source.clock.filledTo(at);
+    }
+}
+
+void SoundCapture::lose(const char* how)
+{
+    if (m_lost)
+        return;
+    const int64_t now = monotonicNs();
+    m_lost = true;
+    m_lostNs = now;
+    m_nextAttemptNs = now + kRetryNs;
+    // The silence starts where the sound ended.
+    int64_t from = positionAt(now);
+    for (const Source& source : m_sources)
+        if (source.wanted && source.clock.next())
+            from = std::min(from, std::max<int64_t>(*source.clock.next(), 0));
+    m_gaps.lost(from);
+    std::fprintf(stderr, "[Nebrik] sound server lost at %.2f s of the recording (its sound ended at %.2f s): %s\n",
+                 double(positionAt(now)) / kRate, double(from) / kRate, how);
+    if (m_presence)
+        m_presence(false);
+}
+
+void SoundCapture::dropLink()
+{
+    for (Source& source : m_sources)
+        closeStream(source.stream);
+    if (m_probe) {
+        pa_operation_cancel(m_probe);
+        pa_operation_unref(m_probe);
+        m_probe = nullptr;
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+}
+
+void SoundCapture::reconnect()
+{
+    m_nextAttemptNs = monotonicNs() + kRetryNs;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Stikto recording");
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, &SoundCapture::onContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        dropLink();
+}
+
+void SoundCapture::watch()
+{
+    const int64_t now = monotonicNs();
+    for (Source& source : m_sources)
+        releaseHeld(source, now);
+    if (m_lost) {
+        // A connection that failed, or one that never came back in time, is
+        // dropped; a new one is tried every half second.
+        const bool failed = m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
+        if (failed || (m_context && now >= m_nextAttemptNs + 4 * kRetryNs))
+            dropLink();
+        bool streamFailed = false;
+        for (const Source& source : m_sources)
+            streamFailed |= source.stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(source.stream));
+        if (streamFailed)
+            dropLink();
+        fillSilence(now);
+        if (!m_context && now >= m_nextAttemptNs)
+            reconnect();
+        return;
+    }
+    if (m_probe) {
+        if (pa_operation_get_state(m_probe) != PA_OPERATION_RUNNING) {
+            pa_operation_unref(m_probe);
+            m_probe = nullptr;
+        } else if (now - m_probeSentNs >= kUnansweredNs) {
+            lose("it stopped answering");
+            dropLink();
+            fillSilence(now);
+        }
+        return;
+    }
+    if (now - m_probeSentNs < kQuietNs)
+        return;
+    for (const Source& source : m_sources) {
+        if (!source.wanted || now - source.lastSampleNs < kQuietNs)
+            continue;
+        // No sound for a second: an idle source is quiet, a server that
+        // stopped does not answer.
+        m_probeSentNs = now;
+        m_probe = pa_context_get_server_info(
+            m_context, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
+        break;
+    }
+}
+
+bool SoundCapture::connectStream(Source& source, const QString& device, QString* error)
 {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(kRate), 2};
-    pa_stream* stream = pa_stream_new(m_context, source == 0 ? "system sound" : "microphone", &spec, nullptr);
+    pa_stream* stream = pa_stream_new(m_context, source.index == 0 ? "system sound" : "microphone", &spec, nullptr);
     if (!stream) {
         *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
     }
-    pa_stream_set_read_callback(stream, &SoundCapture::onRead, &m_readers[source]);
+    pa_stream_set_read_callback(stream, &SoundCapture::onRead, &source);
     pa_buffer_attr attributes{};
     attributes.maxlength = uint32_t(-1);
     attributes.fragsize = uint32_t(kRate / 100 * 2 * sizeof(float));  // 10 ms
     const QByteArray name = device.toUtf8();
     if (pa_stream_connect_record(stream, name.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
         *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
         return false;
     }
-    m_streams[source] = stream;
-    if (!m_waitsUntilRecording)
+    source.stream = stream;
+    if (!m_waitsUntilRecording || m_watching)
         return true;
-    pa_stream_set_state_callback(
-        stream,
-        [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
-        m_loop);
+    pa_stream_set_state_callback(stream, &SoundCapture::onStreamState, &source);
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream);
         if (state == PA_STREAM_READY)
             break;
         if (!PA_STREAM_IS_GOOD(state)) {
             *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_set_read_callback(stream, nullptr, nullptr);
-            pa_stream_unref(stream);
-            m_streams[source] = nullptr;
+            closeStream(source.stream);
             return false;
         }
         pa_threaded_mainloop_wait(m_loop);
     }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
     return true;
 }
 
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
-    for (auto& clock : m_clocks)
-        clock = Platform::Recording::SoundClock{};
+    for (int i = 0; i < 2; ++i) {
+        m_sources[i].self = this;
+        m_sources[i].index = i;
+        m_sources[i].wanted = false;
+        m_sources[i].clock = Platform::Recording::SoundClock{};
+    }
     m_sink = std::move(sink);
     m_loop = pa_threaded_mainloop_new();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Stikto recording");
-    pa_context_set_state_callback(
-        m_context,
-        [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
-        m_loop);
+    pa_context_set_state_callback(m_context, &SoundCapture::onContextState, this);
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa_threaded_mainloop_start(m_loop) < 0) {
         *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        m_unreachable = true;
         return false;
     }
     Locked lock(m_loop);
@@ -119,6 +376,7 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
             break;
         if (!PA_CONTEXT_IS_GOOD(state)) {
             *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            m_unreachable = true;
             return false;
         }
         pa_threaded_mainloop_wait(m_loop);
@@ -149,14 +407,74 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
             *error = QStringLiteral("the sound server has no default output");
             return false;
         }
-        if (!connectStream(0, names.sink + QStringLiteral(".monitor"), error))
+        if (!connectStream(m_sources[0], names.sink + QStringLiteral(".monitor"), error))
             return false;
+        m_sources[0].wanted = true;
     }
-    // The microphone is "authorised" when the server names a default source.
+    // The microphone is "authorised" when the server names a default source
+    // that is no output's monitor: that would record the system sound again.
+    if (microphone && m_microphoneDevice.isEmpty() && !names.source.isEmpty()) {
+        struct Monitor {
+            pa_threaded_mainloop* loop;
+            bool is = false;
+            bool done = false;
+        } monitor{m_loop};
+        const QByteArray name = names.source.toUtf8();
+        pa_operation* asked = pa_context_get_source_info_by_name(
+            m_context, name.constData(),
+            [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
+                auto* m = static_cast<Monitor*>(userdata);
+                if (info)
+                    m->is = info->monitor_of_sink != PA_INVALID_INDEX;
+                if (eol || !info) {
+                    m->done = true;
+                    pa_threaded_mainloop_signal(m->loop, 0);
+                }
+            },
+            &monitor);
+        while (asked && !monitor.done && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+            pa_threaded_mainloop_wait(m_loop);
+        if (asked)
+            pa_operation_unref(asked);
+        if (monitor.is)
+            names.source.clear();
+    }
     const QString microphoneSource = m_microphoneDevice.isEmpty() ? names.source : m_microphoneDevice;
-    if (microphone && !microphoneSource.isEmpty() && !connectStream(1, microphoneSource, error))
-        return false;
+    if (microphone && !microphoneSource.isEmpty()) {
+        if (!connectStream(m_sources[1], microphoneSource, error))
+            return false;
+        m_sources[1].wanted = true;
+    }
+    // From here on a failure is a server gone away, not a failed start.
+    const int64_t now = monotonicNs();
+    for (Source& source : m_sources) {
+        source.lastSampleNs = now;
+        if (source.stream)
+            pa_stream_set_state_callback(source.stream, &SoundCapture::onStreamState, &source);
+    }
+    m_watching = true;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), kWatchUs);
+    m_timer = api->time_new(api, &when, &SoundCapture::onTimer, this);
     return true;
+}
+
+void SoundCapture::setStart(int64_t startNs)
+{
+    if (!m_loop) {
+        m_startNs = startNs;
+        return;
+    }
+    Locked lock(m_loop);
+    const int64_t moved = (startNs - m_startNs.load()) * kRate / kSecondNs;
+    m_startNs = startNs;
+    // What was read so far keeps its time: only the count starts later.
+    for (Source& source : m_sources) {
+        source.clock.startMoved(moved);
+        for (auto& held : source.held)
+            held.second -= moved;
+    }
 }
 
 void SoundCapture::stop()
@@ -165,16 +483,24 @@ void SoundCapture::stop()
         return;
     {
         Locked lock(m_loop);
-        for (pa_stream*& stream : m_streams) {
-            if (stream) {
-                pa_stream_set_read_callback(stream, nullptr, nullptr);
-                pa_stream_disconnect(stream);
-                pa_stream_unref(stream);
-                stream = nullptr;
-            }
+        // Stopped while the server was gone: the silence reaches the end.
+        if (m_lost)
+            fillSilence(monotonicNs());
+        if (m_timer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(m_timer);
+        m_timer = nullptr;
+        m_watching = false;
+        for (Source& source : m_sources)
+            closeStream(source.stream);
+        if (m_probe) {
+            pa_operation_cancel(m_probe);
+            pa_operation_unref(m_probe);
+            m_probe = nullptr;
         }
-        if (m_context)
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
+        }
     }
     pa_threaded_mainloop_stop(m_loop);
     if (m_context)

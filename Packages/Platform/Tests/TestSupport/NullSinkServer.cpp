@@ -26,14 +26,20 @@ void endWithThisProcess(QProcess& process)
 
 }  // namespace
 
-NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(folder + QStringLiteral("/pulse.sock"))
+NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs)
+    : m_folder(folder), m_socket(folder + QStringLiteral("/pulse.sock"))
+{
+    launch(timeoutMs);
+}
+
+void NullSinkServer::launch(int timeoutMs)
 {
     // Nothing of the server's outside the folder: servers of tests that run at
     // once share HOME, and may share XDG_RUNTIME_DIR, where a second server
     // would find the first one's pid file and refuse to start.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder + QStringLiteral("/runtime"));
-    environment.insert(QStringLiteral("PULSE_STATE_PATH"), folder + QStringLiteral("/state"));
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_folder + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_folder + QStringLiteral("/state"));
     m_process.setProcessEnvironment(environment);
     endWithThisProcess(m_process);
     m_process.setProgram(QStringLiteral("pulseaudio"));
@@ -48,6 +54,7 @@ NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(
     if (!m_ready)
         return;
     endWithThisProcess(m_events);
+    m_eventText.clear();
     m_events.start(QStringLiteral("pactl"), {QStringLiteral("--server"), server(), QStringLiteral("subscribe")});
     // Listening once it reports another client coming: a stream opened before
     // then would go unseen.
@@ -57,6 +64,22 @@ NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(
         return m_eventText.contains("on client");
     };
     m_ready = m_events.waitForStarted(timeoutMs) && waitUntil(listening, timeoutMs);
+}
+
+void NullSinkServer::kill()
+{
+    m_events.kill();
+    m_events.waitForFinished(5000);
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    m_ready = false;
+}
+
+bool NullSinkServer::relaunch(int timeoutMs)
+{
+    kill();
+    launch(timeoutMs);
+    return m_ready;
 }
 
 void NullSinkServer::readEvents()

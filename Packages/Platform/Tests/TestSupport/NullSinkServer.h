@@ -27,10 +27,17 @@ public:
     // A second null sink ("stikto_mic") whose monitor becomes the default
     // source: what is played into it is what a microphone would hear.
     bool addMicrophone();
+    // Ends the server at once (SIGKILL), as a crash would; its clients lose
+    // their connection.
+    void kill();
+    // Starts it again on the same socket, with the same null sink.
+    bool relaunch(int timeoutMs);
 
 private:
+    void launch(int timeoutMs);
     void readEvents();
 
+    QString m_folder;
     QString m_socket;
     QProcess m_process;
     QProcess m_events;

@@ -108,9 +108,11 @@ void CaptureCoordinator::start()
             if (self)
                 self->m_sink.deliverFile(file);
         };
-        callbacks.onFailure = [services](const QString& description, const std::optional<QString>& partialPath) {
-            reportAudioFailure(services, description, partialPath);
+        callbacks.onFailure = [services](const QString& description, const std::optional<QString>& partialPath,
+                                         const QString& noticeKey) {
+            reportAudioFailure(services, description, partialPath, noticeKey);
         };
+        callbacks.onSoundServer = [services](bool present) { reportSoundServer(services, present); };
         m_services.audio->setCallbacks(std::move(callbacks));
     }
     if (m_services.presentation)

@@ -163,7 +163,7 @@ void CaptureCoordinator::discardAudioRecording()
 }
 
 void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& services, const QString& description,
-                                            const std::optional<QString>& partialPath)
+                                            const std::optional<QString>& partialPath, const QString& noticeKey)
 {
     if (services.systemLog)
         services.systemLog(QStringLiteral("[Nebrik] audio recording failed: ") + description);
@@ -171,10 +171,24 @@ void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& se
         services.audioHUD->close();
     if (!services.toast)
         return;
-    if (partialPath)
+    if (!noticeKey.isEmpty() && !partialPath)
+        services.toast(L(noticeKey), 3.2);
+    else if (partialPath)
         services.toast(L(QStringLiteral("capture.audio.failedKept"), QDir::toNativeSeparators(*partialPath)), 2.4);
     else
         services.toast(L(QStringLiteral("capture.audio.failed")), 2.4);
+}
+
+void CaptureCoordinator::reportSoundServer(const CaptureCoordinatorServices& services, bool present)
+{
+    if (services.systemLog)
+        services.systemLog(present ? QStringLiteral("[Nebrik] audio recording: the sound server is back")
+                                   : QStringLiteral("[Nebrik] audio recording: the sound server went away"));
+    if (services.audioHUD)
+        services.audioHUD->setSoundLost(!present);
+    if (services.toast)
+        services.toast(L(present ? QStringLiteral("record.toast.soundBack") : QStringLiteral("record.toast.soundLost")),
+                       2.4);
 }
 
 }  // namespace NebrikShared

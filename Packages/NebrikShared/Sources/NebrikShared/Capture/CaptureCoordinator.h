@@ -163,7 +163,10 @@ public:
     // The audio controller's failure: logged, its display closed, and the
     // person told, with where the partial recording was kept when it was.
     static void reportAudioFailure(const CaptureCoordinatorServices& services, const QString& description,
-                                   const std::optional<QString>& partialPath);
+                                   const std::optional<QString>& partialPath, const QString& noticeKey = {});
+    // The sound server went away (false) or came back: the bar shows it, the
+    // person is told at once, the log says when.
+    static void reportSoundServer(const CaptureCoordinatorServices& services, bool present);
 
     // Results.
     void applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame, bool freshCapture,

@@ -167,8 +167,9 @@ void AudioRecording::setCallbacks(Callbacks callbacks)
         if (!failed)
             return;
         const QString kept = c.keptPartialFile();
-        failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
+        failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept), error.noticeKey());
     };
+    c.onSoundServer = std::move(callbacks.onSoundServer);
 }
 
 void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard)
@@ -179,6 +180,11 @@ void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop,
 void AudioHUD::close()
 {
     m_hud.close();
+}
+
+void AudioHUD::setSoundLost(bool lost)
+{
+    m_hud.setSoundLost(lost);
 }
 
 void AudioHUD::setPaused(bool paused)

@@ -95,6 +95,7 @@ public:
     void setPaused(bool paused) override;
     void setElapsed(double seconds) override;
     void reportLevel(float level) override;
+    void setSoundLost(bool lost) override;
 
 private:
     NebrikShared::AudioRecordingHUD& m_hud;

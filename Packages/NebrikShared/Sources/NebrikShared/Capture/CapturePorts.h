@@ -62,8 +62,14 @@ public:
         std::function<void(double elapsed)> onTick;
         std::function<void(float level)> onAudioLevel;
         std::function<void(const QString& file)> onFinished;
-        // The failure's description, and where the partial recording was kept.
-        std::function<void(const QString& description, const std::optional<QString>& partialPath)> onFailure;
+        // The failure's description, where the partial recording was kept, and
+        // the localisation key of what the person is told instead of a plain
+        // failure (empty: nothing more to say).
+        std::function<void(const QString& description, const std::optional<QString>& partialPath,
+                           const QString& noticeKey)>
+            onFailure;
+        // The sound server went away while recording (false) or came back.
+        std::function<void(bool present)> onSoundServer;
     };
     virtual void setCallbacks(Callbacks callbacks) = 0;
 };
@@ -77,6 +83,8 @@ public:
     virtual void setPaused(bool paused) = 0;
     virtual void setElapsed(double seconds) = 0;
     virtual void reportLevel(float level) = 0;
+    // Shows that the sound server is gone (silence is being recorded).
+    virtual void setSoundLost(bool /*lost*/) {}
 };
 
 // The selection overlay's sessions, one per mode. Each calls back once with

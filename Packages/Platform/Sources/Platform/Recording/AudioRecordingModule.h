@@ -20,6 +20,8 @@ struct SoundSourceInfo {
 struct SoundServerInfo {
     // Set when the server cannot be reached; the rest is then empty.
     QString error;
+    // No sound server answered (none runs, or its socket is gone).
+    bool unreachable = false;
     QString defaultSource;
     QString defaultSink;
     QList<SoundSourceInfo> sources;
@@ -35,6 +37,9 @@ struct SoundInputSettings {
     // Interleaved stereo float blocks, the first sample at `position` (samples
     // since the start, gaps found by the clock). On PulseAudio's thread.
     std::function<void(const float* samples, int frames, int64_t position)> onSamples;
+    // False when the sound server went away (its sound goes on as silence),
+    // true once it records again. On PulseAudio's thread.
+    std::function<void(bool present)> onPresence;
 };
 
 // A QuickTime movie of sound alone, fragmented every 2 s: one AAC track per
@@ -76,7 +81,7 @@ struct AudioModuleEntryPoints {
                                           int* tracks, QString* error);
 };
 
-inline constexpr int kAudioModuleVersion = 1;
+inline constexpr int kAudioModuleVersion = 2;
 inline constexpr char kAudioEntryPointsSymbol[] = "stiktoAudioRecordingEntryPoints";
 
 // Opens the module on first use; nullptr, with one warning, when it is missing.

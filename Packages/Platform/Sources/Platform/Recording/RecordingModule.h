@@ -61,6 +61,8 @@ struct MovieProbe {
 
 enum class MixOutcome { unchanged, mixed, failed };
 
+enum class SoundEvent { noServer, noMicrophone, noSound, lost, back };
+
 // One screen recording: grabbed from the X screen, with its sound, into a
 // movie written as above.
 struct CaptureSettings {
@@ -76,6 +78,10 @@ struct CaptureSettings {
     std::function<void(const QString& error)> onRuntimeError;
     // The peak sound level (0…1), at most every 0.05 s, on PulseAudio's thread.
     std::function<void(float level)> onAudioLevel;
+    // The sound asked for: missing at the start (the recording goes on without
+    // it), lost while recording (silence from then on) and back. On the
+    // starting thread for a start, else on PulseAudio's.
+    std::function<void(SoundEvent event)> onSound;
 };
 // Frames in flight between grabbing and encoding: a slot with none free is dropped.
 inline constexpr int kFramePool = 6;
@@ -155,10 +161,10 @@ struct ModuleEntryPoints {
     MixOutcome (*mixIfNeeded)(const QString& source, const QString& output, QString* error);
     MovieProbe (*probe)(const QString& path);
 
-    // A recording. start answers nullptr and the reason when the screen, the
-    // sound server or the writer cannot be set up; the movie's sound tracks
-    // follow what the sound server offers (no microphone without a default
-    // source). stop completes the movie as writerFinish does; both stop and
+    // A recording. start answers nullptr and the reason when the screen or the
+    // writer cannot be set up; the movie's sound tracks follow what the sound
+    // server offers (no microphone without a default source, no sound without
+    // a server, each told through onSound). stop completes the movie as writerFinish does; both stop and
     // cancel free the session.
     void* (*captureStart)(const CaptureSettings& settings, QString* error, bool* hasMicrophone);
     void (*captureUpdateSourceRect)(void* session, const QRect& rect);

@@ -41,7 +41,7 @@ public:
         return module->soundServerInfo();
     }
     std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t startNs, Samples samples,
-                                 QString* error) override
+                                 Presence presence, QString* error) override
     {
         const auto* module = Platform::Recording::audioEntryPoints();
         if (!module) {
@@ -53,6 +53,7 @@ public:
         settings.device = device;
         settings.startNs = startNs;
         settings.onSamples = std::move(samples);
+        settings.onPresence = std::move(presence);
         void* input = module->soundInputStart(settings, error);
         return input ? std::make_unique<ModuleInput>(module, input) : nullptr;
     }
@@ -114,7 +115,12 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
                                bool systemAudio, const std::optional<QString>& inputDeviceID)
 {
     const auto info = m_server->info();
+    if (info.unreachable)
+        throw RecordingError(RecordingError::Kind::noSoundServer);
     const bool microphoneReady = microphone && hasMicrophone(info);
+    // Only a microphone was asked for, and there is none: nothing is made.
+    if (!microphoneReady && !systemAudio)
+        throw RecordingError(RecordingError::Kind::noMicrophone);
     {
         auto writer = std::make_unique<AudioWriter>(path, quality, microphoneReady, systemAudio, m_tracks);
         std::lock_guard lock(m_mutex);
@@ -134,7 +140,7 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
             [this](const float* samples, int frames, int64_t position) {
                 take(true, {samples, frames, position});
             },
-            &ignored);
+            [this](bool present) { presence(true, present); }, &ignored);
     }
     const auto abandon = [this] {
         teardown();
@@ -149,16 +155,34 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
             [this](const float* samples, int frames, int64_t position) {
                 take(false, {samples, frames, position});
             },
-            &error);
+            [this](bool present) { presence(false, present); }, &error);
         if (!m_system && !microphoneReady) {
             abandon();
-            throw RecordingError::writerFailed(error);
+            // Asked for both: the microphone is missing too.
+            throw RecordingError(microphone ? RecordingError::Kind::noSystemSound : RecordingError::Kind::writerFailed,
+                                 error);
         }
     }
     if (!m_microphone && !m_system) {
         abandon();
         throw RecordingError(RecordingError::Kind::noAudioCaptured);
     }
+}
+
+void AudioCaptureEngine::presence(bool microphone, bool present)
+{
+    std::function<void(bool)> tell;
+    {
+        std::lock_guard lock(m_mutex);
+        const bool wasLost = m_lost[0] || m_lost[1];
+        m_lost[microphone ? 1 : 0] = !present;
+        const bool lost = m_lost[0] || m_lost[1];
+        if (lost == wasLost)
+            return;
+        tell = onSoundServer;
+    }
+    if (tell)
+        tell(present);
 }
 
 void AudioCaptureEngine::take(bool microphone, const AudioWriter::Buffer& buffer)

@@ -24,6 +24,10 @@ public:
     virtual ~AudioRecordingEngine() = default;
     // The level (0…1), on a thread of the engine; set once before start.
     std::function<void(float level)> onAudioLevel;
+    // False when the sound server went away while recording (silence is
+    // recorded meanwhile), true once it records again; on a thread of the
+    // engine, set once before start.
+    std::function<void(bool present)> onSoundServer;
     // Seconds recorded so far, pauses left out; 0 without a recording.
     virtual double capturedDuration() const = 0;
     // Blocks until the sources record; throws RecordingError (no file left).
@@ -47,13 +51,15 @@ public:
         virtual ~Input() = default;
     };
     using Samples = std::function<void(const float* samples, int frames, int64_t position)>;
+    using Presence = std::function<void(bool present)>;
 
     virtual ~SoundServer() = default;
     virtual Platform::Recording::SoundServerInfo info() = 0;
     // The microphone `device` (empty: the default source) or the system
     // sound; nullptr with the server's reason when it cannot record.
+    // `presence` is told when the server goes away and when it is back.
     virtual std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t startNs, Samples samples,
-                                         QString* error) = 0;
+                                         Presence presence, QString* error) = 0;
 
     static std::shared_ptr<SoundServer> pulseAudio();
 };
@@ -89,6 +95,7 @@ public:
 
 private:
     void take(bool microphone, const AudioWriter::Buffer& buffer);
+    void presence(bool microphone, bool present);
     void teardown();
 
     std::shared_ptr<SoundServer> m_server;
@@ -103,6 +110,8 @@ private:
     float m_pendingPeak = 0;
     double m_lastLevelReport = 0;
     bool m_capturesSystemAudio = false;
+    // Which sources have lost the server: it is told gone once and back once.
+    bool m_lost[2] = {false, false};
 };
 
 }  // namespace NebrikShared

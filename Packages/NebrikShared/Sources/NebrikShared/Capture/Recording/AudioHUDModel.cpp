@@ -27,11 +27,20 @@ void AudioHUDModel::report(float level)
     Q_EMIT changed();
 }
 
+void AudioHUDModel::setSoundLost(bool lost)
+{
+    m_soundLost = lost;
+    if (lost)
+        m_audioLevel = 0;
+    Q_EMIT changed();
+}
+
 void AudioHUDModel::reset()
 {
     m_elapsed = 0;
     m_isPaused = false;
     m_audioLevel = 0;
+    m_soundLost = false;
     Q_EMIT changed();
 }
 

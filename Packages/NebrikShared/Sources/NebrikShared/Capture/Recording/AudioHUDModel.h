@@ -21,13 +21,17 @@ public:
     double elapsed() const { return m_elapsed; }
     bool isPaused() const { return m_isPaused; }
     double audioLevel() const { return m_audioLevel; }
+    // The sound server is gone: the bar says so in place of the level.
+    bool isSoundLost() const { return m_soundLost; }
 
     void setElapsed(double elapsed);
     // Pausing zeroes the level.
     void setPaused(bool paused);
     // Ignored while paused.
     void report(float level);
-    // Time 0, not paused, level 0.
+    // Zeroes the level when lost.
+    void setSoundLost(bool lost);
+    // Time 0, not paused, level 0, sound there.
     void reset();
 
     std::function<void()> onPause = [] {};
@@ -49,6 +53,7 @@ private:
     double m_elapsed = 0;
     bool m_isPaused = false;
     double m_audioLevel = 0;
+    bool m_soundLost = false;
 };
 
 }  // namespace NebrikShared

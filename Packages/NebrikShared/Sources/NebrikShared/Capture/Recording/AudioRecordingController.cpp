@@ -59,6 +59,16 @@ void AudioRecordingController::start(const AppSettings& settings)
                 onAudioLevel(level);
         });
     };
+    engine->onSoundServer = [this, alive = m_alive, scheduler = m_ports.scheduler,
+                             weak = std::weak_ptr<AudioRecordingEngine>(engine)](bool present) {
+        scheduler->after(0, [this, alive, weak, present] {
+            // Only the running recording's server is news.
+            if (!*alive || !weak.lock() || weak.lock() != m_engine)
+                return;
+            if (onSoundServer)
+                onSoundServer(present);
+        });
+    };
     m_engine = engine;
     m_movie = movie;
     setState(State::recording);

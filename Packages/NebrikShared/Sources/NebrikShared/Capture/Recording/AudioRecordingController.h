@@ -73,6 +73,9 @@ public:
     std::function<void(float level)> onAudioLevel;
     std::function<void(const QString& file)> onFinished;
     std::function<void(const RecordingError& error)> onFailure;
+    // The sound server went away while recording (false; silence is recorded
+    // meanwhile) or came back (true).
+    std::function<void(bool present)> onSoundServer;
 
     void start(const AppSettings& settings);
     void stop(Ending ending);

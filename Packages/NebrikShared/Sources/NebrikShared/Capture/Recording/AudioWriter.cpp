@@ -101,10 +101,12 @@ void AudioWriter::append(int track, bool isClock, const Buffer& buffer)
     if (track < 0 || buffer.frames <= 0 || !m_tracks)
         return;
     if (!m_sessionStarted) {
-        if (!isClock)
+        if (!isClock || buffer.position + buffer.frames <= 0)
             return;
         m_sessionStarted = true;
-        m_sessionStart = buffer.position;
+        // Sound from before the recording's start (a source that hands over
+        // a burst at once) is no part of it.
+        m_sessionStart = std::max<int64_t>(buffer.position, 0);
     }
     if (m_resumePending) {
         // The other source waits for the clock to say where the timeline goes on.
@@ -113,14 +115,24 @@ void AudioWriter::append(int track, bool isClock, const Buffer& buffer)
         m_cut = buffer.position - m_sessionStart - m_clockFrames;
         m_resumePending = false;
     }
-    const int64_t at = buffer.position - m_sessionStart - m_cut;
-    if (!m_tracks->append(track, buffer.samples, buffer.frames, at)) {
+    int64_t at = buffer.position - m_sessionStart - m_cut;
+    const float* samples = buffer.samples;
+    int frames = buffer.frames;
+    if (at < 0) {
+        const int64_t before = std::min<int64_t>(-at, frames);
+        samples += before * 2;
+        frames -= int(before);
+        at = 0;
+        if (frames == 0)
+            return;
+    }
+    if (!m_tracks->append(track, samples, frames, at)) {
         ++m_dropped;
         return;
     }
     if (isClock) {
         ++m_appended;
-        m_clockFrames = std::max(m_clockFrames, at + buffer.frames);
+        m_clockFrames = std::max(m_clockFrames, at + frames);
     }
 }
 

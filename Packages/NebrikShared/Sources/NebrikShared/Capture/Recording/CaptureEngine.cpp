@@ -206,6 +206,24 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
                 onAudioLevel(level);
         });
     };
+    settings.onSound = [alive, this](Platform::Recording::SoundEvent event) {
+        onMain(alive, [this, event] {
+            if (onSound)
+                onSound(RecordingSoundEvent(int(event)));
+        });
+    };
+}
+
+QString recordingSoundNoticeKey(RecordingSoundEvent event)
+{
+    switch (event) {
+    case RecordingSoundEvent::noServer: return QStringLiteral("record.toast.noSoundServer");
+    case RecordingSoundEvent::noMicrophone: return QStringLiteral("record.toast.noMicrophone");
+    case RecordingSoundEvent::noSound: return QStringLiteral("record.toast.noSound");
+    case RecordingSoundEvent::lost: return QStringLiteral("record.toast.soundLost");
+    case RecordingSoundEvent::back: return QStringLiteral("record.toast.soundBack");
+    }
+    return {};
 }
 
 void CaptureEngine::adopt(void* session, const QString& moviePath, bool hasMicrophone)

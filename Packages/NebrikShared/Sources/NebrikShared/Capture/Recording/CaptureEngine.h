@@ -75,6 +75,15 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// What became of the sound a screen recording asked for: missing at its start
+// (no sound server, no microphone when only one was asked for, or not
+// recordable; the picture is recorded without it), or its server lost while
+// recording (silence from then on) and back.
+enum class RecordingSoundEvent { noServer, noMicrophone, noSound, lost, back };
+
+// The localisation key of what the person is told of it.
+QString recordingSoundNoticeKey(RecordingSoundEvent event);
+
 class CaptureEngine {
 public:
     struct Result {
@@ -95,6 +104,8 @@ public:
     std::function<void(const QString& error)> onRuntimeError;
     // The louder source's peak, at most every 0.05 s, on the main thread.
     std::function<void(float level)> onAudioLevel;
+    // On the main thread.
+    std::function<void(RecordingSoundEvent event)> onSound;
     // Writes at most this many bytes (tests of a full disk); 0: no limit.
     int64_t writeLimit = 0;
 

@@ -168,6 +168,14 @@ void RecordingController::startEngine(const RecordingTarget& target)
         if (self && self->m_hudModel)
             self->m_hudModel->reportAudioLevel(level);
     };
+    engine->onSound = [self = QPointer(this)](RecordingSoundEvent event) {
+        if (!self)
+            return;
+        qCInfo(lcShared).noquote() << "[Nebrik] recording sound: " + recordingSoundNoticeKey(event);
+        if (self->m_hudModel && (event == RecordingSoundEvent::lost || event == RecordingSoundEvent::back))
+            self->m_hudModel->setSoundLost(event == RecordingSoundEvent::lost);
+        self->m_ports.toast(L(recordingSoundNoticeKey(event)));
+    };
     engine->start(target, [self = QPointer(this), engine, target](std::optional<QString> error) {
         // A stop that began while starting owns the engine now: a late start
         // changes nothing.

@@ -34,6 +34,7 @@ public:
     // Told on the main thread.
     std::function<void(const QString& error)> onRuntimeError;
     std::function<void(float level)> onAudioLevel;
+    std::function<void(RecordingSoundEvent event)> onSound;
 
     // An error text, or nothing when the engine records.
     virtual void start(const RecordingTarget& target, std::function<void(std::optional<QString> error)> done) = 0;

@@ -72,6 +72,13 @@ void RecordingHUDModel::reportAudioLevel(float level)
     setAudioLevel(std::max(m_audioLevel * 0.72, double(level)));
 }
 
+void RecordingHUDModel::setSoundLost(bool lost)
+{
+    if (lost)
+        setAudioLevel(0);
+    assign(this, m_soundLost, lost, &RecordingHUDModel::soundLostChanged);
+}
+
 QString RecordingHUDModel::annotateCaption() const
 {
     if (!m_annotateAvailable)

@@ -44,6 +44,10 @@ public:
     void setAudioLevel(double level);
     // A new peak shows at once; without one the meter falls by 0.72 a report.
     void reportAudioLevel(float level);
+    // The sound server is gone: the bar says so in place of the meter, which
+    // is emptied.
+    bool isSoundLost() const { return m_soundLost; }
+    void setSoundLost(bool lost);
 
     RecordingFormat format() const { return m_config.format; }
     bool showsAudioMeter() const { return m_config.showsAudioMeter; }
@@ -70,6 +74,7 @@ Q_SIGNALS:
     void effectsOnChanged();
     void cameraOnChanged();
     void audioLevelChanged();
+    void soundLostChanged();
 
 private:
     Config m_config;
@@ -80,6 +85,7 @@ private:
     bool m_effectsOn = false;
     bool m_cameraOn = false;
     double m_audioLevel = 0;
+    bool m_soundLost = false;
 };
 
 // The bar's five-capsule level meter: heights and the level each needs to light.

@@ -268,7 +268,7 @@ TEST(CaptureCoordinatorModes, StartWiresTheControllersAndReleasingTheCoordinator
     rig.hud.calls.clear();
     rig.audio.calls.clear();
     rig.audio.callbacks.onStateChange(AudioState::idle);
-    rig.audio.callbacks.onFailure("no server", std::nullopt);
+    rig.audio.callbacks.onFailure("no server", std::nullopt, QString());
     rig.regions.requests.onPresentationRequested();
     rig.regions.requests.onAudioRecordRequested();
     rig.recording.callbacks.onDeliverFile("/tmp/Late.mp4");

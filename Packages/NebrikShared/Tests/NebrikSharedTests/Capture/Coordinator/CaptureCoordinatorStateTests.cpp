@@ -1,6 +1,7 @@
 // The host's defaults and the delay rule on a manual clock, and the recording
 // and audio rules over every pair of states.
 #include "CoordinatorTestRig.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,22 @@ TEST(CaptureCoordinatorRecording, AFailedAudioRecordingIsLoggedClosedAndToldWith
     CaptureCoordinator::reportAudioFailure(rig.coordinator->services(), QStringLiteral("no input"), std::nullopt);
     ASSERT_EQ(rig.log.events.size(), 1);
     EXPECT_FALSE(rig.log.events.first().contains("%"));
+}
+
+TEST(CaptureCoordinatorRecording, AMissingSourceAndALostSoundServerAreToldByName)
+{
+    Rig rig;
+    CaptureCoordinator::reportAudioFailure(rig.coordinator->services(), QStringLiteral("No microphone was found"),
+                                           std::nullopt, QStringLiteral("capture.audio.noMicrophone"));
+    ASSERT_EQ(rig.log.events.size(), 1);
+    EXPECT_EQ(rig.log.events.first(), QStringLiteral("toast %1 3.2").arg(L("capture.audio.noMicrophone")));
+
+    rig.log.events.clear();
+    rig.hud.calls.clear();
+    CaptureCoordinator::reportSoundServer(rig.coordinator->services(), false);
+    CaptureCoordinator::reportSoundServer(rig.coordinator->services(), true);
+    EXPECT_EQ(rig.hud.calls, (QStringList{"sound lost", "sound back"}));
+    EXPECT_EQ(rig.log.events, (QStringList{QStringLiteral("toast %1 2.4").arg(L("record.toast.soundLost")),
+                                           QStringLiteral("toast %1 2.4").arg(L("record.toast.soundBack"))}));
+    EXPECT_TRUE(rig.diagnostics.last().contains("the sound server is back"));
 }

@@ -92,6 +92,10 @@ struct FakeHUD : AudioRecordingHUD {
     }
     void setElapsed(double seconds) override { calls.append(QStringLiteral("elapsed %1").arg(seconds)); }
     void reportLevel(float level) override { calls.append(QStringLiteral("level %1").arg(level)); }
+    void setSoundLost(bool lost) override
+    {
+        calls.append(lost ? QStringLiteral("sound lost") : QStringLiteral("sound back"));
+    }
     std::function<void()> onPause, onStop, onDiscard;
     QStringList calls;
 };

@@ -5,7 +5,9 @@
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace NebrikShared;
 
@@ -113,15 +115,6 @@ TEST(AudioCaptureEngine, RefusedSourcesAndWhatTheyLeave)
         EXPECT_FALSE(QFile::exists(e.path()));
     }
     {
-        // No microphone to be had and no system sound asked for.
-        Engine e;
-        e.server->serverInfo.defaultSource.clear();
-        const auto error = errorOf([&] { e.start(false); });
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), RecordingError::Kind::writerSetupFailed);
-        EXPECT_FALSE(QFile::exists(e.path()));
-    }
-    {
         // The microphone refusing to record, and no other source.
         Engine e;
         e.server->microphoneError = "Access denied";
@@ -130,6 +123,77 @@ TEST(AudioCaptureEngine, RefusedSourcesAndWhatTheyLeave)
         EXPECT_EQ(error->kind(), RecordingError::Kind::noAudioCaptured);
         EXPECT_FALSE(QFile::exists(e.path()));
     }
+}
+
+TEST(AudioCaptureEngine, WhatThereIsRecordsAndAMissingSourceIsNamed)
+{
+    using Kind = RecordingError::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(AudioFakes::FakeServer&)> server;
+        bool systemAudio;
+        // The error, or the tracks made when it records.
+        std::optional<Kind> error;
+        int tracks = 0;
+    };
+    const auto monitorOnly = [](AudioFakes::FakeServer& s) {
+        s.serverInfo.defaultSource = "speakers.monitor";
+        s.serverInfo.sources = {{"speakers.monitor", "Monitor of Speakers", true}};
+    };
+    const auto noServer = [](AudioFakes::FakeServer& s) {
+        s.serverInfo = {};
+        s.serverInfo.error = "Connection refused";
+        s.serverInfo.unreachable = true;
+    };
+    const std::vector<Case> cases = {
+        {"only an output's monitor, system sound on", monitorOnly, true, std::nullopt, 1},
+        {"only an output's monitor, system sound off", monitorOnly, false, Kind::noMicrophone},
+        {"no default source, system sound off", [](auto& s) { s.serverInfo.defaultSource.clear(); }, false,
+         Kind::noMicrophone},
+        {"no microphone, and the monitor refuses",
+         [&](auto& s) {
+             monitorOnly(s);
+             s.systemError = "No such entity";
+         },
+         true, Kind::noSystemSound},
+        {"no sound server, system sound on", noServer, true, Kind::noSoundServer},
+        {"no sound server, system sound off", noServer, false, Kind::noSoundServer},
+        {"a microphone, system sound off", [](auto&) {}, false, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        c.server(*e.server);
+        const auto error = errorOf([&] { e.start(c.systemAudio); });
+        if (c.error) {
+            ASSERT_TRUE(error) << c.name;
+            EXPECT_EQ(error->kind(), *c.error) << c.name;
+            EXPECT_FALSE(error->noticeKey().isEmpty()) << c.name << ": the person is told which";
+            EXPECT_FALSE(QFile::exists(e.path())) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(error) << c.name << ": " << error->description().toStdString();
+        EXPECT_EQ(e.made->tracks, c.tracks) << c.name;
+        e.server->feed(c.systemAudio, 4800, 0);
+        EXPECT_DOUBLE_EQ(e.engine.capturedDuration(), 0.1) << c.name;
+        EXPECT_EQ(e.engine.stop(), e.path()) << c.name;
+    }
+}
+
+TEST(AudioCaptureEngine, AServerThatGoesAwayIsToldOnceAndBackOnceEveryOneOfItsSourcesIsBack)
+{
+    Engine e;
+    QList<bool> told;
+    e.engine.onSoundServer = [&](bool present) { told.append(present); };
+    e.start(true);
+    ASSERT_TRUE(e.server->microphonePresence && e.server->systemPresence);
+    e.server->systemPresence(false);
+    e.server->microphonePresence(false);
+    EXPECT_EQ(told, QList<bool>{false}) << "both sources share one server";
+    e.server->systemPresence(true);
+    EXPECT_EQ(told, QList<bool>{false}) << "the microphone is still gone";
+    e.server->microphonePresence(true);
+    EXPECT_EQ(told, (QList<bool>{false, true}));
+    e.engine.cancel();
 }
 
 TEST(AudioCaptureEngine, StopRightAfterStartLeavesNothing)

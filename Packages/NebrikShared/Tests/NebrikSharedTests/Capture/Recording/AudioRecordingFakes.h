@@ -81,9 +81,13 @@ public:
     Samples system;
 
     Platform::Recording::SoundServerInfo info() override { return serverInfo; }
-    std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t, Samples samples,
+    Presence microphonePresence;
+    Presence systemPresence;
+
+    std::unique_ptr<Input> start(bool systemSound, const QString& device, int64_t, Samples samples, Presence presence,
                                  QString* error) override
     {
+        (systemSound ? systemPresence : microphonePresence) = presence;
         const auto& refusal = systemSound ? systemError : microphoneError;
         if (refusal) {
             *error = *refusal;

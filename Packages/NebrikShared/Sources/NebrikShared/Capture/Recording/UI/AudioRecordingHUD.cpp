@@ -9,6 +9,7 @@
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/X11/X11Compositor.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace NebrikShared {
 
@@ -46,6 +48,17 @@ public:
         row->addWidget(m_time);
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
+        // In the meter's place while the sound server is gone.
+        // A sign, as the bar has no room for words; its name and tooltip say it.
+        m_lost = new QLabel(QStringLiteral("\u26A0"), this);
+        m_lost->setAccessibleName(L("audio.hud.soundLost"));
+        m_lost->setObjectName(QStringLiteral("soundLost"));
+        QPalette warning = m_lost->palette();
+        warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
+        m_lost->setPalette(warning);
+        m_lost->setToolTip(L("record.toast.soundLost"));
+        m_lost->hide();
+        row->addWidget(m_lost);
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::VLine);
         line->setFixedSize(1, 16);
@@ -105,6 +118,8 @@ private:
         m_pause->setCaption(paused ? L("audio.hud.resume") : L("audio.hud.pause"));
         if (m_meter->shownLevel() != m_model.audioLevel())
             m_meter->setLevel(m_model.audioLevel());
+        m_meter->setVisible(!m_model.isSoundLost());
+        m_lost->setVisible(m_model.isSoundLost());
         m_dot->update();
     }
 
@@ -113,6 +128,7 @@ private:
     RecordingDot* m_dot = nullptr;
     QLabel* m_time = nullptr;
     AudioLevelMeter* m_meter = nullptr;
+    QLabel* m_lost = nullptr;
     BarButton* m_pause = nullptr;
     std::optional<QPoint> m_grab;
 };

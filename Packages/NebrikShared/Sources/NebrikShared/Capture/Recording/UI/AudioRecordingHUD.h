@@ -44,6 +44,7 @@ public:
     void report(float level) { m_model.report(level); }
     void update(double elapsed) { m_model.setElapsed(elapsed); }
     void setPaused(bool paused) { m_model.setPaused(paused); }
+    void setSoundLost(bool lost) { m_model.setSoundLost(lost); }
     // Remembers where the bar is and closes it; nothing while hidden.
     void close();
     bool isVisible() const;

@@ -62,6 +62,10 @@ public:
             if (onAudioLevel)
                 onAudioLevel(level);
         };
+        m_engine.onSound = [this](RecordingSoundEvent event) {
+            if (onSound)
+                onSound(event);
+        };
     }
 
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override

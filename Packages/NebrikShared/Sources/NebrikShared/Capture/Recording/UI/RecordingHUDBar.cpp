@@ -8,12 +8,14 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/X11/X11Compositor.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QVariantAnimation>
 
 namespace NebrikShared {
@@ -134,6 +136,17 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
     if (model.showsAudioMeter()) {
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
+        // In the meter's place while the sound server is gone.
+        // A sign, as the bar has no room for words; its name and tooltip say it.
+        m_soundLost = new QLabel(QStringLiteral("\u26A0"), this);
+        m_soundLost->setAccessibleName(L("audio.hud.soundLost"));
+        m_soundLost->setObjectName(QStringLiteral("soundLost"));
+        QPalette warning = m_soundLost->palette();
+        warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
+        m_soundLost->setPalette(warning);
+        m_soundLost->setToolTip(L("record.toast.soundLost"));
+        m_soundLost->hide();
+        row->addWidget(m_soundLost);
     }
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);
@@ -202,9 +215,14 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
             refresh();
             dot->update();
         });
-    if (m_meter)
+    if (m_meter) {
         connect(&model, &RecordingHUDModel::audioLevelChanged, this,
                 [this] { m_meter->setLevel(m_model.audioLevel()); });
+        connect(&model, &RecordingHUDModel::soundLostChanged, this, [this] {
+            m_meter->setVisible(!m_model.isSoundLost());
+            m_soundLost->setVisible(m_model.isSoundLost());
+        });
+    }
     refresh();
 }
 

@@ -72,6 +72,7 @@ private:
     RecordingBarActions m_actions;
     QLabel* m_time = nullptr;
     AudioLevelMeter* m_meter = nullptr;
+    QLabel* m_soundLost = nullptr;
     BarButton* m_annotate = nullptr;
     BarButton* m_effects = nullptr;
     BarSplitButton* m_camera = nullptr;
