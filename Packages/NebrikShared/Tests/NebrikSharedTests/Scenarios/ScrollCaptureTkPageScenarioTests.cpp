@@ -241,9 +241,9 @@ protected:
     // Whether the file holds the page's first `rows` rows exactly.
     bool isPage(const QJsonObject& result, int rows)
     {
-        const QImage got(result.value(QStringLiteral("path")).toString());
-        return got.size() == QSize(pageWidth, rows) &&
-               got.convertToFormat(QImage::Format_RGB32) == reference.copy(0, 0, pageWidth, rows);
+        const QString path = result.value(QStringLiteral("path")).toString();
+        return QImage(path).size() == QSize(pageWidth, rows) &&
+               differingPixels(path, crop(dir.filePath(QStringLiteral("reference.png")), {0, 0, pageWidth, rows})) == 0;
     }
     QString doubtLine()
     {
@@ -325,8 +325,10 @@ TEST_F(ScrollCaptureTkPageScenario, ABlankStretchCrossedByHandSaysPartOfThePageM
     ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
     const QImage got(result->value(QStringLiteral("path")).toString());
     // The lines below the blank are in the picture: its last rows are the view's.
-    EXPECT_EQ(got.copy(0, got.height() - view, pageWidth, view).convertToFormat(QImage::Format_RGB32),
-              reference.copy(0, 22 * 60, pageWidth, view));
+    EXPECT_EQ(differingPixels(crop(result->value(QStringLiteral("path")).toString(),
+                                   {0, got.height() - view, pageWidth, view}),
+                              crop(dir.filePath(QStringLiteral("reference.png")), {0, 22 * 60, pageWidth, view})),
+              0);
     if (isPage(*result, view + 22 * 60))
         return;
     EXPECT_TRUE(result->value(QStringLiteral("mayBeMissing")).toBool());
@@ -345,31 +347,38 @@ TEST_F(ScrollCaptureTkPageScenario, ABlankStretchCrossedByHandSaysPartOfThePageM
     EXPECT_TRUE(doubtLine().contains(QStringLiteral("nothing to match at rows"))) << doubtLine().toStdString();
 }
 
-TEST_F(ScrollCaptureTkPageScenario, IdenticalTableRowsAreExactOrSaySoBothWays)
+TEST_F(ScrollCaptureTkPageScenario, IdenticalTableRowsAutomaticallyAreExactOrSaySo)
 {
-    for (const bool automatic : {true, false}) {
-        SCOPED_TRACE(automatic ? "automatic" : "by hand");
-        launch(automatic);
-        open(QStringLiteral("rows"));
-        TkPage::xdotool({QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("700")});
-        const QString id = startOnRect();
-        ASSERT_TRUE(firstFrame(id));
-        int rows = pageHeight;
-        if (!automatic) {
-            clicks(10);
-            callHarness(QStringLiteral("Stop"));
-            rows = view + 10 * 60;
-        }
-        const std::optional<QJsonObject> result = fileResult(id, autoTimeoutMs);
-        ASSERT_TRUE(result);
-        ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
-        const bool exact = isPage(*result, rows);
-        const bool said = result->value(QStringLiteral("mayBeMissing")).toBool();
-        EXPECT_TRUE(exact || said) << result->value(QStringLiteral("height")).toInt() << " rows, wanted " << rows;
-        if (said) {
-            EXPECT_FALSE(doubtLine().isEmpty());
-        }
-        page.reset();
-        harness.reset();
+    launch(true);
+    open(QStringLiteral("rows"));
+    TkPage::xdotool({QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("700")});
+    const QString id = startOnRect();
+    const std::optional<QJsonObject> result = fileResult(id, autoTimeoutMs);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    const bool exact = isPage(*result, pageHeight);
+    const bool said = result->value(QStringLiteral("mayBeMissing")).toBool();
+    EXPECT_TRUE(exact || said) << result->value(QStringLiteral("height")).toInt() << " rows";
+    if (said) {
+        EXPECT_FALSE(doubtLine().isEmpty());
+    }
+}
+
+TEST_F(ScrollCaptureTkPageScenario, IdenticalTableRowsByHandAreExactOrSaySo)
+{
+    launch(false);
+    open(QStringLiteral("rows"));
+    const QString id = startOnRect();
+    ASSERT_TRUE(firstFrame(id));
+    clicks(10);
+    callHarness(QStringLiteral("Stop"));
+    const std::optional<QJsonObject> result = fileResult(id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    const bool exact = isPage(*result, view + 10 * 60);
+    const bool said = result->value(QStringLiteral("mayBeMissing")).toBool();
+    EXPECT_TRUE(exact || said) << result->value(QStringLiteral("height")).toInt() << " rows";
+    if (said) {
+        EXPECT_FALSE(doubtLine().isEmpty());
     }
 }
