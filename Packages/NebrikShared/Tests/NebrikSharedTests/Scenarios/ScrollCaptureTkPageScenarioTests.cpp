@@ -8,10 +8,13 @@
 #include "CaptureHarnessProcess.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace CaptureScenario;
 using TestSupport::run;
@@ -231,12 +234,21 @@ protected:
     }
     std::optional<QJsonObject> fileResult(const QString& id, int timeout = timeoutMs)
     {
-        return harness->waitFor(
+        const std::optional<QJsonObject> found = harness->waitFor(
             [&](const QJsonObject& o) {
                 return o.value(QStringLiteral("event")).toString() == QStringLiteral("result") &&
                        o.value(QStringLiteral("id")).toString() == id;
             },
             0, timeout);
+        // Without a result, what the capture stitched and logged tells why.
+        if (!found) {
+            for (const QJsonObject& frame : harness->events(QStringLiteral("scrollFrame"), id))
+                std::cerr << QJsonDocument(frame).toJson(QJsonDocument::Compact).toStdString() << '\n';
+            for (const QString& line : harness->process().errorLines())
+                if (line.contains(QStringLiteral("scroll capture")))
+                    std::cerr << line.toStdString() << '\n';
+        }
+        return found;
     }
     // Whether the file holds the page's first `rows` rows exactly.
     bool isPage(const QJsonObject& result, int rows)

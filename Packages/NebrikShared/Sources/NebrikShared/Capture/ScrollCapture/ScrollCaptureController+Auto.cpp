@@ -419,9 +419,13 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
                 });
             });
         };
-        tryNewest([done, back](bool found) {
-            if (found)
+        tryNewest([this, done, back](bool found) {
+            // Found without going back: the picture had only been slow to
+            // settle, nothing rocked.
+            if (found) {
+                m_loop.lostSteps = 0;
                 return done(true);
+            }
             (*back)(0);
         });
     });

@@ -193,19 +193,21 @@ std::optional<int> ScrollStitcher::exactDelta(const ScrollPatch& prev, const Scr
     }
     if (exact.empty())
         return std::nullopt;
-    const auto [low, high] = std::minmax_element(exact.begin(), exact.end(),
-                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto [low, high] =
+        std::minmax_element(exact.begin(), exact.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (high->first - low->first <= 2) {
         m_lastAmbiguous = false;
-        return std::min_element(exact.begin(), exact.end(), [](const auto& a, const auto& b) {
-                   return a.second < b.second;
-               })->first;
+        return std::min_element(exact.begin(), exact.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
     }
     // Repeating content: several displacements show the same rows.
     m_lastAmbiguous = true;
-    return std::min_element(exact.begin(), exact.end(), [prefer](const auto& a, const auto& b) {
-               return std::abs(a.first - prefer) < std::abs(b.first - prefer);
-           })->first;
+    return std::min_element(exact.begin(), exact.end(),
+                            [prefer](const auto& a, const auto& b) {
+                                return std::abs(a.first - prefer) < std::abs(b.first - prefer);
+                            })
+        ->first;
 }
 
 std::optional<ScrollBand> ScrollStitcher::selectMidBand(const std::vector<float>& texture, int regionTop,

@@ -117,17 +117,16 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame, std::optional
     std::optional<int> told;
     if (motion && motion->expected != 0) {
         const int moving = movingBottom() - movingTop();
-        if (std::abs(motion->expected) < moving &&
-            overlapMAD(*m_lastPatch, patch, motion->expected, movingTop(), movingBottom(), std::max(moving / 8, 8),
-                       0.5))
+        if (std::abs(motion->expected) < moving && overlapMAD(*m_lastPatch, patch, motion->expected, movingTop(),
+                                                              movingBottom(), std::max(moving / 8, 8), 0.5))
             told = motion->expected;
     }
     const int minSpan = h < 128 ? 16 : h / 8;
     if (!told && span < minSpan && same.top + same.bottom >= h - 2 * minSpan)
         return still();
 
-    const std::optional<Overlap> overlap = told ? overlapRule(std::max(span, movingBottom() - movingTop()))
-                                                : overlapRule(span);
+    const std::optional<Overlap> overlap =
+        told ? overlapRule(std::max(span, movingBottom() - movingTop())) : overlapRule(span);
     if (!overlap)
         return refuse();
 
@@ -161,8 +160,15 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame, std::optional
         // band search, and it finds nothing on them or a wrong place.
         if (!exact) {
             const bool ambiguousBefore = m_lastAmbiguous;
-            if (const std::optional<int> same =
-                    exactDelta(*m_lastPatch, patch, m_texture, regionTop, regionBottom, overlap->maxOffset, prefer)) {
+            std::optional<int> same =
+                exactDelta(*m_lastPatch, patch, m_texture, regionTop, regionBottom, overlap->maxOffset, prefer);
+            // Rows that stayed the same may be repeats that moved, not a
+            // fixed footer: all the moving rows are searched as well.
+            const std::optional<Overlap> whole = overlapRule(movingBottom() - movingTop());
+            if (!same && whole && (regionTop != movingTop() || regionBottom != movingBottom()))
+                same =
+                    exactDelta(*m_lastPatch, patch, m_texture, movingTop(), movingBottom(), whole->maxOffset, prefer);
+            if (same) {
                 found = same;
                 exact = true;
             } else {

@@ -163,16 +163,30 @@ TEST(ScrollAutoLoopEnd, ABlankStretchIsCrossedAndTakenForTheEndOnlyWithoutABar)
 
 TEST(ScrollAutoLoopEnd, StepsThatLoseTheOverlapAreHandedOverAfterFourEvenWhenEachIsRecovered)
 {
+    // A picture that was only slow to settle, found without going back, is no loss.
+    {
+        EndRig rig;
+        rig.script->answers = {first(), appended(36, 36)};
+        for (int i = 0; i < 6; ++i)
+            for (const ScrollStitcher::Result& r : {lost(), lost(), lost(), noChange(0)})
+                rig.script->answers.push_back(r);
+        rig.start();
+        ASSERT_TRUE(rig.runUntil([&] { return rig.script->ingests >= 2 + 6 * 4; }));
+        EXPECT_TRUE(rig.controller->isAutoMode());
+        EXPECT_EQ(rig.controller->loopState().lostSteps, 0);
+        rig.controller->finish(false);
+    }
     EndRig rig;
     rig.script->answers = {first(), appended(36, 36)};
-    // Each step: three ingests lose the overlap, the recovery's first finds it again.
+    // Each step: three ingests lose the overlap, so does the settled frame;
+    // after going back a chunk it is found again.
     for (int i = 0; i < 6; ++i)
-        for (const ScrollStitcher::Result& r : {lost(), lost(), lost(), noChange(0)})
+        for (const ScrollStitcher::Result& r : {lost(), lost(), lost(), lost(), noChange(0)})
             rig.script->answers.push_back(r);
     rig.start();
     ASSERT_TRUE(rig.runUntil([&] { return !rig.controller->isAutoMode(); }));
     EXPECT_TRUE(rig.controller->isActive());
-    EXPECT_EQ(rig.script->ingests, 2 + 4 * 4);
+    EXPECT_EQ(rig.script->ingests, 2 + 4 * 5);
     EXPECT_EQ(rig.controller->loopState().failedRecoveries, 0);
     EXPECT_TRUE(rig.logs.last().contains(QStringLiteral("4 steps in a row"))) << rig.logs.last().toStdString();
     rig.controller->finish(false);
