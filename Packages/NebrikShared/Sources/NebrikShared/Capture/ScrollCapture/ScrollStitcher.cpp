@@ -105,10 +105,12 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame, std::optional
         const bool told = motion && motion->expected >= least;
         return placeBlind(frame, patch, told ? motion->expected : least, true);
     }
-    // Blank rows stay the same as the content moves under them: they are no
-    // fixed header or footer, and the search keeps them.
-    const int sameTop = same.top > 0 && flat(*m_lastPatch, 0, same.top) ? 0 : same.top;
-    const int sameBottom = same.bottom > 0 && flat(*m_lastPatch, h - same.bottom, h) ? 0 : same.bottom;
+    // Blank rows stay the same as the content moves under them: a third of
+    // the view and more of them is a blank stretch, no fixed header or footer
+    // (those are bars of a plain colour too), and the search keeps them.
+    const auto blankRun = [&](int from, int rows) { return rows >= h / 3 && flat(*m_lastPatch, from, from + rows); };
+    const int sameTop = blankRun(0, same.top) ? 0 : same.top;
+    const int sameBottom = blankRun(h - same.bottom, same.bottom) ? 0 : same.bottom;
     const int regionTop = std::max(0, std::max(m_staticTop, sameTop));
     const int regionBottom = std::min(h - std::max(m_staticBottom, 0), h - sameBottom);
     const int span = regionBottom - regionTop;
