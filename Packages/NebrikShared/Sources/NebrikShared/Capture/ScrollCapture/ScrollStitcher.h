@@ -136,8 +136,8 @@ private:
                                  int regionBottom, int maxOffset, int prefer);
     // Mean difference over every overlapping row of the region at delta, given
     // up once past `limit`; none when fewer than minRows overlap.
-    static std::optional<double> overlapMAD(const ScrollPatch& prev, const ScrollPatch& next, int delta,
-                                            int regionTop, int regionBottom, int minRows, double limit);
+    static std::optional<double> overlapMAD(const ScrollPatch& prev, const ScrollPatch& next, int delta, int regionTop,
+                                            int regionBottom, int minRows, double limit);
     // The displacement at which the frames' overlap is the same picture (a
     // page drawn the same way at every position); when several are, the one
     // nearest `prefer`, and the choice is marked ambiguous.

@@ -240,19 +240,18 @@ void CaptureCardView::paintEvent(QPaintEvent*)
         SymbolImage::paint(painter, QStringLiteral("play.circle.fill"), badge, Qt::white);
     }
     if (!m_item.note.isEmpty() && !m_hovered) {
-        // The note on a dark band along the top, over the picture.
+        // The note on a dark band along the top, over the picture, in up to two lines.
         QFont font = painter.font();
-        font.setPointSizeF(10);
+        font.setPointSizeF(9);
         font.setWeight(QFont::Medium);
         painter.setFont(font);
-        const QRectF band(0, 0, bounds.width(), 24);
+        const QRectF band(0, 0, bounds.width(), 36);
         painter.fillRect(band, QColor(0, 0, 0, 170));
-        SymbolImage::paint(painter, QStringLiteral("exclamationmark.triangle.fill"), QRectF(8, 5, 14, 14),
+        SymbolImage::paint(painter, QStringLiteral("exclamationmark.triangle.fill"), QRectF(9, 11, 14, 14),
                            QColor(255, 196, 0));
         painter.setPen(Qt::white);
-        const QRectF text = band.adjusted(28, 0, -8, 0);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(m_item.note, Qt::ElideRight, int(text.width())));
+        painter.drawText(band.adjusted(30, 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                         m_item.note);
     }
     if (m_hovered)
         painter.fillRect(bounds, QColor(0, 0, 0, 115));
