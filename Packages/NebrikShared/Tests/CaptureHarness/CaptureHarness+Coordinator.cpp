@@ -17,6 +17,7 @@
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/System/FinderReveal.h"
@@ -325,10 +326,12 @@ void Harness::setUpCoordinator()
         startScrollCapture(id, rect, window,
                            [this, id, done = std::move(done)](std::optional<QImage> image, double scale,
                                                               bool cancelled) {
+                               const bool mayBeMissing = !cancelled && ScrollCaptureController::shared().doubts().any();
                                if (!cancelled && image)
                                    m_cards->expect(id, QStringLiteral("scroll"), true, std::nullopt,
-                                                   {{QStringLiteral("scale"), scale}});
-                               done(std::move(image), scale, cancelled);
+                                                   {{QStringLiteral("scale"), scale},
+                                                    {QStringLiteral("mayBeMissing"), mayBeMissing}});
+                               done(std::move(image), scale, cancelled, mayBeMissing);
                            });
     };
     c->translationCards.onPresent = [this, c](const QImage& image, const QRectF& rect) {

@@ -332,6 +332,7 @@ CapturePorts::CardStack& CardMode::cardStack()
                                     QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
                                                 {QStringLiteral("card"), card},
                                                 {QStringLiteral("title"), item ? item->title : QString()},
+                                                {QStringLiteral("note"), item ? item->note : QString()},
                                                 {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
                                                 {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
         };

@@ -52,24 +52,28 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
     if (!rectValue.isValid() && sessionShown(error))
         return false;
     if (rectValue.isValid()) {
-        startScrollCapture(
-            id, globalRect(rect), window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {
-                if (cancelled || !image)
-                    return;
-                const QSize size = image->size();
-                savePng(*image, QStringLiteral("scroll-%1.png").arg(id), [this, id, size, scale](const QString& path) {
-                    m_running.remove(id);
-                    if (path.isEmpty()) {
-                        errorResult(id, QStringLiteral("scroll"), QStringLiteral("the picture could not be written"));
-                        return;
-                    }
-                    result(id, QStringLiteral("scroll"), QStringLiteral("file"),
-                           {{QStringLiteral("path"), path},
-                            {QStringLiteral("width"), size.width()},
-                            {QStringLiteral("height"), size.height()},
-                            {QStringLiteral("scale"), scale}});
-                });
-            });
+        startScrollCapture(id, globalRect(rect), window,
+                           [this, id](std::optional<QImage> image, double scale, bool cancelled) {
+                               if (cancelled || !image)
+                                   return;
+                               const QSize size = image->size();
+                               const bool mayBeMissing = ScrollCaptureController::shared().doubts().any();
+                               savePng(*image, QStringLiteral("scroll-%1.png").arg(id),
+                                       [this, id, size, scale, mayBeMissing](const QString& path) {
+                                           m_running.remove(id);
+                                           if (path.isEmpty()) {
+                                               errorResult(id, QStringLiteral("scroll"),
+                                                           QStringLiteral("the picture could not be written"));
+                                               return;
+                                           }
+                                           result(id, QStringLiteral("scroll"), QStringLiteral("file"),
+                                                  {{QStringLiteral("path"), path},
+                                                   {QStringLiteral("width"), size.width()},
+                                                   {QStringLiteral("height"), size.height()},
+                                                   {QStringLiteral("scale"), scale},
+                                                   {QStringLiteral("mayBeMissing"), mayBeMissing}});
+                                       });
+                           });
         return true;
     }
     if (pickOnly) {
@@ -97,10 +101,12 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
     if (!running)
         capture.setIngestObserver([this, id](const ScrollStitcher::Result& r) {
             static const char* const kinds[] = {"appended", "first", "noChange", "lowConfidence"};
+            static const char* const joins[] = {"matched", "ambiguous", "blind"};
             report(QStringLiteral("scrollFrame"), {{QStringLiteral("id"), id},
                                                    {QStringLiteral("kind"), QString::fromLatin1(kinds[int(r.kind)])},
                                                    {QStringLiteral("rows"), r.rows},
-                                                   {QStringLiteral("total"), r.totalHeight}});
+                                                   {QStringLiteral("total"), r.totalHeight},
+                                                   {QStringLiteral("join"), QString::fromLatin1(joins[int(r.join)])}});
         });
     // A cancelled capture and an empty one end here; a picture goes to `finish`.
     capture.start(global, window,

@@ -304,12 +304,14 @@ void CaptureCoordinator::beginScrollSession(const QRectF& rect, std::optional<ui
     if (!m_services.scroll)
         return;
     const QPointer<CaptureCoordinator> self(this);
-    m_services.scroll->start(rect, window, [self](std::optional<QImage> image, double scale, bool cancelled) {
-        Platform::MainThread::post([self, image = std::move(image), scale, cancelled] {
-            if (self)
-                self->deliverScrollCapture(image, scale, cancelled);
-        });
-    });
+    m_services.scroll->start(rect, window,
+                             [self](std::optional<QImage> image, double scale, bool cancelled, bool mayBeMissing) {
+                                 Platform::MainThread::post(
+                                     [self, image = std::move(image), scale, cancelled, mayBeMissing] {
+                                         if (self)
+                                             self->deliverScrollCapture(image, scale, cancelled, mayBeMissing);
+                                     });
+                             });
 }
 
 std::optional<QString> CaptureCoordinator::screenForCard(const CaptureDelivery& delivery) const
@@ -341,9 +343,11 @@ void CaptureCoordinator::presentCaptureCard(const CaptureDelivery& delivery)
         if (const auto handle = box->lock())
             handle->dismiss();
     };
-    const std::optional<CaptureCardItem> item = CaptureCardItems::makeItem(*this, delivery, dismiss);
+    std::optional<CaptureCardItem> item = CaptureCardItems::makeItem(*this, delivery, dismiss);
     if (!item)
         return;
+    if (const std::optional<QByteArray> png = delivery.imageData())
+        item->note = takeCardNote(*png);
     const quint64 card = m_nextCard++;
     const QPointer<CaptureCoordinator> self(this);
     const std::shared_ptr<CapturePorts::CardHandle> handle =

@@ -150,6 +150,16 @@ void CaptureCoordinator::saveWithPanel(const QByteArray& png)
     PinnedContentSaver::savePNG(png, *m_services.savePanel, m_services.clock->now());
 }
 
+QString CaptureCoordinator::takeCardNote(const QByteArray& png)
+{
+    // A picture with a drop shadow is known by the one it was made from.
+    const std::optional<Undecorated> plain = undecoratedCapture(png);
+    for (qsizetype i = 0; i < m_cardNotes.size(); ++i)
+        if (m_cardNotes[i].first == png || (plain && m_cardNotes[i].first == plain->png))
+            return m_cardNotes.takeAt(i).second;
+    return {};
+}
+
 void CaptureCoordinator::rememberUndecorated(const QByteArray& png, double scale, const QByteArray& decorated)
 {
     m_undecorated.append({decorated, png, scale});
@@ -208,7 +218,8 @@ void CaptureCoordinator::annotateClipboardImage()
                                        });
 }
 
-void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image, double scale, bool canceled)
+void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image, double scale, bool canceled,
+                                              bool mayBeMissing)
 {
     if (canceled)
         return;
@@ -221,9 +232,9 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image
         return;
     }
     const QPointer<CaptureCoordinator> self(this);
-    QThreadPool::globalInstance()->start([self, image = *image, scale] {
+    QThreadPool::globalInstance()->start([self, image = *image, scale, mayBeMissing] {
         std::optional<QByteArray> png = NebrikAnnotation::PngEncoder::encode(image);
-        Platform::MainThread::post([self, image, scale, png = std::move(png)] {
+        Platform::MainThread::post([self, image, scale, mayBeMissing, png = std::move(png)] {
             if (!self)
                 return;
             const auto toast = [self](const char* key) {
@@ -234,9 +245,15 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image
                 toast("scroll.toast.empty");
                 return;
             }
+            if (mayBeMissing) {
+                self->m_cardNotes.append({*png, L(QStringLiteral("scroll.card.mayBeMissing"))});
+                while (self->m_cardNotes.size() > undecoratedMemorySize)
+                    self->m_cardNotes.removeFirst();
+            }
             // "Saved" only once the picture has reached the sink.
-            self->route(*png, image, AnnotationAction::copy, std::nullopt, true, scale,
-                        [toast] { toast("scroll.toast.saved"); });
+            self->route(*png, image, AnnotationAction::copy, std::nullopt, true, scale, [toast, mayBeMissing] {
+                toast(mayBeMissing ? "scroll.toast.savedMayBeMissing" : "scroll.toast.saved");
+            });
         });
     });
 }

@@ -173,7 +173,9 @@ public:
                                std::optional<double> captureScale);
     void annotate(const QImage& image, double scale, bool translating, bool freshCapture);
     void annotateClipboardImage();
-    void deliverScrollCapture(const std::optional<QImage>& image, double scale, bool canceled);
+    // `mayBeMissing`: the toast and the card say that part of the page may be missing.
+    void deliverScrollCapture(const std::optional<QImage>& image, double scale, bool canceled,
+                              bool mayBeMissing = false);
 
     // Pinning.
     void pin(const QList<PinnedContentPayload>& payloads, bool notifyHost);
@@ -242,6 +244,9 @@ private:
         double scale = 1;
     };
     QList<UndecoratedEntry> m_undecorated;
+    // The line a picture's card shows, by the picture's PNG, until its card comes.
+    QList<std::pair<QByteArray, QString>> m_cardNotes;
+    QString takeCardNote(const QByteArray& png);
     QSet<QUuid> m_announced;
 };
 

@@ -66,7 +66,12 @@ void RegionSessions::setRequests(Requests requests)
 
 void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
 {
-    m_scroll.start(rect, window, std::move(onResult));
+    ScrollCaptureController* scroll = &m_scroll;
+    m_scroll.start(rect, window,
+                   [scroll, onResult = std::move(onResult)](std::optional<QImage> image, double scale, bool cancelled) {
+                       if (onResult)
+                           onResult(std::move(image), scale, cancelled, !cancelled && scroll->doubts().any());
+                   });
 }
 
 void TranslationCards::dismissTransient()

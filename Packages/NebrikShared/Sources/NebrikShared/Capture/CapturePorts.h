@@ -119,7 +119,9 @@ public:
 // when nothing could be grabbed), its scale, and whether it was cancelled.
 class ScrollSessions {
 public:
-    using ResultCallback = std::function<void(std::optional<QImage> image, double scale, bool cancelled)>;
+    // `mayBeMissing`: part of the page may be missing from the picture.
+    using ResultCallback =
+        std::function<void(std::optional<QImage> image, double scale, bool cancelled, bool mayBeMissing)>;
     virtual ~ScrollSessions() = default;
     virtual void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult) = 0;
 };

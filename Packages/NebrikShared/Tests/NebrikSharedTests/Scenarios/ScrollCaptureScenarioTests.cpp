@@ -292,6 +292,28 @@ TEST_F(ScrollCaptureScenario, AutoScrollEndsAtTheBottomWithTheWholePictureAndLea
     EXPECT_EQ(pointer(), QPoint(1000, 700));
 }
 
+TEST_F(ScrollCaptureScenario, AutoScrollCrossesABlankStretchAndEndsOnlyAtTheEndOfTheScrollBar)
+{
+    // 900 white rows, taller than the view, two thirds of the way down.
+    QPainter(&picture).fillRect(0, 3600, pictureWidth, 900, Qt::white);
+    ASSERT_TRUE(picture.save(picturePath));
+    openFixture();
+    launch({QStringLiteral("--default"), QStringLiteral("scrollCaptureAutoScroll=true")});
+    moveTo({1000, 700});
+    const QString id = start(region);
+    ASSERT_TRUE(shown(id));
+    const std::optional<QJsonObject> result = harness->waitForResult(id, autoTimeoutMs);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    const QImage got(result->value(QStringLiteral("path")).toString());
+    // Everything after the blank is there: the capture went on to the bar's end.
+    ASSERT_EQ(got.height(), band + pictureRows + band);
+    const QString want = dir.path() + QStringLiteral("/expected.png");
+    ASSERT_TRUE(expected(picture, pictureRows).save(want));
+    const long differing = differingPixels(result->value(QStringLiteral("path")).toString(), want);
+    EXPECT_TRUE(differing == 0 || result->value(QStringLiteral("mayBeMissing")).toBool()) << differing;
+}
+
 TEST_F(ScrollCaptureScenario, AForcedPointerMoveComesBackAfterTheEnd)
 {
     openFixture();

@@ -29,6 +29,9 @@ struct CaptureCardItem {
     // The capture's saved file (for audio, the recording); empty when not saved.
     std::optional<QString> filePath;
     QString title;
+    // A line over the picture when there is something to know about it (a
+    // scroll capture that may lack part of the page); empty for none.
+    QString note;
     Action onCopy;
     Action onEdit;
     Action onPin;

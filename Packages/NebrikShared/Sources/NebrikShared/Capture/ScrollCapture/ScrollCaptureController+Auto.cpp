@@ -26,6 +26,10 @@ std::optional<ScrollDelivery> ScrollCaptureController::stepDelivery(bool pointer
 
 int ScrollCaptureController::stepLines(const LoopState& state, int frameHeight)
 {
+    // After a step that moved nothing, one line: a step that happened to move
+    // repeating content by whole repeats looks the same as no movement.
+    if (state.pxPerLine > 0 && state.zeroMove)
+        return 1;
     if (state.pxPerLine > 0)
         return std::clamp(int(std::round(state.fraction * frameHeight / state.pxPerLine)), 1, 300);
     return state.calibrationRetry ? T::calibrationRetryLines : T::calibrationLines;
@@ -41,6 +45,28 @@ QList<int> ScrollCaptureController::recoveryChunks(int lastStepLines)
         done += c;
     }
     return chunks;
+}
+
+std::optional<ScrollStitcher::Motion> ScrollCaptureController::motion(const LoopState& state, std::optional<double> bar)
+{
+    if (state.pxPerLine <= 0)
+        return std::nullopt;
+    const int expected = int(std::lround(state.sinceReference * state.pxPerLine));
+    if (bar && state.barAtReference) {
+        // The bar tells whether the content moved; the wheel steps, how far.
+        if (std::abs(*bar - *state.barAtReference) < 0.0005)
+            return ScrollStitcher::Motion{0, false};
+        return ScrollStitcher::Motion{expected, true};
+    }
+    return ScrollStitcher::Motion{expected, false};
+}
+
+void ScrollCaptureController::placed(const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar)
+{
+    if (!r || !r->delta)
+        return;
+    m_loop.sinceReference = 0;
+    m_loop.barAtReference = bar;
 }
 
 bool ScrollCaptureController::alive(quint64 run) const
@@ -89,19 +115,17 @@ void ScrollCaptureController::runAutoLoop(quint64 run)
     if (!alive(run) || !m_grabber)
         return;
     m_probe = m_services.makeProbe ? m_services.makeProbe(m_regionCenter, m_targetPid) : nullptr;
-    if (m_probe) {
-        if (const std::optional<double> v = m_probe->value())
-            m_model.setProgress(v);
-    }
+    readBar();
     waitSettled(0.5, [this, run](bool) {
         const auto begin = [this, run] {
             m_loop = LoopState{};
+            m_loop.barAtReference = readBar();
             step(run);
         };
         if (!alive(run) || !m_grabber)
             return begin();
         if (const std::optional<QImage> frame = m_grabber->latestFrame())
-            ingestFrame(*frame, [begin](std::optional<ScrollStitcher::Result>) { begin(); });
+            ingestFrame(*frame, std::nullopt, [begin](std::optional<ScrollStitcher::Result>) { begin(); });
         else
             begin();
     });
@@ -113,21 +137,18 @@ void ScrollCaptureController::step(quint64 run)
         return;
     const int lines = stepLines(m_loop, m_document->frameHeight());
     m_loop.lines = lines;
-    injectLines(lines, run, [this, run](bool allToProcess) {
+    injectLines(lines, run, [this, run, lines](bool allToProcess) {
+        m_loop.sinceReference += lines;
         const auto afterWait = [this, run, allToProcess] {
             if (!alive(run))
                 return;
-            ingestSettled(run, [this, run, allToProcess](std::optional<ScrollStitcher::Result> r) {
-                if (!alive(run))
-                    return;
-                std::optional<double> v;
-                if (m_probe) {
-                    v = m_probe->value();
-                    if (v)
-                        m_model.setProgress(v);
-                }
-                decide(run, r, v, allToProcess);
-            });
+            const std::optional<double> v = readBar();
+            ingestSettled(run, motion(m_loop, v),
+                          [this, run, v, allToProcess](std::optional<ScrollStitcher::Result> r) {
+                              if (!alive(run))
+                                  return;
+                              decide(run, r, v, allToProcess);
+                          });
         };
         if (!m_grabber)
             return afterWait();
@@ -141,6 +162,9 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
     LoopState& s = m_loop;
     const auto next = [this, run] { later(0, [this, run] { step(run); }); };
     if (!r || !r->delta) {
+        // Steps that lose the overlap count even when a recovery finds it
+        // again: the same step would only lose it again, back and forth.
+        ++s.lostSteps;
         recoverOverlap(s.lines, run, [this, run, next](bool recovered) {
             if (!alive(run))
                 return;
@@ -150,12 +174,22 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
                 switchToManual();
                 return;
             }
+            if (m_loop.lostSteps >= T::maxFailedSteps) {
+                if (m_services.log)
+                    m_services.log(QStringLiteral("scroll capture: the overlap was lost %1 steps in a row; "
+                                                  "scrolling is left to the person")
+                                       .arg(m_loop.lostSteps));
+                switchToManual();
+                return;
+            }
             m_loop.fraction = std::max(m_loop.fraction * T::overshootShrink, T::minFraction);
             m_loop.cleanStreak = 0;
             next();
         });
         return;
     }
+    const int moved = s.sinceReference;
+    placed(r, v);
     const int delta = *r->delta;
     if (delta < 3) {
         if (allToProcess && !m_pidProven) {
@@ -164,13 +198,28 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
             return next();
         }
         if (s.pxPerLine > 0) {
-            const bool barAtBottom = v && *v >= 0.995;
-            if (!s.zeroMove && !barAtBottom) {
+            // Only the bottom ends the capture: where the bar is known, its
+            // end; else two steps in a row that moved nothing.
+            if (v && *v >= barBottom) {
+                m_model.setReachedBottom(true);
+                finish(true);
+                return;
+            }
+            if (!s.zeroMove) {
                 s.zeroMove = true;
                 return next();
             }
-            m_model.setReachedBottom(true);
-            finish(true);
+            if (!v) {
+                m_model.setReachedBottom(true);
+                finish(true);
+                return;
+            }
+            // The bar says there is more, yet nothing moves: the person goes on.
+            if (m_services.log)
+                m_services.log(QStringLiteral("scroll capture: no movement at %1 % of the scroll range; "
+                                              "scrolling is left to the person")
+                                   .arg(int(*v * 100)));
+            switchToManual();
             return;
         }
         if (s.calibrationRetry) {
@@ -182,9 +231,23 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
     }
     if (allToProcess)
         m_pidProven = true;
-    const double measured = double(delta) / s.lines;
-    if (measured >= T::pxPerLineMin && measured <= T::pxPerLineMax)
-        s.pxPerLine = s.pxPerLine > 0 ? 0.7 * s.pxPerLine + 0.3 * measured : measured;
+    s.lostSteps = 0;
+    if (r->join == ScrollStitcher::Result::Join::blind) {
+        // Where the wheel steps put it: nothing measured. Without a bar a blank
+        // that goes on and on is taken for the page's end.
+        if (++s.blindSteps >= maxBlindSteps && !v) {
+            m_model.setReachedBottom(true);
+            finish(true);
+            return;
+        }
+    } else {
+        s.blindSteps = 0;
+        const double measured = double(delta) / std::max(moved, 1);
+        // A guess between repeats measures little; it only starts an estimate.
+        const bool measures = r->join == ScrollStitcher::Result::Join::matched || s.pxPerLine <= 0;
+        if (measures && measured >= T::pxPerLineMin && measured <= T::pxPerLineMax)
+            s.pxPerLine = s.pxPerLine > 0 ? 0.7 * s.pxPerLine + 0.3 * measured : measured;
+    }
     const int frameHeight = m_document ? m_document->frameHeight() : 0;
     if (delta <= T::thinOverlapFraction * frameHeight) {
         if (++s.cleanStreak >= T::cleanStreakToGrow) {
@@ -296,13 +359,13 @@ void ScrollCaptureController::waitForPointer(quint64 run, std::function<void()> 
     (*poll)();
 }
 
-void ScrollCaptureController::ingestSettled(quint64 run,
+void ScrollCaptureController::ingestSettled(quint64 run, std::optional<ScrollStitcher::Motion> motion,
                                             std::function<void(std::optional<ScrollStitcher::Result>)> done)
 {
     if (!m_grabber)
         return done(std::nullopt);
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [this, run, done, weakAttempt = std::weak_ptr<std::function<void(int)>>(attempt)](int i) {
+    *attempt = [this, run, motion, done, weakAttempt = std::weak_ptr<std::function<void(int)>>(attempt)](int i) {
         const std::shared_ptr<std::function<void(int)>> self = weakAttempt.lock();
         const auto check = [this, run, done, self, i](std::optional<ScrollStitcher::Result> r) {
             if (!alive(run) || (r && r->delta) || i + 1 >= T::ingestRetries)
@@ -311,7 +374,7 @@ void ScrollCaptureController::ingestSettled(quint64 run,
         };
         const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
         if (frame)
-            ingestFrame(*frame, check);
+            ingestFrame(*frame, motion, check);
         else
             check(std::nullopt);
     };
@@ -323,34 +386,46 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
     if (!m_grabber)
         return done(false);
     const QList<int> chunks = recoveryChunks(lastStepLines);
-    waitSettled(0.6, [this, run, done, chunks](bool) {
+    // Each try is told how far the content should be from the reference by now.
+    const auto tryNewest = [this](std::function<void(bool)> then) {
+        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+        if (!frame)
+            return then(false);
+        const std::optional<double> bar = readBar();
+        ingestFrame(*frame, motion(m_loop, bar), [this, bar, then](std::optional<ScrollStitcher::Result> r) {
+            placed(r, bar);
+            then(r && r->delta);
+        });
+    };
+    waitSettled(0.6, [this, run, done, chunks, tryNewest](bool) {
         if (!alive(run))
             return done(false);
         auto back = std::make_shared<std::function<void(qsizetype)>>();
-        *back = [this, run, done, chunks,
+        *back = [this, run, done, chunks, tryNewest,
                  weakBack = std::weak_ptr<std::function<void(qsizetype)>>(back)](qsizetype index) {
             const std::shared_ptr<std::function<void(qsizetype)>> self = weakBack.lock();
             if (index >= chunks.size() || !alive(run))
                 return done(false);
-            injectLines(-chunks[index], run, [this, run, done, self, index](bool) {
-                waitSettled(0.4, [this, run, done, self, index](bool) {
-                    const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
-                    if (!frame || !alive(run))
+            injectLines(-chunks[index], run, [this, run, done, self, index, chunks, tryNewest](bool) {
+                m_loop.sinceReference -= chunks[index];
+                waitSettled(0.4, [this, run, done, self, index, tryNewest](bool) {
+                    if (!alive(run))
                         return (*self)(index + 1);
-                    ingestFrame(*frame, [done, self, index](std::optional<ScrollStitcher::Result> r) {
-                        if (r && r->delta)
+                    tryNewest([done, self, index](bool found) {
+                        if (found)
                             return done(true);
                         (*self)(index + 1);
                     });
                 });
             });
         };
-        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
-        if (!frame)
-            return (*back)(0);
-        ingestFrame(*frame, [done, back](std::optional<ScrollStitcher::Result> r) {
-            if (r && r->delta)
+        tryNewest([this, done, back](bool found) {
+            // Found without going back: the picture had only been slow to
+            // settle, nothing rocked.
+            if (found) {
+                m_loop.lostSteps = 0;
                 return done(true);
+            }
             (*back)(0);
         });
     });

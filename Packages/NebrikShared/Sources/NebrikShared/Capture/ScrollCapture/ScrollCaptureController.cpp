@@ -5,6 +5,8 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace NebrikShared {
@@ -23,6 +25,45 @@ QString kindName(ScrollStitcher::Result::Kind kind)
 }
 
 }  // namespace
+
+void ScrollCaptureDoubts::note(const ScrollStitcher::Result& result)
+{
+    using Join = ScrollStitcher::Result::Join;
+    if (result.kind != ScrollStitcher::Result::Kind::appended || result.join == Join::matched)
+        return;
+    const int from = result.totalHeight - result.rows;
+    if (result.join == Join::ambiguous) {
+        ambiguousRows.append(from);
+        return;
+    }
+    if (!blindRows.isEmpty() && blindRows.last().second == from)
+        blindRows.last().second = result.totalHeight;
+    else
+        blindRows.append({from, result.totalHeight});
+}
+
+QString ScrollCaptureDoubts::describe() const
+{
+    QStringList parts;
+    if (!ambiguousRows.isEmpty()) {
+        QStringList rows;
+        for (const int row : ambiguousRows)
+            rows.append(QString::number(row));
+        parts.append(QStringLiteral("joined where repeating content matched more than one way at rows %1")
+                         .arg(rows.join(QStringLiteral(", "))));
+    }
+    if (!blindRows.isEmpty()) {
+        QStringList ranges;
+        for (const auto& [from, to] : blindRows)
+            ranges.append(QStringLiteral("%1–%2").arg(from).arg(to));
+        parts.append(QStringLiteral("joined with nothing to match at rows %1").arg(ranges.join(QStringLiteral(", "))));
+    }
+    if (lostAt)
+        parts.append(QStringLiteral("tracking lost after row %1").arg(*lostAt));
+    if (endedAt)
+        parts.append(QStringLiteral("ended at %1 % of the scroll range").arg(int(*endedAt * 100)));
+    return QStringLiteral("scroll capture: part of the page may be missing: ") + parts.join(QStringLiteral("; "));
+}
 
 ScrollCaptureController::ScrollCaptureController(ScrollCaptureServices services) : m_services(std::move(services)) {}
 
@@ -73,6 +114,8 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     m_grabbing = false;
     m_idleTicks = 0;
     m_lostScore = 0;
+    m_doubts = {};
+    m_loop = {};
     m_preview.reset();
     m_recorder = m_services.makeRecorder ? std::shared_ptr<ScrollSessionRecorder>(m_services.makeRecorder()) : nullptr;
 
@@ -182,6 +225,8 @@ void ScrollCaptureController::finish(bool deliver)
 {
     if (!m_active)
         return;
+    if (deliver)
+        settleDoubts();
     m_active = false;
     const double resultScale = scale();
     teardown();
@@ -207,6 +252,26 @@ void ScrollCaptureController::finish(bool deliver)
             if (callback)
                 callback(*image, resultScale, false);
         });
+}
+
+std::optional<double> ScrollCaptureController::readBar()
+{
+    std::optional<double> v = m_probe ? m_probe->value() : std::nullopt;
+    if (v)
+        m_model.setProgress(v);
+    return v;
+}
+
+void ScrollCaptureController::settleDoubts()
+{
+    // Short of the bottom of a known range: the person finished early, or the
+    // height limit did.
+    if (const std::optional<double> bar = readBar(); bar && *bar < barBottom)
+        m_doubts.endedAt = *bar;
+    if (m_model.paused() && m_document)
+        m_doubts.lostAt = m_document->totalHeight();
+    if (m_doubts.any() && m_services.log)
+        m_services.log(m_doubts.describe());
 }
 
 void ScrollCaptureController::endAtOnce(const QString& toastKey, const QString& logLine)
@@ -326,13 +391,13 @@ void ScrollCaptureController::captureTick()
         return;
     }
     const quint64 session = m_session;
-    ingestFrame(*frame, [this, session](std::optional<ScrollStitcher::Result>) {
+    ingestFrame(*frame, std::nullopt, [this, session](std::optional<ScrollStitcher::Result>) {
         if (session == m_session)
             m_grabbing = false;
     });
 }
 
-void ScrollCaptureController::ingestFrame(const QImage& frame,
+void ScrollCaptureController::ingestFrame(const QImage& frame, std::optional<ScrollStitcher::Motion> motion,
                                           std::function<void(std::optional<ScrollStitcher::Result>)> done)
 {
     if (!m_active || !m_grabber || !m_document) {
@@ -343,7 +408,7 @@ void ScrollCaptureController::ingestFrame(const QImage& frame,
     auto result = std::make_shared<ScrollStitcher::Result>();
     const quint64 session = m_session;
     const Guard guard = m_life;
-    m_services.runInBackground([copy, frame, result] { *result = copy->ingest(frame); },
+    m_services.runInBackground([copy, frame, motion, result] { *result = copy->ingest(frame, motion); },
                                [this, guard, session, copy, frame, result, done = std::move(done)] {
                                    if (guard.expired())
                                        return;
@@ -362,6 +427,7 @@ void ScrollCaptureController::ingestFrame(const QImage& frame,
                                        m_recorder->record(frame, kindName(r.kind),
                                                           r.kind == ScrollStitcher::Result::Kind::appended ? r.rows : 0,
                                                           r.totalHeight, scale());
+                                   m_doubts.note(r);
                                    if (m_ingestObserver)
                                        m_ingestObserver(r);
                                    using Kind = ScrollStitcher::Result::Kind;
@@ -376,7 +442,8 @@ void ScrollCaptureController::ingestFrame(const QImage& frame,
                                        break;
                                    case Kind::noChange:
                                        decayLost();
-                                       if (!m_autoMode && m_appendedAny) {
+                                       // A blank view that stays the same may still be scrolling.
+                                       if (!m_autoMode && m_appendedAny && !r.blank) {
                                            ++m_idleTicks;
                                            if (m_idleTicks >= bottomIdleTicks)
                                                m_model.setReachedBottom(true);

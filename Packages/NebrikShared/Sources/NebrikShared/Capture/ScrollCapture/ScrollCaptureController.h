@@ -19,11 +19,14 @@
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Platform {
 class ScreenList;
@@ -39,7 +42,7 @@ class ScrollDocument {
 public:
     virtual ~ScrollDocument() = default;
     virtual std::unique_ptr<ScrollDocument> clone() const = 0;
-    virtual ScrollStitcher::Result ingest(const QImage& frame) = 0;
+    virtual ScrollStitcher::Result ingest(const QImage& frame, std::optional<ScrollStitcher::Motion> motion) = 0;
     virtual int frameWidth() const = 0;
     virtual int frameHeight() const = 0;
     virtual int totalHeight() const = 0;
@@ -94,6 +97,25 @@ struct ScrollCaptureServices {
     static ScrollCaptureServices system();
 };
 
+// Where part of a finished capture may be missing: joins made at a guess and
+// an end short of the bottom. Rows are pixel rows of the stitched picture.
+struct ScrollCaptureDoubts {
+    // Joins where another displacement matched as well.
+    QList<int> ambiguousRows;
+    // Rows [first, second) put in place with nothing to match.
+    QList<std::pair<int, int>> blindRows;
+    // The scroll bar's fraction at the end, when short of the bottom.
+    std::optional<double> endedAt;
+    // The row where tracking was lost and never found again.
+    std::optional<int> lostAt;
+
+    bool any() const { return !ambiguousRows.isEmpty() || !blindRows.isEmpty() || endedAt || lostAt; }
+    // Notes a join; consecutive blind rows make one range.
+    void note(const ScrollStitcher::Result& result);
+    // One line for the log: what may be missing, and where.
+    QString describe() const;
+};
+
 class ScrollCaptureController {
 public:
     using ResultCallback = std::function<void(std::optional<QImage> image, double scale, bool cancelled)>;
@@ -103,6 +125,8 @@ public:
     static constexpr double maxPoints = 40000;
     static constexpr int lostShow = 6;
     static constexpr int lostMax = 30;
+    // The scroll bar's fraction from which the content counts as at the bottom.
+    static constexpr double barBottom = 0.995;
     // Stored strips beyond this end the session as the height limit does.
     static constexpr qint64 maxStripBytes = qint64(512) * 1024 * 1024;
 
@@ -139,6 +163,8 @@ public:
     std::optional<int32_t> targetPid() const { return m_targetPid; }
     bool timerRunning() const { return m_timer.isValid(); }
     const ScrollDocument* document() const { return m_document.get(); }
+    // What the last capture (or the one running) may lack; kept until the next start.
+    const ScrollCaptureDoubts& doubts() const { return m_doubts; }
 
     // The auto loop's state, for tests.
     struct LoopState {
@@ -149,6 +175,14 @@ public:
         bool zeroMove = false;
         bool calibrationRetry = false;
         int lines = 0;
+        // Lines posted since the last frame that was placed, and the scroll
+        // bar's fraction then.
+        int sinceReference = 0;
+        std::optional<double> barAtReference;
+        // Steps in a row that lost the overlap, recovered or not; steps in a
+        // row placed with nothing to match.
+        int lostSteps = 0;
+        int blindSteps = 0;
     };
     const LoopState& loopState() const { return m_loop; }
 
@@ -160,6 +194,14 @@ public:
     static int stepLines(const LoopState& state, int frameHeight);
     // The scroll-back of a recovery: chunks of at most 5 lines.
     static QList<int> recoveryChunks(int lastStepLines);
+    // What the stitcher is told of a movement: the lines posted since the last
+    // frame placed times the pixels per line, once those are measured. With a
+    // scroll bar (`bar` now, `barAtReference` then) the content moved only when
+    // the bar did, and then surely.
+    static std::optional<ScrollStitcher::Motion> motion(const LoopState& state, std::optional<double> bar);
+    // Steps in a row with nothing to match after which a capture without a
+    // scroll bar takes the blank for the page's end.
+    static constexpr int maxBlindSteps = 12;
 
 private:
     using Guard = std::weak_ptr<int>;
@@ -172,7 +214,11 @@ private:
     void stopTimer();
     void startPreviewTimer();
     void captureTick();
-    void ingestFrame(const QImage& frame, std::function<void(std::optional<ScrollStitcher::Result>)> done);
+    void ingestFrame(const QImage& frame, std::optional<ScrollStitcher::Motion> motion,
+                     std::function<void(std::optional<ScrollStitcher::Result>)> done);
+    // The doubts of the capture as it ends, told to the log.
+    void settleDoubts();
+    std::optional<double> readBar();
     void decayLost();
     void setBorderPaused(bool paused);
     bool pointerInRegion() const;
@@ -188,8 +234,11 @@ private:
     void waitSettled(double timeout, std::function<void(bool moved)> done);
     void injectLines(int lines, quint64 run, std::function<void(bool allToProcess)> done);
     void waitForPointer(quint64 run, std::function<void()> done);
-    void ingestSettled(quint64 run, std::function<void(std::optional<ScrollStitcher::Result>)> done);
+    void ingestSettled(quint64 run, std::optional<ScrollStitcher::Motion> motion,
+                       std::function<void(std::optional<ScrollStitcher::Result>)> done);
     void recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done);
+    // After an ingest of the loop: a placed frame is the new reference.
+    void placed(const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar);
 
     ScrollCaptureServices m_services;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
@@ -225,6 +274,7 @@ private:
     QRectF m_captureRect;
     std::optional<QPointF> m_pointerToRestore;
     LoopState m_loop;
+    ScrollCaptureDoubts m_doubts;
 };
 
 }  // namespace NebrikShared

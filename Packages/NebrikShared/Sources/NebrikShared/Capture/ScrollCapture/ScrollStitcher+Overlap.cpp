@@ -44,8 +44,9 @@ ScrollBand cutToRegion(const ScrollBand& band, int rows, int delta, int regionTo
 std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const ScrollPatch& prevCoarse,
                                              const ScrollPatch& next, const ScrollPatch& nextCoarse,
                                              const std::vector<float>& texture, int regionTop, int regionBottom,
-                                             int maxOffset)
+                                             int maxOffset, int prefer)
 {
+    m_lastAmbiguous = false;
     const int span = regionBottom - regionTop;
     const int bandH = span < 32 ? 8 : std::min(span / 4, 240);
     const ScrollBand top{regionTop, std::min(bandH, span)};
@@ -68,6 +69,8 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
             seeds.push_back(minimum.delta * rs);
         if (m_lastDelta != 0)
             seeds.push_back(m_lastDelta);
+        if (prefer != 0 && prefer != m_lastDelta && std::abs(prefer) <= maxOffset)
+            seeds.push_back(prefer);
         // Seed windows overlap (the last displacement is usually one of the
         // minima): each displacement is scored once.
         std::vector<std::optional<double>> fine(std::size_t(2 * maxOffset + 1));
@@ -142,10 +145,69 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
     const std::vector<PoolEntry>& pool = confirmed.empty() ? single : confirmed;
     if (pool.empty()) {
         if (sums.mean(regionTop, std::min(top.height, 64)) >= 0.35)
-            return nccFallback(prev, next, top, mid, regionTop, regionBottom, maxOffset);
+            return nccFallback(prev, next, top, mid, regionTop, regionBottom, maxOffset, prefer);
         return std::nullopt;
     }
-    return choosePooled(pool, m_lastDelta);
+    const std::optional<int> chosen = choosePooled(pool, prefer);
+    m_lastAmbiguous = chosen && rivalled(pool, *chosen);
+    return chosen;
+}
+
+std::optional<double> ScrollStitcher::overlapMAD(const ScrollPatch& prev, const ScrollPatch& next, int delta,
+                                                 int regionTop, int regionBottom, int minRows, double limit)
+{
+    const int first = std::max(regionTop, regionTop - delta);
+    const int last = std::min(regionBottom, regionBottom - delta);
+    if (last - first < minRows || next.width < 1)
+        return std::nullopt;
+    const double budget = limit * double(last - first);
+    double sum = 0;
+    for (int y = first; y < last; ++y) {
+        sum += next.rowMAD(y, prev, y + delta);
+        if (sum > budget)
+            return std::nullopt;
+    }
+    return sum / double(last - first);
+}
+
+std::optional<int> ScrollStitcher::exactDelta(const ScrollPatch& prev, const ScrollPatch& next,
+                                              const std::vector<float>& texture, int regionTop, int regionBottom,
+                                              int maxOffset, int prefer)
+{
+    const int span = regionBottom - regionTop;
+    const int minRows = std::max(span / 4, 8);
+    std::vector<int> textured(texture.size() + 1, 0);
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        textured[i + 1] = textured[i] + (texture[i] > 1.0f ? 1 : 0);
+    std::vector<std::pair<int, double>> exact;
+    for (int d = -maxOffset; d <= maxOffset; ++d) {
+        if (d == 0)
+            continue;
+        // Blank rows match anywhere: the overlap must hold some detail.
+        const int first = std::max(regionTop, regionTop - d);
+        const int last = std::min(regionBottom, regionBottom - d);
+        if (last - first < minRows || textured[std::size_t(last)] - textured[std::size_t(first)] < 8)
+            continue;
+        if (const std::optional<double> mad = overlapMAD(prev, next, d, regionTop, regionBottom, minRows, 0.5))
+            exact.push_back({d, *mad});
+    }
+    if (exact.empty())
+        return std::nullopt;
+    const auto [low, high] =
+        std::minmax_element(exact.begin(), exact.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (high->first - low->first <= 2) {
+        m_lastAmbiguous = false;
+        return std::min_element(exact.begin(), exact.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+    // Repeating content: several displacements show the same rows.
+    m_lastAmbiguous = true;
+    return std::min_element(exact.begin(), exact.end(),
+                            [prefer](const auto& a, const auto& b) {
+                                return std::abs(a.first - prefer) < std::abs(b.first - prefer);
+                            })
+        ->first;
 }
 
 std::optional<ScrollBand> ScrollStitcher::selectMidBand(const std::vector<float>& texture, int regionTop,
@@ -178,7 +240,7 @@ std::optional<ScrollBand> ScrollStitcher::selectMidBand(const std::vector<float>
 
 std::optional<int> ScrollStitcher::nccFallback(const ScrollPatch& prev, const ScrollPatch& next,
                                                const ScrollBand& band1, const std::optional<ScrollBand>& band2,
-                                               int regionTop, int regionBottom, int maxOffset) const
+                                               int regionTop, int regionBottom, int maxOffset, int prefer)
 {
     const int n = std::min(band1.height, 64);
     std::vector<std::optional<double>> scores;
@@ -205,15 +267,17 @@ std::optional<int> ScrollStitcher::nccFallback(const ScrollPatch& prev, const Sc
         if (scores[std::size_t(i)] && *scores[std::size_t(i)] >= *best - 0.02)
             near.push_back(i - maxOffset);
     // Prefer the direction the content last moved in.
-    const int sign = m_lastDelta < 0 ? -1 : 1;
+    const int sign = prefer < 0 ? -1 : 1;
     std::vector<int> sameWay;
     std::copy_if(near.begin(), near.end(), std::back_inserter(sameWay),
                  [sign](int d) { return sign > 0 ? d > 0 : d < 0; });
     const std::vector<int>& choices = sameWay.empty() ? near : sameWay;
     int chosen = choices.front();
     for (const int d : choices)
-        if (std::abs(d - m_lastDelta) < std::abs(chosen - m_lastDelta))
+        if (std::abs(d - prefer) < std::abs(chosen - prefer))
             chosen = d;
+    // Several displacements correlated about as well.
+    m_lastAmbiguous = std::any_of(near.begin(), near.end(), [chosen](int d) { return std::abs(d - chosen) > 4; });
 
     if (!band2)
         return *best >= 0.9 ? std::optional(chosen) : std::nullopt;

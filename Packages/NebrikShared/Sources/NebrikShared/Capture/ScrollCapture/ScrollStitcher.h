@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,19 +36,44 @@ public:
             // Not placed, or unusable.
             lowConfidence,
         };
+        // How sure the place of a placed frame is.
+        enum class Join {
+            // Its overlap with the frame before matched at one displacement.
+            matched,
+            // Another displacement matched as well (repeating content): the
+            // one expected, or the last one, was taken.
+            ambiguous,
+            // Nothing in view to match (a blank stretch): put where the wheel
+            // steps say, or right below what is stored.
+            blind,
+        };
         Kind kind = Kind::lowConfidence;
         // The rows appended; 0 for the other kinds.
         int rows = 0;
         int totalHeight = 0;
         // The displacement applied; none for the first frame and for frames not placed.
         std::optional<int> delta;
+        Join join = Join::matched;
+        // The moving part of the view is one flat colour: a picture that stays
+        // the same says nothing about whether the content moved.
+        bool blank = false;
         bool operator==(const Result&) const = default;
+    };
+
+    // What the caller knows of how far the content moved since the last frame
+    // placed: the wheel steps it sent times the pixels a step moved.
+    struct Motion {
+        // The displacement expected, in pixels (down is positive).
+        int expected = 0;
+        // The content surely moved (its scroll bar did), whatever the picture shows.
+        bool certain = false;
     };
 
     ScrollStitcher(int sampleColumns = 384, double matchThreshold = 18.0, double staticThreshold = 3.0,
                    int minOverlap = 0);
 
-    Result ingest(const QImage& frame);
+    // Without `motion` (manual capture) only the pictures decide.
+    Result ingest(const QImage& frame, std::optional<Motion> motion = std::nullopt);
 
     int frameWidth() const { return m_frameWidth; }
     int frameHeight() const { return m_frameHeight; }
@@ -82,6 +108,13 @@ public:
     // different displacement comes as close while the best is far from the
     // prediction.
     static std::optional<int> choosePooled(std::vector<PoolEntry> pool, int lastDelta);
+    // Whether another displacement of the pool (more than 4 away) scored as
+    // well as the chosen one, give or take `margin`.
+    static bool rivalled(const std::vector<PoolEntry>& pool, int chosen, double margin = 2.0);
+    // Whether rows [top, bottom) of the patch are one flat colour, and how many
+    // of them from `top` on (from `bottom` up) are.
+    static bool flat(const ScrollPatch& patch, int top, int bottom);
+    static int flatRows(const ScrollPatch& patch, int top, int bottom, bool upwards = false);
 
 private:
     friend struct ScrollStitcherProbe;
@@ -100,12 +133,31 @@ private:
     // `texture` is next's row texture, made once per frame.
     std::optional<int> findDelta(const ScrollPatch& prev, const ScrollPatch& prevCoarse, const ScrollPatch& next,
                                  const ScrollPatch& nextCoarse, const std::vector<float>& texture, int regionTop,
-                                 int regionBottom, int maxOffset);
+                                 int regionBottom, int maxOffset, int prefer);
+    // Mean difference over every overlapping row of the region at delta, given
+    // up once past `limit`; none when fewer than minRows overlap.
+    static std::optional<double> overlapMAD(const ScrollPatch& prev, const ScrollPatch& next, int delta, int regionTop,
+                                            int regionBottom, int minRows, double limit);
+    // The displacement at which the frames' overlap is the same picture (a
+    // page drawn the same way at every position); when several are, the one
+    // nearest `prefer`, and the choice is marked ambiguous.
+    std::optional<int> exactDelta(const ScrollPatch& prev, const ScrollPatch& next, const std::vector<float>& texture,
+                                  int regionTop, int regionBottom, int maxOffset, int prefer);
+    // The moving rows of a frame: below any fixed header, above any footer.
+    int movingTop() const { return std::max(m_staticTop, 0); }
+    int movingBottom() const { return m_frameHeight - std::max(m_staticBottom, 0); }
+    // Places a frame that cannot be matched `d` rows below the reference.
+    Result placeBlind(const QImage& frame, ScrollPatch& patch, int d, bool blank);
+    // Where a frame after a blank reference goes: at `motion`'s displacement
+    // when its rows that overlap the reference are as blank, else with its
+    // first rows of content right below what is stored. None when it shows
+    // nothing new.
+    std::optional<int> afterBlank(const ScrollPatch& patch, const std::optional<Motion>& motion) const;
     std::optional<ScrollBand> selectMidBand(const std::vector<float>& texture, int regionTop, int regionBottom,
                                             int bandH) const;
     std::optional<int> nccFallback(const ScrollPatch& prev, const ScrollPatch& next, const ScrollBand& band1,
                                    const std::optional<ScrollBand>& band2, int regionTop, int regionBottom,
-                                   int maxOffset) const;
+                                   int maxOffset, int prefer);
     void seed(const ScrollPatch& reference);
     Result appendNewRows(const QImage& frame, const ScrollPatch& patch);
     Result lost(const QImage& frame, ScrollPatch& patch, ScrollPatch& nextCoarse, int regionTop, int regionBottom);
@@ -165,6 +217,8 @@ private:
     int m_lostStreak = 0;
     int m_confidentScrolls = 0;
     bool m_sidebarDetected = false;
+    // The last displacement found had a rival as good.
+    bool m_lastAmbiguous = false;
 
     // Reused from frame to frame; each copy has its own.
     std::vector<float> m_texture;

@@ -228,7 +228,7 @@ TEST(CaptureCoordinatorModes, AScrollSessionFollowsThePickAndACancelledOneDelive
     rig.coordinator->captureScrolling(0);
     rig.regions.onPicked(QRectF(0, 0, 100, 100), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return rig.log.events.contains("scroll start"); }));
-    rig.scroll.onResult(std::nullopt, 1, true);
+    rig.scroll.onResult(std::nullopt, 1, true, false);
     QCoreApplication::processEvents();
     rig.clock.advance(1);
     EXPECT_TRUE(rig.sink.delivered.isEmpty());

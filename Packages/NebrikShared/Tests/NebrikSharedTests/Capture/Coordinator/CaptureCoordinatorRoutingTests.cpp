@@ -4,6 +4,7 @@
 #include "CoordinatorTestRig.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -239,6 +240,28 @@ TEST(CaptureCoordinatorRouting, AScrollCaptureSaysSavedOnlyOnceItsPictureReached
     rig.coordinator->deliverScrollCapture(std::nullopt, 2.0, false);
     EXPECT_EQ(rig.log.events.size(), 1);
     EXPECT_TRUE(rig.sink.delivered.isEmpty());
+}
+
+TEST(CaptureCoordinatorRouting, AScrollCaptureThatMayLackPartOfThePageSaysSoInItsToastAndOnItsCard)
+{
+    for (const bool shadow : {false, true})
+        for (const bool mayBeMissing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shadow " << shadow << ", may be missing " << mayBeMissing);
+            Rig rig;
+            rig.sink.reportsDeliveries = true;
+            rig.coordinator->start();
+            rig.stickers.defaults.set(QStringLiteral("screenshotDropShadow"), shadow);
+            QImage tall(100, 900, QImage::Format_RGB32);
+            tall.fill(Qt::gray);
+            rig.coordinator->deliverScrollCapture(tall, 2.0, false, mayBeMissing);
+            ASSERT_TRUE(waitFor([&] { return rig.log.events.size() == 2; }));
+            const QString toast = L(mayBeMissing ? QStringLiteral("scroll.toast.savedMayBeMissing")
+                                                 : QStringLiteral("scroll.toast.saved"));
+            EXPECT_EQ(rig.log.events[1], QStringLiteral("toast %1 1.6").arg(toast));
+            ASSERT_EQ(rig.cards.shown.size(), 1);
+            EXPECT_EQ(rig.cards.shown.first()->item.note,
+                      mayBeMissing ? L(QStringLiteral("scroll.card.mayBeMissing")) : QString());
+        }
 }
 
 TEST(CaptureCoordinatorPinning, AnUnreadableGifIsLoggedAndBeepsAndPinsNothing)

@@ -70,6 +70,8 @@ struct ScriptedDocument final : ScrollDocument {
         int frameHeight = 800;
         int ingests = 0;
         bool compositionFails = false;
+        // What each ingest was told of the movement.
+        std::vector<std::optional<ScrollStitcher::Motion>> motions;
     };
     std::shared_ptr<Script> script;
     int width = 0;
@@ -80,9 +82,10 @@ struct ScriptedDocument final : ScrollDocument {
 
     explicit ScriptedDocument(std::shared_ptr<Script> s) : script(std::move(s)) {}
     std::unique_ptr<ScrollDocument> clone() const override { return std::make_unique<ScriptedDocument>(*this); }
-    ScrollStitcher::Result ingest(const QImage&) override
+    ScrollStitcher::Result ingest(const QImage&, std::optional<ScrollStitcher::Motion> motion) override
     {
         ++script->ingests;
+        script->motions.push_back(motion);
         ScrollStitcher::Result r;
         if (!script->answers.empty()) {
             r = script->answers.front();

@@ -40,7 +40,8 @@ struct ScrollStitcherProbe {
         const ScrollPatch prevCoarse = s.m_lastCoarse ? *s.m_lastCoarse : prev.coarsened(4, 2);
         const auto overlap = s.overlapRule(next.height);
         s.m_texture = next.rowTexture();
-        return s.findDelta(prev, prevCoarse, next, nextCoarse, s.m_texture, 0, next.height, overlap->maxOffset);
+        return s.findDelta(prev, prevCoarse, next, nextCoarse, s.m_texture, 0, next.height, overlap->maxOffset,
+                           s.m_lastDelta);
     }
 
     // A stored document of one strip, as after seeding, with its coarse copy.

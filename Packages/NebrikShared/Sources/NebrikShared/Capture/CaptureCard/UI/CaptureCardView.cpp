@@ -37,6 +37,7 @@ CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner,
     setMouseTracking(true);
     setToolTip(QString());
     setAccessibleName(m_item.title);
+    setAccessibleDescription(m_item.note);
     if (m_item.kind == CaptureCardItem::Kind::audio && !m_item.waveform.isEmpty()) {
         m_waveform = new WaveformView(this);
         m_waveform->setSamples(m_item.waveform);
@@ -237,6 +238,20 @@ void CaptureCardView::paintEvent(QPaintEvent*)
         painter.setBrush(QColor(0, 0, 0, 115));
         painter.drawEllipse(badge.adjusted(4, 4, -4, -4));
         SymbolImage::paint(painter, QStringLiteral("play.circle.fill"), badge, Qt::white);
+    }
+    if (!m_item.note.isEmpty() && !m_hovered) {
+        // The note on a dark band along the top, over the picture, in up to two lines.
+        QFont font = painter.font();
+        font.setPointSizeF(9);
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        const QRectF band(0, 0, bounds.width(), 36);
+        painter.fillRect(band, QColor(0, 0, 0, 170));
+        SymbolImage::paint(painter, QStringLiteral("exclamationmark.triangle.fill"), QRectF(9, 11, 14, 14),
+                           QColor(255, 196, 0));
+        painter.setPen(Qt::white);
+        painter.drawText(band.adjusted(30, 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                         m_item.note);
     }
     if (m_hovered)
         painter.fillRect(bounds, QColor(0, 0, 0, 115));

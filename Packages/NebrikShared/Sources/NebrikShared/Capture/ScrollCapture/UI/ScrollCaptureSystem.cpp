@@ -35,7 +35,10 @@ namespace {
 class StitcherDocument final : public ScrollDocument {
 public:
     std::unique_ptr<ScrollDocument> clone() const override { return std::make_unique<StitcherDocument>(*this); }
-    ScrollStitcher::Result ingest(const QImage& frame) override { return m_stitcher.ingest(frame); }
+    ScrollStitcher::Result ingest(const QImage& frame, std::optional<ScrollStitcher::Motion> motion) override
+    {
+        return m_stitcher.ingest(frame, motion);
+    }
     int frameWidth() const override { return m_stitcher.frameWidth(); }
     int frameHeight() const override { return m_stitcher.frameHeight(); }
     int totalHeight() const override { return m_stitcher.totalHeight(); }
