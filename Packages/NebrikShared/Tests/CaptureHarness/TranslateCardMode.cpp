@@ -108,6 +108,7 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
                       {QStringLiteral("language"), globalRect(view.languageButton())},
                       {QStringLiteral("keep"), globalRect(view.keepButton())},
                       {QStringLiteral("title"), globalRect(view.title())},
+                      {QStringLiteral("titleText"), view.title()->text()},
                       {QStringLiteral("grip"), globalRect(view.grip())},
                       {QStringLiteral("source"), globalRect(view.sourceEditor())},
                       {QStringLiteral("sourcePin"), globalRect(view.sourcePin())},

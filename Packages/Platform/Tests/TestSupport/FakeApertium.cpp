@@ -17,6 +17,8 @@ behaviour=$(cat "$here/behaviour" 2>/dev/null || echo echo)
 case "$behaviour" in
   echo) sed -e 's/<div>/<div> T:/g' ;;
   fail) cat > /dev/null; echo "Error: the pair is broken"; exit 1 ;;
+  noisy) cat > /dev/null; printf 'Error:\033[2J\033[31m red\r\n\ttab\001\377\xe2\x80\xae evil\n' >&2
+    head -c 100000 /dev/zero | tr '\0' 'z' >&2; exit 1 ;;
   empty) cat > /dev/null; exit 0 ;;
   segv) cat > /dev/null; kill -SEGV $$ ;;
   hang|stubborn)

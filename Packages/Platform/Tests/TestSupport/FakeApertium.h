@@ -5,6 +5,8 @@
 // as the test says:
 //   echo     answers each <div> with "T:" before the text (a "translation")
 //   fail     prints an error on standard output and exits with status 1
+//   noisy    prints escape sequences, control and invalid bytes and 100,000
+//            more characters on standard error and exits with status 1
 //   empty    exits 0 without output, as a pipeline that crashed inside
 //   segv     kills itself with SIGSEGV
 //   hang     starts two child processes and waits for ever; writes its

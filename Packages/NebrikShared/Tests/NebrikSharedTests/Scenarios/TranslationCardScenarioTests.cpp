@@ -571,6 +571,53 @@ TEST_F(TranslationCardScenario, FrenchFromTheCardsMenuAsksForItsPackAndDownloadO
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-pack-installer")).isEmpty());
 }
 
+TEST_F(TranslationCardScenario, TheTitleNamesTheLanguageChosenAndSaysWhenThereIsNothingToTranslate)
+{
+    launchEnglish();
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    const auto titleIs = [&](const QString& text) {
+        return TestSupport::waitUntil([&] { return controls().value(QStringLiteral("titleText")).toString() == text; },
+                                      timeoutMs);
+    };
+    EXPECT_TRUE(titleIs(QStringLiteral("Spanish → English")));
+
+    // German from the card's menu: no package translates Spanish into German,
+    // and the title names the pair that failed, not the last one that worked.
+    const int from = harness->lineCount();
+    click(centerOf(controls(), "language"));
+    QJsonObject items;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            items = controls().value(QStringLiteral("languageItems")).toObject();
+            return items.contains(QStringLiteral("de"));
+        },
+        timeoutMs));
+    click(rectOf(items.value(QStringLiteral("de"))).center());
+    const std::optional<QJsonObject> german = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("id")).toString() == id;
+        },
+        from);
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->value(QStringLiteral("status")).toString(), QLatin1String("failed"));
+    EXPECT_TRUE(german->value(QStringLiteral("message")).toString().contains(QStringLiteral("German")))
+        << german->value(QStringLiteral("message")).toString().toStdString();
+    EXPECT_TRUE(titleIs(QStringLiteral("Spanish → German")))
+        << controls().value(QStringLiteral("titleText")).toString().toStdString();
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-title-german")).isEmpty());
+
+    // The source emptied: the title says there is nothing to translate.
+    click(centerOf(controls(), "source"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"), QStringLiteral("Return")});
+    EXPECT_TRUE(titleIs(QStringLiteral("There is no text to translate.")))
+        << controls().value(QStringLiteral("titleText")).toString().toStdString();
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-title-nothing")).isEmpty());
+}
+
 TEST_F(TranslationCardScenario, SideBySideShowsTheEnginesTabsAndAWordsDictionaryEntry)
 {
     for (const char* appearance : {"light", "dark"}) {

@@ -12,19 +12,18 @@ struct Entry {
     const char* data;      // tesseract's data name
 };
 
-// The languages offered, in the order offered. Chinese and Cantonese appear
-// twice, once per script; the script decides the data below.
+// The languages offered, in the order offered. Chinese appears twice, once
+// per script; the script decides the data below. Cantonese is not offered:
+// tesseract has no model of its own for it (a stored Cantonese code still
+// reads with the Chinese data of its script).
 constexpr Entry kEntries[] = {
-    {"en-US", "en", "eng"},         {"fr-FR", "fr", "fra"},       {"it-IT", "it", "ita"},
-    {"de-DE", "de", "deu"},         {"es-ES", "es", "spa"},       {"pt-BR", "pt", "por"},
-    {"zh-Hans", "zh", "chi_sim"},   {"zh-Hant", "zh", "chi_tra"}, {"yue-Hans", "yue", "chi_sim"},
-    {"yue-Hant", "yue", "chi_tra"}, {"ko-KR", "ko", "kor"},       {"ja-JP", "ja", "jpn"},
-    {"ru-RU", "ru", "rus"},         {"uk-UA", "uk", "ukr"},       {"th-TH", "th", "tha"},
-    {"vi-VN", "vi", "vie"},         {"ar-SA", "ar", "ara"},       {"ars-SA", "ars", "ara"},
-    {"tr-TR", "tr", "tur"},         {"id-ID", "id", "ind"},       {"cs-CZ", "cs", "ces"},
-    {"da-DK", "da", "dan"},         {"nl-NL", "nl", "nld"},       {"no-NO", "no", "nor"},
-    {"nn-NO", "nn", "nor"},         {"nb-NO", "nb", "nor"},       {"ms-MY", "ms", "msa"},
-    {"pl-PL", "pl", "pol"},         {"ro-RO", "ro", "ron"},       {"sv-SE", "sv", "swe"},
+    {"en-US", "en", "eng"}, {"fr-FR", "fr", "fra"}, {"it-IT", "it", "ita"},       {"de-DE", "de", "deu"},
+    {"es-ES", "es", "spa"}, {"pt-BR", "pt", "por"}, {"zh-Hans", "zh", "chi_sim"}, {"zh-Hant", "zh", "chi_tra"},
+    {"ko-KR", "ko", "kor"}, {"ja-JP", "ja", "jpn"}, {"ru-RU", "ru", "rus"},       {"uk-UA", "uk", "ukr"},
+    {"th-TH", "th", "tha"}, {"vi-VN", "vi", "vie"}, {"ar-SA", "ar", "ara"},       {"ars-SA", "ars", "ara"},
+    {"tr-TR", "tr", "tur"}, {"id-ID", "id", "ind"}, {"cs-CZ", "cs", "ces"},       {"da-DK", "da", "dan"},
+    {"nl-NL", "nl", "nld"}, {"no-NO", "no", "nor"}, {"nn-NO", "nn", "nor"},       {"nb-NO", "nb", "nor"},
+    {"ms-MY", "ms", "msa"}, {"pl-PL", "pl", "pol"}, {"ro-RO", "ro", "ron"},       {"sv-SE", "sv", "swe"},
 };
 
 struct Subtags {
@@ -76,6 +75,23 @@ std::optional<QString> dataName(const QString& code)
             return QString::fromLatin1(entry.data);
     }
     return std::nullopt;
+}
+
+std::optional<QString> offeredCode(const QString& code)
+{
+    const std::optional<QString> data = dataName(code);
+    if (!data)
+        return std::nullopt;
+    for (const Entry& entry : kEntries) {
+        if (QLatin1String(entry.data) == *data)
+            return QString::fromLatin1(entry.code);
+    }
+    return std::nullopt;
+}
+
+QString packageName(const QString& dataName)
+{
+    return QStringLiteral("tesseract-ocr-") + dataName.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
 }
 
 QStringList offeredCodes()

@@ -16,6 +16,12 @@ std::optional<QString> dataName(const QString& code);
 // One code per language the program offers for recognition, in the order
 // offered: every code here has a data name.
 QStringList offeredCodes();
+// The offered code read by the same data as `code` ("de-AT" → "de-DE",
+// "zh-TW" → "zh-Hant"); nullopt when no offered code is.
+std::optional<QString> offeredCode(const QString& code);
+// The distribution package that installs a data name ("chi_sim" →
+// "tesseract-ocr-chi-sim").
+QString packageName(const QString& dataName);
 
 struct Resolution {
     // Data names in the order of the codes, each once.

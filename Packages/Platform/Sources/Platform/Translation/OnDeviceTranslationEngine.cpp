@@ -1,5 +1,6 @@
 #include "Platform/Translation/OnDeviceTranslationEngine.h"
 
+#include "Platform/Text/PrintableText.h"
 #include "Platform/Text/UnicodeText.h"
 #include "Platform/Translation/ApertiumBatch.h"
 #include "Platform/Translation/ApertiumModes.h"
@@ -156,9 +157,12 @@ BatchOutcome translate(const QString& mode, const QStringList& texts, std::stop_
         ApertiumProcess::run(path, {QStringLiteral("-u"), QStringLiteral("-f"), QStringLiteral("html"), mode},
                              ApertiumBatch::input(sent), environment, stop);
 
+    // What the process said, as a person may read it: binary output and
+    // control characters never reach a message.
     const auto said = [&run] {
-        const QString text = UnicodeText::trimmed(QString::fromUtf8(run.standardError + run.standardOutput));
-        return text.left(400);
+        constexpr qsizetype longest = 400;
+        const QByteArray words = run.standardError.left(longest * 4) + ' ' + run.standardOutput.left(longest * 4);
+        return PrintableText::fromOutside(words, longest);
     };
     switch (run.end) {
     case ApertiumProcess::Outcome::End::cancelled:

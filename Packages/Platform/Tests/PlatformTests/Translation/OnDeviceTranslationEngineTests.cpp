@@ -92,6 +92,22 @@ TEST(OnDeviceTranslationEngine, EveryWayAPairFailsIsAFailureNeverATranslation)
     }
 }
 
+TEST(OnDeviceTranslationEngine, WhatTheProgramSaysComesBackPrintableAndShort)
+{
+    FakeApertium fake;
+    fake.setBehaviour("noisy");
+    const Engine::BatchOutcome outcome = Engine::translate("spa-eng", {"uno"}, {});
+    EXPECT_EQ(outcome.end, End::failed);
+    // Escapes, controls and invalid bytes shown, never acting; the length bounded.
+    EXPECT_TRUE(
+        outcome.failure.startsWith(QString::fromUtf8("Error:\u241B[2J\u241B[31m red tab\u2401\uFFFD\uFFFD evil zzz")))
+        << outcome.failure.toStdString();
+    EXPECT_LE(outcome.failure.size(), 400);
+    EXPECT_TRUE(outcome.failure.endsWith(QChar(0x2026)));
+    for (const QChar c : outcome.failure)
+        EXPECT_TRUE(c.isPrint()) << std::hex << int(c.unicode());
+}
+
 TEST(OnDeviceTranslationEngine, ABatchOfBlankTextsStartsNoProcess)
 {
     FakeApertium fake;

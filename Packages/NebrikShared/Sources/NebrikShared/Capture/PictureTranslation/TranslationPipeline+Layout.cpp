@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 #include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 #include <algorithm>
 #include <limits>
@@ -154,6 +155,8 @@ Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, c
 
     Layout result;
     QList<QRectF> placed;
+    QElapsedTimer fitting;
+    fitting.start();
     for (qsizetype i = 0; i < runs.size(); ++i) {
         QList<TextBlock> runBlocks;
         QStringList runTranslations;
@@ -174,9 +177,11 @@ Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, c
         const double startingSize = NebrikAnnotation::TranslatedTextLayout::startingFontSize(lineHeight, isCJK);
 
         const double started = secondsNow(run);
-        const Space room = space(i, boxes, imageSize, placed, lineHeight);
-        const NebrikAnnotation::TranslatedTextLayout::Fit fit =
-            NebrikAnnotation::TranslatedTextLayout::fit(block.target, boxes[i], startingSize, room);
+        NebrikAnnotation::TranslatedTextLayout::Fit fit{startingSize, boxes[i], true};
+        if (fitting.elapsed() < qint64(layoutSeconds * 1000)) {
+            const Space room = space(i, boxes, imageSize, placed, lineHeight);
+            fit = NebrikAnnotation::TranslatedTextLayout::fit(block.target, boxes[i], startingSize, room);
+        }
         if (run)
             run->addTime(QStringLiteral("fit"), secondsNow(run) - started);
         if (fit.overflows)

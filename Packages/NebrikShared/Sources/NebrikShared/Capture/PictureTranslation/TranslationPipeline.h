@@ -106,7 +106,12 @@ QStringList translations(const QList<NebrikCore::TranslationRequest>& requests,
                          const QList<NebrikCore::TranslationResult>& results);
 
 // The layout: one element per run of blocks, and how many runs overflowed.
-// Pure but for the run's timers and stage line; any thread.
+// Pure but for the run's timers and stage line; any thread. Fitting has a time
+// bound: runs still to fit once `layoutSeconds` have passed keep their own box
+// at their starting size and count as overflowing, so a picture with a great
+// many runs still gets its result (fitting one run of a bounded answer takes
+// milliseconds; the bound stops only what no person would wait for).
+inline constexpr double layoutSeconds = 5;
 struct Layout {
     QList<NebrikAnnotation::AnnotationElement> elements;
     int overflows = 0;

@@ -50,6 +50,10 @@ void TranslationResultModel::chooseTarget(const QString& code)
 {
     if (m_services.setSessionTargetOverride)
         m_services.setSessionTargetOverride(code);
+    // The title names the languages asked for at once, not the last result's
+    // while the new run works (or fails).
+    if (m_lastPair)
+        setPairFrom({m_lastPair->source, code});
     dismissLanguageHint();
     retranslate();
 }
@@ -209,16 +213,24 @@ void TranslationResultModel::failEngine(const QString& id, quint64 generation, s
         setStatus(id, Idle{});
         end(QStringLiteral("cancelled"));
     } else if (const auto* pack = error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
+        if (id == m_selectedProviderID)
+            setPairFrom({pack->source, pack->target});
         setStatus(id, NeedsPack{pack->source, pack->target});
         end(QStringLiteral("needs language pack %1→%2")
                 .arg(pack->source.value_or(QStringLiteral("auto")), pack->target));
     } else if (const auto* undecided =
                    error ? std::get_if<TranslationError::TargetUndecided>(&error->value) : nullptr) {
+        // No target yet: the title asks for one instead of naming a pair.
+        if (id == m_selectedProviderID)
+            clearPair();
         setStatus(id, NeedsTarget{undecided->detected});
         end(QStringLiteral("already %1, no secondary — asking for a target").arg(undecided->detected));
     } else {
         if (error)
             message = TranslationErrorPresenter::message(*error);
+        const auto* unsupported = error ? std::get_if<TranslationError::UnsupportedPair>(&error->value) : nullptr;
+        if (unsupported && id == m_selectedProviderID)
+            setPairFrom({unsupported->source, unsupported->target});
         setStatus(id, Failed{message});
         end(QStringLiteral("failed: ") + TranslationService::describe(failure));
     }

@@ -147,7 +147,39 @@ void TranslationResultModel::setPairFrom(const NebrikCore::TranslationLanguagePa
     }
 }
 
+void TranslationResultModel::clearPair()
+{
+    m_lastPair.reset();
+    if (m_pairLabel.isEmpty())
+        return;
+    m_pairLabel.clear();
+    Q_EMIT pairLabelChanged();
+}
+
 // MARK: Derived values
+
+QString TranslationResultModel::title() const
+{
+    switch (m_phase) {
+    case Phase::recognizing: return L(QStringLiteral("translate.card.recognizing"));
+    case Phase::empty: return L(QStringLiteral("translate.error.noText"));
+    case Phase::ready: break;
+    }
+    const bool translating = isTranslatingAnything();
+    // A source emptied by hand: nothing to translate, whatever ran before.
+    if (!translating && m_sourceDraft.trimmed().isEmpty())
+        return L(QStringLiteral("translate.error.noText"));
+    if (!m_pairLabel.isEmpty())
+        return m_pairLabel;
+    if (translating)
+        return m_elapsedSeconds >= 2 ? L(QStringLiteral("annotation.translate.running.elapsed"), m_elapsedSeconds)
+                                     : L(QStringLiteral("translate.card.translating"));
+    // Nothing runs: the title says what the card is waiting for.
+    const std::optional<EngineStatus> selected = status(m_selectedProviderID);
+    if (selected && std::holds_alternative<NeedsTarget>(*selected))
+        return L(QStringLiteral("translate.card.chooseTarget"));
+    return L(QStringLiteral("translate.card.title"));
+}
 
 std::optional<TranslationResultModel::EngineStatus> TranslationResultModel::status(const QString& id) const
 {

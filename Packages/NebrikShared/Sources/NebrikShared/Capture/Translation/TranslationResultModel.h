@@ -128,6 +128,12 @@ public:
     QString recognizedText() const;
     bool hasResult(const QString& id) const { return m_outputs.count(id) > 0; }
     bool isTranslatingAnything() const;
+    // The header's title: the phase while reading or when nothing was read;
+    // then the languages of the selected engine's last run or asked for
+    // ("Spanish → German"), else what the card is doing or waiting for
+    // (translating, no text to translate, a target to choose, or the plain
+    // title after a failure).
+    QString title() const;
     // The card's target: the selected output's, the last pair's, the session's,
     // else the preferred one.
     QString currentTarget() const;
@@ -235,6 +241,7 @@ private:
     void setSelected(const QString& id);
     void setSourceDraft(const QString& text, bool edited);
     void setPairFrom(const NebrikCore::TranslationLanguagePair& pair);
+    void clearPair();
     std::optional<NebrikCore::TranslationProviderConfiguration> provider(const QString& id) const;
     QString firstProviderID() const;
     void pin(const QString& text);

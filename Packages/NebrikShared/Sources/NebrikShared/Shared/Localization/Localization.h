@@ -48,6 +48,17 @@ QString L(const QString& key, const First& first, const Rest&... rest)
     return L(key, QList<LocalizedArgument>{LocalizedArgument(first), LocalizedArgument(rest)...});
 }
 
+// Plural forms, as CLDR's cardinal rules give them for whole numbers in the
+// eight languages: "one" for 1 in English, German and Spanish, for 0 and 1 in
+// French; Japanese, Korean and Chinese have one form for every number.
+enum class PluralCategory { one, other };
+PluralCategory pluralCategory(ResolvedLanguage language, qint64 count);
+// The key's form for the count: the text of "<key>.one" or "<key>.other" as
+// the interface language's rule chooses, formatted with the count as the
+// first argument and then the others. Every table holds both forms of such a
+// key (where a language has one form, both say the same).
+QString LPlural(const QString& key, qint64 count, const QList<LocalizedArgument>& more = {});
+
 // The key's text in the English table, whatever the interface language (a
 // title in a script that Alt cannot type takes its letter from it); empty for
 // a key the table lacks.

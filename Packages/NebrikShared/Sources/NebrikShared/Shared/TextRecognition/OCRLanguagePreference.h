@@ -2,6 +2,7 @@
 // The user's list of recognition languages, in order of priority, stored in the
 // user defaults. Every recognition that is not given languages of its own reads
 // it afresh. Reading applies the rules below; writing stores the list as given.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +15,17 @@ namespace NebrikShared::OCRLanguagePreference {
 
 inline const QString storageKey = QStringLiteral("ocrRecognitionLanguages");
 inline const QString baselineLanguage = QStringLiteral("en-US");
-// "zh-Hans", "zh-Hant", "en-US".
+
+// The languages read when none are stored: those of the interface and of the
+// desktop's locale (as offered codes, "de-AT" read as "de-DE") whose model is
+// installed, in that order, each once, then English, which is always read.
+// Every language model that happens to be installed is not among them: each
+// one slows recognition down and brings stray characters of its script into
+// text of another.
+QStringList defaultLanguages(const QString& interfaceLanguage, const QStringList& desktopLanguages,
+                             const QStringList& installedDataNames);
+// The same for this session: the interface language in force, the desktop's
+// preferred languages and the models in the tessdata folder.
 QStringList defaultLanguages();
 
 // The stored list (a missing key or anything but an array of strings counts as
@@ -29,8 +40,26 @@ void setLanguages(const QStringList& languages);
 void modifyLanguages(const std::function<void(QStringList&)>& change, Platform::UserDefaults& defaults);
 
 // The languages this machine can recognise (those whose language data is
-// installed), in the order offered; the default list when there are none.
+// installed), in the order offered; English alone when there are none.
+QStringList supported(const QStringList& installedDataNames);
 QStringList supported();
+
+// An offered language without its model, and the package that installs it.
+struct InstallHint {
+    QString code;
+    QString package;
+    friend bool operator==(const InstallHint&, const InstallHint&) = default;
+};
+struct InstallHints {
+    // The interface's and the desktop's languages that cannot be read yet.
+    QList<InstallHint> wanted;
+    // Every other offered language without a model, in the order offered.
+    QList<InstallHint> others;
+    friend bool operator==(const InstallHints&, const InstallHints&) = default;
+};
+InstallHints installHints(const QString& interfaceLanguage, const QStringList& desktopLanguages,
+                          const QStringList& installedDataNames);
+InstallHints installHints();
 
 // Adds a language to the stored list: the baseline first when no entry begins
 // with "en", then the code unless it is there already. Stores nothing when

@@ -61,6 +61,10 @@ QList<TranslationResult> AppleTranslationProvider::translate(const QList<Transla
         if (!detected)
             fail(TranslationError::LanguageUndetermined{});
         from = NebrikCore::TranslationLanguagePolicy::normalized(*detected);
+        // Already in the target: a target is to be chosen, not a pair that
+        // no engine has.
+        if (NebrikCore::TranslationLanguagePolicy::isSameLanguage(*from, target))
+            fail(TranslationError::TargetUndecided{*from});
     }
 
     // Only a listed mode ever reaches apertium: stored codes such as

@@ -26,4 +26,10 @@ namespace NebrikShared::CloudTranslationFailure {
     fail(NebrikCore::TranslationError::Provider{L(QStringLiteral("translate.error.badEndpoint"))});
 }
 
+// An endpoint that would send the key unencrypted to another computer.
+[[noreturn]] inline void failInsecureEndpoint()
+{
+    fail(NebrikCore::TranslationError::Provider{L(QStringLiteral("translate.error.insecureEndpoint"))});
+}
+
 }  // namespace NebrikShared::CloudTranslationFailure

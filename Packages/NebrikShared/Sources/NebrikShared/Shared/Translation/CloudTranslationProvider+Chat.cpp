@@ -102,6 +102,40 @@ std::optional<QUrl> CloudTranslationProvider::anthropicMessagesURL(const QString
     return serviceURL(endpoint, QLatin1String("/messages"));
 }
 
+bool CloudTranslationProvider::sendsKeyInClear(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return false;
+    if (scheme != QLatin1String("http"))
+        return true;
+    QString host = url.host().toLower();
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    if (host == QLatin1String("localhost") || host == QLatin1String("::1"))
+        return false;
+    // 127.0.0.0/8 in dotted form only: QUrl has made every other spelling of
+    // an address canonical or left it a name.
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.first() != QLatin1String("127"))
+        return true;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || value < 0 || value > 255)
+            return true;
+    }
+    return false;
+}
+
+bool CloudTranslationProvider::sendsKeyInClear(const QString& endpoint)
+{
+    if (Platform::UnicodeText::trimmed(endpoint).isEmpty())
+        return false;
+    const std::optional<QUrl> url = chatCompletionsURL(endpoint);
+    return url && sendsKeyInClear(*url);
+}
+
 QString CloudTranslationProvider::languageName(const QString& code)
 {
     const QString english = QStringLiteral("en");
@@ -240,6 +274,8 @@ QList<TranslationResult> CloudTranslationProvider::translateViaChat(const QList<
     const std::optional<QUrl> url = anthropic ? anthropicMessagesURL(endpoint) : chatCompletionsURL(endpoint);
     if (!url)
         failBadEndpoint();
+    if (sendsKeyInClear(*url))
+        failInsecureEndpoint();
     const QByteArray body =
         anthropic ? anthropicBody(batch, model, source, target) : chatBody(batch, model, source, target);
 

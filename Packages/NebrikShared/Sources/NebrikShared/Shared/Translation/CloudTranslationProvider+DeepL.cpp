@@ -78,6 +78,8 @@ QList<TranslationResult> CloudTranslationProvider::translateViaDeepL(const QList
     url.setPath(QStringLiteral("/v2/translate"));
     if (!url.isValid())
         failBadEndpoint();
+    if (sendsKeyInClear(url))
+        failInsecureEndpoint();
 
     QJsonArray texts;
     for (const TranslationRequest& request : batch)

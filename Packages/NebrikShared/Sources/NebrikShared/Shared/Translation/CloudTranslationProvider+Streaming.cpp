@@ -133,6 +133,8 @@ Platform::HttpRequest CloudTranslationProvider::streamingRequest(const QString& 
     }
     if (!url)
         failBadEndpoint();
+    if (sendsKeyInClear(*url))
+        failInsecureEndpoint();
     Platform::HttpRequest result = request(*url, Platform::Json::write(body));
     result.headers.insert(1, std::pair<QByteArray, QByteArray>("Accept", "text/event-stream"));
     return result;

@@ -122,6 +122,12 @@ public:
     // trailing slashes dropped and the suffix appended unless it ends with it.
     static std::optional<QUrl> chatCompletionsURL(const QString& endpoint);
     static std::optional<QUrl> anthropicMessagesURL(const QString& endpoint);
+    // Whether a request to the address would carry its key unencrypted: any
+    // scheme but https, except plain http to this computer's loopback
+    // interface (localhost, 127.0.0.0/8, ::1), where nothing leaves it.
+    static bool sendsKeyInClear(const QUrl& url);
+    // The same for an endpoint as typed; false for one left empty.
+    static bool sendsKeyInClear(const QString& endpoint);
     // The English name of a language code; the code itself when there is none.
     static QString languageName(const QString& code);
     static QString systemPrompt(const std::optional<QString>& source, const QString& target);

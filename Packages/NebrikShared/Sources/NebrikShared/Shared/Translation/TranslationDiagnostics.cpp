@@ -144,7 +144,9 @@ namespace {
 
 void writeLine(const QString& message, bool warning)
 {
-    const QByteArray text = redacted(message).toUtf8();
+    // One line each, in the file and on the terminal: outside text (an
+    // engine's output, a server's message) never acts on either.
+    const QByteArray text = LaunchDiagnostics::escapeControlCharacters(redacted(message)).toUtf8();
     const QByteArray line =
         Platform::Scheduler::shared().now().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8() + ' ' +
         text + '\n';

@@ -3,6 +3,8 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Text/PrintableText.h"
 
 #include <optional>
 #include <type_traits>
@@ -24,11 +26,18 @@ QString name(const std::optional<QString>& code)
     return code ? name(*code) : QStringLiteral("?");
 }
 
+// What a person reads: no key in full (the log's redaction), no control
+// character acting, at most a few lines of a card.
+QString safe(const QString& text)
+{
+    return Platform::PrintableText::shown(TranslationDiagnostics::redacted(text), longestMessage);
+}
+
 }  // namespace
 
 QString message(const Error& error)
 {
-    return std::visit(
+    return safe(std::visit(
         [](const auto& value) -> QString {
             using Case = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Case, Error::LanguagePackMissing>)
@@ -52,14 +61,14 @@ QString message(const Error& error)
             else
                 return L(QStringLiteral("translate.error.cancelled"));
         },
-        error.value);
+        error.value));
 }
 
 QString message(const std::exception& error)
 {
     if (const auto* failure = dynamic_cast<const NebrikCore::TranslationFailure*>(&error))
         return message(failure->error());
-    return QString::fromUtf8(error.what());
+    return safe(QString::fromUtf8(error.what()));
 }
 
 }  // namespace NebrikShared::TranslationErrorPresenter

@@ -81,6 +81,28 @@ int openNoFollow(const QString& path, int flags)
     return ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+QString cut(const QString& text)
+{
+    const qsizetype longest = TranslationHistoryStore::longestText;
+    if (text.size() <= longest)
+        return text;
+    // At a character's boundary, with room for the mark.
+    qsizetype end = 0;
+    for (const qsizetype boundary : Platform::UnicodeText::graphemeBoundaries(QStringView(text).left(longest + 16))) {
+        if (boundary > longest - 1)
+            break;
+        end = boundary;
+    }
+    return text.left(end) + QChar(0x2026);
+}
+
+Entry bounded(Entry entry)
+{
+    entry.source = cut(entry.source);
+    entry.translation = cut(entry.translation);
+    return entry;
+}
+
 bool sameTexts(const Entry& a, const Entry& b)
 {
     using Platform::UnicodeText::canonicallyEqual;
@@ -111,7 +133,7 @@ void TranslationHistoryStore::record(const Entry& entry)
 {
     if (Platform::UnicodeText::isBlank(entry.source) || Platform::UnicodeText::isBlank(entry.translation))
         return;
-    m_queue.async([this, entry] {
+    m_queue.async([this, entry = bounded(entry)] {
         QList<Entry>& list = loaded();
         const qsizetype window = std::min(repeatWindow, list.size());
         for (qsizetype i = 0; i < window; ++i) {
@@ -119,11 +141,15 @@ void TranslationHistoryStore::record(const Entry& entry)
                 return;
         }
         list.prepend(entry);
-        if (list.size() <= m_options.cap + slack) {
+        const qint64 lineBytes = encodedLine(entry).value_or(QByteArray()).size();
+        const bool fits = m_fileBytes + lineBytes <= largestFile;
+        if (list.size() <= m_options.cap + slack && fits) {
             append(entry);
             return;
         }
-        list.resize(std::max<qsizetype>(m_options.cap, 0));
+        list.resize(std::min(list.size(), std::max<qsizetype>(m_options.cap, 0)));
+        if (!fits)
+            keepNewestThatFit(list, largestFile / 2);
         rewrite(list);
     });
 }
@@ -178,6 +204,18 @@ void TranslationHistoryStore::waitUntilIdle()
     m_queue.sync([] {});
 }
 
+void TranslationHistoryStore::keepNewestThatFit(QList<Entry>& list, qint64 budget)
+{
+    qint64 used = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        used += encodedLine(list[i]).value_or(QByteArray()).size();
+        if (used > budget) {
+            list.resize(i);
+            return;
+        }
+    }
+}
+
 QList<Entry>& TranslationHistoryStore::loaded()
 {
     if (!m_cache)
@@ -193,14 +231,14 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
     const int fd = openNoFollow(path, O_RDONLY);
     struct stat status {};
     const bool opened = fd >= 0 && ::fstat(fd, &status) == 0;
-    if (!opened || !S_ISREG(status.st_mode) || status.st_size > largestFile) {
+    if (!opened || !S_ISREG(status.st_mode)) {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
         if (opened || error == ELOOP) {
-            // A link, a FIFO or a file too large to be ours: never followed or read.
+            // A link or a FIFO: never followed or read.
             const QString aside = writable() ? Platform::AtomicFile::moveAside(path) : QString();
-            TranslationDiagnostics::warn(QStringLiteral("history file is no regular file of a sensible size; %1")
+            TranslationDiagnostics::warn(QStringLiteral("history file is no regular file; %1")
                                              .arg(aside.isEmpty() ? QStringLiteral("left in place")
                                                                   : QStringLiteral("moved aside to ") + aside));
         } else if (error != ENOENT) {
@@ -208,13 +246,28 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
         }
         return {};
     }
+    // Past its limit: only the end, where the newest entries are.
+    const qint64 skipped = std::max<qint64>(0, qint64(status.st_size) - largestFile);
     QByteArray bytes;
-    const bool read = readAll(fd, status.st_size, bytes);
+    const bool read = (skipped == 0 || ::lseek(fd, off_t(skipped), SEEK_SET) == off_t(skipped)) &&
+                      readAll(fd, status.st_size - skipped, bytes);
     const int error = errno;
     ::close(fd);
     if (!read) {
         TranslationDiagnostics::warn(QStringLiteral("history read failed: ") + errorText(error));
         return {};
+    }
+    m_fileBytes = status.st_size;
+    if (skipped > 0) {
+        // The first line read is a piece of one: it goes with what was skipped.
+        const qsizetype firstLineEnd = bytes.indexOf('\n');
+        bytes.remove(0, firstLineEnd < 0 ? bytes.size() : firstLineEnd + 1);
+        ++m_unreadableLines;
+        TranslationDiagnostics::warn(QStringLiteral("history file of %1 bytes is past its limit of %2; its newest "
+                                                    "entries that fit are read, the file is kept beside it at the "
+                                                    "next change")
+                                         .arg(qint64(status.st_size))
+                                         .arg(largestFile));
     }
     const QDateTime now = m_clock.now();
     const auto date = [&now](const QJsonValue& value) { return decodeDate(value, now); };
@@ -231,16 +284,22 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
         if (line.isEmpty())
             continue;
         try {
-            list.append(
-                Entry::fromJson(Json::parseBounded(line, shape,
-                                                   {.maxBytes = largestFile, .budget = lineReadBudget, .maxDepth = 8})
-                                    .value,
-                                date));
+            list.append(bounded(Entry::fromJson(
+                Json::parseBounded(line, shape, {.maxBytes = largestFile, .budget = lineReadBudget, .maxDepth = 8})
+                    .value,
+                date)));
         } catch (const std::exception&) {
             ++m_unreadableLines;
         }
     }
     std::reverse(list.begin(), list.end());
+    if (skipped > 0) {
+        // Back within the limit at once, so the next start reads it whole.
+        keepNewestThatFit(list, largestFile / 2);
+        if (rewrite(list) && writable())
+            TranslationDiagnostics::note(
+                QStringLiteral("history rewritten with its newest %1 entries").arg(list.size()));
+    }
     return list;
 }
 
@@ -265,6 +324,8 @@ void TranslationHistoryStore::append(const Entry& entry)
         const bool written = Platform::PrivateFile::writeAll(fd, data);
         const int error = errno;
         ::close(fd);
+        if (written)
+            m_fileBytes = qint64(status.st_size) + data.size();
         if (!written)
             TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + errorText(error));
         return;
@@ -284,7 +345,9 @@ void TranslationHistoryStore::append(const Entry& entry)
         return;
     }
     QString failure;
-    if (!Platform::AtomicFile::write(path, *line, &failure))
+    if (Platform::AtomicFile::write(path, *line, &failure))
+        m_fileBytes = line->size();
+    else
         TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + failure);
 }
 
@@ -302,6 +365,7 @@ bool TranslationHistoryStore::rewrite(const QList<Entry>& list)
         TranslationDiagnostics::warn(QStringLiteral("history rewrite failed: ") + failure);
         return false;
     }
+    m_fileBytes = data.size();
     return true;
 }
 

@@ -12,8 +12,14 @@
 // after that.
 //
 // The file is never followed through a link: a link, a FIFO or anything but a
-// regular file at its place, or one larger than 64 MiB, is moved aside
-// ("<name>.corrupt-<stamp>") and noted in the translation log, never read.
+// regular file at its place is moved aside ("<name>.corrupt-<stamp>") and
+// noted in the translation log, never read. The file stays within 64 MiB: one
+// past it (from another version, or written by hand) is read from its end, so
+// that its newest entries that fit come back, and the file as it was is kept
+// beside it before it is first rewritten; a record that would take it past the
+// limit rewrites it with the newest entries that fill half of it. Each text of
+// an entry is cut to 20,000 UTF-16 units ("…" at the cut), so one entry
+// never takes more than a few hundred KiB.
 // Lines this build cannot read are skipped; before the first rewrite that would
 // drop them, the file as it was is kept under "<name>.corrupt-<stamp>". An
 // append after a torn last line starts a new line first. A store that may not
@@ -52,8 +58,12 @@ public:
     static constexpr qsizetype slack = 200;
     // Repeats are looked for among this many newest entries.
     static constexpr qsizetype repeatWindow = 8;
-    // A larger file is moved aside unread.
+    // The most the file may hold; of a larger one only its end is read.
     static constexpr qint64 largestFile = 64 * 1024 * 1024;
+    // The longest source or translation kept, in UTF-16 units: about ten
+    // pages of text, more than a screen region holds; the history shows four
+    // lines of each.
+    static constexpr qsizetype longestText = 20000;
     // What one line may take to read (keys an entry does not have are skipped
     // unbuilt); a line past it counts as unreadable.
     static constexpr qint64 lineReadBudget = 32 * 1024 * 1024;
@@ -88,6 +98,8 @@ public:
 
 private:
     QList<Entry>& loaded();
+    // Drops the oldest entries until the rest take at most `budget` bytes.
+    static void keepNewestThatFit(QList<Entry>& list, qint64 budget);
     QList<Entry> loadFromDisk();
     bool writable() const;
     void append(const Entry& entry);
@@ -99,8 +111,11 @@ private:
     Options m_options;
     const Platform::Scheduler& m_clock;
     std::optional<QList<Entry>> m_cache;
-    // Lines of the file this build could not read, not yet kept aside.
+    // Lines of the file this build could not read (or did not read: the
+    // start of a file past its limit), not yet kept aside.
     qsizetype m_unreadableLines = 0;
+    // What the file holds, as far as this store wrote or read it.
+    qint64 m_fileBytes = 0;
     Platform::SerialQueue m_queue;
 };
 

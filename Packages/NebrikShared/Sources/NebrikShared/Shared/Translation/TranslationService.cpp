@@ -14,6 +14,7 @@
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/Text/UnicodeText.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QUuid>
 
@@ -42,6 +43,22 @@ QString orText(const std::optional<QString>& code, const char* none)
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The first answer longer than its source allows, as the error that refuses it.
+std::optional<TranslationError> overlongAnswer(const QList<TranslationRequest>& requests,
+                                               const QList<TranslationResult>& answers)
+{
+    QHash<QString, qsizetype> sourceLengths;
+    for (const TranslationRequest& request : requests)
+        sourceLengths.insert(request.id, request.text.size());
+    for (const TranslationResult& answer : answers) {
+        const qsizetype source = sourceLengths.value(answer.id, answer.sourceText.size());
+        if (answer.targetText.size() > TranslationService::longestAnswer(source))
+            return TranslationError{TranslationError::Provider{
+                L(QStringLiteral("translate.error.answerTooLong"), answer.targetText.size(), source)}};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -237,7 +254,19 @@ void TranslationService::translate(Call call, Completion done)
         pair.source = detected;
     } else if (m_sessionTargetOverride) {
         pair.target = *m_sessionTargetOverride;
-        if (hasDetected && !Policy::isSameLanguage(*detected, pair.target))
+        if (hasDetected && Policy::isSameLanguage(*detected, pair.target)) {
+            // Text already in the chosen language: into the second language,
+            // or ask for one when the setting says ask.
+            const std::optional<QString> secondary = TranslationPreferences::secondaryLanguage();
+            if (!secondary || Policy::isSameLanguage(*detected, *secondary)) {
+                stage(QStringLiteral("identity"), *detected + QStringLiteral(" is already the chosen ") + pair.target +
+                                                      QStringLiteral(" and no secondary \u2014 asking"));
+                fail(TranslationError::TargetUndecided{*detected});
+                return;
+            }
+            pair.target = *secondary;
+        }
+        if (hasDetected)
             pair.source = detected;
     } else {
         pair = Policy::resolve(detected, TranslationPreferences::targetLanguage(),
@@ -278,7 +307,15 @@ void TranslationService::translate(Call call, Completion done)
     stage(QStringLiteral("engine.call"),
           QStringLiteral("%1 %2 segment(s), %3 char(s)").arg(configuration->id).arg(misses.size()).arg(characters));
     const double seconds = configuration->isAppleOnDevice() ? onDeviceTimeout : engineTimeout;
-    NebrikCore::TranslationProviding::PartialText partial = misses.size() == 1 ? call.onPartial : nullptr;
+    NebrikCore::TranslationProviding::PartialText partial;
+    if (misses.size() == 1 && call.onPartial) {
+        // A draft past the bound is not passed on; the final answer fails.
+        partial = [onPartial = call.onPartial,
+                   longest = longestAnswer(misses.first().text.size())](const QString& text) {
+            if (text.size() <= longest)
+                onPartial(text);
+        };
+    }
     // The on-device engine is apertium here: a failure on the terminal says so.
     const QString route = QStringLiteral("%1 %2\u2192%3")
                               .arg(configuration->isAppleOnDevice() ? QStringLiteral("apertium") : configuration->id,
@@ -298,6 +335,14 @@ void TranslationService::translate(Call call, Completion done)
                 stage(QStringLiteral("engine.failed"),
                       QString::asprintf("%s after %.0fms: ", route.toUtf8().constData(), elapsed) + describe(failure));
                 done({std::nullopt, failure});
+                return;
+            }
+            if (const std::optional<TranslationError> tooLong = overlongAnswer(misses, *value)) {
+                const auto* error = std::get_if<TranslationError::Provider>(&tooLong->value);
+                stage(QStringLiteral("engine.failed"),
+                      QString::asprintf("%s after %.0fms: ", route.toUtf8().constData(), elapsed) +
+                          (error ? error->message : QString()));
+                done({std::nullopt, std::make_exception_ptr(TranslationFailure(*tooLong))});
                 return;
             }
             stage(QStringLiteral("engine.done"),

@@ -50,6 +50,16 @@ public:
     static constexpr double onDeviceTimeout = 15;
     static constexpr double engineTimeout = 180;
 
+    // The longest answer taken for a source of that many UTF-16 units: ten
+    // times the source plus 1,000. Natural text grows by at most about five
+    // times in translation (an ideograph into a European word), and the 1,000
+    // leave room for a short source that becomes a phrase; an answer past this
+    // is no translation of the source (a broken or hostile engine) and is
+    // refused before anything lays it out, shows it or records it.
+    static constexpr qsizetype answerFactor = 10;
+    static constexpr qsizetype answerAllowance = 1000;
+    static qsizetype longestAnswer(qsizetype sourceLength) { return sourceLength * answerFactor + answerAllowance; }
+
     struct Outcome {
         QList<NebrikCore::TranslationResult> results;
         NebrikCore::TranslationLanguagePair pair;

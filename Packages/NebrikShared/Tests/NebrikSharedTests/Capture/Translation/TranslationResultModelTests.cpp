@@ -427,3 +427,64 @@ TEST_F(TranslationResultModelTest, TheTickerCountsWhileWorkRuns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TranslationResultModelTest, TheTitleFollowsTheLanguagesAskedForAndTheCardsState)
+{
+    auto model = recognised();
+    EXPECT_EQ(model->title(), L("translate.card.translating"));
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello world", "Hola mundo"));
+    EXPECT_EQ(model->title(), "Spanish → English");
+
+    // Another language from the card's menu: named at once, and kept when the
+    // engine has no such pair.
+    model->chooseTarget("de");
+    EXPECT_EQ(fake.sessionTarget, "de");
+    EXPECT_EQ(model->title(), "Spanish → German");
+    EXPECT_EQ(model->currentTarget(), "de");
+    ASSERT_EQ(fake.blockCalls.size(), 1);
+    fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::UnsupportedPair{"es", "de"}}));
+    EXPECT_EQ(model->title(), "Spanish → German");
+    EXPECT_TRUE(std::holds_alternative<Model::Failed>(*model->status("apple")));
+
+    // A missing pack names the pair it lacks.
+    model->chooseTarget("fr");
+    fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::LanguagePackMissing{"es", "fr"}}));
+    EXPECT_EQ(model->title(), "Spanish → French");
+
+    // Already in the chosen language: the title asks for a target.
+    model->chooseTarget("es");
+    fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::TargetUndecided{"es"}}));
+    EXPECT_EQ(model->title(), L("translate.card.chooseTarget"));
+
+    // The source emptied by hand: nothing to translate, not "Translating…".
+    model->editSource("  ");
+    model->retranslate();
+    EXPECT_FALSE(model->isTranslatingAnything());
+    EXPECT_EQ(model->title(), L("translate.error.noText"));
+}
+
+TEST_F(TranslationResultModelTest, ATitleWithoutPairSaysWhatTheCardWaitsFor)
+{
+    const struct {
+        const char* name;
+        NebrikCore::TranslationError error;
+        QString title;
+    } cases[] = {
+        {"failed", {TranslationError::Provider{"boom"}}, L("translate.card.title")},
+        {"undecided", {TranslationError::TargetUndecided{"en"}}, L("translate.card.chooseTarget")},
+        {"cancelled", {TranslationError::Cancelled{}}, L("translate.card.title")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.blockCalls.clear();
+        auto model = recognised();
+        fake.blockCalls.takeFirst().done(Fake::failed(c.error));
+        EXPECT_FALSE(model->isTranslatingAnything());
+        EXPECT_NE(model->title(), L("translate.card.translating"));
+        EXPECT_EQ(model->title(), c.title);
+    }
+}
+
+}  // namespace

@@ -22,14 +22,22 @@ const QString tableFolder = TestSupport::sourceDir() + QStringLiteral("/Packages
 const QStringList tableCodes{"en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"};
 
 // Keys passed to L as a literal first argument: L("a.b"), L("a.b", n),
-// L(QStringLiteral("a.b")).
+// L(QStringLiteral("a.b")); of LPlural("a.b", n) both forms, "a.b.one" and
+// "a.b.other".
 QSet<QString> lookedUpKeys(const QString& source)
 {
     static const QRegularExpression call(
-        QStringLiteral(R"re((?<![\w.>:])L\(\s*(?:QStringLiteral\(\s*)?"((?:[^"\\\n]|\\.)*)")re"));
+        QStringLiteral(R"re((?<![\w.>:])L(Plural)?\(\s*(?:QStringLiteral\(\s*)?"((?:[^"\\\n]|\\.)*)")re"));
     QSet<QString> keys;
-    for (auto it = call.globalMatch(source); it.hasNext();)
-        keys.insert(it.next().captured(1));
+    for (auto it = call.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1).isEmpty()) {
+            keys.insert(match.captured(2));
+            continue;
+        }
+        keys.insert(match.captured(2) + QStringLiteral(".one"));
+        keys.insert(match.captured(2) + QStringLiteral(".other"));
+    }
     return keys;
 }
 
@@ -84,8 +92,10 @@ TEST(LocalizationTables, KeyScannerFindsLiteralLookupsOnly)
         L("menu.quit"); L( "menu.pin" , count); L(QStringLiteral("menu.copy"));
         L("with \"quote\""); L(key); myL("not.mine"); QStringLiteral("not.a.lookup");
         obj.L("member"); ptr->L("member"); ns::L("member");
+        LPlural(QStringLiteral("menu.items"), n); obj.LPlural("member");
     )";
-    EXPECT_EQ(lookedUpKeys(source), (QSet<QString>{"menu.quit", "menu.pin", "menu.copy", R"(with \"quote\")"}));
+    EXPECT_EQ(lookedUpKeys(source), (QSet<QString>{"menu.quit", "menu.pin", "menu.copy", R"(with \"quote\")",
+                                                   "menu.items.one", "menu.items.other"}));
 }
 
 TEST(LocalizationTables, KeyOrderScannerReadsTopLevelKeys)

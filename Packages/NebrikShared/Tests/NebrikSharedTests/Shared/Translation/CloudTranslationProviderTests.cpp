@@ -541,3 +541,49 @@ TEST_F(CloudTranslationProviderTest, EventLinesOfAStream)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CloudTranslationProviderTest, AKeyTravelsOnlyOverHttpsOrToThisComputer)
+{
+    const struct {
+        const char* endpoint;
+        bool inClear;
+    } cases[] = {
+        {"https://api.example.com/v1", false},     {"api.example.com/v1", false},  // https is put in front
+        {"http://localhost:11434/v1", false},      {"http://LOCALHOST./v1", false},
+        {"http://127.0.0.1:8080/v1", false},       {"http://127.255.3.4/v1", false},
+        {"http://[::1]:8080/v1", false},           {"http://api.example.com/v1", true},
+        {"http://192.168.1.20:8080/v1", true},     {"http://127.0.0.1.example.com/v1", true},
+        {"http://localhost.example.com/v1", true}, {"http://[::ffff:10.0.0.1]/v1", true},
+        {"http://0.0.0.0:8080/v1", true},          {"ftp://api.example.com/v1", true},
+        {"HTTP://api.example.com/v1", true},       {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cloud::sendsKeyInClear(QString::fromLatin1(c.endpoint)), c.inClear) << c.endpoint;
+
+    // Refused with its own message before anything is sent, by every wire format.
+    echo();
+    const TranslationError refused = provider(L("translate.error.insecureEndpoint"));
+    for (const Cloud::Backend& backend :
+         {Cloud::Backend(Cloud::OpenAICompatible{"http://api.example.com/v1", "gpt-test"}),
+          Cloud::Backend(Cloud::Anthropic{"http://api.example.com/v1", "claude-test"})}) {
+        try {
+            engine(backend).translate({{"a", "Hola"}}, QStringLiteral("es"), "en", {});
+            ADD_FAILURE() << "an http endpoint of another host was accepted";
+        } catch (const NebrikCore::TranslationFailure& failure) {
+            EXPECT_EQ(failure.error(), refused);
+        }
+        try {
+            engine(backend).translate({{"a", "Hola"}}, QStringLiteral("es"), "en", {}, [](const QString&) {});
+            ADD_FAILURE() << "a streamed http endpoint of another host was accepted";
+        } catch (const NebrikCore::TranslationFailure& failure) {
+            EXPECT_EQ(failure.error(), refused);
+        }
+    }
+    EXPECT_TRUE(m_transport.requests().isEmpty());
+    // Loopback still works.
+    EXPECT_EQ(engine(chat()).translate({{"a", "Hola"}}, QStringLiteral("es"), "en", {}).size(), 1);
+}
+
+}  // namespace

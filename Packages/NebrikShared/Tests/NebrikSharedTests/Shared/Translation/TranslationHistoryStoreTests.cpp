@@ -227,7 +227,7 @@ TEST_F(TranslationHistoryStoreTest, KeysOfNoEntryAreSkippedUnbuiltAndALineThatSw
     EXPECT_EQ(loaded[1], entry(1));
 }
 
-TEST_F(TranslationHistoryStoreTest, ALinkAFifoOrAHugeFileIsMovedAsideAndNeverFollowed)
+TEST_F(TranslationHistoryStoreTest, ALinkOrAFifoIsMovedAsideAndNeverFollowed)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
     const QString target = m_home.path() + QStringLiteral("/elsewhere.txt");
@@ -249,18 +249,90 @@ TEST_F(TranslationHistoryStoreTest, ALinkAFifoOrAHugeFileIsMovedAsideAndNeverFol
     EXPECT_EQ(file(), line(entry(2)));
     EXPECT_EQ(corruptCopies().size(), 2);
 
-    // A file over 64 MiB is not read into memory.
-    ASSERT_TRUE(QFile::remove(m_path));
-    {
-        QFile huge(m_path);
-        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(huge.resize(TranslationHistoryStore::largestFile + 1));
+    EXPECT_GE(m_stderr.text().count("moved aside to "), 2);
+}
+
+TEST_F(TranslationHistoryStoreTest, AFilePastItsLimitKeepsItsNewestEntriesThatFit)
+{
+    // Two huge answers (an engine gone wrong, before answers were bounded),
+    // then three ordinary entries: the file is past 64 MiB.
+    QByteArray data;
+    for (int n = 1; n <= 2; ++n) {
+        Entry swollen = entry(n);
+        swollen.translation = QString(n == 1 ? 60 * 1000 * 1000 : 15 * 1000 * 1000, QLatin1Char('w'));
+        data += line(swollen);
     }
-    auto fresh = makeStore();
-    EXPECT_TRUE(fresh->entries(0).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(m_path));
-    EXPECT_EQ(corruptCopies().size(), 3);
-    EXPECT_GE(m_stderr.text().count("moved aside to "), 3);
+    for (int n = 3; n <= 5; ++n)
+        data += line(entry(n));
+    ASSERT_GT(data.size(), TranslationHistoryStore::largestFile);
+    ASSERT_TRUE(TestSupport::writeFile(m_path, data));
+    data.clear();
+
+    auto store = makeStore();
+    const QList<Entry> loaded = store->entries(0);
+    // The newest that fit come back (the second answer cut to the bound); the
+    // first, cut off by the limit, stays in the copy.
+    Entry second = entry(2);
+    second.translation = QString(TranslationHistoryStore::longestText - 1, QLatin1Char('w')) + QChar(0x2026);
+    EXPECT_EQ(loaded, (QList<Entry>{entry(5), entry(4), entry(3), second}));
+    EXPECT_EQ(file(), line(second) + line(entry(3)) + line(entry(4)) + line(entry(5)));
+    ASSERT_EQ(corruptCopies().size(), 1);
+    EXPECT_GT(QFileInfo(QFileInfo(m_path).absolutePath() + '/' + corruptCopies().first()).size(),
+              TranslationHistoryStore::largestFile);
+    EXPECT_TRUE(m_stderr.text().contains("is past its limit")) << m_stderr.text().toStdString();
+
+    // A later start reads the file whole and keeps no second copy.
+    auto next = makeStore();
+    EXPECT_EQ(next->entries(0), loaded);
+    next->record(entry(6));
+    next->waitUntilIdle();
+    EXPECT_EQ(corruptCopies().size(), 1);
+}
+
+TEST_F(TranslationHistoryStoreTest, EntriesAreBoundedAndARecordPastTheLimitRewritesTheNewest)
+{
+    // Each text is cut, at a character's boundary, with a mark.
+    auto store = makeStore();
+    Entry long1 = entry(1, QString(TranslationHistoryStore::longestText - 1, QLatin1Char('s')) + QStringLiteral("😀😀"));
+    long1.translation = QString(5 * 1000 * 1000, QLatin1Char('t'));
+    store->record(long1);
+    store->waitUntilIdle();
+    const Entry kept = store->entries(0).first();
+    EXPECT_LE(kept.source.size(), TranslationHistoryStore::longestText);
+    EXPECT_TRUE(kept.source.endsWith(QStringLiteral("s\u2026"))) << "cut before the emoji, not inside it";
+    EXPECT_EQ(kept.translation.size(), TranslationHistoryStore::longestText);
+    EXPECT_TRUE(kept.translation.endsWith(QChar(0x2026)));
+    EXPECT_LT(file().size(), 64 * 1024);
+    // Read back from the file, the same.
+    EXPECT_EQ(makeStore()->entries(0).first(), kept);
+
+    // A file just under its limit (written by another version): the next
+    // record would pass it, so the file is rewritten with the newest entries.
+    // Lines of at most 15 million characters: each within what one line may
+    // take to read.
+    QByteArray filler;
+    for (int n = 10; n < 14; ++n) {
+        Entry large = entry(n);
+        large.source = QString(13 * 1000 * 1000, QLatin1Char('p'));
+        filler += line(large);
+    }
+    Entry old = entry(2);
+    old.source = QString();
+    old.source =
+        QString(TranslationHistoryStore::largestFile - 100 - filler.size() - line(old).size(), QLatin1Char('o'));
+    ASSERT_TRUE(TestSupport::writeFile(m_path, filler + line(old)));
+    filler.clear();
+    ASSERT_EQ(QFileInfo(m_path).size(), TranslationHistoryStore::largestFile - 100);
+    auto full = makeStore();
+    full->record(entry(3));
+    full->waitUntilIdle();
+    EXPECT_LT(QFileInfo(m_path).size(), 128 * 1024);
+    const QList<Entry> after = makeStore()->entries(0);
+    ASSERT_EQ(after.size(), 6);
+    EXPECT_EQ(after[0], entry(3));
+    EXPECT_EQ(after[1].id, old.id);
+    EXPECT_EQ(after[1].source.size(), TranslationHistoryStore::longestText);
+    EXPECT_EQ(after[5].id, entry(10).id);
 }
 
 TEST_F(TranslationHistoryStoreTest, AStoreThatMayNotWriteLeavesTheFileAlone)

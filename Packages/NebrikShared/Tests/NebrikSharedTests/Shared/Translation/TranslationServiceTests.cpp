@@ -11,6 +11,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -42,6 +43,8 @@ public:
     bool trimsSources = false;
     // Holds every call until release() (or the stop token).
     bool holds = false;
+    // Answers with this text instead, for the request with this id.
+    QHash<QString, QString> answers;
 
     QList<TranslationResult> translate(const QList<TranslationRequest>& requests, const std::optional<QString>& source,
                                        const QString& target, std::stop_token stop, bool withPartial)
@@ -58,7 +61,8 @@ public:
             if (dropped.contains(request.id))
                 continue;
             const QString text = trimsSources ? request.text.trimmed() : request.text;
-            results.append({request.id, text, QStringLiteral("T:") + text, reportedSource, target});
+            results.append(
+                {request.id, text, answers.value(request.id, QStringLiteral("T:") + text), reportedSource, target});
         }
         return results;
     }
@@ -260,13 +264,27 @@ TEST_F(TranslationServiceTest, HowTheLanguagePairIsSettled)
          .secondary = QStringLiteral("de"),
          .pair = {{QStringLiteral("en"), "de"}},
          .error = {}},
-        {.name = "override of the detected language",
+        {.name = "override of the detected language, no secondary: asks",
+         .detected = QStringLiteral("en"),
+         .target = {},
+         .override = QStringLiteral("en-GB"),
+         .secondary = {},
+         .pair = {},
+         .error = TranslationError{TranslationError::TargetUndecided{"en"}}},
+        {.name = "override of the detected language, a secondary: into it",
          .detected = QStringLiteral("fr"),
          .target = {},
          .override = QStringLiteral("fr-CA"),
-         .secondary = {},
-         .pair = {{std::nullopt, "fr-CA"}},
+         .secondary = QStringLiteral("de"),
+         .pair = {{QStringLiteral("fr"), "de"}},
          .error = {}},
+        {.name = "override of the detected language, the secondary too: asks",
+         .detected = QStringLiteral("en"),
+         .target = {},
+         .override = QStringLiteral("en"),
+         .secondary = QStringLiteral("en-US"),
+         .pair = {},
+         .error = TranslationError{TranslationError::TargetUndecided{"en"}}},
         {.name = "override of another language",
          .detected = QStringLiteral("es"),
          .target = {},
@@ -288,9 +306,9 @@ TEST_F(TranslationServiceTest, HowTheLanguagePairIsSettled)
         if (c.error) {
             EXPECT_EQ(result.error(), c.error) << c.name;
             EXPECT_TRUE(seen.isEmpty()) << c.name;
-            EXPECT_EQ(m_log.stages().last(),
-                      QStringLiteral("identity: en is already the target and no secondary \u2014 asking"))
-                << c.name;
+            EXPECT_TRUE(m_log.stages().last().startsWith(QStringLiteral("identity: en is already the ")) &&
+                        m_log.stages().last().endsWith(QStringLiteral("no secondary \u2014 asking")))
+                << c.name << ": " << m_log.stages().last().toStdString();
         } else if (c.echoes) {
             ASSERT_TRUE(result.outcome) << c.name;
             EXPECT_EQ(result.outcome->results,
@@ -428,6 +446,59 @@ TEST_F(TranslationServiceTest, HistoryOnlyWithRecordsAndTheSettingBothOn)
     sentence.records = true;
     translate(sentence);
     EXPECT_FALSE(history().first().isWord);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TranslationServiceTest, AnAnswerFarLongerThanItsSourceIsRefused)
+{
+    const QString hola = QStringLiteral("Hola");
+    const qsizetype longest = TranslationService::longestAnswer(hola.size());
+    EXPECT_EQ(longest, 1040);
+    const struct {
+        const char* name;
+        QString source;
+        qsizetype answerLength;
+        bool taken;
+    } cases[] = {
+        {"at the bound", hola, longest, true},
+        {"one past it", hola, longest + 1, false},
+        {"fifty megabytes", hola, 50 * 1024 * 1024, false},
+        {"a short source into a phrase", QStringLiteral("爱"), 600, true},
+        {"a page into ten pages", QString(3000, QLatin1Char('a')), 30000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_service.reset();
+        m_engine = std::make_shared<FakeEngine>();
+        m_engine->answers.insert("a", QString(c.answerLength, QLatin1Char('x')));
+        TranslationService::Call one = call({{"a", c.source}});
+        one.records = true;
+        const TranslationService::Result result = translate(one);
+        if (c.taken) {
+            ASSERT_TRUE(result.outcome);
+            EXPECT_EQ(result.outcome->results.first().targetText.size(), c.answerLength);
+            continue;
+        }
+        EXPECT_FALSE(result.outcome);
+        EXPECT_EQ(result.error(), (TranslationError{TranslationError::Provider{
+                                      L("translate.error.answerTooLong", c.answerLength, c.source.size())}}));
+        EXPECT_TRUE(m_log.stages().last().startsWith("engine.failed: ")) << m_log.stages().last().toStdString();
+        // Neither kept for the next call nor recorded.
+        translate(call({{"a", c.source}}));
+        EXPECT_EQ(m_engine->seen().size(), 2);
+    }
+    EXPECT_TRUE(history().size() <= 3);
+    for (const auto& entry : history())
+        EXPECT_LE(entry.translation.size(), TranslationHistoryStore::longestText);
+
+    // One segment past its own bound refuses the whole call.
+    m_service.reset();
+    m_engine = std::make_shared<FakeEngine>();
+    m_engine->answers.insert("b", QString(2000, QLatin1Char('x')));
+    EXPECT_FALSE(translate(call({{"a", QString(500, QLatin1Char('a'))}, {"b", hola}})).outcome);
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ void CaptureSaveFolderPicker::reset()
 
 // ---- Recognition languages ----
 
-OCRLanguagePicker::OCRLanguagePicker(const QStringList& supported, Platform::UserDefaults& defaults, QWidget* parent)
+OCRLanguagePicker::OCRLanguagePicker(const QStringList& supported, const OCRLanguagePreference::InstallHints& hints,
+                                     Platform::UserDefaults& defaults, QWidget* parent)
     : QToolButton(parent), m_selection(supported, OCRLanguagePreference::languages(defaults)), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("ocrLanguagePicker"));
@@ -184,6 +185,21 @@ OCRLanguagePicker::OCRLanguagePicker(const QStringList& supported, Platform::Use
         action->setCheckable(true);
         action->setEnabled(OCRLanguageSelection::canSwitch(code));
         connect(action, &QAction::triggered, this, [this, code](bool on) { toggle(code, on); });
+    }
+    const auto addHint = [](QMenu& to, const OCRLanguagePreference::InstallHint& hint) {
+        QAction* action =
+            to.addAction(L(QStringLiteral("ocr.languages.install"), LanguageDisplayName::of(hint.code), hint.package));
+        action->setEnabled(false);
+    };
+    if (!hints.wanted.isEmpty() || !hints.others.isEmpty())
+        menu->addSeparator();
+    for (const OCRLanguagePreference::InstallHint& hint : hints.wanted)
+        addHint(*menu, hint);
+    if (!hints.others.isEmpty()) {
+        QMenu* others = menu->addMenu(L(QStringLiteral("ocr.languages.more")));
+        others->setObjectName(QStringLiteral("ocrLanguagesToInstall"));
+        for (const OCRLanguagePreference::InstallHint& hint : hints.others)
+            addHint(*others, hint);
     }
     setMenu(menu);
     refresh();
@@ -198,7 +214,8 @@ void OCRLanguagePicker::toggle(const QString& code, bool on)
 void OCRLanguagePicker::refresh()
 {
     for (QAction* action : menu()->actions())
-        action->setChecked(m_selection.isOn(action->data().toString()));
+        if (action->isCheckable())
+            action->setChecked(m_selection.isOn(action->data().toString()));
     setText(m_selection.summary([](const QString& code) { return LanguageDisplayName::of(code); }));
 }
 

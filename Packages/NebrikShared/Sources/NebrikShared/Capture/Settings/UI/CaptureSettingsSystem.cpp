@@ -40,6 +40,7 @@ CaptureSettingsServices CaptureSettingsServices::system()
         RecordingCameraController::prepareCamera(cameras, std::move(done));
     };
     services.recognitionLanguages = [] { return OCRLanguagePreference::supported(); };
+    services.recognitionInstallHints = [] { return OCRLanguagePreference::installHints(); };
     services.presentationSettingsChanged = [&presentation] { presentation.settingsDidChange(); };
     return services;
 }

@@ -245,7 +245,10 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
 
     addBlock(group(QStringLiteral("general.section.ocr"), std::nullopt, SettingsAnchor::captureOCR,
                    {row(QStringLiteral("ocr.languages"), QStringLiteral("ocr.languages.desc"),
-                        new OCRLanguagePicker(services.recognitionLanguages(), defaults))},
+                        new OCRLanguagePicker(services.recognitionLanguages(),
+                                              services.recognitionInstallHints ? services.recognitionInstallHints()
+                                                                               : OCRLanguagePreference::InstallHints(),
+                                              defaults))},
                    navigator));
 }
 

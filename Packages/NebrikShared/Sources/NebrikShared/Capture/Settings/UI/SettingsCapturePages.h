@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
+#include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,8 @@ struct CaptureSettingsServices {
     // Answers on the main thread whether a camera exists and opens.
     std::function<void(std::function<void(bool)>)> prepareCamera;
     std::function<QStringList()> recognitionLanguages;
+    // The languages without a model and their packages (none when unset).
+    std::function<OCRLanguagePreference::InstallHints()> recognitionInstallHints;
     // The spotlight's size changed: a running presentation follows.
     std::function<void()> presentationSettingsChanged;
     // The desktop's (CaptureSettingsSystem.cpp).

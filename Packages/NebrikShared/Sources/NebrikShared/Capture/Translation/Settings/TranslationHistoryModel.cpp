@@ -5,9 +5,12 @@
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Text/UnicodeText.h"
 
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace NebrikShared {
 
@@ -77,12 +80,36 @@ QString TranslationHistoryModel::subtitle() const
         return L(QStringLiteral("translate.history.off"));
     if (m_all.isEmpty())
         return L(QStringLiteral("translate.history.desc"));
-    const qsizetype words = std::count_if(m_all.begin(), m_all.end(), [](const Entry& e) { return e.isWord; });
-    const int days = Preferences::historyDays();
-    const QString retention = days != 0 ? L(QStringLiteral("translate.history.window"), QString::number(days))
-                                        : L(QStringLiteral("history.forever"));
-    return L(QStringLiteral("translate.history.count"), QString::number(m_all.size()), QString::number(words)) +
-           separator + retention;
+    return countText(m_all.size(), std::count_if(m_all.begin(), m_all.end(), [](const Entry& e) { return e.isWord; })) +
+           separator + retentionText(Preferences::historyDays());
+}
+
+QString TranslationHistoryModel::countText(qint64 entries, qint64 words)
+{
+    const QString translations = LPlural(QStringLiteral("translate.history.entries"), entries);
+    if (words == 0)
+        return translations;
+    return L(QStringLiteral("translate.history.count"), translations,
+             LPlural(QStringLiteral("translate.history.wordEntries"), words));
+}
+
+QString TranslationHistoryModel::retentionText(qint64 days)
+{
+    return days != 0 ? LPlural(QStringLiteral("translate.history.window"), days) : L(QStringLiteral("history.forever"));
+}
+
+QString TranslationHistoryModel::rowText(const QString& text)
+{
+    // A text's lines side by side, one space between them: the row has no
+    // room for their breaks, and without a space two words would run together.
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\x{85}]+"));
+    QStringList lines;
+    for (const QString& line : text.split(breaks, Qt::SkipEmptyParts)) {
+        const QString trimmed = Platform::UnicodeText::trimmed(line);
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 TranslationHistoryModel::Placeholder TranslationHistoryModel::placeholder() const

@@ -56,6 +56,14 @@ public:
 
     // The header's second line: off, empty, or the counts and the retention.
     QString subtitle() const;
+    // "3 translations, 1 of them a single word" in the interface language's
+    // plural forms; without the words when there are none.
+    static QString countText(qint64 entries, qint64 words);
+    // "Last 30 days", or "Forever" for 0.
+    static QString retentionText(qint64 days);
+    // A source or translation as its row shows it: its lines trimmed and
+    // joined by single spaces.
+    static QString rowText(const QString& text);
     // What the page shows instead of rows; none while rows show.
     enum class Placeholder { none, empty, off, noMatches };
     Placeholder placeholder() const;

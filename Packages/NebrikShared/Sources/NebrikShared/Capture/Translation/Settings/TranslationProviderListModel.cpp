@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Translation/Settings/TranslationProviderListModel.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Text/UnicodeText.h"
@@ -147,6 +148,13 @@ void TranslationProviderListModel::add(Template preset)
 
 void TranslationProviderListModel::commit(const TranslationProviderDraft& draft)
 {
+    // Refused before anything is stored: the draft stays in the editor.
+    if (Configuration::needsEndpointAndModel(draft.configuration.kind) &&
+        CloudTranslationProvider::sendsKeyInClear(draft.configuration.endpoint)) {
+        m_editorMessage = L(QStringLiteral("translate.error.insecureEndpoint"));
+        Q_EMIT changed();
+        return;
+    }
     const QString key = Platform::UnicodeText::trimmed(draft.apiKey);
     if (key.isEmpty() || !m_services.storeKey) {
         finishCommit(draft);
@@ -267,7 +275,8 @@ std::optional<QString> TranslationProviderListModel::verdictText(const Configura
     const auto found = m_verdicts.constFind(engine.id);
     if (found == m_verdicts.constEnd())
         return std::nullopt;
-    return std::visit(
+    // A server may echo the key back: the row redacts it as the log does.
+    return TranslationDiagnostics::redacted(std::visit(
         [](const auto& verdict) -> QString {
             using T = std::decay_t<decltype(verdict)>;
             if constexpr (std::is_same_v<T, Passed>)
@@ -275,7 +284,7 @@ std::optional<QString> TranslationProviderListModel::verdictText(const Configura
             else
                 return verdict.message;
         },
-        *found);
+        *found));
 }
 
 namespace TranslationProviderRowText {

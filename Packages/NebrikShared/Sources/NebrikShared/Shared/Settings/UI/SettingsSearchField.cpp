@@ -94,8 +94,7 @@ SettingsSearchField::SettingsSearchField(Platform::Scheduler& scheduler, Setting
     row->addWidget(m_clear, 0, Qt::AlignVCenter);
     m_edit->setFrame(false);
     m_edit->setFont(settingsFont(13));
-    m_edit->setPlaceholderText(L("settings.search.placeholder"));
-    fitPlaceholder(*m_edit);
+    setPlaceholder(L("settings.search.placeholder"));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setObjectName(QStringLiteral("settingsSearchText"));
     // The field is not focused when the window opens; a click gives it the focus.
@@ -116,6 +115,13 @@ SettingsSearchField::~SettingsSearchField() = default;
 bool SettingsSearchField::isFocused() const
 {
     return m_edit->hasFocus();
+}
+
+void SettingsSearchField::setPlaceholder(const QString& text)
+{
+    m_edit->setPlaceholderText(text);
+    m_edit->setAccessibleName(text);
+    fitPlaceholder(*m_edit);
 }
 
 bool SettingsSearchField::isActive() const

@@ -26,6 +26,9 @@ public:
     ~SettingsSearchField() override;
 
     QLineEdit* lineEdit() const { return m_edit; }
+    // What the field searches, when it is not the settings ("Search
+    // translations"): its placeholder and accessible name.
+    void setPlaceholder(const QString& text);
     QWidget* clearButton() const { return m_clear; }
     bool isFocused() const;
     // Focused or holding text.

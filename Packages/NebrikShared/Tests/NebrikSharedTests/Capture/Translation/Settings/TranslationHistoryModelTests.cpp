@@ -85,14 +85,14 @@ TEST_F(TranslationHistoryModelTest, TheSubtitleAndPlaceholderSayWhatTheHistoryHo
     Model model(services(), clock);
     model.load();
     EXPECT_EQ(askedDays, QList<qint64>{30});
-    EXPECT_EQ(model.subtitle(), "3 translations, 2 words · Last 30 days");
+    EXPECT_EQ(model.subtitle(), "3 translations, 2 of them single words · Last 30 days");
     EXPECT_EQ(model.placeholder(), Model::Placeholder::none);
     Preferences::setHistoryDays(0);
-    EXPECT_EQ(model.subtitle(), "3 translations, 2 words · Forever");
+    EXPECT_EQ(model.subtitle(), "3 translations, 2 of them single words · Forever");
     model.setQuery("zzz");
     EXPECT_EQ(model.placeholder(), Model::Placeholder::noMatches);
     // The counts are of the whole history, not of the rows shown.
-    EXPECT_EQ(model.subtitle(), "3 translations, 2 words · Forever");
+    EXPECT_EQ(model.subtitle(), "3 translations, 2 of them single words · Forever");
     stored.clear();
     model.load();
     EXPECT_EQ(model.subtitle(), L("translate.history.desc"));
@@ -182,3 +182,85 @@ TEST_F(TranslationHistoryModelTest, ACopyMarksItsRowFor1point2SecondsAndOpenGoes
     model.openCard(model.entryAt(1));
     EXPECT_EQ(opened, QStringList{"2"});
 }
+
+namespace {
+
+// The header's counts and retention in every table, with each language's
+// plural forms: one and many, French's singular zero, no word entries, and
+// the languages that have a single form.
+struct PluralCase {
+    AppLanguage language;
+    qint64 entries;
+    qint64 words;
+    qint64 days;
+    const char* count;
+    const char* retention;
+};
+
+class HistoryHeaderPlurals : public ::testing::TestWithParam<PluralCase> {};
+
+TEST_P(HistoryHeaderPlurals, CountAndRetentionTakeTheLanguagesForms)
+{
+    LocalizationManager::shared().apply(GetParam().language);
+    EXPECT_EQ(Model::countText(GetParam().entries, GetParam().words), QString::fromUtf8(GetParam().count));
+    EXPECT_EQ(Model::retentionText(GetParam().days), QString::fromUtf8(GetParam().retention));
+    LocalizationManager::shared().apply(AppLanguage::en);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTable, HistoryHeaderPlurals,
+    ::testing::Values(
+        PluralCase{AppLanguage::en, 1, 0, 1, "1 translation", "Last 1 day"},
+        PluralCase{AppLanguage::en, 3, 1, 30, "3 translations, 1 of them a single word", "Last 30 days"},
+        PluralCase{AppLanguage::en, 0, 0, 0, "0 translations", "Forever"},
+        PluralCase{AppLanguage::de, 1, 1, 7, "1 Übersetzung, davon 1 einzelnes Wort", "Letzte 7 Tage"},
+        PluralCase{AppLanguage::de, 12, 5, 1, "12 Übersetzungen, davon 5 einzelne Wörter", "Letzter 1 Tag"},
+        PluralCase{AppLanguage::fr, 0, 0, 90, "0 traduction", "90 derniers jours"},
+        PluralCase{AppLanguage::fr, 2, 1, 1, "2 traductions, dont 1 mot isolé", "1 dernier jour"},
+        PluralCase{AppLanguage::es, 1, 0, 365, "1 traducción", "Últimos 365 días"},
+        PluralCase{AppLanguage::es, 4, 2, 1, "4 traducciones, 2 de ellas son palabras sueltas", "Último 1 día"},
+        PluralCase{AppLanguage::ja, 1, 1, 30, "翻訳 1 件（うち単語 1 件）", "過去 30 日間"},
+        PluralCase{AppLanguage::ko, 2, 0, 1, "번역 2개", "최근 1일"},
+        PluralCase{AppLanguage::zh, 1, 1, 7, "1 条翻译（其中单词 1 条）", "最近 7 天"},
+        PluralCase{AppLanguage::zhHant, 5, 0, 0, "5 筆翻譯", "永久"}),
+    [](const auto& info) {
+        return QString(toRaw(info.param.language)).remove(QLatin1Char('-')).toStdString() + "_" +
+               std::to_string(info.param.entries) + "_" + std::to_string(info.param.words);
+    });
+
+TEST(PluralCategory, CardinalRulesOfTheEightLanguages)
+{
+    using enum PluralCategory;
+    const struct {
+        ResolvedLanguage language;
+        QList<PluralCategory> zeroOneTwoHundred;
+    } cases[] = {
+        {ResolvedLanguage::en, {other, one, other, other}},   {ResolvedLanguage::de, {other, one, other, other}},
+        {ResolvedLanguage::es, {other, one, other, other}},   {ResolvedLanguage::fr, {one, one, other, other}},
+        {ResolvedLanguage::ja, {other, other, other, other}}, {ResolvedLanguage::ko, {other, other, other, other}},
+        {ResolvedLanguage::zh, {other, other, other, other}}, {ResolvedLanguage::zhHant, {other, other, other, other}},
+    };
+    for (const auto& c : cases) {
+        QList<PluralCategory> found;
+        for (const qint64 n : {0, 1, 2, 100})
+            found.append(pluralCategory(c.language, n));
+        EXPECT_EQ(found, c.zeroOneTwoHundred) << code(c.language).toStdString();
+    }
+}
+
+TEST(TranslationHistoryRowText, LinesAreJoinedWithOneSpace)
+{
+    const struct {
+        QString text;
+        QString row;
+    } cases[] = {
+        {"big\nQ", "big Q"},
+        {"  first line  \r\n\n second\u2028third ", "first line second third"},
+        {"one line", "one line"},
+        {"\n\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Model::rowText(c.text), c.row) << c.text.toStdString();
+}
+
+}  // namespace

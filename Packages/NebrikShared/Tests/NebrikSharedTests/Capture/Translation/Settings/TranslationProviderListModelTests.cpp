@@ -4,8 +4,10 @@
 // preferences, and what an engine row shows.
 #include "Capture/Translation/Settings/FakeTranslationSettingsServices.h"
 #include "NebrikShared/Capture/Translation/Settings/TranslationProviderListModel.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "TestSupport/TestSupport.h"
@@ -367,4 +369,64 @@ TEST(TranslationProviderRowTextTest, DraftsAreSavableWhenCompleteAndKeyedAndTheH
     EXPECT_EQ(keyPlaceholder(false), QStringLiteral("sk-\u2026"));
     EXPECT_EQ(templateTitle(Template::openAI), "OpenAI");
     EXPECT_EQ(templateTitle(Template::customOpenAICompatible), "Custom (OpenAI-compatible)");
+}
+
+TEST_F(TranslationProviderListModelTest, TheRowNeverShowsAKeyInFull)
+{
+    Model model(FakeTranslationSettings::services(fake));
+    const Configuration engine = Configuration::apple();
+    // A key the program holds, echoed back by a server, and a header's token.
+    TranslationDiagnostics::registerSecret(QStringLiteral("sk-row-7f3a9c1e"));
+    const struct {
+        QString message;
+        QString shown;
+    } cases[] = {
+        {"invalid key sk-row-7f3a9c1e for this project", "invalid key [redacted] for this project"},
+        {"rejected header Authorization: Bearer abc.def-123", "rejected header Authorization: Bearer [redacted]"},
+        {"x-api-key: other-secret not valid", "x-api-key: [redacted] not valid"},
+        {"plain refusal", "plain refusal"},
+    };
+    for (const auto& c : cases) {
+        model.test(engine);
+        fake->tests.last().done(TranslationConnectionTest::Failure{c.message});
+        EXPECT_EQ(model.verdictText(engine), c.shown);
+    }
+    model.test(engine);
+    fake->tests.last().done(
+        TranslationConnectionTest::Success{"Hello", "sk-row-7f3a9c1e", QStringLiteral("English → Spanish"), "X", 0.5});
+    EXPECT_FALSE(model.verdictText(engine)->contains("sk-row-7f3a9c1e"));
+}
+
+TEST_F(TranslationProviderListModelTest, AnEndpointThatWouldSendTheKeyInClearIsNotSaved)
+{
+    Model model(FakeTranslationSettings::services(fake));
+    const struct {
+        const char* endpoint;
+        bool saved;
+    } cases[] = {
+        {"http://api.example.com/v1", false},
+        {"http://10.0.0.5:8080/v1", false},
+        {"http://localhost:11434/v1", true},
+        {"https://api.example.com/v1", true},
+    };
+    for (const auto& c : cases) {
+        model.add(Template::openAI);
+        ASSERT_TRUE(model.editing());
+        TranslationProviderDraft draft = *model.editing();
+        draft.configuration.endpoint = QString::fromLatin1(c.endpoint);
+        draft.apiKey = QStringLiteral("sk-test");
+        const qsizetype before = model.providers().size();
+        model.commit(draft);
+        if (c.saved) {
+            EXPECT_FALSE(model.editing()) << c.endpoint;
+            EXPECT_EQ(model.providers().size(), before + 1) << c.endpoint;
+            continue;
+        }
+        // Refused with its reason; the editor stays open with what was typed.
+        ASSERT_TRUE(model.editing()) << c.endpoint;
+        EXPECT_EQ(model.editorMessage(), L("translate.error.insecureEndpoint"));
+        EXPECT_EQ(model.providers().size(), before);
+        EXPECT_FALSE(fake->keys.contains(draft.configuration.keychainAccount)) << c.endpoint;
+        model.setEditing(std::nullopt);
+    }
 }

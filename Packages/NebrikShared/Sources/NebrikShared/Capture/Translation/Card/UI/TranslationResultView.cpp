@@ -234,16 +234,7 @@ void TranslationResultView::setTheme(const PanelTheme& theme)
 
 QString TranslationResultView::headerTitle() const
 {
-    switch (m_model.phase()) {
-    case Model::Phase::recognizing: return L("translate.card.recognizing");
-    case Model::Phase::empty: return L("translate.error.noText");
-    case Model::Phase::ready: break;
-    }
-    if (!m_model.pairLabel().isEmpty())
-        return m_model.pairLabel();
-    if (m_model.isTranslatingAnything() && m_model.elapsedSeconds() >= 2)
-        return L("annotation.translate.running.elapsed", m_model.elapsedSeconds());
-    return L("translate.card.translating");
+    return m_model.title();
 }
 
 QColor TranslationResultView::borderColor() const

@@ -172,15 +172,15 @@ SettingsTranslationSubPage::SettingsTranslationSubPage(SettingsBinding<AppSettin
                                                         model, [model] { return model->historyEnabled(); },
                                                         [model](const bool& on) { model->setHistoryEnabled(on); },
                                                         &TranslationProviderListModel::changed));
-    auto* retention = new SettingsPopUpPicker<int>(SettingsBinding<int>::over(
-                                                       model, [model] { return model->historyDays(); },
-                                                       [model](const int& days) { model->setHistoryDays(days); },
-                                                       &TranslationProviderListModel::changed),
-                                                   Preferences::historyDayOptions(), [](const int& days) {
-                                                       return days == 0 ? L(QStringLiteral("history.forever"))
-                                                                        : L(QStringLiteral("translate.history.window"),
-                                                                            QString::number(days));
-                                                   });
+    auto* retention =
+        new SettingsPopUpPicker<int>(SettingsBinding<int>::over(
+                                         model, [model] { return model->historyDays(); },
+                                         [model](const int& days) { model->setHistoryDays(days); },
+                                         &TranslationProviderListModel::changed),
+                                     Preferences::historyDayOptions(), [](const int& days) {
+                                         return days == 0 ? L(QStringLiteral("history.forever"))
+                                                          : LPlural(QStringLiteral("translate.history.window"), days);
+                                     });
     m_retention = retention;
     m_retentionDivider = new SettingsRowDivider;
     m_retentionRow = row("translate.history.retention", std::nullopt, retention, true);

@@ -162,10 +162,12 @@ QSize TranslationHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, c
         return {width, *found};
     const int sourceWidth = width - 2 * paddingX - actionsWidth - 8;
     const int textWidth = width - 2 * paddingX;
-    const int height = paddingY +
-                       std::max(layOut(entry.source, textFont(), sourceWidth, nullptr), actionSize.height()) + spacing +
-                       layOut(entry.translation, textFont(), textWidth, nullptr) + spacing +
-                       int(std::ceil(QFontMetricsF(metaFont()).lineSpacing())) + paddingY + 1;
+    const int height =
+        paddingY +
+        std::max(layOut(TranslationHistoryModel::rowText(entry.source), textFont(), sourceWidth, nullptr),
+                 actionSize.height()) +
+        spacing + layOut(TranslationHistoryModel::rowText(entry.translation), textFont(), textWidth, nullptr) +
+        spacing + int(std::ceil(QFontMetricsF(metaFont()).lineSpacing())) + paddingY + 1;
     m_heights.insert(entry.id, height);
     return {width, height};
 }
@@ -189,7 +191,7 @@ void TranslationHistoryDelegate::paint(QPainter* painter, const QStyleOptionView
     const QFontMetricsF text(textFont());
     int y = row.top() + paddingY;
     QList<QString> lines;
-    const int sourceHeight = layOut(entry.source, textFont(), sourceWidth, &lines);
+    const int sourceHeight = layOut(TranslationHistoryModel::rowText(entry.source), textFont(), sourceWidth, &lines);
     // The row whose texts lie in its selectable view leaves them to it.
     const bool ownTexts = m_textRow != index.row();
     painter->setFont(textFont());
@@ -198,7 +200,8 @@ void TranslationHistoryDelegate::paint(QPainter* painter, const QStyleOptionView
         painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
     y += std::max(sourceHeight, actionSize.height()) + spacing;
     lines.clear();
-    const int translationHeight = layOut(entry.translation, textFont(), textWidth, &lines);
+    const int translationHeight =
+        layOut(TranslationHistoryModel::rowText(entry.translation), textFont(), textWidth, &lines);
     painter->setPen(theme.fgSecondary());
     for (int i = 0; ownTexts && i < lines.size(); ++i)
         painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
@@ -268,17 +271,18 @@ void TranslationHistoryDelegate::updateEditorGeometry(QWidget* editor, const QSt
     if (labels.size() != 2)
         return;
     const QRect local(QPoint(0, 0), row.size());
-    const int sourceHeight = layOut(entry.source, textFont(), sourceRect(local, 0).width(), nullptr);
+    const int sourceHeight =
+        layOut(TranslationHistoryModel::rowText(entry.source), textFont(), sourceRect(local, 0).width(), nullptr);
     const QRect source = sourceRect(local, sourceHeight);
     const int textWidth = row.width() - 2 * paddingX;
-    const int translationHeight = layOut(entry.translation, textFont(), textWidth, nullptr);
+    const int translationHeight =
+        layOut(TranslationHistoryModel::rowText(entry.translation), textFont(), textWidth, nullptr);
     const QRect translation(paddingX, paddingY + std::max(sourceHeight, actionSize.height()) + spacing, textWidth,
                             translationHeight);
     const PanelTheme theme = panelTheme(option.widget);
-    const std::pair<QString, QColor> looks[2] = {{shownText(entry.source, textFont(), source.width()),
-                                                  theme.fgPrimary()},
-                                                 {shownText(entry.translation, textFont(), textWidth),
-                                                  theme.fgSecondary()}};
+    const std::pair<QString, QColor> looks[2] = {
+        {shownText(TranslationHistoryModel::rowText(entry.source), textFont(), source.width()), theme.fgPrimary()},
+        {shownText(TranslationHistoryModel::rowText(entry.translation), textFont(), textWidth), theme.fgSecondary()}};
     const QRect places[2] = {source, translation};
     for (int n = 0; n < 2; ++n) {
         QPalette palette = labels[n]->palette();
@@ -314,7 +318,8 @@ TranslationHistoryView::TranslationHistoryView(TranslationHistoryServices servic
                                                       model, [model] { return model->query(); },
                                                       [model](const QString& query) { model->setQuery(query); },
                                                       &TranslationHistoryModel::changed));
-    m_search->setFixedWidth(180);
+    m_search->setPlaceholder(L(QStringLiteral("translate.history.search")));
+    m_search->setFixedWidth(std::max(180, m_search->sizeHint().width()));
     header->addWidget(m_search);
     m_clear = new SettingsPushButton(L(QStringLiteral("translate.history.clear")));
     m_clear->setObjectName(QStringLiteral("translationHistoryClear"));
