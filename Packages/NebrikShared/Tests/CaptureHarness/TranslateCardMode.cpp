@@ -27,7 +27,9 @@
 #include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QLabel>
@@ -199,6 +201,17 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
 AnnotationTranslationAssembly* assembly()
 {
     return state().assembly;
+}
+
+void end()
+{
+    State& s = state();
+    // The controller closes its cards and leaves the click monitor as it goes;
+    // the cards' windows, deleted later, go now.
+    s.controller.reset();
+    s.stickers.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.assembly = nullptr;
 }
 
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)

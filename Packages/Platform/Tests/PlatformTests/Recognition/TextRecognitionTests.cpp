@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -261,6 +264,40 @@ TEST_F(TextRecognitionProcessDeathTest, RecognitionsRunOnTwoWorkersWithoutThread
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "read 4 of 4 with 2 threads of recognition");
+}
+
+// The process ends while recognitions start on eight threads, half through the
+// workers and half called directly, at moments from before the first engine is
+// made to while engines read: nothing may still be inside tesseract when its
+// static objects go (the crash, or the sanitizers' report, ends the process
+// with another status). Any exit status but 0 fails.
+TEST_F(TextRecognitionProcessDeathTest, ProcessEndsCleanlyWhileRecognitionsStartOnEightThreads)
+{
+    ASSERT_TRUE(TestSupport::RecognitionFixtures::renderText(path("ending.png"), {700, 160},
+                                                             {{"Ending while reading", {40, 90}}}));
+    for (int run = 0; run < 50; ++run) {
+        EXPECT_EXIT(
+            {
+                const QImage image(path("ending.png"));
+                std::atomic<int> started{0};
+                std::vector<std::thread> threads;
+                for (int i = 0; i < 8; ++i) {
+                    threads.emplace_back([&, i] {
+                        ++started;
+                        if (i % 2 == 0)
+                            TR::start([&] { (void)TR::recognize(image, english()); });
+                        else
+                            (void)TR::recognize(image, english());
+                    });
+                }
+                while (started.load() < 8)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(run % 10 * 25));
+                std::fprintf(stderr, "ending run %d\n", run);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "ending run");
+    }
 }
 
 }  // namespace
