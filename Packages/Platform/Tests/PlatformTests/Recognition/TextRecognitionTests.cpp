@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -281,13 +282,19 @@ TEST_F(TextRecognitionProcessDeathTest, ProcessEndsCleanlyWhileRecognitionsStart
                 const QImage image(path("ending.png"));
                 std::atomic<int> started{0};
                 std::vector<std::thread> threads;
+                // The starting threads stay until the process ends: what ends
+                // is the process, not they (a thread still winding down while
+                // the leak check stops every thread trips that check itself).
+                std::promise<void> never;
+                const std::shared_future<void> parked = never.get_future().share();
                 for (int i = 0; i < 8; ++i) {
-                    threads.emplace_back([&, i] {
+                    threads.emplace_back([&, i, parked] {
                         ++started;
                         if (i % 2 == 0)
                             TR::start([&] { (void)TR::recognize(image, english()); });
                         else
                             (void)TR::recognize(image, english());
+                        parked.wait();
                     });
                 }
                 while (started.load() < 8)
