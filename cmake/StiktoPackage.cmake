@@ -64,6 +64,15 @@ function(_stikto_unit_tests target library tdir tests package test_deps)
       # Listing the tests takes seconds in a sanitizer build on a loaded machine.
       DISCOVERY_TIMEOUT 120
       PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NEBRIK_TEST_MODE=1")
+  # The sanitized build also runs the whole executable in one process (label
+  # "whole", which scripts/test-sanitized runs beside the unit tests): what one
+  # test leaves behind (a queued call, a window, a thread) meets the tests
+  # after it there, as it never does when each test runs alone.
+  if(STIKTO_SANITIZE)
+    add_test(NAME ${target}.Whole COMMAND ${target})
+    set_tests_properties(${target}.Whole PROPERTIES
+        LABELS whole TIMEOUT 3600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NEBRIK_TEST_MODE=1")
+  endif()
 endfunction()
 
 # The scenario-test executable <target>: each test run inside its own virtual

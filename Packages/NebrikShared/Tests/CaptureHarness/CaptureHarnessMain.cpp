@@ -166,7 +166,9 @@ int main(int argc, char** argv)
                                              {QStringLiteral("product"), toRaw(line.target.product)},
                                              {QStringLiteral("channel"), toRaw(line.target.channel)}});
     const int status = app.exec();
-    CaptureHarness::TranslateCardMode::release();
+    // What the modes keep for the whole run goes while the services it uses
+    // (the translation, the settings, the tooltip) still exist.
+    CaptureHarness::TranslateCardMode::end();
     bus.unregisterObject(CaptureHarness::objectPath);
     bus.unregisterService(CaptureHarness::serviceName);
     LiveAppSettings::setShared(nullptr);

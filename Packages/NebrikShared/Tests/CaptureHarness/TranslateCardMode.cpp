@@ -28,7 +28,10 @@
 #include "Platform/Windows/WindowStack.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -200,19 +203,20 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
-void release()
-{
-    // The cards and stickers use the assembly and the application: they go
-    // first, never in the static teardown after both are gone.
-    State& s = state();
-    s.controller.reset();
-    s.stickers.reset();
-    s.assembly = nullptr;
-}
-
 AnnotationTranslationAssembly* assembly()
 {
     return state().assembly;
+}
+
+void end()
+{
+    State& s = state();
+    // The controller closes its cards and leaves the click monitor as it goes;
+    // the cards' windows, deleted later, go now.
+    s.controller.reset();
+    s.stickers.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.assembly = nullptr;
 }
 
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)

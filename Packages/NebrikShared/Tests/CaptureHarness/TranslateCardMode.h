@@ -29,11 +29,11 @@ namespace TranslateCardMode {
 
 // The process's translation services; set once before any card opens.
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
-// Closes every card and text sticker and forgets the assembly; before the
-// assembly and the application end.
-void release();
 // The one set, shared with the coordinator's stickers; none before it is set.
 NebrikShared::AnnotationTranslationAssembly* assembly();
+// Closes every card and lets go of the controller and the stickers, before
+// the services they use go: once the event loop has ended.
+void end();
 // Closes the cards that are not kept on screen.
 void dismissTransient();
 // A history entry re-opened as a kept card at the pointer, with the harness's

@@ -8,8 +8,12 @@
 #include <QtGlobal>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -22,8 +26,8 @@ using Platform::TextRecognition::Line;
 using Platform::TextRecognition::QRCode;
 using Platform::TextRecognition::Word;
 
-// Engines a worker keeps, the most recently used first. Two cover a user who
-// switches between two language sets; more would hold on to memory for nothing.
+// Engines a worker keeps. Two cover a user who switches between two language
+// sets; more would hold on to memory for nothing.
 constexpr size_t kEnginesPerWorker = 2;
 
 struct Engine {
@@ -31,18 +35,75 @@ struct Engine {
     std::unique_ptr<tesseract::TessBaseAPI> api;
 };
 
-// An engine may only be used by one thread at a time: each worker has its own.
-thread_local std::vector<Engine> t_engines;
-
-tesseract::TessBaseAPI* engine(const char* dataFolder, const char* languages, bool languageCorrection)
+// Making an engine fills tesseract's process-wide caches (the shared
+// dictionaries among them), which two threads must not fill at once; freeing
+// one empties them. Both happen under this lock; engines once made recognise
+// in parallel. Never destroyed: a thread that ends late may still free its
+// engines while the process exits.
+std::mutex& engineLifetimeMutex()
 {
-    const std::string key = std::string(dataFolder) + '\n' + languages + '\n' + (languageCorrection ? '1' : '0');
-    const auto found = std::find_if(t_engines.begin(), t_engines.end(), [&](const Engine& e) { return e.key == key; });
-    if (found != t_engines.end()) {
-        std::rotate(t_engines.begin(), found, found + 1);
-        return t_engines.front().api.get();
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+
+// How many engines exist, so that the program can wait at exit until threads
+// that ended have freed theirs (a thread frees its own after it was joined).
+struct LiveEngines {
+    std::mutex mutex;
+    std::condition_variable freed;
+    size_t count = 0;
+};
+
+LiveEngines& liveEngines()
+{
+    static auto* const live = new LiveEngines;
+    return *live;
+}
+
+void countEngine(bool made)
+{
+    LiveEngines& live = liveEngines();
+    const std::lock_guard lock(live.mutex);
+    if (made) {
+        ++live.count;
+        return;
     }
+    --live.count;
+    live.freed.notify_all();
+}
+
+void freeEngine(std::unique_ptr<tesseract::TessBaseAPI> api)
+{
+    {
+        const std::lock_guard lock(engineLifetimeMutex());
+        api.reset();
+    }
+    countEngine(false);
+}
+
+// Engines a worker keeps, the most recently used first. An engine may only be
+// used by one thread at a time: each worker has its own.
+struct ThreadEngines {
+    std::vector<Engine> engines;
+    ~ThreadEngines()
+    {
+        for (Engine& engine : engines)
+            freeEngine(std::move(engine.api));
+    }
+};
+
+thread_local ThreadEngines t_engines;
+
+// A new engine, or nullptr when it cannot be made or the recognition was
+// stopped while it waited to make one.
+std::unique_ptr<tesseract::TessBaseAPI> makeEngine(const char* dataFolder, const char* languages,
+                                                   bool languageCorrection, const std::function<bool()>& stopped)
+{
+    const std::lock_guard lock(engineLifetimeMutex());
+    if (stopped())
+        return nullptr;
     auto api = std::make_unique<tesseract::TessBaseAPI>();
+    countEngine(true);
     // The engine's progress notes ("Estimating resolution as ...") are of no use
     // to anyone reading the program's output.
     std::vector<std::string> names{"debug_file"};
@@ -52,14 +113,43 @@ tesseract::TessBaseAPI* engine(const char* dataFolder, const char* languages, bo
         names.insert(names.end(), {"load_system_dawg", "load_freq_dawg"});
         values.insert(values.end(), {"0", "0"});
     }
-    if (api->Init(dataFolder, languages, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
+    const bool made = api->Init(dataFolder, languages, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) == 0;
+    if (made)
+        return api;
+    api.reset();
+    countEngine(false);
+    return nullptr;
+}
+
+tesseract::TessBaseAPI* engine(const char* dataFolder, const char* languages, bool languageCorrection,
+                               const std::function<bool()>& stopped)
+{
+    std::vector<Engine>& engines = t_engines.engines;
+    const std::string key = std::string(dataFolder) + '\n' + languages + '\n' + (languageCorrection ? '1' : '0');
+    const auto found = std::find_if(engines.begin(), engines.end(), [&](const Engine& e) { return e.key == key; });
+    if (found != engines.end()) {
+        std::rotate(engines.begin(), found, found + 1);
+        return engines.front().api.get();
+    }
+    std::unique_ptr<tesseract::TessBaseAPI> api = makeEngine(dataFolder, languages, languageCorrection, stopped);
+    if (!api)
         return nullptr;
     // Screenshots have columns, panels and scattered labels: find the layout.
     api->SetPageSegMode(tesseract::PSM_AUTO);
-    if (t_engines.size() >= kEnginesPerWorker)
-        t_engines.pop_back();
-    t_engines.insert(t_engines.begin(), Engine{key, std::move(api)});
-    return t_engines.front().api.get();
+    if (engines.size() >= kEnginesPerWorker) {
+        freeEngine(std::move(engines.back().api));
+        engines.pop_back();
+    }
+    engines.insert(engines.begin(), Engine{key, std::move(api)});
+    return engines.front().api.get();
+}
+
+bool waitForOtherThreadsEngines(int timeoutMs)
+{
+    const size_t own = t_engines.engines.size();
+    LiveEngines& live = liveEngines();
+    std::unique_lock lock(live.mutex);
+    return live.freed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return live.count <= own; });
 }
 
 // tesseract runs parts of its work in OpenMP teams of several threads. Two
@@ -152,7 +242,8 @@ bool recognize(const QImage& image, const char* dataFolder, const char* language
         if (image.format() != QImage::Format_RGB888 || image.isNull())
             return false;
         keepOpenMPOnThisThread();
-        tesseract::TessBaseAPI* api = engine(dataFolder, languages, languageCorrection);
+        tesseract::TessBaseAPI* api =
+            engine(dataFolder, languages, languageCorrection, [&] { return shouldStop && shouldStop(context); });
         if (!api)
             return false;
         api->SetImage(image.constBits(), image.width(), image.height(), 3, int(image.bytesPerLine()));
@@ -213,6 +304,7 @@ const Platform::TextRecognition::ModuleEntryPoints kEntryPoints{
     Platform::TextRecognition::kModuleVersion,
     &recognize,
     &readQRCodes,
+    &waitForOtherThreadsEngines,
 };
 
 }  // namespace

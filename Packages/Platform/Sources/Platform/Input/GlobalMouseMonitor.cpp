@@ -27,10 +27,12 @@ private:
     X11RawButtonSource m_source;
 };
 
+// Never destroyed: monitors are removed by their owners' destructors, which
+// may run as late as the process's static objects are destroyed.
 GlobalMonitorRegistry<GlobalMouseEvent, GlobalMouseSource, X11MouseSource>& registry()
 {
-    static GlobalMonitorRegistry<GlobalMouseEvent, GlobalMouseSource, X11MouseSource> r;
-    return r;
+    static auto* const r = new GlobalMonitorRegistry<GlobalMouseEvent, GlobalMouseSource, X11MouseSource>;
+    return *r;
 }
 
 }  // namespace

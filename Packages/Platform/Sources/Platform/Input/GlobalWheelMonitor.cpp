@@ -7,10 +7,12 @@ namespace Platform::GlobalWheelMonitor {
 
 namespace {
 
+// Never destroyed: monitors are removed by their owners' destructors, which
+// may run as late as the process's static objects are destroyed.
 GlobalMonitorRegistry<GlobalWheelEvent, GlobalWheelSource, X11RawButtonSource>& registry()
 {
-    static GlobalMonitorRegistry<GlobalWheelEvent, GlobalWheelSource, X11RawButtonSource> r;
-    return r;
+    static auto* const r = new GlobalMonitorRegistry<GlobalWheelEvent, GlobalWheelSource, X11RawButtonSource>;
+    return *r;
 }
 
 }  // namespace

@@ -17,9 +17,13 @@ struct ModuleEntryPoints {
     // Reads the QR codes of a prepared image; with includeBinary, also those
     // whose content is no text (their payload is then empty).
     bool (*readQRCodes)(const QImage& image, bool includeBinary, QList<QRCode>* codes);
+    // Waits until the engines of every other thread are freed (threads free
+    // theirs as they end, which may be after they were joined); false after the
+    // timeout.
+    bool (*waitForOtherThreadsEngines)(int timeoutMs);
 };
 
-inline constexpr int kModuleVersion = 1;
+inline constexpr int kModuleVersion = 2;
 inline constexpr char kModuleBaseName[] = "stikto-recognition";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecognitionEntryPoints";
 using EntryPointsFunction = const ModuleEntryPoints* (*)();

@@ -5,6 +5,7 @@
 #include "Platform/System/LoadableModule.h"
 #include "Platform/System/LogCategory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,10 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 
 namespace Platform::TextRecognition {
 
@@ -22,6 +27,14 @@ namespace {
 // Engines kept by an idle worker are freed when its thread ends after this long.
 constexpr int kWorkerExpiryMs = 60000;
 constexpr int kMaxConcurrentRecognitions = 2;
+// How long the end of the process waits for a recognition to notice it was
+// stopped (or for an engine to finish loading its data).
+constexpr int kEndTimeoutMs = 30000;
+
+void endAtExit();
+
+// The module's entry points once loaded; nullptr before, or without the module.
+std::atomic<const ModuleEntryPoints*> g_loaded{nullptr};
 
 const ModuleEntryPoints* entryPoints()
 {
@@ -30,36 +43,98 @@ const ModuleEntryPoints* entryPoints()
         // Without it every recognition starts a team of spinning threads that, on a
         // busy machine, fight each other and the rest of the program for the cores.
         ::setenv("OMP_THREAD_LIMIT", "1", 1);
-        return LoadableModule::entryPointTable<ModuleEntryPoints>(kModuleBaseName, kEntryPointsSymbol, kModuleVersion,
-                                                                  "text recognition");
+        const ModuleEntryPoints* found =
+            LoadableModule::entryPointTable<ModuleEntryPoints>(kModuleBaseName, kEntryPointsSymbol, kModuleVersion,
+                                                               "text recognition");
+        g_loaded.store(found);
+        // Exit handlers run in the reverse order of their registration: this one
+        // comes before the libraries' own static objects are destroyed.
+        if (found)
+            std::atexit(&endAtExit);
+        return found;
     }();
     return points;
 }
 
-std::atomic<bool> g_stopping{false};
-
-// The workers. When the process ends, running recognitions are told to stop and
-// waited for, so that none is still inside tesseract while the libraries are
-// torn down.
-struct Workers {
-    QThreadPool pool;
-    Workers()
-    {
-        pool.setMaxThreadCount(kMaxConcurrentRecognitions);
-        pool.setExpiryTimeout(kWorkerExpiryMs);
-        pool.setObjectName(QStringLiteral("text recognition"));
-    }
-    ~Workers()
-    {
-        g_stopping.store(true);
-        pool.waitForDone();
-    }
+// The recognitions of the process, and whether it is ending. Never destroyed:
+// threads that call in while the process exits still find it.
+struct Lifetime {
+    std::mutex mutex;
+    std::condition_variable idle;
+    // Calls inside recognize() and readQRCodes(), workers' and others'.
+    int running = 0;
+    bool ending = false;
+    QThreadPool* pool = nullptr;
 };
 
-QThreadPool& workers()
+Lifetime& lifetime()
 {
-    static Workers workers;
-    return workers.pool;
+    static auto* const state = new Lifetime;
+    return *state;
+}
+
+std::atomic<bool> g_stopping{false};
+
+// One recognition call for as long as it runs; refused once the process ends.
+class Running {
+public:
+    Running()
+    {
+        Lifetime& state = lifetime();
+        const std::lock_guard lock(state.mutex);
+        m_admitted = !state.ending;
+        if (m_admitted)
+            ++state.running;
+    }
+    ~Running()
+    {
+        if (!m_admitted)
+            return;
+        Lifetime& state = lifetime();
+        const std::lock_guard lock(state.mutex);
+        --state.running;
+        state.idle.notify_all();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    explicit operator bool() const { return m_admitted; }
+
+private:
+    bool m_admitted = false;
+};
+
+// The workers, made with the first work; the caller holds the lifetime's lock.
+// Never destroyed: ending the process stops and joins them first.
+QThreadPool& workers(Lifetime& state)
+{
+    if (!state.pool) {
+        state.pool = new QThreadPool;
+        state.pool->setMaxThreadCount(kMaxConcurrentRecognitions);
+        state.pool->setExpiryTimeout(kWorkerExpiryMs);
+        state.pool->setObjectName(QStringLiteral("text recognition"));
+        std::atexit(&endAtExit);
+    }
+    return *state.pool;
+}
+
+void endAtExit()
+{
+    endAll();
+}
+
+// Ends recognitions when the thread it lives on ends. On the application's
+// main thread that is before any exit handler runs (the objects of the thread
+// that exits go before static ones), so recognitions end while tesseract's own
+// static objects, some made only by its first engine, still exist.
+struct EndWithThread {
+    ~EndWithThread() { endAll(); }
+};
+
+// Armed on the main thread as the application is made.
+void endWithMainThread()
+{
+    thread_local EndWithThread guard;
+    (void)guard;
 }
 
 bool shouldStop(const void* context)
@@ -107,6 +182,34 @@ QRectF scaledBack(const QRectF& box, double sx, double sy)
 }
 
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(endWithMainThread)
+
+void endAll()
+{
+    Lifetime& state = lifetime();
+    QThreadPool* pool = nullptr;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.ending = true;
+        pool = state.pool;
+    }
+    g_stopping.store(true);
+    if (pool) {
+        pool->clear();
+        if (!pool->waitForDone(kEndTimeoutMs))
+            qCWarning(lcPlatform) << "text recognition: workers still busy at exit";
+    }
+    {
+        std::unique_lock lock(state.mutex);
+        if (!state.idle.wait_for(lock, std::chrono::milliseconds(kEndTimeoutMs), [&] { return state.running == 0; }))
+            qCWarning(lcPlatform) << "text recognition: recognitions still running at exit";
+    }
+    // Workers free their engines as their threads end, which may be after they
+    // were joined.
+    if (const ModuleEntryPoints* points = g_loaded.load())
+        points->waitForOtherThreadsEngines(kEndTimeoutMs);
+}
 
 bool isAvailable()
 {
@@ -162,7 +265,8 @@ QStringList dataNamesFor(const QStringList& codes)
 
 std::optional<QList<Line>> recognize(const QImage& image, const Request& request)
 {
-    if (image.isNull() || request.dataNames.isEmpty() || shouldStop(&request))
+    const Running running;
+    if (!running || image.isNull() || request.dataNames.isEmpty() || shouldStop(&request))
         return std::nullopt;
     const ModuleEntryPoints* points = entryPoints();
     if (!points)
@@ -192,7 +296,8 @@ std::optional<QList<Line>> recognize(const QImage& image, const Request& request
 
 std::optional<QList<QRCode>> readQRCodes(const QImage& image)
 {
-    if (image.isNull())
+    const Running running;
+    if (!running || image.isNull())
         return std::nullopt;
     const ModuleEntryPoints* points = entryPoints();
     if (!points)
@@ -212,12 +317,23 @@ std::optional<QList<QRCode>> readQRCodes(const QImage& image)
 
 void start(std::function<void()> work, int priority)
 {
-    workers().start(QRunnable::create(std::move(work)), priority);
+    Lifetime& state = lifetime();
+    const std::lock_guard lock(state.mutex);
+    // Nothing starts once the process ends.
+    if (state.ending)
+        return;
+    workers(state).start(QRunnable::create(std::move(work)), priority);
 }
 
 bool waitForIdleForTesting(int timeoutMs)
 {
-    return workers().waitForDone(timeoutMs);
+    Lifetime& state = lifetime();
+    QThreadPool* pool = nullptr;
+    {
+        const std::lock_guard lock(state.mutex);
+        pool = state.pool;
+    }
+    return !pool || pool->waitForDone(timeoutMs);
 }
 
 }  // namespace Platform::TextRecognition

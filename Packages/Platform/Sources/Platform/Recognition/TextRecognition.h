@@ -11,7 +11,9 @@
 // on one core: tesseract's own OpenMP threads are limited to one before the
 // module loads, because spinning OpenMP workers on a busy machine made a page
 // take a hundred times longer. Each worker keeps its initialised engines (per
-// set of languages) for the next request.
+// set of languages) for the next request; engines are made one at a time,
+// since making one fills process-wide caches, and once made recognise in
+// parallel.
 //
 // Images: transparency is laid over white, and an image larger than
 // maxRecognitionSide on either side is scaled down first; boxes always refer to
@@ -90,6 +92,14 @@ std::optional<QList<QRCode>> readQRCodes(const QImage& image);
 
 // Runs work on a recognition worker; a higher priority is taken first.
 void start(std::function<void()> work, int priority = 0);
+
+// Ends recognition for the rest of the process: nothing starts any more, work
+// still queued is dropped, running recognitions are stopped and waited for, and
+// the engines of the workers are freed. It runs by itself before anything
+// static is destroyed: when the application's main thread leaves (returning
+// from main, or exit() there), else as an exit handler later than those of the
+// recognition libraries.
+void endAll();
 
 // Waits until no work is queued or running on the workers; false after the
 // timeout. What the work posted to the main thread is still to be delivered.

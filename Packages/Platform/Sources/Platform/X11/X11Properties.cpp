@@ -15,8 +15,12 @@ QList<uint32_t> words(const std::optional<PropertyValue>& value, Atom type)
     QList<uint32_t> result;
     if (!value || value->type != type || value->format != 32)
         return result;
-    result.resize(value->bytes.size() / 4);
-    std::memcpy(result.data(), value->bytes.constData(), size_t(result.size()) * 4);
+    const qsizetype count = value->bytes.size() / 4;
+    // An empty list has no buffer to copy into (memcpy must not see its null).
+    if (count == 0)
+        return result;
+    result.resize(count);
+    std::memcpy(result.data(), value->bytes.constData(), size_t(count) * 4);
     return result;
 }
 

@@ -62,8 +62,13 @@ QList<uint32_t> words(const X11::Reply<xcb_get_property_reply_t>& reply)
     QList<uint32_t> result;
     if (!reply || reply->format != 32)
         return result;
-    result.resize(xcb_get_property_value_length(reply.get()) / 4);
-    std::memcpy(result.data(), xcb_get_property_value(reply.get()), size_t(result.size()) * 4);
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    // An empty property (a window in no state) has no items to copy, and no
+    // buffer: an empty list's data() is null, which memcpy must not be given.
+    if (count <= 0)
+        return result;
+    result.resize(count);
+    std::memcpy(result.data(), xcb_get_property_value(reply.get()), size_t(count) * 4);
     return result;
 }
 

@@ -10,8 +10,12 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -261,6 +265,46 @@ TEST_F(TextRecognitionProcessDeathTest, RecognitionsRunOnTwoWorkersWithoutThread
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "read 4 of 4 with 2 threads of recognition");
+}
+
+// The process ends while recognitions start on eight threads, half through the
+// workers and half called directly, at moments from before the first engine is
+// made to while engines read: nothing may still be inside tesseract when its
+// static objects go (the crash, or the sanitizers' report, ends the process
+// with another status). Any exit status but 0 fails.
+TEST_F(TextRecognitionProcessDeathTest, ProcessEndsCleanlyWhileRecognitionsStartOnEightThreads)
+{
+    ASSERT_TRUE(TestSupport::RecognitionFixtures::renderText(path("ending.png"), {700, 160},
+                                                             {{"Ending while reading", {40, 90}}}));
+    for (int run = 0; run < 50; ++run) {
+        EXPECT_EXIT(
+            {
+                const QImage image(path("ending.png"));
+                std::atomic<int> started{0};
+                std::vector<std::thread> threads;
+                // The starting threads stay until the process ends: what ends
+                // is the process, not they (a thread still winding down while
+                // the leak check stops every thread trips that check itself).
+                std::promise<void> never;
+                const std::shared_future<void> parked = never.get_future().share();
+                for (int i = 0; i < 8; ++i) {
+                    threads.emplace_back([&, i, parked] {
+                        ++started;
+                        if (i % 2 == 0)
+                            TR::start([&] { (void)TR::recognize(image, english()); });
+                        else
+                            (void)TR::recognize(image, english());
+                        parked.wait();
+                    });
+                }
+                while (started.load() < 8)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(run % 10 * 25));
+                std::fprintf(stderr, "ending run %d\n", run);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "ending run");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QInputEvent>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -87,6 +88,11 @@ bool RegionTranslationController::eventFilter(QObject* watched, QEvent* event)
 RegionTranslationController::~RegionTranslationController()
 {
     dismissAll();
+    // The cards end with their controller, closed ones whose deletion is still
+    // queued included: their windows, and the calls they have queued (a height
+    // change), use the screens and services this controller was given.
+    for (const QPointer<TranslationResultPanel>& panel : std::exchange(m_closing, {}))
+        delete panel.data();
 }
 
 void RegionTranslationController::present(const QImage& image, const QRectF& screenRect, Actions actions,
@@ -214,8 +220,11 @@ void RegionTranslationController::close(TranslationResultPanel* panel)
     if (card.panel)
         card.panel->setProperty("closing", true);
     QObject* keeper = card.panel ? static_cast<QObject*>(card.panel.data()) : nullptr;
-    if (keeper)
+    if (keeper) {
         card.model.release()->setParent(keeper);
+        m_closing.removeAll(nullptr);
+        m_closing.append(card.panel);
+    }
     removeClickMonitorIfIdle();
 }
 

@@ -101,6 +101,8 @@ private:
     Platform::ScreenList& m_screens;
     Platform::WindowStack& m_stack;
     std::vector<Card> m_cards;
+    // Closed cards until their deferred deletion: gone with the controller at the latest.
+    QList<QPointer<TranslationResultPanel>> m_closing;
     std::optional<Platform::GlobalMouseMonitor::Token> m_clickMonitor;
     PanelTheme m_theme;
     std::optional<LiveAppSettings::ObservationToken> m_settingsObservation;

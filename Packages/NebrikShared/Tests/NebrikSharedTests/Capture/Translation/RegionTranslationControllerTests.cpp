@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace NebrikShared;
 using Fake = NebrikShared::Testing::FakeCardServices;
@@ -217,6 +219,36 @@ TEST(RegionTranslationControllerTheme, CardsFollowTheAppearanceAndAccentOfTheSet
         live.update(dark);
         EXPECT_EQ(view->theme(), (PanelTheme{true, AccentColor::indigo})) << "an open card follows a change";
     }
+}
+
+// Cards end with their controller, one closed with its deletion still queued
+// too: left for later, a card's window would still measure its height against
+// screens and services that are gone.
+TEST(RegionTranslationControllerLifetime, CardsEndWithTheirController)
+{
+    LocalizationManager::shared().apply(AppLanguage::en);
+    TranslationLogFixture log;
+    Fake fake;
+    fake.engines = {Fake::engine("apple")};
+    auto screens = std::make_unique<Platform::FixedScreenList>(
+        QList<Platform::ScreenInfo>{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, QPointF(10, 10));
+    auto controller = std::make_unique<Controller>(fake.services(), *screens, Platform::WindowStack::shared());
+    const QImage image(31, 17, QImage::Format_RGB32);
+    controller->present(image, QRectF(100, 100, 50, 50), {});
+    const QPointer<TranslationResultPanel> closed = controller->panels().first();
+    // A new region card closes the transient one; its window goes later.
+    controller->present(image, QRectF(100, 100, 50, 50), {});
+    const QPointer<TranslationResultPanel> open = controller->panels().first();
+    ASSERT_TRUE(closed);
+    ASSERT_NE(closed, open);
+
+    controller.reset();
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(open.isNull());
+    screens.reset();
+    // Nothing they queued runs any more.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

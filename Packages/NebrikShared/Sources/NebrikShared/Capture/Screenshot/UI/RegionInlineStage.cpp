@@ -213,7 +213,10 @@ RegionInlineStage::~RegionInlineStage()
     m_recognition.reset();
     delete m_bar.data();
     delete m_badge.data();
-    // The canvas draws through the adapter: it goes first.
+    // The canvas draws through the adapter: it goes first. Its own destructor
+    // still sends it events, which the filter must not see half destroyed.
+    if (m_canvas)
+        m_canvas->removeEventFilter(this);
     delete m_canvas.data();
     if (m_services.tooltip)
         m_services.tooltip->cancel();
