@@ -232,9 +232,10 @@ TEST(CaptureCoordinatorAudioWithoutSoundServerScenario, AFailedStartIsToldInAToa
     EXPECT_EQ(done->value("result"), "error") << QJsonDocument(*done).toJson().toStdString();
     const auto toast = harness.waitForEvent("toast");
     ASSERT_TRUE(toast);
+    // It names what is missing, and stays long enough to be read.
     const QString text = toast->value("text").toString();
-    EXPECT_EQ(text, "The audio recording failed.");
-    EXPECT_DOUBLE_EQ(toast->value("duration").toDouble(), 2.4);
+    EXPECT_EQ(text, "No sound server (PulseAudio) is running, so there is no sound to record.");
+    EXPECT_DOUBLE_EQ(toast->value("duration").toDouble(), 3.2);
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] {
             return windowGeometry({"-name", text}).has_value();

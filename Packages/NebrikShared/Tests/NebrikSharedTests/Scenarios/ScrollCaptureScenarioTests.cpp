@@ -383,7 +383,9 @@ TEST_F(ScrollCaptureScenario, APickedWindowIsReadFromItsOwnPictureWithoutWhatCov
 TEST_F(ScrollCaptureScenario, ARegionDraggedInASessionIsCapturedWithoutTheSessionsOverlay)
 {
     openFixture();
-    launch();
+    // The region is dragged to the pixel: no snapping onto the fixture's
+    // controls a few pixels away.
+    launch({QStringLiteral("--default"), QStringLiteral("screenshotElementSnap=false")});
     moveTo({region.x() - 100, region.y()});
     const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), QStringLiteral("{}")});
     const QString id = startedId(call);

@@ -169,7 +169,9 @@ protected:
     {
         harness = std::make_unique<Harness>(home);
         harness->process().keepErrors();
-        QStringList arguments;
+        // Regions are dragged to the pixel: no snapping onto the window's frame
+        // a few pixels away.
+        QStringList arguments{QStringLiteral("--default"), QStringLiteral("screenshotElementSnap=false")};
         if (automatic)
             arguments << QStringLiteral("--default") << QStringLiteral("scrollCaptureAutoScroll=true");
         harness->start(arguments);

@@ -30,6 +30,10 @@ constexpr int kMaxConcurrentRecognitions = 2;
 // How long the end of the process waits for a recognition to notice it was
 // stopped (or for an engine to finish loading its data).
 constexpr int kEndTimeoutMs = 30000;
+// Engines still held by threads that are alive but idle (they free theirs as
+// they end) are no recognition in progress: the program's end waits for them
+// only briefly rather than keeping the person waiting at quit.
+constexpr int kEngineFreeTimeoutMs = 2000;
 
 void endAtExit();
 
@@ -208,7 +212,7 @@ void endAll()
     // Workers free their engines as their threads end, which may be after they
     // were joined.
     if (const ModuleEntryPoints* points = g_loaded.load())
-        points->waitForOtherThreadsEngines(kEndTimeoutMs);
+        points->waitForOtherThreadsEngines(kEngineFreeTimeoutMs);
 }
 
 bool isAvailable()

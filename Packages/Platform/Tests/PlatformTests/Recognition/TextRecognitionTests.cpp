@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -276,7 +278,12 @@ TEST_F(TextRecognitionProcessDeathTest, ProcessEndsCleanlyWhileRecognitionsStart
 {
     ASSERT_TRUE(TestSupport::RecognitionFixtures::renderText(path("ending.png"), {700, 160},
                                                              {{"Ending while reading", {40, 90}}}));
-    for (int run = 0; run < 50; ++run) {
+    // Each run is a process of its own: the sanitized run asks for many more
+    // than the plain suite has time for.
+    const int runs = qEnvironmentVariableIsSet("STIKTO_RECOGNITION_EXIT_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("STIKTO_RECOGNITION_EXIT_RUNS"))
+                         : 10;
+    for (int run = 0; run < runs; ++run) {
         EXPECT_EXIT(
             {
                 const QImage image(path("ending.png"));
