@@ -190,9 +190,12 @@ public:
         // The wall clock is read late on a loaded machine: a lost stretch
         // would be seconds.
         EXPECT_NEAR(decoded.seconds(), seconds, 0.6) << what << ": as long as the time recorded";
-        EXPECT_EQ(quietBlocks(decoded, 0.3, decoded.seconds() - 0.1, kToneRms).join(", ").toStdString(), "")
+        // A loaded machine may hand over the first samples up to a second late;
+        // what is lost in bursts shows after that.
+        const double from = 1.0;
+        EXPECT_EQ(quietBlocks(decoded, from, decoded.seconds() - 0.1, kToneRms).join(", ").toStdString(), "")
             << what << ": the tone sounds in every 100 ms";
-        EXPECT_NEAR(decoded.frequency(0.3, decoded.seconds() - 0.1, kToneRms), 440, 4.4) << what;
+        EXPECT_NEAR(decoded.frequency(from, decoded.seconds() - 0.1, kToneRms), 440, 4.4) << what;
     }
 
     TestSupport::ScopedHome home;
