@@ -48,16 +48,7 @@ public:
         row->addWidget(m_time);
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
-        // In the meter's place while the sound server is gone.
-        // A sign, as the bar has no room for words; its name and tooltip say it.
-        m_lost = new QLabel(QStringLiteral("\u26A0"), this);
-        m_lost->setAccessibleName(L("audio.hud.soundLost"));
-        m_lost->setObjectName(QStringLiteral("soundLost"));
-        QPalette warning = m_lost->palette();
-        warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
-        m_lost->setPalette(warning);
-        m_lost->setToolTip(L("record.toast.soundLost"));
-        m_lost->hide();
+        m_lost = makeSoundLostSign(this);
         row->addWidget(m_lost);
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::VLine);

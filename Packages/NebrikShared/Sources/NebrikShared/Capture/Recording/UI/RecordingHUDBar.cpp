@@ -79,6 +79,19 @@ void RecordingDot::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()));
 }
 
+QLabel* makeSoundLostSign(QWidget* parent)
+{
+    auto* sign = new QLabel(QStringLiteral("\u26A0"), parent);
+    sign->setAccessibleName(L("audio.hud.soundLost"));
+    sign->setObjectName(QStringLiteral("soundLost"));
+    QPalette warning = sign->palette();
+    warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
+    sign->setPalette(warning);
+    sign->setToolTip(L("record.toast.soundLost"));
+    sign->hide();
+    return sign;
+}
+
 QLabel* makeRecordingTimeLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -136,16 +149,7 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
     if (model.showsAudioMeter()) {
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
-        // In the meter's place while the sound server is gone.
-        // A sign, as the bar has no room for words; its name and tooltip say it.
-        m_soundLost = new QLabel(QStringLiteral("\u26A0"), this);
-        m_soundLost->setAccessibleName(L("audio.hud.soundLost"));
-        m_soundLost->setObjectName(QStringLiteral("soundLost"));
-        QPalette warning = m_soundLost->palette();
-        warning.setColor(QPalette::WindowText, QColor(255, 159, 10));
-        m_soundLost->setPalette(warning);
-        m_soundLost->setToolTip(L("record.toast.soundLost"));
-        m_soundLost->hide();
+        m_soundLost = makeSoundLostSign(this);
         row->addWidget(m_soundLost);
     }
     auto* line = new QFrame(this);

@@ -48,6 +48,9 @@ private:
 
 // The bars' elapsed time: 13 px, semibold, digits of one width.
 QLabel* makeRecordingTimeLabel(QWidget* parent);
+// The bars' sign in the meter's place while the sound server is gone (hidden
+// at first): a sign, as a bar has no room for words; its name and tooltip say it.
+QLabel* makeSoundLostSign(QWidget* parent);
 
 // The bars' dark rounded panel (radius 10), and without a compositor the
 // mask that rounds its corners.
