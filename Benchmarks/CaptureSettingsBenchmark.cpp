@@ -28,7 +28,7 @@ namespace {
 
 CaptureSettingsServices quietServices(Platform::UserDefaults& defaults)
 {
-    CaptureSettingsServices services = CaptureSettingsServices::system();
+    CaptureSettingsServices services = CaptureSettingsServices::system(nullptr);
     services.defaults = &defaults;
     services.cameras = [] { return QList<std::pair<QString, QString>>{}; };
     services.microphones = [] { return QList<std::pair<QString, QString>>{}; };

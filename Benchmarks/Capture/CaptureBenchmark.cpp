@@ -29,6 +29,7 @@
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
@@ -240,7 +241,8 @@ void BM_FullScreenThroughCoordinator(benchmark::State& state)
     showDesktop();
     QTemporaryDir dir;
     FileSink sink(dir.filePath(QStringLiteral("ours.png")));
-    NebrikShared::CaptureBindings::RegionSessions regions(NebrikShared::RegionScreenshotController::shared());
+    NebrikShared::CaptureToolkit toolkit(NebrikShared::CaptureToolkitServices::system());
+    NebrikShared::CaptureBindings::RegionSessions regions(toolkit.regions());
     NebrikShared::CaptureCoordinatorServices services;
     services.clock = &Platform::Scheduler::shared();
     services.screens = &Platform::ScreenList::system();

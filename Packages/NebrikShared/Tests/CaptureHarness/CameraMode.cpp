@@ -28,7 +28,8 @@ QRectF modelRect(const QRect& rect)
 
 }  // namespace
 
-CameraMode::CameraMode(Host host, QObject* parent) : QObject(parent), m_host(std::move(host))
+CameraMode::CameraMode(Host host, NebrikShared::RecordingServices services, QObject* parent)
+    : QObject(parent), m_host(std::move(host)), m_services(services)
 {
     RecordingCameraController::setBeep([this] {
         m_host.report(QStringLiteral("beep"), {});
@@ -57,7 +58,7 @@ void CameraMode::show(const QString& id, const QRect& rect)
     const auto options =
         NebrikShared::RecordingCameraOptions::stored(NebrikShared::SettingsStore(defaults).load(),
                                                      NebrikShared::RecordingCameraPreferences(defaults));
-    RecordingCameraController::showArmedPreview(NebrikShared::RecordingServices::system(), modelRect(rect), options);
+    RecordingCameraController::showArmedPreview(m_services, modelRect(rect), options);
     connectPreview();
     reportState();
 }
@@ -95,8 +96,7 @@ void CameraMode::reportState()
 void CameraMode::listCameras(const QString& id)
 {
     QJsonArray cameras;
-    for (const auto& [camera, name] :
-         RecordingCameraController::availableCameras(*NebrikShared::RecordingServices::system().cameras))
+    for (const auto& [camera, name] : RecordingCameraController::availableCameras(*m_services.cameras))
         cameras.append(QJsonObject{{QStringLiteral("id"), camera}, {QStringLiteral("name"), name}});
     m_host.report(QStringLiteral("cameras"), {{QStringLiteral("id"), id}, {QStringLiteral("cameras"), cameras}});
 }

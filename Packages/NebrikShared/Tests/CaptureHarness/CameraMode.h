@@ -3,6 +3,8 @@
 // rectangle as the region overlay's armed preview does (a second start moves
 // it there), and `cameras` lists the cameras. The bubble's callbacks and the
 // toolkit's beep become event lines.
+#include "NebrikShared/Capture/Recording/RecordingServices.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +21,8 @@ public:
         // The result line of a camera mode's id.
         std::function<void(const QString& id, const QString& kind, QJsonObject fields)> result;
     };
-    explicit CameraMode(Host host, QObject* parent = nullptr);
+    // The preview is made with `services`.
+    CameraMode(Host host, NebrikShared::RecordingServices services, QObject* parent = nullptr);
     ~CameraMode() override;
 
     // `rect` in root pixels. The first start shows the preview and runs until
@@ -37,6 +40,7 @@ private:
     void reportState();
 
     Host m_host;
+    NebrikShared::RecordingServices m_services;
     QString m_id;
     QRect m_rect;
     // The bubble whose first frame is awaited.

@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -403,7 +404,7 @@ bool Harness::region(const QString& id, const QVariantMap&, QString& error)
         return false;
     if (id.isEmpty())
         return true;
-    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
+    StandInArmedBar::install(m_toolkit.recordingHandOff(), RecordingFormat::mp4, false);
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("region"));
     m_coordination->coordinator->captureRegion(0);

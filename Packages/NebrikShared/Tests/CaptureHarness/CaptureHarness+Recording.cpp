@@ -16,7 +16,7 @@ namespace CaptureHarness {
 void Harness::setUpRecording(const QString& recordingsFolder)
 {
     m_recording = new RecordingMode(
-        recordingsFolder,
+        recordingsFolder, m_toolkit,
         {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
          [this](const QString& id, const QString& kind, QJsonObject fields) {
              m_running.remove(id);

@@ -10,6 +10,7 @@
 #include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
@@ -49,8 +50,10 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder, QObject* parent)
+Harness::Harness(CaptureToolkit& toolkit, QString saveFolder, QElapsedTimer clock, QString recordingsFolder,
+                 QObject* parent)
     : QObject(parent)
+    , m_toolkit(toolkit)
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
     , m_capturer(std::make_unique<SystemDisplayCapturer>(Platform::ScreenList::system(), ScreenGrabbing::system()))
@@ -95,7 +98,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                 if (!isCancelled(id))
                                     result(id, mode, kind, std::move(fields));
                             }},
-                           RegionInlineStageServices::shared().tooltip, this);
+                           m_toolkit.stage().tooltip, m_toolkit.sink(), this);
     add(QStringLiteral("deliver"), &Harness::deliver);
     add(QStringLiteral("deliverFile"), &Harness::deliverFile);
     add(QStringLiteral("effectsPreview"), &Harness::effectsPreview);
@@ -122,7 +125,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                    if (!isCancelled(id))
                                        result(id, QStringLiteral("camera"), kind, std::move(fields));
                                }},
-                              this);
+                              m_toolkit.recordingServices(), this);
     setUpPresentation();
     setUpCoordinator();
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
@@ -135,7 +138,7 @@ Harness::~Harness()
     m_coordination.reset();
     ScreenshotToast::setObserver({});
     RegionInlineStage::setOpenedObserver({});
-    NebrikShared::RecordingHandOff::shared() = {};
+    m_toolkit.recordingHandOff() = {};
 }
 
 void Harness::report(const QString& event, QJsonObject fields)

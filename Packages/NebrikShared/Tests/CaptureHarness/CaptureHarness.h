@@ -23,6 +23,7 @@
 
 namespace NebrikShared {
 class CaptureCoordinator;
+class CaptureToolkit;
 class PinnedImageManager;
 class SystemDisplayCapturer;
 struct PinnedImagePayload;
@@ -52,8 +53,10 @@ class Harness final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.nebrik.CaptureHarness")
 public:
-    // Recordings are written in `recordingsFolder` until they are delivered.
-    Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder = {}, QObject* parent = nullptr);
+    // Runs `toolkit`'s modes. Recordings are written in `recordingsFolder`
+    // until they are delivered.
+    Harness(NebrikShared::CaptureToolkit& toolkit, QString saveFolder, QElapsedTimer clock,
+            QString recordingsFolder = {}, QObject* parent = nullptr);
     ~Harness() override;
 
     // One event line: `event` and `t` are added here.
@@ -145,6 +148,7 @@ private:
     void savePng(const QImage& image, const QString& name, std::function<void(QString)> done);
     bool isCancelled(const QString& id) const { return m_cancelled.contains(id); }
 
+    NebrikShared::CaptureToolkit& m_toolkit;
     QString m_saveFolder;
     QElapsedTimer m_clock;
     int m_nextId = 1;

@@ -6,6 +6,7 @@
 #include "HarnessOptions.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
@@ -111,7 +112,12 @@ int main(int argc, char** argv)
     LiveAppSettings::setShared(&settings);
     // One tooltip for every toolbar the toolkit shows.
     AnnotationTooltip tooltip(Platform::ScreenList::system(), Platform::WindowStack::shared());
-    RegionInlineStageServices& stage = RegionInlineStageServices::shared();
+    // The toolkit over the desktop, with the cameras chosen above.
+    CaptureToolkitServices toolkitServices = CaptureToolkitServices::system();
+    toolkitServices.recordingsInProgress =
+        RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
+    CaptureToolkit toolkit(toolkitServices);
+    RegionInlineStageServices& stage = toolkit.stage();
     stage.tooltip = &tooltip;
     stage.analyzer = &ImageAnalyzer::shared();
     // The editor and the cards translate as the family's products do; the
@@ -154,7 +160,7 @@ int main(int argc, char** argv)
         return failWith(CaptureHarness::serviceName + QStringLiteral(" is taken"));
 
     const QString recordings = RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
-    CaptureHarness::Harness harness(saveFolder, harnessClock(), recordings);
+    CaptureHarness::Harness harness(toolkit, saveFolder, harnessClock(), recordings);
     bus.registerObject(CaptureHarness::objectPath, &harness,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });

@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Settings/CaptureSettingsSearchEntries.h"
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
+#include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationSettingsSearchEntries.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
@@ -116,7 +117,7 @@ void addCaptureSections(SettingsPages& pages, const SettingsBinding<AppSettings>
     };
     QObject::connect(navigator, &SettingsNavigator::highlightedAnchorChanged, navigator, flashed);
     QObject::connect(navigator, &SettingsNavigator::highlightedShortcutIDChanged, navigator, flashed);
-    const CaptureSettingsServices services = CaptureSettingsServices::system();
+    const CaptureSettingsServices services = CaptureSettingsServices::system(&PresentationController::shared());
     pages[SettingsSection::screenshot] = new SettingsScreenshotPage(record, navigator, services);
     pages[SettingsSection::recording] = new SettingsRecordingPage(record, navigator, services);
     pages[SettingsSection::audio] = new SettingsAudioPage(record, navigator, services);

@@ -6,8 +6,8 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
-#include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
@@ -25,7 +25,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
@@ -33,11 +32,11 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-// The harness's sink: the picture saved (when asked) off the main thread and
-// copied (when asked); the delivery reported on the main thread once the file
-// is complete.
+// The harness's sink: the toolkit's own sink saves (when asked) and copies
+// (when asked); each delivery is reported with what the harness expected of it.
 class HarnessOutputSink final : public CaptureOutputSink {
 public:
+    CaptureSaveSink* saving = nullptr;
     struct Request {
         QString id;
         bool save = true;
@@ -65,37 +64,20 @@ public:
             request.extra.insert(QStringLiteral("width"), size.width());
             request.extra.insert(QStringLiteral("height"), size.height());
         }
-        const bool copied = copyToClipboard && writePNGToPasteboard(png, Platform::Pasteboard::general());
-        const auto finish = [this, request, png, copied](std::optional<QString> path) {
-            const CaptureDelivery delivery{CaptureDelivery::Image{png}, path, copied, request.rect};
+        saving->deliverPicture(png, copyToClipboard, request.save, request.rect, carriedOut(request));
+    }
+
+    void deliverFile(const QString& path) override { saving->deliverRecording(path, next.rect, carriedOut(next)); }
+
+private:
+    std::function<void(const CaptureDelivery&)> carriedOut(const Request& request)
+    {
+        return [this, request](const CaptureDelivery& delivery) {
             if (onCarriedOut)
                 onCarriedOut(request, delivery);
             if (onDelivered)
                 onDelivered(delivery);
         };
-        if (!request.save) {
-            onMainThread([finish] { finish(std::nullopt); });
-            return;
-        }
-        const QDateTime at = QDateTime::currentDateTime();
-        const BuildTarget target = BuildTarget::current();
-        QThreadPool::globalInstance()->start([png, at, target, finish] {
-            std::optional<QString> path =
-                CaptureOutputPolicy::writePNGToDisk(png, at, target, Platform::UserDefaults::standard());
-            onMainThread([finish, path] { finish(path); });
-        });
-    }
-
-    void deliverFile(const QString& path) override
-    {
-        const Request request = next;
-        onMainThread([this, request, path] {
-            const CaptureDelivery delivery{CaptureDelivery::Media{path}, path, false, request.rect};
-            if (onCarriedOut)
-                onCarriedOut(request, delivery);
-            if (onDelivered)
-                onDelivered(delivery);
-        });
     }
 };
 
@@ -184,9 +166,10 @@ QJsonValue rectValue(const std::optional<QRectF>& rect)
 
 }  // namespace
 
-CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* parent)
+CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, CaptureSaveSink& saving, QObject* parent)
     : QObject(parent), m_state(std::make_unique<State>())
 {
+    m_state->sink.saving = &saving;
     m_state->reporting = std::move(reporting);
     m_state->tooltip = tooltip;
     State* state = m_state.get();

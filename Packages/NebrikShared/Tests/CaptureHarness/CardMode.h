@@ -21,6 +21,7 @@ class AnnotationTooltip;
 struct CaptureDelivery;
 struct CaptureCardItem;
 class CaptureOutputSink;
+class CaptureSaveSink;
 }  // namespace NebrikShared
 
 namespace CaptureHarness {
@@ -35,7 +36,9 @@ public:
         std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
     };
 
-    CardMode(Reporting reporting, NebrikShared::AnnotationTooltip* tooltip, QObject* parent = nullptr);
+    // Deliveries are carried out by `saving` (the toolkit's sink).
+    CardMode(Reporting reporting, NebrikShared::AnnotationTooltip* tooltip, NebrikShared::CaptureSaveSink& saving,
+             QObject* parent = nullptr);
     ~CardMode() override;
 
     // With an empty id only the options are checked.

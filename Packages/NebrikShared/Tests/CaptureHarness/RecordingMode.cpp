@@ -1,6 +1,7 @@
 #include "RecordingMode.h"
 
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
@@ -78,8 +79,8 @@ private:
     NebrikShared::RecordingController& m_controller;
 };
 
-RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* parent)
-    : QObject(parent), m_folder(std::move(inProgressFolder)), m_host(std::move(host))
+RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, Host host, QObject* parent)
+    : QObject(parent), m_folder(std::move(inProgressFolder)), m_toolkit(toolkit), m_host(std::move(host))
 {
     auto pick = [this](auto onStart) {
         m_host.pickTarget([onStart](const QRectF& rect, std::optional<uint32_t> window, int format, bool pin) {
@@ -87,7 +88,7 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
         });
     };
     m_controller = std::make_unique<RecordingController>(
-        RecordingControllerWiring::ports(RecordingServices::system(), Platform::UserDefaults::standard(), m_folder,
+        RecordingControllerWiring::ports(m_toolkit.recordingServices(), Platform::UserDefaults::standard(), m_folder,
                                          std::move(pick)));
     m_port = std::make_unique<Port>(*m_controller);
     m_tray = new QSystemTrayIcon(this);
@@ -146,8 +147,8 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     m_delivered = false;
     // The region sessions of the other modes keep their own hand-off; a recording
     // mode's picker and armed start go to the controller until it ends.
-    m_savedHandOff = RecordingHandOff::shared();
-    RecordingControllerWiring::installHandOff(*m_controller, RecordingHandOff::shared());
+    m_savedHandOff = m_toolkit.recordingHandOff();
+    RecordingControllerWiring::installHandOff(*m_controller, m_toolkit.recordingHandOff());
     if (options.toClipboard)
         m_controller->onDeliverFile = nullptr;
     else
@@ -225,7 +226,7 @@ void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
     if (m_savedHandOff)
-        RecordingHandOff::shared() = *std::exchange(m_savedHandOff, std::nullopt);
+        m_toolkit.recordingHandOff() = *std::exchange(m_savedHandOff, std::nullopt);
     // A delivered file was the result already; otherwise the session ends here.
     if (!kind.isEmpty())
         m_host.result(id, kind, std::move(fields));

@@ -23,8 +23,9 @@
 class QSystemTrayIcon;
 
 namespace NebrikShared {
+class CaptureToolkit;
 class RecordingController;
-}
+}  // namespace NebrikShared
 
 namespace CaptureHarness {
 
@@ -55,7 +56,10 @@ public:
         // Leaves onDeliverFile unset: the file goes to the clipboard.
         bool toClipboard = false;
     };
-    RecordingMode(QString inProgressFolder, Host host, QObject* parent = nullptr);
+    // The controller is made over `toolkit`'s recording services; while a
+    // recording mode runs, the toolkit's region sessions arm recordings of it.
+    RecordingMode(QString inProgressFolder, NebrikShared::CaptureToolkit& toolkit, Host host,
+                  QObject* parent = nullptr);
     ~RecordingMode() override;
 
     // False with a message when a session runs already.
@@ -77,6 +81,7 @@ private:
     void finish(const QString& kind, QJsonObject fields);
 
     QString m_folder;
+    NebrikShared::CaptureToolkit& m_toolkit;
     Host m_host;
     std::unique_ptr<NebrikShared::RecordingController> m_controller;
     std::unique_ptr<Port> m_port;

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
@@ -80,7 +81,7 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
     if (id.isEmpty())
         return true;
     // Until the recording exists, the armed recording's start is reported as the region to record.
-    StandInArmedBar::install(RecordingHandOff::shared(),
+    StandInArmedBar::install(m_toolkit.recordingHandOff(),
                              format == QLatin1String("gif") ? RecordingFormat::gif : RecordingFormat::mp4,
                              options.value(QStringLiteral("pinAfterGIF")).toBool());
     beginSession(id, QStringLiteral("record"));
@@ -94,7 +95,7 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
 
 void Harness::setUpRegionStage()
 {
-    RecordingHandOff& handOff = RecordingHandOff::shared();
+    RecordingHandOff& handOff = m_toolkit.recordingHandOff();
     StandInArmedBar::install(handOff, RecordingFormat::mp4, false);
     // A recording armed in another session (Ctrl+R) starts through the hand-off.
     handOff.startFromPicker = [this](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,

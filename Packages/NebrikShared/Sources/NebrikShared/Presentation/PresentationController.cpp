@@ -10,12 +10,6 @@ namespace NebrikShared {
 
 namespace Prefs = PresentationPreferences;
 
-PresentationController& PresentationController::shared()
-{
-    static PresentationController* controller = new PresentationController;
-    return *controller;
-}
-
 PresentationController::PresentationController(QObject* parent) : QObject(parent) {}
 
 PresentationController::~PresentationController()

@@ -36,13 +36,13 @@ public:
     static constexpr double toastSeconds = 1.6;
     static constexpr double textSize = 28;
 
-    // The process's one controller, made on first use.
+    // The capture toolkit's controller; the program stops when none was made.
     static PresentationController& shared();
     // The name of the change announcement (the didChange signal) where it is
     // told outside the process.
     static const char* didChangeName() { return "app.nebrik.presentation.didChange"; }
 
-    // Others use shared(); tests make their own.
+    // The capture toolkit makes the program's; tests make their own.
     explicit PresentationController(QObject* parent = nullptr);
     ~PresentationController() override;
 

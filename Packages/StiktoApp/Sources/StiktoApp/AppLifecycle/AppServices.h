@@ -48,11 +48,11 @@
 //   recogniser, one file dialog and one router of the desktop's pinches,
 //   named only by PinnedStickerEnvironment::standard() (and the recogniser by
 //   the capture toolkit's desktop, below); stickers and tests are handed them.
-// - The capture toolkit's roots are its desktops (RegionSessionDesktop.cpp,
-//   RegionScreenshotController::shared(), and ScrollCaptureSystem.cpp,
-//   ScrollCaptureController::shared()): they name the screens, clipboard,
+// - The capture toolkit's root is CaptureToolkit.cpp
+//   (CaptureToolkitServices::system()): it names the screens, clipboard,
 //   recogniser, scheduler, accessibility bus, X's connection and grabbers for
-//   the region sessions and the scroll capture; the process's grabbing
+//   the toolkit a program makes; the parts' shared() accessors answer with
+//   that toolkit's. The process's grabbing
 //   (ScreenGrabbing::system(), CaptureWarmer) is defined over X's own
 //   connection and grabber.
 // - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable

@@ -65,7 +65,8 @@ public:
     explicit AudioRecordingController(AudioRecordingPorts ports);
     ~AudioRecordingController();
 
-    // The process's controller, over the real engine and the standard defaults.
+    // The capture toolkit's controller, over the real engine and the toolkit's
+    // defaults; the program stops when no toolkit was made.
     static AudioRecordingController& shared();
 
     std::function<void(State)> onStateChange;

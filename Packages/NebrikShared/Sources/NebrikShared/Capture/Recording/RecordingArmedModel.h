@@ -98,7 +98,7 @@ Q_SIGNALS:
     void effectsChanged();
 
 private:
-    // The camera controller's check on the desktop's cameras and its beep (UI/RecordingSystem.cpp).
+    // The camera controller's check on the desktop's cameras and its beep (CaptureToolkit.cpp).
     static Services standardServices();
     // Loads the record, changes one field, saves it.
     void writeRecord(const std::function<void(AppSettings&)>& change);

@@ -3,9 +3,8 @@
 // the clipboard, the X worker connection, the cameras, the pinch router, the
 // pixel buffers its drawing layer draws with, the stacking order its windows
 // join and the presentation mode it keeps in step with.
-// The desktop's are named once, by RecordingServices::system()
-// (UI/RecordingSystem.cpp); tests fill in their own. Each must outlive what
-// it is given to.
+// The capture toolkit hands out its own (CaptureToolkit::recordingServices());
+// tests fill in their own. Each must outlive what it is given to.
 namespace Platform {
 class Pasteboard;
 class Scheduler;
@@ -39,8 +38,6 @@ struct RecordingServices {
     Platform::WindowStack* windowStack = nullptr;
     // None: a recording keeps no presentation in step.
     PresentationController* presentation = nullptr;
-
-    static RecordingServices system();
 };
 
 }  // namespace NebrikShared

@@ -2,7 +2,8 @@
 // What a region session asks of screen recording: starting a recording of a
 // picked target and handing the armed camera and effects previews over to it or
 // ending them. The recording work fills these in; until then nothing is armed,
-// so ending a preview does nothing and a recording cannot start. Main thread.
+// so ending a preview does nothing and a recording cannot start. The capture
+// toolkit holds the program's and hands it to its region sessions. Main thread.
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 
 #include <QRectF>
@@ -39,13 +40,6 @@ struct RecordingHandOff {
     // The options the bar holds now.
     std::function<RecordingFormat()> armedFormat;
     std::function<bool()> armedPinAfterGIF;
-
-    // The process's hand-off.
-    static RecordingHandOff& shared()
-    {
-        static RecordingHandOff handOff;
-        return handOff;
-    }
 };
 
 }  // namespace NebrikShared

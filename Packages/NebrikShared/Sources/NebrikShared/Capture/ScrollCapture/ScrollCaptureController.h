@@ -92,9 +92,6 @@ struct ScrollCaptureServices {
     std::function<bool()> autoPreference;
     std::function<bool()> buildAllowsAuto;
     std::function<bool()> forceWarp;
-
-    // The desktop's own.
-    static ScrollCaptureServices system();
 };
 
 // Where part of a finished capture may be missing: joins made at a guess and
@@ -135,7 +132,7 @@ public:
     ScrollCaptureController(const ScrollCaptureController&) = delete;
     ScrollCaptureController& operator=(const ScrollCaptureController&) = delete;
 
-    // The process's controller over the desktop's services.
+    // The capture toolkit's controller; the program stops when none was made.
     static ScrollCaptureController& shared();
 
     // `region` in global points (y up); `window` the window picked under it.

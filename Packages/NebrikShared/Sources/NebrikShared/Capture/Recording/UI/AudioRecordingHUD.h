@@ -35,7 +35,7 @@ public:
     AudioRecordingHUD(const AudioRecordingHUD&) = delete;
     AudioRecordingHUD& operator=(const AudioRecordingHUD&) = delete;
 
-    // The process's bar (UI/RecordingSystem.cpp).
+    // The capture toolkit's bar; the program stops when none was made.
     static AudioRecordingHUD& shared();
 
     // Resets the model and takes the actions; builds and shows the bar unless

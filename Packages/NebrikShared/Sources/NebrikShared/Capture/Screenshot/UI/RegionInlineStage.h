@@ -66,9 +66,9 @@ struct RegionInlineStageServices {
     std::function<AnnotationTranslationServices()> translation;
     WordSpeaker* speaker = nullptr;
 
-    // The process's, defined with the region sessions' desktop (the capture
-    // toolkit's composition root): the standard defaults, screens, clipboard
-    // and pixel buffers; a program's root fills in the rest.
+    // The capture toolkit's: its defaults, screens, clipboard and pixel
+    // buffers; a program's root fills in the rest. The program stops when no
+    // toolkit was made.
     static RegionInlineStageServices& shared();
 };
 

@@ -1,30 +1,29 @@
-// The desktop's services of the capture settings pages: the recording
-// toolkit's clock, cameras and presentation mode, the standard defaults, the
+// The desktop's services of the capture settings pages: the scheduler, the
+// cameras, the presentation mode it is given, the standard defaults, the
 // sound server's microphones, the screen-recording permission and the text
 // recogniser's languages.
 //
 // A composition root: the pages' services are assembled here from the
-// recording toolkit's and the process's defaults; the pages are handed them.
+// process's; the pages are handed them.
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
-#include "NebrikShared/Capture/Recording/RecordingServices.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
+#include "Platform/Camera/CameraSource.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 namespace NebrikShared {
 
-CaptureSettingsServices CaptureSettingsServices::system()
+CaptureSettingsServices CaptureSettingsServices::system(PresentationController* presentation)
 {
-    const RecordingServices recording = RecordingServices::system();
-    Platform::Camera::System& cameras = *recording.cameras;
-    PresentationController& presentation = *recording.presentation;
+    Platform::Camera::System& cameras = Platform::Camera::System::shared();
 
     CaptureSettingsServices services;
-    services.scheduler = recording.clock;
+    services.scheduler = &Platform::Scheduler::shared();
     services.defaults = &Platform::UserDefaults::standard();
     services.screenRecordingGranted = [] {
         return SystemPermission::isGranted(NebrikSystemPermission::screenRecording);
@@ -41,7 +40,8 @@ CaptureSettingsServices CaptureSettingsServices::system()
     };
     services.recognitionLanguages = [] { return OCRLanguagePreference::supported(); };
     services.recognitionInstallHints = [] { return OCRLanguagePreference::installHints(); };
-    services.presentationSettingsChanged = [&presentation] { presentation.settingsDidChange(); };
+    if (presentation)
+        services.presentationSettingsChanged = [presentation] { presentation->settingsDidChange(); };
     return services;
 }
 

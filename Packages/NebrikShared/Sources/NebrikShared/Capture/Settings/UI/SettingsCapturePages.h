@@ -17,6 +17,7 @@ class UserDefaults;
 
 namespace NebrikShared {
 
+class PresentationController;
 class SettingsNavigator;
 
 // What the pages reach outside the settings record; the real system unless a
@@ -34,8 +35,9 @@ struct CaptureSettingsServices {
     std::function<OCRLanguagePreference::InstallHints()> recognitionInstallHints;
     // The spotlight's size changed: a running presentation follows.
     std::function<void()> presentationSettingsChanged;
-    // The desktop's (CaptureSettingsSystem.cpp).
-    static CaptureSettingsServices system();
+    // The desktop's (CaptureSettingsSystem.cpp), with the presentation mode
+    // that follows the spotlight's size (none: nothing follows).
+    static CaptureSettingsServices system(PresentationController* presentation);
 };
 
 class SettingsScreenshotPage : public SettingsPageScroll {

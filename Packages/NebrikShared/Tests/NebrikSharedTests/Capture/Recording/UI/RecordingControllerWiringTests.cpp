@@ -1,12 +1,20 @@
 // The recording controller as the program wires it, where the session keeps
 // the screen out of reach (as XWayland does; offscreen reaches nothing).
+#include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Camera/CameraSource.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/WindowStack.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,8 +31,17 @@ TEST(RecordingControllerWiringTest, WithoutScreenAccessEveryStartShowsTheRegionS
     Platform::UserDefaults defaults;
     QTemporaryDir work;
     int picked = 0;
+    RecordingServices services;
+    services.clock = &Platform::Scheduler::shared();
+    services.screens = &Platform::ScreenList::system();
+    services.pasteboard = &Platform::Pasteboard::general();
+    services.worker = &Platform::X11::WorkerConnection::shared();
+    services.cameras = &Platform::Camera::System::shared();
+    services.pixelBuffers = &NebrikAnnotation::PixelBufferPool::shared();
+    services.windowStack = &Platform::WindowStack::shared();
+    services.pinches = &PinnedStickerMagnifyEventRouter::shared();
     RecordingController controller(
-        RecordingControllerWiring::ports(RecordingServices::system(), defaults, work.path(), [&](auto) { ++picked; }));
+        RecordingControllerWiring::ports(services, defaults, work.path(), [&](auto) { ++picked; }));
 
     const std::pair<const char*, std::function<void()>> starts[] = {
         {"the recording action", [&] { controller.toggle(); }},

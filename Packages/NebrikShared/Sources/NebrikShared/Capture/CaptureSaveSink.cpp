@@ -1,0 +1,69 @@
+#include "NebrikShared/Capture/CaptureSaveSink.h"
+
+#include "NebrikShared/Capture/CaptureOutputPolicy.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Concurrency/MainThread.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace NebrikShared {
+
+CaptureSaveSink::CaptureSaveSink(Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_pasteboard(pasteboard), m_defaults(defaults)
+{}
+
+void CaptureSaveSink::deliver(const QByteArray& png, bool copyToClipboard)
+{
+    deliverPicture(png, copyToClipboard, true, std::nullopt);
+}
+
+void CaptureSaveSink::deliverFile(const QString& path)
+{
+    deliverRecording(path, std::nullopt);
+}
+
+void CaptureSaveSink::deliverPicture(const QByteArray& png, bool copy, bool save, std::optional<QRectF> sourceRect,
+                                     std::function<void(const CaptureDelivery&)> done)
+{
+    const bool copied = copy && writePNGToPasteboard(png, m_pasteboard);
+    const QPointer<CaptureSaveSink> self(this);
+    const auto finish = [self, png, copied, sourceRect, done = std::move(done)](std::optional<QString> path) {
+        if (self)
+            self->announce(CaptureDelivery{CaptureDelivery::Image{png}, std::move(path), copied, sourceRect}, done);
+    };
+    if (!save) {
+        Platform::MainThread::post([finish] { finish(std::nullopt); });
+        return;
+    }
+    // Named by when it was delivered, for the product running now.
+    const QDateTime at = QDateTime::currentDateTime();
+    const BuildTarget target = BuildTarget::current();
+    Platform::UserDefaults* defaults = &m_defaults;
+    QThreadPool::globalInstance()->start([png, at, target, defaults, finish] {
+        std::optional<QString> path = CaptureOutputPolicy::writePNGToDisk(png, at, target, *defaults);
+        Platform::MainThread::post([finish, path] { finish(path); });
+    });
+}
+
+void CaptureSaveSink::deliverRecording(const QString& path, std::optional<QRectF> sourceRect,
+                                       std::function<void(const CaptureDelivery&)> done)
+{
+    const QPointer<CaptureSaveSink> self(this);
+    Platform::MainThread::post([self, path, sourceRect, done = std::move(done)] {
+        if (self)
+            self->announce(CaptureDelivery{CaptureDelivery::Media{path}, path, false, sourceRect}, done);
+    });
+}
+
+void CaptureSaveSink::announce(const CaptureDelivery& delivery, const std::function<void(const CaptureDelivery&)>& done)
+{
+    if (done)
+        done(delivery);
+    Q_EMIT delivered(delivery);
+    if (onDelivered)
+        onDelivered(delivery);
+}
+
+}  // namespace NebrikShared

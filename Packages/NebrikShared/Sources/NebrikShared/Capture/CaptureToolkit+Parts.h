@@ -1,0 +1,73 @@
+#pragma once
+// What the capture toolkit holds, shared by the files that assemble it
+// (CaptureToolkit.cpp, CaptureToolkit+Sessions.cpp). Declared in the order the
+// parts must go in: a part goes before what it uses.
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureSaveSink.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Screenshot/ElementDetector.h"
+#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollDriver.h"
+#include "NebrikShared/Presentation/PresentationController.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace NebrikShared {
+
+// Pointer moves and modifier changes anywhere in the program, while installed.
+class CaptureCursorRouting final : public QObject {
+public:
+    explicit CaptureCursorRouting(std::function<void()> route) : m_route(std::move(route)) {}
+    void install(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_route;
+    bool m_installed = false;
+};
+
+struct CaptureToolkit::Parts {
+    explicit Parts(CaptureToolkitServices made);
+    ~Parts();
+
+    // The region sessions over their desktop (CaptureToolkit+Sessions.cpp).
+    void makeRegions();
+    RegionSessionEnvironment regionEnvironment();
+    RegionOverlay* overlayFor(const Platform::ScreenInfo& screen);
+    // The scroll capture's desktop (CaptureToolkit+Sessions.cpp).
+    ScrollCaptureServices scrollServices();
+
+    CaptureToolkitServices services;
+    RecordingHandOff handOff;
+    RegionInlineStageServices stage;
+    std::unique_ptr<PresentationController> presentation;
+    SystemDisplayCapturer capturer;
+    AtSpiAccessibilityTree accessibility;
+    // One overlay per display name, kept between sessions; a display that
+    // moved or changed size gets a new one.
+    std::map<QString, std::unique_ptr<RegionOverlayWindow>> overlays;
+    std::unique_ptr<RegionScreenshotController> regions;
+    // Pointer moves routed to the region sessions while one shows.
+    std::unique_ptr<CaptureCursorRouting> routing;
+    std::unique_ptr<ScrollWheelInjecting> injector;
+    // The scroll chrome's tooltip, made with the first chrome.
+    std::unique_ptr<AnnotationTooltip> scrollTooltip;
+    std::unique_ptr<ScrollCaptureController> scroll;
+    std::unique_ptr<AudioRecordingController> audio;
+    std::unique_ptr<AudioRecordingHUD> audioHUD;
+    std::unique_ptr<CaptureSaveSink> sink;
+};
+
+}  // namespace NebrikShared
