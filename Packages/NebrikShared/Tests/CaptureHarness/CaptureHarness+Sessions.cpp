@@ -5,6 +5,7 @@
 #include "CaptureHarness.h"
 #include "HarnessSupport.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
@@ -61,26 +62,29 @@ void Harness::cancelRecordingPicker()
 
 void Harness::setUpSessions()
 {
-    RegionScreenshotController& c = controller();
-    c.onScrollCaptureRequested = [this](const QRectF& rect, std::optional<uint32_t> window) {
-        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"),
-                      {{QStringLiteral("rect"), rectJson(rootRect(rect))},
-                       {QStringLiteral("window"), windowJson(window)}});
-    };
-    c.onAudioRecordRequested = [this] {
+    // The harness listens to the sessions' mode switches and ends beside
+    // whoever else does.
+    RegionScreenshotController& c = m_toolkit.regions();
+    connect(&c, &RegionScreenshotController::scrollCaptureRequested, this,
+            [this](const QRectF& rect, std::optional<uint32_t> window) {
+                sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"),
+                              {{QStringLiteral("rect"), rectJson(rootRect(rect))},
+                               {QStringLiteral("window"), windowJson(window)}});
+            });
+    connect(&c, &RegionScreenshotController::audioRecordRequested, this, [this] {
         sessionResult(m_sessionId, m_sessionMode, QStringLiteral("switch"),
                       {{QStringLiteral("to"), QStringLiteral("audio")}});
-    };
-    c.onPresentationRequested = [this] {
+    });
+    connect(&c, &RegionScreenshotController::presentationRequested, this, [this] {
         sessionResult(m_sessionId, m_sessionMode, QStringLiteral("switch"),
                       {{QStringLiteral("to"), QStringLiteral("presentation")}});
-    };
-    c.onTextCaptureRequested = [this](const QString& text) {
+    });
+    connect(&c, &RegionScreenshotController::textCaptureRequested, this, [this](const QString& text) {
         sessionResult(m_sessionId, m_sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
-    };
+    });
     // A session's end without a result of its own is a cancellation; the
     // result, when there is one, has been claimed by then.
-    c.onSessionEnded = [this] {
+    connect(&c, &RegionScreenshotController::sessionEnded, this, [this] {
         // The recording picker's end, started or not (its start came first).
         if (m_recordingPicker != RecordingPicker::none)
             m_recording->pickerEnded(std::exchange(m_recordingPicker, RecordingPicker::none) ==
@@ -91,7 +95,7 @@ void Harness::setUpSessions()
                 return;
             sessionResult(id, m_sessionMode, QStringLiteral("cancelled"), {});
         });
-    };
+    });
     RegionOverlayWindow::setPresentedObserver([this](RegionOverlayWindow& overlay) {
         if (m_sessionId.isEmpty() ||
             !Platform::rectContains(overlay.screen().frame, Platform::ScreenList::system().pointerLocation()))

@@ -10,10 +10,6 @@
 // through a QPointer, so releasing it ends every pending callback's effect
 // (the audio display's updates and the failure report excepted). Main thread
 // only; the drop shadow and the PNG of a scroll capture are made on the pool.
-//
-// The operations live in collaborating files: state, delays and the recording
-// rules here (CaptureCoordinator.cpp), results and pinning
-// (CaptureCoordinator+Routing.cpp), capture card items (CaptureCardItems).
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/CaptureDelivery.h"
 #include "NebrikShared/Capture/CaptureHost.h"

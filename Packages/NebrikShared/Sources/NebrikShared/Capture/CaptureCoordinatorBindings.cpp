@@ -26,6 +26,25 @@ CapturePorts::TranslationCardActions portActions(const TranslationResultModel::A
     return {actions.copyText, actions.pin};
 }
 
+// The ports' states mirror the controllers' one for one, which the casts
+// below rely on.
+template <typename Port, typename Controller>
+constexpr bool mirrors(Port port, Controller controller)
+{
+    return int(port) == int(controller);
+}
+using RecordingControllerState = NebrikShared::RecordingController::State;
+static_assert(mirrors(CapturePorts::RecordingState::idle, RecordingControllerState::idle));
+static_assert(mirrors(CapturePorts::RecordingState::countingDown, RecordingControllerState::countingDown));
+static_assert(mirrors(CapturePorts::RecordingState::starting, RecordingControllerState::starting));
+static_assert(mirrors(CapturePorts::RecordingState::recording, RecordingControllerState::recording));
+static_assert(mirrors(CapturePorts::RecordingState::paused, RecordingControllerState::paused));
+static_assert(mirrors(CapturePorts::RecordingState::stopping, RecordingControllerState::stopping));
+using AudioControllerState = NebrikShared::AudioRecordingController::State;
+static_assert(mirrors(CapturePorts::AudioState::idle, AudioControllerState::idle));
+static_assert(mirrors(CapturePorts::AudioState::recording, AudioControllerState::recording));
+static_assert(mirrors(CapturePorts::AudioState::paused, AudioControllerState::paused));
+
 }  // namespace
 
 void RegionSessions::capture(ResultCallback onResult)
@@ -53,15 +72,30 @@ void RegionSessions::captureFullScreen(ResultCallback onResult)
     m_regions.captureFullScreen(std::move(onResult));
 }
 
+RegionSessions::~RegionSessions()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_requests))
+        QObject::disconnect(connection);
+}
+
 void RegionSessions::setRequests(Requests requests)
 {
     RegionScreenshotController& c = m_regions;
     c.onAnnotationResult = std::move(requests.onAnnotationResult);
-    c.onScrollCaptureRequested = std::move(requests.onScrollCaptureRequested);
     c.onTranslationCardRequested = std::move(requests.onTranslationCardRequested);
-    c.onAudioRecordRequested = std::move(requests.onAudioRecordRequested);
-    c.onPresentationRequested = std::move(requests.onPresentationRequested);
-    c.onTextCaptureRequested = std::move(requests.onTextCaptureRequested);
+    // The mode switches are signals others may hear too; this binding's own
+    // listeners are replaced, nobody else's.
+    for (const QMetaObject::Connection& connection : std::as_const(m_requests))
+        QObject::disconnect(connection);
+    m_requests.clear();
+    if (auto scroll = std::move(requests.onScrollCaptureRequested))
+        m_requests.append(QObject::connect(&c, &RegionScreenshotController::scrollCaptureRequested, &c, scroll));
+    if (auto audio = std::move(requests.onAudioRecordRequested))
+        m_requests.append(QObject::connect(&c, &RegionScreenshotController::audioRecordRequested, &c, audio));
+    if (auto presentation = std::move(requests.onPresentationRequested))
+        m_requests.append(QObject::connect(&c, &RegionScreenshotController::presentationRequested, &c, presentation));
+    if (auto text = std::move(requests.onTextCaptureRequested))
+        m_requests.append(QObject::connect(&c, &RegionScreenshotController::textCaptureRequested, &c, text));
 }
 
 void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
@@ -302,18 +336,24 @@ CapturePorts::TextRecognizer textRecognizer()
 {
     return [](const QImage& image, std::function<void(std::optional<QString>)> done) -> std::function<void()> {
         // The recognition is bound to its context: deleting it drops the answer.
+        // The deletion waits for the event loop, so a cancelled recognition
+        // is also marked: one that ends meanwhile does not answer.
         QPointer<QObject> context = new QObject;
+        auto cancelled = std::make_shared<bool>(false);
         VisionTextRecognizer().recognizeLines(image, context,
-                                              [context,
+                                              [context, cancelled,
                                                done = std::move(done)](QList<NebrikCore::RecognizedLine> lines) {
+                                                  if (context)
+                                                      context->deleteLater();
+                                                  if (*cancelled)
+                                                      return;
                                                   QStringList texts;
                                                   for (const NebrikCore::RecognizedLine& line : lines)
                                                       texts.append(line.text);
-                                                  if (context)
-                                                      context->deleteLater();
                                                   done(texts.join(u'\n'));
                                               });
-        return [context] {
+        return [context, cancelled] {
+            *cancelled = true;
             if (context)
                 context->deleteLater();
         };

@@ -6,6 +6,8 @@
 #include "NebrikShared/Capture/CaptureCard/CaptureCardPanel.h"
 #include "NebrikShared/Capture/CapturePorts.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <memory>
 
 namespace Platform {
@@ -28,6 +30,7 @@ namespace CaptureBindings {
 class RegionSessions final : public CapturePorts::RegionSessions {
 public:
     explicit RegionSessions(RegionScreenshotController& regions) : m_regions(regions) {}
+    ~RegionSessions() override;
     void capture(ResultCallback onResult) override;
     void captureText(std::function<void(const QString&)> onText) override;
     void translateRegion(ImageCallback onImage) override;
@@ -37,6 +40,8 @@ public:
 
 private:
     RegionScreenshotController& m_regions;
+    // The mode requests this binding listens to, replaced by each setRequests.
+    QList<QMetaObject::Connection> m_requests;
 };
 
 class ScrollSessions final : public CapturePorts::ScrollSessions {

@@ -93,8 +93,8 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         dismiss();
         if (callbacks.onText)
             callbacks.onText(text);
-        else if (onTextCaptureRequested)
-            onTextCaptureRequested(text);
+        else
+            Q_EMIT textCaptureRequested(text);
         sessionEnded();
     };
     e.onRecordStart = [this, ending, callbacks](const QRectF& rect, std::optional<uint32_t> window,
@@ -118,8 +118,8 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         dismiss();
         if (callbacks.onScrollRegion)
             callbacks.onScrollRegion(rect, window);
-        else if (onScrollCaptureRequested)
-            onScrollCaptureRequested(rect, window);
+        else
+            Q_EMIT scrollCaptureRequested(rect, window);
         sessionEnded();
     };
     e.onRegionTranslate = [this, ending, callbacks](const QImage& image, const QRectF& rect) {
@@ -136,16 +136,14 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         if (!ending())
             return;
         dismiss();
-        if (onAudioRecordRequested)
-            onAudioRecordRequested();
+        Q_EMIT audioRecordRequested();
         sessionEnded();
     };
     e.onSwitchToPresentation = [this, ending] {
         if (!ending())
             return;
         dismiss();
-        if (onPresentationRequested)
-            onPresentationRequested();
+        Q_EMIT presentationRequested();
         sessionEnded();
     };
     e.onGrabFailed = [this, ending, callbacks] {

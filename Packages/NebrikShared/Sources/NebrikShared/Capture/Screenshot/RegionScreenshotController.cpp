@@ -53,12 +53,6 @@ void RegionScreenshotController::log(const QString& line) const
         m_env.log(line);
 }
 
-void RegionScreenshotController::sessionEnded()
-{
-    if (onSessionEnded)
-        onSessionEnded();
-}
-
 void RegionScreenshotController::cancelSession()
 {
     // A copy: the call dismisses the session, which clears the member.

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -114,7 +115,8 @@ struct RegionSessionEnvironment {
     RecordingHandOff* recording = nullptr;
 };
 
-class RegionScreenshotController {
+class RegionScreenshotController final : public QObject {
+    Q_OBJECT
 public:
     using ResultCallback = std::function<void(const AnnotationResult&, std::optional<QRectF>)>;
 
@@ -122,7 +124,7 @@ public:
                                Platform::Scheduler& clock);
     ~RegionScreenshotController();
 
-    // The process's controller over the real desktop (UI/RegionSessionDesktop.cpp).
+    // The capture toolkit's controller; the program stops when none was made.
     static RegionScreenshotController& shared();
 
     // The entry points; a start while a session is shown or starting is ignored.
@@ -138,17 +140,10 @@ public:
 
     // The coordinator's callbacks; they stay across sessions.
     ResultCallback onAnnotationResult;
-    std::function<void(const QRectF&, std::optional<uint32_t>)> onScrollCaptureRequested;
     std::function<void(const QImage&, const QRectF&)> onTranslationCardRequested;
-    std::function<void()> onAudioRecordRequested;
-    std::function<void()> onPresentationRequested;
-    std::function<void(const QString&)> onTextCaptureRequested;
 
     // Ends a shown session cancelled, as a right click does.
     void cancelSession();
-    // Told after a session ended, or after a start that showed no session
-    // (no access, nothing frozen); its callback has run by then, if any.
-    std::function<void()> onSessionEnded;
 
     bool isShown() const { return !m_windows.isEmpty(); }
     bool isStarting() const { return m_starting; }
@@ -162,6 +157,17 @@ public:
     static constexpr double keyFocusFallbackSeconds = 2.0;
     static constexpr double freezeFailedToastSeconds = 1.6;
     static constexpr double slowWindowListMs = 50.0;
+
+Q_SIGNALS:
+    // What a session hands on when the person switched its mode with its keys
+    // and its starter gave no callback for it.
+    void scrollCaptureRequested(const QRectF& rect, std::optional<uint32_t> window);
+    void audioRecordRequested();
+    void presentationRequested();
+    void textCaptureRequested(const QString& text);
+    // After a session ended, or after a start that showed no session (no
+    // access, nothing frozen); its callback has run by then, if any.
+    void sessionEnded();
 
 private:
     struct Callbacks {
@@ -201,7 +207,6 @@ private:
     // Ends the session cancelled when no overlay is left.
     void endAsFreezeFailure();
     RegionOverlay* overlayUnderPointer() const;
-    void sessionEnded();
 
     DisplayCapturing& m_capturer;
     RegionSessionEnvironment m_env;

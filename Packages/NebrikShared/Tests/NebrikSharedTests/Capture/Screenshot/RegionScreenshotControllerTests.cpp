@@ -340,9 +340,10 @@ TEST(RegionScreenshotController, TheEndsOfASessionGoWhereTheirEntryPointSays)
     // Without a scroll callback of its own: the coordinator's; a record start: the recording.
     Fixture f;
     QStringList got;
-    f.controller->onScrollCaptureRequested = [&](const QRectF& r, std::optional<uint32_t> w) {
-        got << QStringLiteral("scroll %1 %2").arg(r.x()).arg(w.value_or(0));
-    };
+    QObject::connect(f.controller.get(), &RegionScreenshotController::scrollCaptureRequested,
+                     [&](const QRectF& r, std::optional<uint32_t> w) {
+                         got << QStringLiteral("scroll %1 %2").arg(r.x()).arg(w.value_or(0));
+                     });
     f.recording.startFromPicker = [&](const QRectF&, std::optional<uint32_t> w, RecordingFormat, bool) {
         got << QStringLiteral("record %1").arg(w.value_or(0));
     };

@@ -1,0 +1,635 @@
+// The coordinator's ports bound to the toolkit's controllers, each binding over
+// its controller run on fakes and a manual clock: what the coordinator asks
+// reaches the controller, and what the controller reports reaches the
+// coordinator's callbacks in the ports' own terms.
+#include "Capture/Recording/RecordingControllerFakes.h"
+#include "Capture/ScrollCapture/ScrollCaptureFakes.h"
+#include "Capture/Translation/FakeCardServices.h"
+#include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/WindowStack.h"
+#include "Shared/Translation/TranslationLogFixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+namespace Bindings = NebrikShared::CaptureBindings;
+
+namespace {
+
+const Platform::ScreenInfo kScreen{QStringLiteral("only"), QRectF(0, 0, 1001, 767), QRectF(0, 0, 1001, 767), 1};
+
+// A desktop whose screen never answers a freeze: sessions start and stay
+// starting until they are cancelled.
+class SilentCapturer final : public DisplayCapturing {
+public:
+    void capture(const Platform::ScreenInfo&, DisplayCallback done) override { pending.push_back(std::move(done)); }
+    void captureAllScreens(DisplaysCallback done) override { all.push_back(std::move(done)); }
+    std::deque<DisplayCallback> pending;
+    std::deque<DisplaysCallback> all;
+};
+
+struct RegionRig {
+    SilentCapturer capturer;
+    Platform::ManualScheduler clock;
+    RecordingHandOff handOff;
+    std::unique_ptr<RegionScreenshotController> controller;
+
+    RegionRig()
+    {
+        RegionSessionEnvironment env;
+        env.screenRecordingGranted = [] { return true; };
+        env.presentPermissionGuidance = [] {};
+        env.screens = [] { return QList<Platform::ScreenInfo>{kScreen}; };
+        env.pointer = [] { return QPointF(10, 10); };
+        env.commandHeld = [] { return false; };
+        env.windowList = [] { return QList<Platform::X11WindowInfo>{}; };
+        env.primaryRoot = [] { return kScreen.frame; };
+        env.captureWindows = [](const QList<uint32_t>&) { return QHash<uint32_t, QImage>{}; };
+        env.captureAllSynchronously = [] { return QList<CapturedDisplay>{}; };
+        env.overlayFor = [](const Platform::ScreenInfo&) -> RegionOverlay* { return nullptr; };
+        env.background = [](std::function<std::function<void()>()> work) { work()(); };
+        env.cursorRouting = [](bool) {};
+        env.beep = [] {};
+        env.toast = [](const QString&, double) {};
+        env.log = [](const QString&) {};
+        env.recording = &handOff;
+        env.rememberRegion = [](const QRectF&) {};
+        controller = std::make_unique<RegionScreenshotController>(capturer, env, clock);
+    }
+};
+
+TEST(CaptureBindingsRegionSessions, EachModeOpensOneSessionAndAnEndedPictureSessionAnswersCancelled)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Bindings::RegionSessions&, QStringList&)> start;
+        QStringList afterCancel;
+    };
+    const Case cases[] = {
+        {"capture",
+         [](Bindings::RegionSessions& s, QStringList& got) {
+             s.capture([&got](const AnnotationResult& result, std::optional<QRectF>) {
+                 got << (std::holds_alternative<AnnotationCancelled>(result) ? "cancelled" : "finished");
+             });
+         },
+         {"cancelled"}},
+        {"text",
+         [](Bindings::RegionSessions& s, QStringList& got) {
+             s.captureText([&got](const QString&) { got << "text"; });
+         },
+         {}},
+        {"translate",
+         [](Bindings::RegionSessions& s, QStringList& got) {
+             s.translateRegion([&got](const QImage&, const QRectF&) { got << "image"; });
+         },
+         {}},
+        {"scroll pick",
+         [](Bindings::RegionSessions& s, QStringList& got) {
+             s.pickScrollRegion([&got](const QRectF&, std::optional<uint32_t>) { got << "picked"; });
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        RegionRig rig;
+        Bindings::RegionSessions sessions(*rig.controller);
+        QStringList got;
+        c.start(sessions, got);
+        EXPECT_TRUE(rig.controller->isStarting() || rig.controller->isShown()) << c.name;
+        // A second start while one runs is ignored.
+        c.start(sessions, got);
+        // The screen cannot be frozen: the session ends.
+        ASSERT_EQ(rig.capturer.all.size(), 1u) << c.name;
+        DisplayCapturing::DisplaysCallback freeze = std::move(rig.capturer.all.front());
+        rig.capturer.all.pop_front();
+        freeze({});
+        EXPECT_FALSE(rig.controller->isStarting() || rig.controller->isShown()) << c.name;
+        EXPECT_EQ(got, c.afterCancel) << c.name;
+    }
+}
+
+TEST(CaptureBindingsRegionSessions, RequestsReachTheControllersModeSwitches)
+{
+    RegionRig rig;
+    Bindings::RegionSessions sessions(*rig.controller);
+    QStringList got;
+    CapturePorts::RegionSessions::Requests requests;
+    requests.onAnnotationResult = [&](const AnnotationResult&, std::optional<QRectF> rect) {
+        got << QStringLiteral("annotation %1").arg(rect ? rect->width() : -1);
+    };
+    requests.onScrollCaptureRequested = [&](const QRectF& rect, std::optional<uint32_t> window) {
+        got << QStringLiteral("scroll %1 %2").arg(rect.x()).arg(window.value_or(0));
+    };
+    requests.onTranslationCardRequested = [&](const QImage& image, const QRectF&) {
+        got << QStringLiteral("translate %1").arg(image.width());
+    };
+    requests.onAudioRecordRequested = [&] { got << "audio"; };
+    requests.onPresentationRequested = [&] { got << "presentation"; };
+    requests.onTextCaptureRequested = [&](const QString& text) { got << "text " + text; };
+    sessions.setRequests(std::move(requests));
+
+    RegionScreenshotController& c = *rig.controller;
+    // Another listener of the mode switches hears them too.
+    QStringList other;
+    QObject::connect(&c, &RegionScreenshotController::audioRecordRequested, [&] { other << "audio"; });
+    c.onAnnotationResult(AnnotationCancelled{}, QRectF(0, 0, 7, 7));
+    Q_EMIT c.scrollCaptureRequested(QRectF(3, 4, 5, 6), 0x2a);
+    c.onTranslationCardRequested(QImage(13, 5, QImage::Format_RGB32), QRectF());
+    Q_EMIT c.audioRecordRequested();
+    Q_EMIT c.presentationRequested();
+    Q_EMIT c.textCaptureRequested(QStringLiteral("Ärger"));
+    EXPECT_EQ(got, (QStringList{"annotation 7", "scroll 3 42", "translate 13", "audio", "presentation", "text Ärger"}));
+    EXPECT_EQ(other, QStringList{"audio"});
+
+    // A second call replaces the binding's listeners; a binding that is gone hears nothing.
+    got.clear();
+    CapturePorts::RegionSessions::Requests only;
+    only.onAudioRecordRequested = [&] { got << "audio again"; };
+    sessions.setRequests(std::move(only));
+    Q_EMIT c.audioRecordRequested();
+    Q_EMIT c.presentationRequested();
+    EXPECT_EQ(got, QStringList{"audio again"});
+    {
+        Bindings::RegionSessions brief(c);
+        CapturePorts::RegionSessions::Requests gone;
+        gone.onPresentationRequested = [&] { got << "gone"; };
+        brief.setRequests(std::move(gone));
+    }
+    Q_EMIT c.presentationRequested();
+    EXPECT_EQ(got, QStringList{"audio again"});
+}
+
+// A frame appended with nothing in view to match it by.
+ScrollStitcher::Result blindlyAppended(int rows)
+{
+    ScrollStitcher::Result r = ScrollFakes::appended(rows, rows);
+    r.join = ScrollStitcher::Result::Join::blind;
+    r.blank = true;
+    return r;
+}
+
+TEST(CaptureBindingsScrollSessions, TheEndCarriesWhetherPartOfThePageMayBeMissing)
+{
+    using namespace ScrollFakes;
+    struct Case {
+        const char* name;
+        QList<ScrollStitcher::Result> answers;
+        int key;
+        bool image, cancelled, mayBeMissing;
+    };
+    const Case cases[] = {
+        {"every join matched", {first(), appended(120)}, 36, true, false, false},
+        {"a join with nothing to match", {first(), blindlyAppended(120)}, 36, true, false, true},
+        {"cancelled", {first(), blindlyAppended(120)}, 53, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        Bindings::ScrollSessions scroll(*rig.controller);
+        rig.script->answers.assign(c.answers.begin(), c.answers.end());
+        int calls = 0;
+        bool image = false, cancelled = false, missing = false;
+        scroll.start(rig.region, std::nullopt, [&](std::optional<QImage> got, double, bool wasCancelled, bool may) {
+            ++calls;
+            image = got.has_value();
+            cancelled = wasCancelled;
+            missing = may;
+        });
+        rig.tickWithFrame();
+        rig.tickWithFrame();
+        ASSERT_TRUE(rig.keys) << c.name;
+        rig.keys(c.key);
+        rig.clock.advance(0);
+        rig.clock.advance(0);
+        ASSERT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(image, c.image) << c.name;
+        EXPECT_EQ(cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(missing, c.mayBeMissing) << c.name;
+    }
+}
+
+class CaptureBindingsTranslationCards : public ::testing::Test {
+protected:
+    CaptureBindingsTranslationCards() { LocalizationManager::shared().apply(AppLanguage::en); }
+    TranslationCardServices services()
+    {
+        TranslationCardServices made = fake.services();
+        made.pinches = &pinches;
+        return made;
+    }
+    TranslationLogFixture log;
+    NebrikShared::Testing::FakeCardServices fake;
+    Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
+    PinnedStickerMagnifyEventRouter pinches;
+    RegionTranslationController controller{services(), screens, Platform::WindowStack::shared()};
+};
+
+TEST_F(CaptureBindingsTranslationCards, PresentsAndDismissesAndHistoryCardsFollowTheHostsActions)
+{
+    using Fake = NebrikShared::Testing::FakeCardServices;
+    fake.engines = {Fake::engine("apple", "On device")};
+    Bindings::TranslationCards cards(controller);
+    cards.present(QImage(31, 17, QImage::Format_RGB32), QRectF(100, 100, 50, 50), {});
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_TRUE(controller.isPresenting());
+    cards.dismissTransient();
+    EXPECT_TRUE(controller.panels().isEmpty());
+
+    // The host's actions reach cards re-opened from the history while it gives them.
+    const NebrikCore::TranslationLanguagePair pair{QStringLiteral("es"), QStringLiteral("en")};
+    QStringList copied;
+    bool hostThere = false;
+    cards.setHostActions([&]() -> std::optional<CapturePorts::TranslationCardActions> {
+        if (!hostThere)
+            return std::nullopt;
+        return CapturePorts::TranslationCardActions{[&](const QString& text) { copied << text; }, {}};
+    });
+    EXPECT_FALSE(controller.present("Hola", "Hello", pair, "On device")) << "no host, no card";
+    hostThere = true;
+    ASSERT_TRUE(controller.hostActions);
+    const std::optional<RegionTranslationController::Actions> actions = controller.hostActions();
+    ASSERT_TRUE(actions && actions->copyText);
+    actions->copyText(QStringLiteral("Hello"));
+    EXPECT_EQ(copied, QStringList{"Hello"});
+    EXPECT_TRUE(controller.present("Hola", "Hello", pair, "On device"));
+    controller.dismissAll();
+}
+
+struct RecordingRig {
+    RecordingControllerFakes::Log log;
+    Platform::ManualScheduler clock;
+    std::shared_ptr<RecordingControllerFakes::FakeChrome> chrome =
+        std::make_shared<RecordingControllerFakes::FakeChrome>(log);
+    std::shared_ptr<RecordingControllerFakes::FakeCamera> camera =
+        std::make_shared<RecordingControllerFakes::FakeCamera>(log);
+    RecordingControllerFakes::FakeEngine* engine = nullptr;
+    std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool)> picker;
+    std::function<void(RecordingDeliveryOutcome)> delivered;
+    std::unique_ptr<RecordingController> controller;
+
+    RecordingRig()
+    {
+        RecordingControllerPorts ports;
+        ports.scheduler = &clock;
+        ports.hasPermission = [] { return true; };
+        ports.presentPermissionGuidance = [] {};
+        ports.pickTarget = [this](auto handler) { picker = std::move(handler); };
+        ports.displayUnderCursor = []() -> std::optional<RecordingTarget> {
+            return RecordingTarget{RecordingTarget::Display{1, 2, std::nullopt, QRectF(0, 0, 1001, 767)}};
+        };
+        ports.targetFor = [](const QRectF& rect, std::optional<uint32_t>) -> std::optional<RecordingTarget> {
+            return RecordingTarget{RecordingTarget::Display{1, 2, rect, rect}};
+        };
+        ports.loadSettings = [] { return AppSettings(); };
+        ports.preferredFormat = [] { return RecordingFormat::mp4; };
+        ports.preferredPinAfterGIF = [] { return false; };
+        ports.makeEngine = [this](const AppSettings&) {
+            auto made = std::make_unique<RecordingControllerFakes::FakeEngine>(log);
+            engine = made.get();
+            return made;
+        };
+        ports.chrome = chrome;
+        ports.camera = camera;
+        ports.deliver = [this](const RecordingDeliveryRequest&, auto, auto done) { delivered = std::move(done); };
+        ports.copyToClipboard = [](const QString&) {};
+        ports.reveal = [](const QString&) {};
+        ports.toast = [](const QString&) {};
+        ports.beep = [] {};
+        ports.diagnostics = [](const QString&) {};
+        controller = std::make_unique<RecordingController>(std::move(ports));
+    }
+};
+
+TEST(CaptureBindingsRecording, StatesMirrorTheControllersAndItsReportsReachTheCallbacks)
+{
+    RecordingRig rig;
+    Bindings::Recording recording(*rig.controller);
+    QList<CapturePorts::RecordingState> seen;
+    QList<double> ticks;
+    CapturePorts::RecordingController::Callbacks callbacks;
+    callbacks.onStateChange = [&] { seen << recording.state(); };
+    callbacks.onTick = [&](double elapsed) { ticks << elapsed; };
+    recording.setCallbacks(std::move(callbacks));
+
+    using S = CapturePorts::RecordingState;
+    EXPECT_EQ(recording.state(), S::idle);
+    recording.toggle();
+    ASSERT_TRUE(rig.picker) << "a toggle while idle opens the picker";
+    rig.picker(QRectF(10, 10, 301, 203), std::nullopt, RecordingFormat::mp4, false);
+    EXPECT_EQ(recording.state(), S::countingDown);
+    ASSERT_TRUE(rig.chrome->countdownDone);
+    rig.chrome->countdownDone();
+    EXPECT_EQ(recording.state(), S::starting);
+    rig.engine->startDone(std::nullopt);
+    EXPECT_EQ(recording.state(), S::recording);
+    rig.clock.advance(1.5);
+    EXPECT_FALSE(ticks.isEmpty()) << "ticks while recording";
+    recording.togglePause();
+    EXPECT_EQ(recording.state(), S::paused);
+    recording.toggle();
+    EXPECT_EQ(recording.state(), S::stopping);
+    EXPECT_EQ(seen, (QList<S>{S::countingDown, S::starting, S::recording, S::paused, S::stopping}));
+    // Every controller state has its port state of the same name.
+    for (const auto state : {RecordingController::State::idle, RecordingController::State::countingDown,
+                             RecordingController::State::starting, RecordingController::State::recording,
+                             RecordingController::State::paused, RecordingController::State::stopping})
+        EXPECT_EQ(int(CapturePorts::RecordingState(int(state))), int(state));
+}
+
+TEST(CaptureBindingsRecording, AFullScreenStartGoesToTheDisplayUnderThePointer)
+{
+    RecordingRig rig;
+    Bindings::Recording recording(*rig.controller);
+    recording.beginFullScreen();
+    EXPECT_FALSE(rig.picker) << "no picker";
+    EXPECT_NE(recording.state(), CapturePorts::RecordingState::idle);
+}
+
+// The audio controller over an engine the test drives.
+class FakeAudioEngine final : public AudioRecordingEngine {
+public:
+    double duration = 0;
+    QString startedPath;
+    std::optional<RecordingError> stopError;
+    double capturedDuration() const override { return duration; }
+    void start(const QString& path, const AudioWriterQuality&, bool, bool, const std::optional<QString>&) override
+    {
+        startedPath = path;
+    }
+    void pause() override {}
+    void resume() override {}
+    QString stop() override
+    {
+        if (stopError)
+            throw *stopError;
+        return startedPath;
+    }
+    void cancel() override {}
+};
+
+struct AudioRig {
+    Platform::ManualScheduler scheduler;
+    std::shared_ptr<FakeAudioEngine> engine;
+    std::optional<RecordingError> deliveryError;
+    bool movieLeft = true;
+    std::function<void(bool)> answer;
+    std::unique_ptr<AudioRecordingController> controller;
+
+    AudioRig()
+    {
+        AudioRecordingPorts ports;
+        ports.makeEngine = [this] { return engine = std::make_shared<FakeAudioEngine>(); };
+        ports.scheduler = &scheduler;
+        ports.newMovie = [](const QDateTime&) { return QStringLiteral("/progress/1.mov"); };
+        ports.deliver = [this](const QString&, const QDateTime&) {
+            if (deliveryError)
+                throw *deliveryError;
+            return QStringLiteral("/saved/1.m4a");
+        };
+        ports.keep = [this](const QString&, const QDateTime&) {
+            return movieLeft ? QStringLiteral("/saved/kept.mov") : QString();
+        };
+        ports.askDiscard = [this](QWidget*, std::function<void(bool)> given) { answer = std::move(given); };
+        controller = std::make_unique<AudioRecordingController>(ports);
+    }
+    void settle() { scheduler.advance(0); }
+};
+
+struct AudioSeen {
+    QList<CapturePorts::AudioState> states;
+    QList<double> ticks;
+    QStringList finished;
+    QStringList failures;
+    CapturePorts::AudioRecordingController::Callbacks callbacks()
+    {
+        CapturePorts::AudioRecordingController::Callbacks made;
+        made.onStateChange = [this](CapturePorts::AudioState state) { states << state; };
+        made.onTick = [this](double elapsed) { ticks << elapsed; };
+        made.onFinished = [this](const QString& file) { finished << file; };
+        made.onFailure = [this](const QString&, const std::optional<QString>& kept, const QString& noticeKey) {
+            failures << kept.value_or(QStringLiteral("-")) + QStringLiteral(" ") + noticeKey;
+        };
+        return made;
+    }
+};
+
+TEST(CaptureBindingsAudioRecording, StatesPauseAndAKeptRecordingReachThePort)
+{
+    using S = CapturePorts::AudioState;
+    AudioRig rig;
+    Bindings::AudioRecording audio(*rig.controller);
+    AudioSeen seen;
+    audio.setCallbacks(seen.callbacks());
+    EXPECT_EQ(audio.state(), S::idle);
+    EXPECT_FALSE(audio.lastFinished());
+    audio.start(AppSettings());
+    EXPECT_EQ(audio.state(), S::recording);
+    EXPECT_EQ(seen.ticks, QList<double>{0}) << "a tick at once";
+    audio.togglePause();
+    EXPECT_EQ(audio.state(), S::paused);
+    audio.togglePause();
+    rig.engine->duration = 2.5;
+    audio.stop(CapturePorts::AudioEnding::keep);
+    rig.settle();
+    EXPECT_EQ(audio.state(), S::idle);
+    EXPECT_EQ(seen.states, (QList<S>{S::recording, S::paused, S::recording, S::idle}));
+    EXPECT_EQ(seen.finished, QStringList{"/saved/1.m4a"});
+    const std::optional<CapturePorts::FinishedAudio> last = audio.lastFinished();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->path, rig.controller->lastFinished()->url);
+    EXPECT_EQ(last->duration, rig.controller->lastFinished()->duration);
+    EXPECT_EQ(last->waveform, rig.controller->lastFinished()->waveform);
+}
+
+TEST(CaptureBindingsAudioRecording, DiscardingDeliversNothingAndAConfirmedDiscardRunsItsContinuation)
+{
+    {
+        AudioRig rig;
+        Bindings::AudioRecording audio(*rig.controller);
+        AudioSeen seen;
+        audio.setCallbacks(seen.callbacks());
+        audio.start(AppSettings());
+        audio.stop(CapturePorts::AudioEnding::discard);
+        rig.settle();
+        EXPECT_EQ(audio.state(), CapturePorts::AudioState::idle);
+        EXPECT_TRUE(seen.finished.isEmpty());
+    }
+    for (const bool confirmed : {true, false}) {
+        AudioRig rig;
+        Bindings::AudioRecording audio(*rig.controller);
+        AudioSeen seen;
+        audio.setCallbacks(seen.callbacks());
+        audio.start(AppSettings());
+        int then = 0;
+        audio.confirmDiscard([&] { ++then; });
+        ASSERT_TRUE(rig.answer);
+        rig.answer(confirmed);
+        rig.settle();
+        EXPECT_EQ(then, confirmed ? 1 : 0) << confirmed;
+        EXPECT_EQ(audio.state(), confirmed ? CapturePorts::AudioState::idle : CapturePorts::AudioState::recording)
+            << confirmed;
+        EXPECT_TRUE(seen.finished.isEmpty()) << confirmed;
+    }
+}
+
+TEST(CaptureBindingsAudioRecording, AFailureNamesTheKeptPartialFileOnlyWhenOneWasKept)
+{
+    for (const bool left : {true, false}) {
+        AudioRig rig;
+        rig.movieLeft = left;
+        rig.deliveryError = RecordingError::writerFailed(QStringLiteral("disk full"));
+        Bindings::AudioRecording audio(*rig.controller);
+        AudioSeen seen;
+        audio.setCallbacks(seen.callbacks());
+        audio.start(AppSettings());
+        audio.stop(CapturePorts::AudioEnding::keep);
+        rig.settle();
+        ASSERT_EQ(seen.failures.size(), 1) << left;
+        EXPECT_TRUE(seen.failures.first().startsWith(left ? "/saved/kept.mov" : "-"))
+            << seen.failures.first().toStdString();
+    }
+}
+
+TEST(CaptureBindingsAudioHUD, TheBarShowsWhatThePortSays)
+{
+    AudioRecordingHUD hud(Platform::ScreenList::system(), Platform::WindowStack::shared());
+    Bindings::AudioHUD bar(hud);
+    bar.show({}, {}, {});
+    EXPECT_TRUE(hud.isVisible());
+    bar.reportLevel(0.75f);
+    EXPECT_DOUBLE_EQ(hud.model().audioLevel(), 0.75);
+    bar.setSoundLost(true);
+    EXPECT_TRUE(hud.model().isSoundLost());
+    bar.setPaused(true);
+    EXPECT_TRUE(hud.model().isPaused());
+    bar.setElapsed(75);
+    EXPECT_EQ(hud.window()->findChild<QLabel*>("time")->text(), "1:15");
+    bar.close();
+    EXPECT_FALSE(hud.isVisible());
+}
+
+TEST(CaptureBindingsCountdown, RunsToZeroOnceAndACancelledOneNeverEnds)
+{
+    Platform::ManualScheduler clock;
+    int done = 0;
+    std::unique_ptr<CapturePorts::Countdown> counting =
+        Bindings::makeCountdown(2, clock, Platform::WindowStack::shared());
+    counting->run(QRectF(0, 0, 301, 203), [&] { ++done; });
+    clock.advance(1);
+    EXPECT_EQ(done, 0);
+    clock.advance(1);
+    clock.advance(5);
+    EXPECT_EQ(done, 1);
+
+    std::unique_ptr<CapturePorts::Countdown> cancelled =
+        Bindings::makeCountdown(2, clock, Platform::WindowStack::shared());
+    int never = 0;
+    cancelled->run(QRectF(0, 0, 301, 203), [&] { ++never; });
+    cancelled->cancel();
+    clock.advance(5);
+    EXPECT_EQ(never, 0);
+    // Released before it ends: nothing more happens either.
+    std::unique_ptr<CapturePorts::Countdown> released =
+        Bindings::makeCountdown(1, clock, Platform::WindowStack::shared());
+    released->run(QRectF(0, 0, 10, 10), [&] { ++never; });
+    released->cancel();
+    released.reset();
+    clock.advance(5);
+    EXPECT_EQ(never, 0);
+}
+
+// A card's window that finishes every animation at once.
+class InstantPanel final : public CaptureCardPanel {
+public:
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame) override { m_frame = frame; }
+    double alpha() const override { return m_alpha; }
+    void setAlpha(double alpha) override { m_alpha = alpha; }
+    void orderFront() override {}
+    void orderOut() override {}
+    void animate(std::optional<QRectF> frame, std::optional<double> alpha, double, Timing,
+                 std::function<void()> done) override
+    {
+        if (frame)
+            m_frame = *frame;
+        if (alpha)
+            m_alpha = *alpha;
+        if (done)
+            done();
+    }
+    void render(const CaptureCardItem&, CaptureCardCorner, const PanelTheme&, CaptureCardViewActions) override {}
+    void clearContent() override {}
+    std::optional<QRectF> screenVisibleFrame() const override { return QRectF(0, 0, 1001, 767); }
+
+private:
+    QRectF m_frame;
+    double m_alpha = 1;
+};
+
+TEST(CaptureBindingsCardStack, ACardShowsOnlyWithAPanelMakerAndTellsOnceWhenItIsGone)
+{
+    Platform::FixedScreenList screens{{kScreen}, QPointF(10, 10)};
+    Platform::ManualScheduler clock;
+    CaptureCardController controller{{[] { return std::make_unique<InstantPanel>(); }, screens, clock}};
+    Bindings::CardStack stack(controller);
+    int gone = 0;
+    EXPECT_EQ(stack.show(CaptureCardItem{}, AppSettings(), std::nullopt, [&] { ++gone; }), nullptr) << "no panel maker";
+    stack.makePanel = [] { return std::make_unique<InstantPanel>(); };
+    std::shared_ptr<CapturePorts::CardHandle> handle =
+        stack.show(CaptureCardItem{}, AppSettings(), std::nullopt, [&] { ++gone; });
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(controller.panels().size(), 1u);
+    handle->dismiss();
+    clock.advance(5);
+    EXPECT_TRUE(controller.panels().empty());
+    EXPECT_EQ(gone, 1);
+    handle->dismiss();
+    handle->update(CaptureCardItem{}, AppSettings());
+    clock.advance(5);
+    EXPECT_EQ(gone, 1) << "once";
+}
+
+// Spins the event loop until `done` holds or a generous deadline passes.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+TEST(CaptureBindingsTextRecognizer, AnswersOnceAndACancelledRecognitionStaysSilent)
+{
+    const CapturePorts::TextRecognizer recognize = Bindings::textRecognizer();
+    QImage blank(97, 31, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    int cancelledAnswers = 0;
+    const std::function<void()> cancel = recognize(blank, [&](std::optional<QString>) { ++cancelledAnswers; });
+    cancel();
+    std::optional<std::optional<QString>> answer;
+    int answers = 0;
+    const std::function<void()> unused = recognize(blank, [&](std::optional<QString> text) {
+        ++answers;
+        answer = std::move(text);
+    });
+    ASSERT_TRUE(waitFor([&] { return answers > 0; }));
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_TRUE((*answer)->trimmed().isEmpty()) << "a blank picture has no text";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(cancelledAnswers, 0);
+}
+
+}  // namespace
