@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
+#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
@@ -79,6 +80,15 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
     makeHints();
+    RegionArmedPreviews::Session session;
+    session.isRecording = [this] { return m_handler && m_handler->mode() == RegionSessionMode::record; };
+    session.region = [this]() -> std::optional<QRectF> {
+        if (!m_active || !m_handler || !isVisible())
+            return std::nullopt;
+        const std::optional<QRectF> committed = m_handler->committedSelection();
+        return committed ? std::optional(committed->translated(m_screen.frame.topLeft())) : std::nullopt;
+    };
+    m_previews = std::make_unique<RegionArmedPreviews>(recordingHandOff(), std::move(session));
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -281,8 +291,7 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
-    tearDownStage();
-    tearDownArming();
+    tearDownSessionUI();
     m_active = false;
     m_grab.release();
     // Shown through its window, so hidden the same way: the widget's own hide()
