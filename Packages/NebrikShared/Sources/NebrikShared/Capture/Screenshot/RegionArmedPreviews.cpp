@@ -22,8 +22,11 @@ bool RegionArmedPreviews::cameraHasWindow() const
 
 void RegionArmedPreviews::openCameraMenu()
 {
-    if (m_handOff.previews.presentCameraMenu)
-        m_handOff.previews.presentCameraMenu();
+    if (!m_handOff.previews.presentCameraMenu)
+        return;
+    m_handOff.previews.presentCameraMenu();
+    if (m_session.cameraMenuClosed)
+        m_session.cameraMenuClosed();
 }
 
 void RegionArmedPreviews::beep()

@@ -23,6 +23,8 @@ public:
         // The committed region on the screen; none without one, or without a
         // window to show it in.
         std::function<std::optional<QRectF>()> region;
+        // The camera menu closed: it had the keyboard and the pointer.
+        std::function<void()> cameraMenuClosed;
     };
 
     RegionArmedPreviews(RecordingHandOff& handOff, Session session);
