@@ -127,7 +127,9 @@ void Harness::setUpRegionStage()
         if (!bar)
             return bar;
         const QPointer<QWidget> shown(bar);
-        new FirstFrame(bar, [this, id = m_sessionId, shown] {
+        // The recording picker's session has no id of the harness's.
+        const QString id = m_sessionClaimed ? QString() : m_sessionId;
+        new FirstFrame(bar, [this, id, shown] {
             if (shown)
                 report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                                  {QStringLiteral("what"), QStringLiteral("armedBar")},
