@@ -28,7 +28,6 @@
 #include "Platform/Windows/WindowStack.h"
 #include "PresentingMode.h"
 #include "RecordingMode.h"
-#include "StandInArmedBar.h"
 #include "TranslateCardMode.h"
 
 #include <QApplication>
@@ -403,7 +402,6 @@ bool Harness::region(const QString& id, const QVariantMap&, QString& error)
         return false;
     if (id.isEmpty())
         return true;
-    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("region"));
     m_coordination->coordinator->captureRegion(0);

@@ -25,6 +25,28 @@ struct RecordingArmedBarCallbacks {
     // Translation since the press (y down) and whether it is the drag's first event.
     std::function<void(QSizeF, bool)> onDrag;
     std::function<void()> onDragEnded;
+    // The bar's options changed: the camera (true once a camera can be used)
+    // and the effects.
+    std::function<void(bool)> onCameraChanged;
+    std::function<void()> onEffectsChanged;
+};
+
+// The camera and effects previews shown over an armed region. Regions are
+// global points, y up.
+struct RecordingArmedPreviewPort {
+    // Shows the camera bubble over the region with the stored camera options,
+    // switched on, or moves and updates the one shown.
+    std::function<void(const QRectF&)> showCamera;
+    // Whether the camera preview has its window now.
+    std::function<bool()> cameraHasWindow;
+    // Opens the camera menu at the bubble; returns when it closed.
+    std::function<void()> presentCameraMenu;
+    // Shows, updates or ends the effects preview by the stored switches.
+    std::function<void(const QRectF&)> refreshEffects;
+    // Both previews follow a changed region, and hide while it is dragged.
+    std::function<void(const QRectF&)> follow;
+    std::function<void(bool hidden, const QRectF&)> setHidden;
+    std::function<void()> beep;
 };
 
 struct RecordingHandOff {
@@ -39,6 +61,11 @@ struct RecordingHandOff {
     // The options the bar holds now.
     std::function<RecordingFormat()> armedFormat;
     std::function<bool()> armedPinAfterGIF;
+    // Whether the bar wants the camera; switching it on asks whether a camera
+    // can be used and answers through the bar's onCameraChanged.
+    std::function<bool()> armedCamera;
+    std::function<void(bool)> setArmedCamera;
+    RecordingArmedPreviewPort previews;
 
     // The process's hand-off.
     static RecordingHandOff& shared()

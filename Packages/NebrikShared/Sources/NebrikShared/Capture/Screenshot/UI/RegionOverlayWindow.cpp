@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
+#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
@@ -8,6 +9,7 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
@@ -79,6 +81,20 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
     makeHints();
+    RegionArmedPreviews::Session session;
+    session.isRecording = [this] { return m_handler && m_handler->mode() == RegionSessionMode::record; };
+    session.region = [this]() -> std::optional<QRectF> {
+        if (!m_active || !m_handler || !isVisible())
+            return std::nullopt;
+        const std::optional<QRectF> committed = m_handler->committedSelection();
+        return committed ? std::optional(committed->translated(m_screen.frame.topLeft())) : std::nullopt;
+    };
+    // The menu's own grab ended the session's: it is taken again.
+    session.cameraMenuClosed = [this] {
+        m_grab.release();
+        makeKey();
+    };
+    m_previews = std::make_unique<RegionArmedPreviews>(recordingHandOff(), std::move(session));
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -281,8 +297,14 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
-    tearDownStage();
-    tearDownArming();
+    // The previews belong to the session, not to this display: another
+    // display's overlay dropped while this one is armed leaves them be.
+    if (m_arming) {
+        tearDownSessionUI();
+    } else {
+        tearDownStage();
+        tearDownArming();
+    }
     m_active = false;
     m_grab.release();
     // Shown through its window, so hidden the same way: the widget's own hide()

@@ -34,6 +34,7 @@ namespace NebrikShared {
 class AccessibilityTree;
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class RegionArmedPreviews;
 class RegionInlineStage;
 class RegionRecordArming;
 class RegionSnapCandidates;
@@ -153,6 +154,10 @@ private:
     void switchToScreenshot();
     void switchToScrollCapture();
     void tearDownArming();
+    // Ends the armed previews, then removes the stage and the armed bar.
+    void tearDownSessionUI();
+    // The recording work's hand-off, or one that arms nothing.
+    RecordingHandOff& recordingHandOff() const;
     // Painting.
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -195,6 +200,7 @@ private:
     Platform::WindowStack& m_stack;
     QPointer<RegionInlineStage> m_stage;
     QPointer<RegionRecordArming> m_arming;
+    std::unique_ptr<RegionArmedPreviews> m_previews;
     bool m_active = false;
     HintSources m_hintSources;
     std::unique_ptr<ScreenshotHintPresenter> m_hints;

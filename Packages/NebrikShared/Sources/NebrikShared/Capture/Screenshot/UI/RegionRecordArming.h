@@ -29,6 +29,10 @@ public:
         std::function<void()> onStart;
         std::function<void()> onCancel;
         std::function<void()> onSwitchToScreenshot;
+        std::function<void()> onCameraMenu;
+        // The bar's camera choice and effects changed.
+        std::function<void(bool)> onCameraChanged;
+        std::function<void()> onEffectsChanged;
     };
 
     // A child of the overlay.
