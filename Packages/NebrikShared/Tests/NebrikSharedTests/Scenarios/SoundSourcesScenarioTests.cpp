@@ -85,6 +85,8 @@ public:
     void startHarness(const QString& server = {})
     {
         m_harness.emplace(home, QStringList{"PULSE_SERVER=" + (server.isEmpty() ? sound.server() : server)});
+        // Its log is read back, and shown with a failure.
+        harness().process().keepErrors();
         harness().start({"--save-folder", saveFolder});
         ASSERT_TRUE(harness().waitForEvent("ready")) << "no ready line";
     }
@@ -190,11 +192,12 @@ public:
         // The wall clock is read late on a loaded machine: a lost stretch
         // would be seconds.
         EXPECT_NEAR(decoded.seconds(), seconds, 0.6) << what << ": as long as the time recorded";
-        // A loaded machine may hand over the first samples up to a second late;
-        // what is lost in bursts shows after that.
-        const double from = 1.0;
+        const double from = 0.3;
+        QStringList profile;
+        for (const double rms : decoded.rmsPerTenth())
+            profile << QString::number(rms, 'f', 3);
         EXPECT_EQ(quietBlocks(decoded, from, decoded.seconds() - 0.1, kToneRms).join(", ").toStdString(), "")
-            << what << ": the tone sounds in every 100 ms";
+            << what << ": the tone sounds in every 100 ms; RMS per 100 ms: " << profile.join(" ").toStdString();
         EXPECT_NEAR(decoded.frequency(from, decoded.seconds() - 0.1, kToneRms), 440, 4.4) << what;
     }
 
@@ -227,9 +230,7 @@ TEST_F(SoundSourcesScenario, SoundAloneKeepsEverySampleOfSourcesOfEveryFormat)
     }
 }
 
-// Off until a screen recording's microphone starts with its picture: on a
-// loaded machine its first 1.2 s came out quiet in two runs out of three.
-TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingKeepsEverySampleOfTheMicrophone)
+TEST_F(SoundSourcesScenario, AScreenRecordingKeepsEverySampleOfTheMicrophone)
 {
     struct Case {
         const char* name;
@@ -372,20 +373,13 @@ TEST_F(SoundSourcesScenario, SoundAloneGoesOnThroughAServerThatDiesAndComesBack)
         << "the tone before it went";
 }
 
-// Off until its silence window is measured from the server's real end: on this
-// desktop the sound of the killed server still reaches the file after the
-// window opens, so the check fails although the recording goes on.
-TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingGoesOnThroughAServerThatDiesAndComesBack)
+TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndComesBack)
 {
     m_tone = play(440, 60);
     startHarness();
     const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <12.0>, 'systemAudio': <true>}");
-    // Recording once its stream is on the server.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            return !sound.pactl({"list", "short", "source-outputs"}).trimmed().isEmpty();
-        },
-        kTimeoutMs));
+    // Start answers before the movie begins (by most of a second on a loaded
+    // machine): these times are late against the movie's by that much.
     QElapsedTimer wall;
     wall.start();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= 2500; }, kTimeoutMs));
@@ -397,6 +391,7 @@ TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingGoesOnThroughAServerThatDi
     EXPECT_LT(double(wall.elapsed()) / 1000 - lostAt, 2) << "told at once";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= 4500; }, kTimeoutMs));
     const int beforeBack = harness().lineCount();
+    const double relaunchedAt = double(wall.elapsed()) / 1000;
     ASSERT_TRUE(sound.relaunch(30000));
     m_tone = play(440, 60);
     ASSERT_TRUE(listenTo("stikto_null.monitor"));
@@ -409,13 +404,33 @@ TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingGoesOnThroughAServerThatDi
     ASSERT_EQ(done->value("result"), "file") << errorsText().toStdString();
     const QString path = done->value("path").toString();
     EXPECT_NEAR(streamSeconds(probe(path), "audio"), 12, 0.3) << "sound as long as the recording";
+
+    // The log says where in the movie the sound ended and came back; the wall
+    // clock says that is no later than the kill and as long as the server was
+    // gone (from the kill to its relaunch at least, to the toast at most),
+    // and the file says it holds silence there.
+    const QString log = errorsText();
+    const QRegularExpressionMatch gap =
+        QRegularExpression(R"(sound server back at ([\d.]+) s of the recording: ([\d.]+) s of silence from ([\d.]+) s)")
+            .match(log);
+    ASSERT_TRUE(gap.hasMatch()) << log.toStdString();
+    const double soundEnded = gap.captured(3).toDouble();
+    const double soundBack = gap.captured(1).toDouble();
+    EXPECT_LE(soundEnded, lostAt + 0.1) << "the sound ended with the server";
+    EXPECT_GE(soundBack - soundEnded, relaunchedAt - lostAt - 0.5) << "the gap is as long as the server was gone";
+    EXPECT_LE(soundBack - soundEnded, backAt - lostAt + 0.5) << "the gap is as long as the server was gone";
     const DecodedSound decoded = decodeSound(path);
-    // The recording's time starts a little after its stream: the gap is
-    // looked for with room to spare.
-    EXPECT_EQ(loudBlocks(decoded, lostAt + 0.5, backAt - 1.0, kSilenceRms).join(", ").toStdString(), "")
-        << "silence while the server was gone";
-    EXPECT_EQ(quietBlocks(decoded, backAt + 1.5, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(), "")
-        << "the tone after it came back";
+    QStringList profile;
+    for (const double rms : decoded.rmsPerTenth())
+        profile << QString::number(rms, 'f', 3);
+    EXPECT_EQ(loudBlocks(decoded, soundEnded + 0.2, soundBack - 0.2, kSilenceRms).join(", ").toStdString(), "")
+        << "silence while the server was gone; RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, 0.3, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
+        << "the tone before it went; RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(),
+              "")
+        << "the tone after it came back (a new null sink starts sending seconds late); RMS per 100 ms: "
+        << profile.join(" ").toStdString();
 }
 
 }  // namespace
