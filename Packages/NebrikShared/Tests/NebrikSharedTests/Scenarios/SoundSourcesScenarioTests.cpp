@@ -165,16 +165,25 @@ public:
     std::pair<QString, double> recordSoundAlone(const QString& options)
     {
         const QString id = start("audio", options);
-        QElapsedTimer wall;
         // Recorded from the first sound on: the start itself (the server's
-        // answer, the recording module's first load) is no part of it.
-        if (!firstSound(id))
+        // answer, the recording module's first load) is no part of it. Timed
+        // by the harness's own lines (`t`) from the first sound to the bar
+        // going idle: a loaded machine hands the lines to the test most of a
+        // second late.
+        const auto first = firstSound(id);
+        if (!first)
             return {};
-        wall.start();
         if (!tickAt(id, 4))
             return {};
         EXPECT_TRUE(callHarness("Stop").ok);
-        const double seconds = double(wall.elapsed()) / 1000;
+        const auto idle = harness().waitFor(
+            [&](const QJsonObject& o) {
+                return o.value("event") == "audio" && o.value("id") == id && o.value("state") == "idle";
+            },
+            0, kTimeoutMs);
+        if (!idle)
+            return {};
+        const double seconds = (idle->value("t").toDouble() - first->value("t").toDouble()) / 1000;
         const auto done = result(id);
         if (!done || done->value("result") != "file")
             return {};
