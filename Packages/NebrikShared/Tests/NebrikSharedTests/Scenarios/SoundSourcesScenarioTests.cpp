@@ -160,18 +160,16 @@ public:
             .contains(QRegularExpression("stikto_microphone\\s.*s16le 2ch 48000Hz"));
     }
 
-    // Sound alone for about four seconds; the file and the wall time from the
-    // first tick to the stop (empty when it failed).
+    // Sound alone for about four seconds; the file and its length (empty when
+    // it failed).
     std::pair<QString, double> recordSoundAlone(const QString& options)
     {
         const QString id = start("audio", options);
+        const auto started = harness().waitForEvent("started", id);
         // Recorded from the first sound on: the start itself (the server's
-        // answer, the recording module's first load) is no part of it. Timed
-        // by the harness's own lines (`t`) from the first sound to the bar
-        // going idle: a loaded machine hands the lines to the test most of a
-        // second late.
+        // answer, the recording module's first load) is no part of it.
         const auto first = firstSound(id);
-        if (!first)
+        if (!started || !first)
             return {};
         if (!tickAt(id, 4))
             return {};
@@ -181,16 +179,23 @@ public:
                 return o.value("event") == "audio" && o.value("id") == id && o.value("state") == "idle";
             },
             0, kTimeoutMs);
-        if (!idle)
-            return {};
-        const double seconds = (idle->value("t").toDouble() - first->value("t").toDouble()) / 1000;
         const auto done = result(id);
-        if (!done || done->value("result") != "file")
+        if (!idle || !done || done->value("result") != "file")
             return {};
-        EXPECT_NEAR(seconds, done->value("duration").toDouble(), 0.6) << "the bar's clock keeps to the wall clock";
+        // The bar's clock keeps to the wall clock: the recording lasts from
+        // its first sound (which a loaded machine may hand over as a backlog
+        // before the first level line) to the stop, so no less than from the
+        // first level line to the bar going idle, and no more than from the
+        // Start call (the sources close a moment after the bar goes idle).
+        // Timed by the harness's own lines (`t`): the test reads them most of
+        // a second late on a loaded machine.
+        const auto at = [](const std::optional<QJsonObject>& line) { return line->value("t").toDouble() / 1000; };
+        const double duration = done->value("duration").toDouble();
+        EXPECT_GE(duration, at(idle) - at(first) - 0.3) << "no sound lost";
+        EXPECT_LE(duration, at(idle) - at(started) + 0.6) << "no sound made up";
         const double length = decodeSound(done->value("path").toString()).seconds();
-        EXPECT_NEAR(length, done->value("duration").toDouble(), 0.3) << "the file is as long as the time recorded";
-        return {done->value("path").toString(), seconds};
+        EXPECT_NEAR(length, duration, 0.3) << "the file is as long as the time recorded";
+        return {done->value("path").toString(), duration};
     }
 
     // Checks a recording of a 440 Hz tone that ran `seconds`.
@@ -198,9 +203,7 @@ public:
     {
         const DecodedSound decoded = decodeSound(path);
         ASSERT_GT(decoded.seconds(), 1) << what;
-        // The wall clock is read late on a loaded machine: a lost stretch
-        // would be seconds.
-        EXPECT_NEAR(decoded.seconds(), seconds, 0.6) << what << ": as long as the time recorded";
+        EXPECT_NEAR(decoded.seconds(), seconds, 0.3) << what << ": as long as the time recorded";
         const double from = 0.3;
         QStringList profile;
         for (const double rms : decoded.rmsPerTenth())
@@ -254,7 +257,7 @@ TEST_F(SoundSourcesScenario, AScreenRecordingKeepsEverySampleOfTheMicrophone)
         ASSERT_TRUE(done) << c.name;
         ASSERT_EQ(done->value("result"), "file") << c.name << "\n" << errorsText().toStdString();
         const QString path = done->value("path").toString();
-        expectWholeTone(path, 4.0, c.name);
+        expectWholeTone(path, done->value("duration").toDouble(), c.name);
         m_harness.reset();
         m_tone.reset();
         m_listener.reset();
@@ -386,7 +389,9 @@ TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndCome
 {
     m_tone = play(440, 60);
     startHarness();
-    const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <12.0>, 'systemAudio': <true>}");
+    // Stopped by the test once the server is back: on a loaded machine its
+    // relaunch alone may take seconds.
+    const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <120.0>, 'systemAudio': <true>}");
     // Start answers before the movie begins (by most of a second on a loaded
     // machine): these times are late against the movie's by that much.
     QElapsedTimer wall;
@@ -406,13 +411,19 @@ TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndCome
     ASSERT_TRUE(listenTo("stikto_null.monitor"));
     ASSERT_TRUE(toast(kBack, beforeBack)) << errorsText().toStdString();
     const double backAt = double(wall.elapsed()) / 1000;
-    ASSERT_LT(backAt, 9) << "the server came back with time left to record";
+    // Five seconds more: a new null sink sends its first sound up to two
+    // seconds late.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= (backAt + 5) * 1000; }, kTimeoutMs));
+    ASSERT_TRUE(callHarness("Stop").ok);
 
     const auto done = result(id);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->value("result"), "file") << errorsText().toStdString();
     const QString path = done->value("path").toString();
-    EXPECT_NEAR(streamSeconds(probe(path), "audio"), 12, 0.3) << "sound as long as the recording";
+    const QJsonObject streams = probe(path);
+    EXPECT_NEAR(streamSeconds(streams, "audio"), done->value("duration").toDouble(), 0.3)
+        << "sound as long as the recording";
+    EXPECT_NEAR(streamSeconds(streams, "audio"), streamSeconds(streams, "video"), 0.3) << "and as its picture";
 
     // The log says where in the movie the sound ended and came back; the wall
     // clock says that is no later than the kill and as long as the server was
