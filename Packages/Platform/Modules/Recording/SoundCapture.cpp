@@ -3,6 +3,7 @@
 #include "Platform/Recording/RecordingModule.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <pulse/pulseaudio.h>
@@ -75,6 +76,12 @@ void SoundCapture::read(Source& source, pa_stream* stream)
         const int frames = int(bytes / (2 * sizeof(float)));
         // A hole in the stream says nothing of time: the clock finds the gap.
         if (data && !m_lost) {
+            if (!source.heard) {
+                source.heard = true;
+                std::lock_guard lock(m_heardMutex);
+                m_heard[source.index] = true;
+                m_heardChanged.notify_all();
+            }
             const int64_t now = monotonicNs();
             source.lastSampleNs = now;
             const int64_t position = source.clock.positionOf(frames, now, m_startNs.load());
@@ -353,7 +360,12 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
+    {
+        std::lock_guard lock(m_heardMutex);
+        m_heard[0] = m_heard[1] = false;
+    }
     for (int i = 0; i < 2; ++i) {
+        m_sources[i].heard = false;
         m_sources[i].self = this;
         m_sources[i].index = i;
         m_sources[i].wanted = false;
@@ -458,6 +470,21 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     pa_timeval_add(pa_gettimeofday(&when), kWatchUs);
     m_timer = api->time_new(api, &when, &SoundCapture::onTimer, this);
     return true;
+}
+
+bool SoundCapture::waitForSound(int64_t timeoutNs)
+{
+    bool wanted[2] = {false, false};
+    {
+        if (!m_loop)
+            return false;
+        Locked lock(m_loop);
+        for (const Source& source : m_sources)
+            wanted[source.index] = source.wanted;
+    }
+    std::unique_lock lock(m_heardMutex);
+    return m_heardChanged.wait_for(lock, std::chrono::nanoseconds(timeoutNs),
+                                   [&] { return (!wanted[0] || m_heard[0]) && (!wanted[1] || m_heard[1]); });
 }
 
 void SoundCapture::setStart(int64_t startNs)

@@ -347,9 +347,7 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
         << TestSupport::readFile(defaults).toStdString();
 }
 
-// Off until the card's floating scroll bar is read while it shows: the card
-// reports no bar once the wheel has scrolled it.
-TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
+TEST_F(TranslationCardScenario, ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
 {
     launchEnglish({QStringLiteral("appearanceMode=\"dark\"")});
     const QString id = openPicture();
@@ -402,10 +400,15 @@ TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAnd
     EXPECT_TRUE(at.value(QStringLiteral("scrolls")).toBool()) << QJsonDocument(at).toJson().toStdString();
     const QRect engineBefore = rectOf(at.value(QStringLiteral("engine")));
     const QRect card = rectOf(at.value(QStringLiteral("card")));
-    // The wheel over the card's lower part (below the source editor) scrolls it.
-    const QPoint wheelAt(card.center().x(), card.bottom() - 40);
+    // The bar floats over the room the sections keep on their trailing edge,
+    // and fades out soon after a scroll unless the pointer is on it. The wheel
+    // turns there (over the card's lower part, below the source editor), and
+    // the pointer moves a pixel after it: the bar that came up under the
+    // pointer then has it, and stays while it is read.
+    const QPoint wheelAt(engineBefore.right() + 6, card.bottom() - 40);
     xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5")});
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5"),
+             QStringLiteral("mousemove_relative"), QStringLiteral("0"), QStringLiteral("1")});
     QJsonObject scrolled;
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -414,13 +417,25 @@ TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAnd
         },
         timeoutMs))
         << QJsonDocument(scrolled).toJson().toStdString();
-    // The bar floats over the room the content keeps for it; the pointer on it keeps it shown.
     ASSERT_TRUE(scrolled.contains(QStringLiteral("scrollBar"))) << QJsonDocument(scrolled).toJson().toStdString();
     const QRect bar = rectOf(scrolled.value(QStringLiteral("scrollBar")));
+    EXPECT_TRUE(bar.contains(wheelAt)) << QJsonDocument(scrolled).toJson().toStdString();
     EXPECT_LE(rectOf(scrolled.value(QStringLiteral("engine"))).right(), bar.left())
         << "the sections end where the bar begins";
-    moveTo(bar.center());
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-scrolling")).isEmpty());
+
+    // The pointer gone from it, the bar fades out; the card stays scrolled.
+    moveTo(card.center() - QPoint(40, 0));
+    QJsonObject later;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            later = controls();
+            return !later.contains(QStringLiteral("scrollBar"));
+        },
+        timeoutMs))
+        << QJsonDocument(later).toJson().toStdString();
+    EXPECT_EQ(rectOf(later.value(QStringLiteral("engine"))).top(),
+              rectOf(scrolled.value(QStringLiteral("engine"))).top());
 }
 
 TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
