@@ -21,11 +21,11 @@
 #include "NebrikCore/Translation/TranslationCardLayout.h"
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationCardDictionary.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationCardFontSize.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationCopyMarks.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationEngineRuns.h"
+#include "NebrikShared/Capture/Translation/TranslationCardDictionary.h"
+#include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 #include "NebrikShared/Capture/Translation/TranslationCardServices.h"
+#include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
+#include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/Card/TranslationEngineRuns.h"
+#include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
 
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 

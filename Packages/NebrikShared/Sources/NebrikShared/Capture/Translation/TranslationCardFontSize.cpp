@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/Card/TranslationCardFontSize.h"
+#include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 
 #include "NebrikShared/Capture/Translation/TranslationCardTextSize.h"
 

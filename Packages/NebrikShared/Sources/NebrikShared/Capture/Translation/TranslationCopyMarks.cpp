@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/Card/TranslationCopyMarks.h"
+#include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
 
 namespace NebrikShared {
 

@@ -1,9 +1,9 @@
 // The card's smaller parts: the dictionary entries and their look-up
 // generations, the copy marks on the manual clock, and the text size.
-#include "NebrikShared/Capture/Translation/Card/TranslationCardDictionary.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationCardFontSize.h"
-#include "NebrikShared/Capture/Translation/Card/TranslationCopyMarks.h"
+#include "NebrikShared/Capture/Translation/TranslationCardDictionary.h"
+#include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 #include "NebrikShared/Capture/Translation/TranslationCardTextSize.h"
+#include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
 
 #include <gtest/gtest.h>
 

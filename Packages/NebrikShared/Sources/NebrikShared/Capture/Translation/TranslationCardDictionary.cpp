@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/Card/TranslationCardDictionary.h"
+#include "NebrikShared/Capture/Translation/TranslationCardDictionary.h"
 
 namespace NebrikShared {
 

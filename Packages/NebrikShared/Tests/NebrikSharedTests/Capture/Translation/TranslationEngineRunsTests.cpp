@@ -1,7 +1,7 @@
 // A card's per-engine records: what changes count as changes, the views the
 // card publishes, and the jobs — one current job per engine, generations never
 // reused, retired jobs stopped with their diagnostics run ended "cancelled".
-#include "NebrikShared/Capture/Translation/Card/TranslationEngineRuns.h"
+#include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
