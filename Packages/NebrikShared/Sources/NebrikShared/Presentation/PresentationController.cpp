@@ -157,7 +157,7 @@ void PresentationController::stop()
         return;
     m_active = false;
     m_mode = Mode::passthrough;
-    m_drawKeyHeld = false;
+    m_drawKey.reset();
     stopMonitors();
     m_saveToolTimer.cancel();
     m_saveToolTimer = {};

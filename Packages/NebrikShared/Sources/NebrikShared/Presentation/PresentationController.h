@@ -13,6 +13,7 @@
 // host, or without a compositing window manager, a start presents nothing.
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Presentation/PresentationDrawKey.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -31,7 +32,7 @@ class PresentationController final : public QObject, public LiveContextMenuHost 
     Q_OBJECT
 public:
     using Mode = PresentationInputMode;
-    static constexpr double tapThreshold = 0.3;
+    static constexpr double tapThreshold = PresentationDrawKey::tapThreshold;
     static constexpr double toolMemoryDelay = 0.3;
     static constexpr double toastSeconds = 1.6;
     static constexpr double textSize = 28;
@@ -99,7 +100,7 @@ public:
     void flagsChanged(const Platform::KeyboardEvent& event);
     bool keyDown(const Platform::KeyboardEvent& event, const QString& characters);
     // A click, right click or scroll anywhere while the draw modifier is down.
-    void noteTapSpoilingEvent() { m_tapSpoiled = true; }
+    void noteTapSpoilingEvent() { m_drawKey.spoil(); }
     // The local monitor swallows only keys meant for a surface (or no window).
     bool ownsKeyEvent() const;
 
@@ -124,8 +125,8 @@ public:
     std::optional<uint32_t> presentedDisplayID() const { return m_presentedDisplayID; }
     LiveAnnotationTool savedTool() const { return m_savedTool; }
     LiveAnnotationTool previousSavedTool() const { return m_previousSavedTool; }
-    bool drawKeyHeld() const { return m_drawKeyHeld; }
-    bool isTapWatching() const { return m_modifierDownAt.has_value(); }
+    bool drawKeyHeld() const { return m_drawKey.isHeld(); }
+    bool isTapWatching() const { return m_drawKey.isWatching(); }
     // The screens changed (Qt's screen signals call it; tests too).
     void screensDidChange();
 
@@ -162,7 +163,8 @@ private:
     void encodeAndDeliver(const std::optional<QImage>& image);
     void startMonitors();
     void stopMonitors();
-    void beginTapWatch(double time);
+    // The watch for clicks and scrolls that spoil a tap.
+    void beginTapWatch();
     void endTapWatch();
     void applyHeld(bool held);
     bool isHeld(quint64 flags) const;
@@ -188,9 +190,7 @@ private:
         quint32 keyCode = 0;
         bool handled = false;
     } m_lastKey;
-    bool m_drawKeyHeld = false;
-    std::optional<double> m_modifierDownAt;
-    bool m_tapSpoiled = false;
+    PresentationDrawKey m_drawKey;
     LiveAnnotationTool m_savedTool = LiveAnnotationTool::pen;
     LiveAnnotationTool m_previousSavedTool = LiveAnnotationTool::pen;
     Platform::ScheduledAction m_saveToolTimer;

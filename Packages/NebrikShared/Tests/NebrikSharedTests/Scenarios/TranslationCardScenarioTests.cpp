@@ -130,9 +130,14 @@ TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
     const QString english = translated->value(QStringLiteral("text")).toString();
     EXPECT_TRUE(english.contains(QStringLiteral("dog"), Qt::CaseInsensitive)) << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("house"), Qt::CaseInsensitive)) << english.toStdString();
-    const QString log = QString::fromUtf8(
-        TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("TOTAL      ok via "))) << log.toStdString();
+    // The run ends just after the card shows its result: its last line may come a moment later.
+    const QString logPath = home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(logPath)).contains(QStringLiteral("TOTAL      ok via "));
+        },
+        timeoutMs))
+        << TestSupport::readFile(logPath).toStdString();
     // The translation is kept in the history of the data folder the harness holds.
     const QString history = home.dataHome() + QStringLiteral("/app.nebrik.zelvar/translation-history.jsonl");
     EXPECT_TRUE(TestSupport::waitUntil(

@@ -3,6 +3,7 @@
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRowTable.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
@@ -12,9 +13,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRowLabel.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
@@ -64,21 +63,13 @@ SettingsBinding<T> copyOf(QObject* owner, T initial, std::function<void(const T&
     return (new Copy<T>(owner, std::move(initial), std::move(changed)))->binding();
 }
 
-QWidget* row(const char* title, const char* description, QWidget* control)
-{
-    return new SettingsRow(L(QString::fromLatin1(title)),
-                           SettingsRowOptions{L(QString::fromLatin1(description)), false, std::nullopt}, control);
-}
+using Row = SettingsRowSpec;
+namespace Build = SettingsRowBuilder;
 
-QList<QWidget*> divided(const QList<QWidget*>& rows)
+// A row whose control was made beforehand (the page keeps it).
+Row row(const char* title, const char* description, QWidget* control)
 {
-    QList<QWidget*> out;
-    for (QWidget* each : rows) {
-        if (!out.isEmpty())
-            out.append(new SettingsRowDivider);
-        out.append(each);
-    }
-    return out;
+    return Row::beside(QString::fromLatin1(title), QString::fromLatin1(description), [control] { return control; });
 }
 
 const QList<double>& zoomChoices()
@@ -117,19 +108,21 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
     // The hot keys, shown here and changed on the shortcuts page.
     const AppSettings record = settings.value();
     const auto jump = [&](const char* title, const std::optional<GlobalHotkeyBinding>& binding, const char* id) {
-        return new ShortcutJumpRow(L(QString::fromLatin1(title)), std::nullopt,
-                                   ShortcutJumpRow::Key{settingsDisplayName(binding), binding.has_value(),
-                                                        std::nullopt},
-                                   SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt,
-                                                  SettingsAnchor::shortcutsGlobal, QString::fromLatin1(id)),
-                                   navigator);
+        return Row::prebuilt([=] {
+            return new ShortcutJumpRow(L(QString::fromLatin1(title)), std::nullopt,
+                                       ShortcutJumpRow::Key{settingsDisplayName(binding), binding.has_value(),
+                                                            std::nullopt},
+                                       SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt,
+                                                      SettingsAnchor::shortcutsGlobal, QString::fromLatin1(id)),
+                                       navigator);
+        });
     };
     auto* shortcuts =
         new SettingsGroup({L(QStringLiteral("present.settings.shortcuts")),
                            L(QStringLiteral("capture.shortcuts.footer")), SettingsAnchor::presentationShortcuts},
-                          divided({jump("shortcuts.presentation.title", record.presentationHotkey, "presentation"),
-                                   jump("shortcuts.presentationAnnotate.title", record.presentationAnnotateHotkey,
-                                        "presentationAnnotate")}),
+                          Build::rows({jump("shortcuts.presentation.title", record.presentationHotkey, "presentation"),
+                                       jump("shortcuts.presentationAnnotate.title", record.presentationAnnotateHotkey,
+                                            "presentationAnnotate")}),
                           navigator);
 
     // How it starts and where.
@@ -145,9 +138,9 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
                                   }),
         allCases<PresentationScope>(), [](const PresentationScope& s) { return L(PresentationScopes::titleKey(s)); });
     m_scope = scope;
-    QList<QWidget*> modeRows{row("present.settings.startAnnotating", "present.settings.startAnnotating.desc",
-                                 m_startMode),
-                             row("present.settings.scope", "present.settings.scope.desc", scope)};
+    SettingsRowTable modeRows{row("present.settings.startAnnotating", "present.settings.startAnnotating.desc",
+                                  m_startMode),
+                              row("present.settings.scope", "present.settings.scope.desc", scope)};
     if (target.channel == BuildChannel::direct) {
         auto* hold = new SettingsPopUpPicker<DoubleTapModifier>(settings.field(&AppSettings::presentationDrawModifier),
                                                                 allCases<DoubleTapModifier>(),
@@ -155,20 +148,25 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
                                                                     return label(modifier);
                                                                 });
         m_holdModifier = hold;
-        auto* holdRow = new SettingsRow(L(QStringLiteral("present.settings.holdModifier")),
-                                        SettingsRowOptions{holdModifierDescription(), false, std::nullopt}, hold);
-        m_holdLabel = holdRow->label();
-        settings.observe(this, [this] {
-            if (m_holdLabel && m_holdLabel->descriptionLabel())
-                m_holdLabel->descriptionLabel()->setText(holdModifierDescription());
+        // The description names what the chosen key needs, so it is written here.
+        Row holdRow = Row::prebuilt([this, hold] {
+            return new SettingsRow(L(QStringLiteral("present.settings.holdModifier")),
+                                   SettingsRowOptions{holdModifierDescription(), false, std::nullopt}, hold);
         });
+        holdRow.made = [this, settings](QWidget* made) {
+            m_holdLabel = static_cast<SettingsRow*>(made)->label();
+            settings.observe(this, [this] {
+                if (m_holdLabel && m_holdLabel->descriptionLabel())
+                    m_holdLabel->descriptionLabel()->setText(holdModifierDescription());
+            });
+        };
         modeRows.append(holdRow);
     }
     m_modeRows = int(modeRows.size());
     auto* mode =
         new SettingsGroup({L(QStringLiteral("present.settings.mode")),
                            L(QStringLiteral("present.settings.mode.footer")), SettingsAnchor::presentationGeneral},
-                          divided(modeRows), navigator);
+                          Build::rows(modeRows), navigator);
 
     // Ink, backdrop and lens.
     auto* lifetime =
@@ -201,9 +199,9 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
     m_zoom = zoom;
     auto* ink =
         new SettingsGroup({L(QStringLiteral("present.settings.ink")), std::nullopt, SettingsAnchor::presentationInk},
-                          divided({row("present.settings.lifetime", "present.settings.lifetime.desc", lifetime),
-                                   row("present.settings.backdrop", "present.settings.backdrop.desc", backdrop),
-                                   row("present.settings.zoom", "present.settings.zoom.desc", zoom)}),
+                          Build::rows({row("present.settings.lifetime", "present.settings.lifetime.desc", lifetime),
+                                       row("present.settings.backdrop", "present.settings.backdrop.desc", backdrop),
+                                       row("present.settings.zoom", "present.settings.zoom.desc", zoom)}),
                           navigator);
 
     // Effects and the spotlight's size.
@@ -242,11 +240,11 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
     auto* effects = new SettingsGroup(
         {L(QStringLiteral("present.settings.effects")), L(QStringLiteral("present.settings.effects.footer")),
          SettingsAnchor::presentationEffects},
-        divided({new SettingsStackedRow(L(QStringLiteral("present.bar.effects")),
-                                        L(QStringLiteral("present.settings.effects.desc")), std::nullopt, toggles),
-                 new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
-                                        L(QStringLiteral("present.settings.color.desc")), std::nullopt, colors),
-                 row("present.settings.spotlightRadius", "present.settings.spotlightRadius.desc", radius)}),
+        Build::rows({Row::stacked(QStringLiteral("present.bar.effects"),
+                                  QStringLiteral("present.settings.effects.desc"), [toggles] { return toggles; }),
+                     Row::stacked(QStringLiteral("capture.rec.effects.color"),
+                                  QStringLiteral("present.settings.color.desc"), [colors] { return colors; }),
+                     row("present.settings.spotlightRadius", "present.settings.spotlightRadius.desc", radius)}),
         navigator);
 
     m_groups = {shortcuts, mode, ink, effects};
