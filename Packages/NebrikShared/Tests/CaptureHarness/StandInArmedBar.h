@@ -3,7 +3,7 @@
 // a recording of a region before the real bar exists: the format (MP4 or
 // GIF), pin after GIF, start, cancel and back to a screenshot. Glyphs and the
 // formats' names only. Test support; main thread.
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 
 #include <QWidget>
 

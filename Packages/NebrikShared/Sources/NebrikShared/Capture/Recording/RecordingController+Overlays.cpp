@@ -3,7 +3,7 @@
 // the drawing over, and a recorded window followed as it moves.
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/System/LogCategory.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Where finished recordings go and what they are called, and the delivered
 // format the user prefers.
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>

@@ -3,8 +3,8 @@
 // presentation follows at once.
 #include "../PresentationControllerFakes.h"
 
+#include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
-#include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"

@@ -1,7 +1,7 @@
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotToastGeometry.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Shared/Settings/CaptureProcessVisibility.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
