@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
@@ -188,8 +189,8 @@ void RegionOverlayWindow::setUpSnapping()
     env.displayFrame = m_screen.frame;
     env.mainDisplayHeight = m_primaryHeight;
     env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };
-    const Platform::UserDefaults* defaults = m_services.defaults;
-    env.switchedOn = [defaults] { return defaults && RegionSnapCandidates::switchedOn(*defaults); };
+    RegionOverlayPreferences* preferences = m_services.preferences;
+    env.switchedOn = [preferences] { return preferences && preferences->snapsToElements(); };
     m_snap = std::make_unique<RegionSnapCandidates>(std::move(env));
     m_handler->setSnapCandidateSource([this](QPointF point) { return m_snap ? m_snap->at(point) : QList<QRectF>{}; });
 }
