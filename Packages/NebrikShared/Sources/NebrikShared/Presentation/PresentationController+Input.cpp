@@ -1,7 +1,7 @@
 // The keyboard of a presentation: the draw modifier held or tapped, and the
 // keys that pick tools, colours, backdrops, effects and snapshots.
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "Platform/Defaults/UserDefaults.h"

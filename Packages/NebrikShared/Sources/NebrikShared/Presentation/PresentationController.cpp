@@ -1,7 +1,7 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationToolbarActions.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"

@@ -13,6 +13,7 @@
 // host, or without a compositing window manager, a start presents nothing.
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Capture/Kit/PresentationModePort.h"
 #include "NebrikShared/Presentation/PresentationDrawKey.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
@@ -28,7 +29,7 @@
 
 namespace NebrikShared {
 
-class PresentationController final : public QObject, public LiveContextMenuHost {
+class PresentationController final : public QObject, public LiveContextMenuHost, public PresentationModePort {
     Q_OBJECT
 public:
     using Mode = PresentationInputMode;
@@ -51,10 +52,15 @@ public:
     void setHost(PresentationHost host);
     const PresentationHost& host() const { return m_host; }
 
-    bool isActive() const { return m_active; }
+    bool isActive() const override { return m_active; }
     Mode mode() const { return m_mode; }
     // The presentation overlays' windows in display order, then the lens's.
-    QList<uint32_t> overlayWindowIDs() const { return m_overlayWindowIDs; }
+    QList<uint32_t> overlayWindowIDs() const override { return m_overlayWindowIDs; }
+    // Through didChange.
+    QMetaObject::Connection observeChanges(QObject* receiver, std::function<void()> changed) override
+    {
+        return connect(this, &PresentationController::didChange, receiver, std::move(changed));
+    }
 
     // The physical flag of the key that draws while held; none: hold-to-draw off.
     std::optional<quint64> drawModifier;

@@ -7,7 +7,7 @@
 // opens once the bubble shows; without a bubble to open it at, it beeps.
 // The overlay calls these; the previews themselves are the recording's,
 // reached through the hand-off. Regions are global points, y up. Main thread.
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 
 #include <QRectF>
 #include <functional>

@@ -1,8 +1,8 @@
 // The overlay window of a region session as the desktop sees it: a capture
 // window over its display, out of window picking, without an input method, and
 // a mouse drag on it handed on with y turned up.
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Windows/WindowStack.h"

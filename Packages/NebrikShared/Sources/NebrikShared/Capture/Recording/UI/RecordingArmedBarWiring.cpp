@@ -2,6 +2,7 @@
 // over an options model stored in the user defaults, the camera controller's
 // and the effects controller's armed stage.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
@@ -9,7 +10,6 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingArmedBar.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The overlay's side of an armed recording: arming a committed region, starting
 // it, and switching a committed region between annotation, recording and
 // scroll capture, and the camera and effects previews over an armed region.
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"

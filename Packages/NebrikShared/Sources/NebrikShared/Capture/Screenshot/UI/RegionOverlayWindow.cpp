@@ -1,14 +1,15 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Input/CommandKey.h"
@@ -204,8 +205,8 @@ void RegionOverlayWindow::setUpSnapping()
     env.displayFrame = m_screen.frame;
     env.mainDisplayHeight = m_primaryHeight;
     env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };
-    const Platform::UserDefaults* defaults = m_services.defaults;
-    env.switchedOn = [defaults] { return defaults && RegionSnapCandidates::switchedOn(*defaults); };
+    RegionOverlayPreferences* preferences = m_services.preferences;
+    env.switchedOn = [preferences] { return preferences && preferences->snapsToElements(); };
     m_snap = std::make_unique<RegionSnapCandidates>(std::move(env));
     m_handler->setSnapCandidateSource([this](QPointF point) { return m_snap ? m_snap->at(point) : QList<QRectF>{}; });
 }

@@ -26,7 +26,6 @@ class FloatingWindow;
 class WindowStack;
 class Pasteboard;
 class Scheduler;
-class UserDefaults;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -40,6 +39,7 @@ class RegionRecordArming;
 class RegionSnapCandidates;
 class ScreenshotHintPresenter;
 struct RecordingHandOff;
+class RegionOverlayPreferences;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -56,8 +56,10 @@ struct RegionOverlayServices {
     // The recording work's bar for an armed region, read when it arms; none:
     // armed with Return and a double click only.
     RecordingHandOff* recording = nullptr;
-    // Holds the "Snap to Elements" switch; none: dragged corners never snap.
-    const Platform::UserDefaults* defaults = nullptr;
+    // The stored loupe zoom, last region, "Snap to Elements" switch and hint
+    // panel switch; none: dragged corners never snap, nothing is kept and the
+    // hints show.
+    RegionOverlayPreferences* preferences = nullptr;
 };
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {

@@ -5,15 +5,16 @@
 // clipboard, text recogniser, accessibility bus, scheduler, X connection and
 // recording hand-off are named here and handed on.
 #include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -83,6 +84,7 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     // On the heap and emptied when the application quits: a static map would destroy its windows after the
     // application and the overlays' own registry are gone.
     static AtSpiAccessibilityTree accessibility(Platform::AtSpiClient::shared());
+    static RegionOverlayPreferences preferences(Platform::UserDefaults::standard());
     static auto& overlays = []() -> std::map<QString, std::unique_ptr<RegionOverlayWindow>>& {
         auto* map = new std::map<QString, std::unique_ptr<RegionOverlayWindow>>;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [map] { map->clear(); });
@@ -100,8 +102,7 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
                                                                         .stage = &RegionInlineStageServices::shared(),
                                                                         .accessibility = &accessibility,
                                                                         .recording = &RecordingHandOff::shared(),
-                                                                        .defaults =
-                                                                            &Platform::UserDefaults::standard()});
+                                                                        .preferences = &preferences});
     return slot.get();
 }
 

@@ -7,8 +7,8 @@
 // scheduler, screens, X worker connection, accessibility bus and defaults;
 // every part is handed what it uses.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollSessionRecorder.h"

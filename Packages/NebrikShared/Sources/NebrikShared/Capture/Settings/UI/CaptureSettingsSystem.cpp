@@ -21,7 +21,7 @@ CaptureSettingsServices CaptureSettingsServices::system()
 {
     const RecordingServices recording = RecordingServices::system();
     Platform::Camera::System& cameras = *recording.cameras;
-    PresentationController& presentation = *recording.presentation;
+    PresentationController& presentation = PresentationController::shared();
 
     CaptureSettingsServices services;
     services.scheduler = recording.clock;

@@ -3,8 +3,8 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"

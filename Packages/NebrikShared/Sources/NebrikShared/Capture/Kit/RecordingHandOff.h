@@ -3,7 +3,7 @@
 // picked target and handing the armed camera and effects previews over to it or
 // ending them. The recording work fills these in; until then nothing is armed,
 // so ending a preview does nothing and a recording cannot start. Main thread.
-#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/Kit/RecordingFormat.h"
 
 #include <QRectF>
 #include <QSizeF>

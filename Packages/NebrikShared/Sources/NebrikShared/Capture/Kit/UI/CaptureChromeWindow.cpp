@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 
 #include <QPointer>
 #include <QWidget>

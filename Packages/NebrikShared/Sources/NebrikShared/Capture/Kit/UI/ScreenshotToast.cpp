@@ -1,10 +1,8 @@
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotToastGeometry.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
-#include "NebrikShared/Shared/Settings/CaptureProcessVisibility.h"
+#include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/FloatingWindow.h"
@@ -113,9 +111,8 @@ void show(const QString& text, double duration, Platform::ScreenList& screens, P
         old->floating().hide();
         old->close();
     }
-    // Read each time a toast is made; X11 has no way to keep a window out of
-    // other programs' captures, so it changes nothing here.
-    (void)CaptureProcessVisibility::isEnabled(Platform::UserDefaults::standard());
+    // The capture-visibility preference changes nothing here: X11 has no way
+    // to keep a window out of other programs' captures.
 
     const QSizeF label = QFontMetricsF(ToastPanel::labelFont()).size(Qt::TextSingleLine, text);
     const QSizeF size = Geometry::backgroundSize(QSizeF(std::ceil(label.width()), std::ceil(label.height())));

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Recording/AudioWaveformLoader.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/AudioWaveformLoader.h"
 
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Media/AudioPeaks.h"

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 
 #include "Platform/Defaults/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 // Text and QR codes of an image as one plain text: the merge rules, the QR
 // codes of real images, and the whole run from image to text.
-#include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "Shared/TextRecognition/RecognitionTestFixture.h"

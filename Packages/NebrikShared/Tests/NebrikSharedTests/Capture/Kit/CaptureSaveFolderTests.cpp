@@ -1,5 +1,5 @@
 // The capture save folder: stored choice, legacy path, fallbacks, access.
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "TestSupport/TestSupport.h"
 

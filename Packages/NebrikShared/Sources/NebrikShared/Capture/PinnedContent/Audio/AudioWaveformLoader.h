@@ -2,7 +2,7 @@
 // The waveform of an audio file: the peak levels of its first ten minutes
 // (at most 240 values, each 0...1), decoded by the FFmpeg module off the main
 // thread and handed back on it.
-#include "NebrikShared/Capture/Recording/WaveformAccumulator.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/WaveformAccumulator.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // The keys of drawing on a recording: the draw key's hold rule and the table
 // of what each key does in each mode.
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 
 #include "Platform/Input/KeyCodes.h"
 

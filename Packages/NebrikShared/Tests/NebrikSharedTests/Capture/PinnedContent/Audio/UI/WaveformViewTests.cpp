@@ -1,5 +1,5 @@
 // Fitting a waveform's levels to a width, and the bar heights.
-#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/WaveformView.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The waveform loader over real files decoded by the FFmpeg module.
-#include "NebrikShared/Capture/Recording/AudioWaveformLoader.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/AudioWaveformLoader.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDataStream>

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Recording/WaveformAccumulator.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/WaveformAccumulator.h"
 
 #include <algorithm>
 

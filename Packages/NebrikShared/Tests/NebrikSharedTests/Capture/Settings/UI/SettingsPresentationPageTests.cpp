@@ -1,10 +1,10 @@
 // The presentation settings page: which rows each build shows, what its
 // controls show from empty defaults, what they write, and what a running
 // presentation follows at once.
-#include "../PresentationControllerFakes.h"
+#include "../../../Presentation/PresentationControllerFakes.h"
 
+#include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
-#include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"

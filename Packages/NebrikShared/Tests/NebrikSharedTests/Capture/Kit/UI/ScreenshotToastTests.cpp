@@ -1,7 +1,7 @@
 // Where the toast goes, and that a new toast replaces the old at once.
-#include "NebrikShared/Capture/Screenshot/ScreenshotToastGeometry.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Windows/WindowStack.h"
 #include "TestSupport/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Concurrency/Scheduler.h"

@@ -1,5 +1,5 @@
 // The bounded peak buckets of a waveform.
-#include "NebrikShared/Capture/Recording/WaveformAccumulator.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/WaveformAccumulator.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The capture diagnostics log on disk, and the probes that write to it.
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotRunLoopProbes.h"
 #include "TestSupport/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"

@@ -1,4 +1,4 @@
-#include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 

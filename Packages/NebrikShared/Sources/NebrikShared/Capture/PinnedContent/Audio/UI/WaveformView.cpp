@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/WaveformView.h"
 
 #include <QPainter>
 #include <algorithm>

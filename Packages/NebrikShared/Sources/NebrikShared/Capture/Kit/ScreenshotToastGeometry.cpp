@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Screenshot/ScreenshotToastGeometry.h"
+#include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
 
 namespace NebrikShared::ScreenshotToastGeometry {
 

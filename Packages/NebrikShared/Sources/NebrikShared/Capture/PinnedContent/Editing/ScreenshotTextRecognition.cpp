@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
 
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
