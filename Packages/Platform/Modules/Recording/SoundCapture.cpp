@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -234,11 +236,14 @@ void SoundCapture::lose(const char* how)
     m_lost = true;
     m_lostNs = now;
     m_nextAttemptNs = now + kRetryNs;
-    // The silence starts where the sound ended.
-    int64_t from = positionAt(now);
+    // The silence starts where the sound ended: where the sources' sound
+    // placed so far ends, which for a source that sent ahead of the clock
+    // lies after this moment.
+    std::optional<int64_t> ended;
     for (const Source& source : m_sources)
         if (source.wanted && source.clock.next())
-            from = std::min(from, std::max<int64_t>(*source.clock.next(), 0));
+            ended = std::min(ended.value_or(INT64_MAX), std::max<int64_t>(*source.clock.next(), 0));
+    const int64_t from = ended.value_or(positionAt(now));
     m_gaps.lost(from);
     std::fprintf(stderr, "[Nebrik] sound server lost at %.2f s of the recording (its sound ended at %.2f s): %s\n",
                  double(positionAt(now)) / kRate, double(from) / kRate, how);
