@@ -11,7 +11,7 @@
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "PaintWatcher.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"

@@ -2,7 +2,7 @@
 // decoding, resampling to 8000 Hz mono and reducing to peak levels through the
 // FFmpeg module. The goal is at most 2 s on 2 cores, for a CD-quality WAV and for
 // an MP3 (when the ffmpeg command is there to make one).
-#include "NebrikShared/Capture/Recording/AudioWaveformLoader.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/AudioWaveformLoader.h"
 
 #include <QDataStream>
 #include <QFile>

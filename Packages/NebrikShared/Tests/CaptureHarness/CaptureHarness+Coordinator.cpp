@@ -12,12 +12,12 @@
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
@@ -29,7 +29,6 @@
 #include "Platform/Windows/WindowStack.h"
 #include "PresentingMode.h"
 #include "RecordingMode.h"
-#include "StandInArmedBar.h"
 #include "TranslateCardMode.h"
 
 #include <QApplication>
@@ -404,7 +403,6 @@ bool Harness::region(const QString& id, const QVariantMap&, QString& error)
         return false;
     if (id.isEmpty())
         return true;
-    StandInArmedBar::install(m_toolkit.recordingHandOff(), RecordingFormat::mp4, false);
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("region"));
     m_coordination->coordinator->captureRegion(0);

@@ -2,7 +2,7 @@
 // capture save folder, off the main thread.
 #include "CaptureHarness.h"
 #include "HarnessSupport.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Defaults/UserDefaults.h"

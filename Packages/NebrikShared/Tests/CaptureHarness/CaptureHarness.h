@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 
 #include <QRectF>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"

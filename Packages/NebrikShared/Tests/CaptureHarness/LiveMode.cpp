@@ -9,7 +9,7 @@
 #include "NebrikShared/Capture/Annotation/Live/UI/KeyableOverlayPanel.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveAnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveBackdropView.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"

@@ -10,7 +10,7 @@
 // the `file` result and the card. A tray icon shows the recording look while
 // it runs.
 #include "NebrikShared/Capture/CapturePorts.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 
 #include <QJsonObject>
 #include <QObject>

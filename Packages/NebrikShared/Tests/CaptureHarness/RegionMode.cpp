@@ -7,9 +7,13 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarSplitButton.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
+#include "NebrikShared/Capture/Recording/RecordingServices.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
@@ -20,7 +24,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
-#include "StandInArmedBar.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -49,6 +52,24 @@ QJsonArray globalRect(const QWidget* widget)
     if (!widget)
         return {};
     return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+// The armed bar's controls by name, and the bar's box, on the screen.
+QJsonObject armedBarControls(const QWidget* bar)
+{
+    QJsonObject controls;
+    const auto add = [&](const QString& name, const QWidget* widget) {
+        if (widget && widget->isVisible())
+            controls.insert(name, globalRect(widget));
+    };
+    for (const QWidget* widget : bar->findChildren<QWidget*>())
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"))
+            add(widget->objectName(), widget);
+    if (const auto* camera = bar->findChild<BarSplitButton*>(QStringLiteral("camera"))) {
+        add(QStringLiteral("camera.primary"), camera->primaryHalf());
+        add(QStringLiteral("camera.chevron"), camera->chevronHalf());
+    }
+    return controls;
 }
 
 }  // namespace
@@ -80,10 +101,12 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
     }
     if (id.isEmpty())
         return true;
-    // Until the recording exists, the armed recording's start is reported as the region to record.
-    StandInArmedBar::install(m_toolkit.recordingHandOff(),
-                             format == QLatin1String("gif") ? RecordingFormat::gif : RecordingFormat::mp4,
-                             options.value(QStringLiteral("pinAfterGIF")).toBool());
+    // The bar's options are stored ones: the options preset them. The start is
+    // reported as the region to record.
+    Platform::UserDefaults& defaults = *m_toolkit.services().defaults;
+    RecordingFormats::savePreferred(format == QLatin1String("gif") ? RecordingFormat::gif : RecordingFormat::mp4,
+                                    defaults);
+    defaults.set(RecordingArmedModel::pinAfterGIFKey, options.value(QStringLiteral("pinAfterGIF")).toBool());
     beginSession(id, QStringLiteral("record"));
     RegionScreenshotController::shared().pickRecordingTarget(
         [this, id](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format, bool pin) {
@@ -96,7 +119,25 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
 void Harness::setUpRegionStage()
 {
     RecordingHandOff& handOff = m_toolkit.recordingHandOff();
-    StandInArmedBar::install(handOff, RecordingFormat::mp4, false);
+    RecordingControllerWiring::installArmedBar(handOff, m_toolkit.recordingServices(), *m_toolkit.services().defaults);
+    // An armed region's bar is reported once drawn, with its controls.
+    handOff.makeArmedBar = [this, make = handOff.makeArmedBar](RecordingArmedBarCallbacks callbacks,
+                                                               QWidget* parent) -> QWidget* {
+        QWidget* bar = make(std::move(callbacks), parent);
+        if (!bar)
+            return bar;
+        const QPointer<QWidget> shown(bar);
+        // The recording picker's session has no id of the harness's.
+        const QString id = m_sessionClaimed ? QString() : m_sessionId;
+        new FirstFrame(bar, [this, id, shown] {
+            if (shown)
+                report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
+                                                 {QStringLiteral("what"), QStringLiteral("armedBar")},
+                                                 {QStringLiteral("rect"), globalRect(shown->parentWidget())},
+                                                 {QStringLiteral("controls"), armedBarControls(shown)}});
+        });
+        return bar;
+    };
     // A recording armed in another session (Ctrl+R) starts through the hand-off.
     handOff.startFromPicker = [this](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
                                      bool pin) {

@@ -2,11 +2,11 @@
 
 #include "CaptureSettingsSections.h"
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
-#include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"

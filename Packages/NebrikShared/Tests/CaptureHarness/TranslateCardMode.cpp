@@ -268,7 +268,8 @@ void present(Harness& harness, const QString& id, const QImage& image, const QRe
                              if (!weak)
                                  return;
                              TranslationResultModel& m = weak->model();
-                             for (auto it = m.statuses().cbegin(); it != m.statuses().cend(); ++it) {
+                             const QHash<QString, TranslationResultModel::EngineStatus> statuses = m.statuses();
+                             for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
                                  const bool isRunning =
                                      std::holds_alternative<TranslationResultModel::Running>(it.value());
                                  if (isRunning) {
@@ -285,7 +286,7 @@ void present(Harness& harness, const QString& id, const QImage& image, const QRe
                                                      std::holds_alternative<TranslationResultModel::Ready>(it.value())},
                                                     {QStringLiteral("status"), statusName(it.value())},
                                                     {QStringLiteral("source"), m.sourceDraft()},
-                                                    {QStringLiteral("text"), m.drafts().value(it.key())},
+                                                    {QStringLiteral("text"), m.draft(it.key())},
                                                     {QStringLiteral("ms"), since.elapsed()}};
                                  if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
                                      fields.insert(QStringLiteral("message"), failed->message);

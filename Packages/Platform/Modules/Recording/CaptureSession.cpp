@@ -8,6 +8,9 @@ namespace R = Platform::Recording;
 
 namespace {
 
+// How long the picture waits for the sound's first samples at most.
+constexpr int64_t kFirstSoundNs = 2'000'000'000;
+
 int64_t monotonicNs()
 {
     timespec now{};
@@ -69,6 +72,9 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
             if (onSound)
                 onSound(present ? R::SoundEvent::back : R::SoundEvent::lost);
         });
+        // A source the server refuses fails the start: the picture is then
+        // recorded without sound and the person is told.
+        m_sound.setWaitsUntilRecording(true);
         QString soundError;
         if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, &soundError)) {
             // The picture is recorded all the same; the person is told.
@@ -94,6 +100,15 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
     for (int i = 0; i < R::kFramePool; ++i) {
         m_pool.push_back(Slot{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()) * 4), 0});
         m_free.push_back(i);
+    }
+    // The picture starts with the sound: a busy server may send a new
+    // stream's first sound most of a second after opening it, and the movie
+    // would begin with a silence the microphone never heard. A source still
+    // quiet after the wait is recorded as it comes.
+    if (writerSettings.systemAudio || writerSettings.microphone) {
+        if (!m_sound.waitForSound(kFirstSoundNs))
+            std::fprintf(stderr, "[Nebrik] recording starts before its sound: no sound came within %.1f s\n",
+                         double(kFirstSoundNs) / 1e9);
     }
     // Slot 0 is now: setting up the sound and the encoders took time that is
     // no part of the recording.

@@ -3,8 +3,11 @@
 #include "Platform/Recording/RecordingModule.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -75,6 +78,12 @@ void SoundCapture::read(Source& source, pa_stream* stream)
         const int frames = int(bytes / (2 * sizeof(float)));
         // A hole in the stream says nothing of time: the clock finds the gap.
         if (data && !m_lost) {
+            if (!source.heard) {
+                source.heard = true;
+                std::lock_guard lock(m_heardMutex);
+                m_heard[source.index] = true;
+                m_heardChanged.notify_all();
+            }
             const int64_t now = monotonicNs();
             source.lastSampleNs = now;
             const int64_t position = source.clock.positionOf(frames, now, m_startNs.load());
@@ -227,11 +236,14 @@ void SoundCapture::lose(const char* how)
     m_lost = true;
     m_lostNs = now;
     m_nextAttemptNs = now + kRetryNs;
-    // The silence starts where the sound ended.
-    int64_t from = positionAt(now);
+    // The silence starts where the sound ended: where the sources' sound
+    // placed so far ends, which for a source that sent ahead of the clock
+    // lies after this moment.
+    std::optional<int64_t> ended;
     for (const Source& source : m_sources)
         if (source.wanted && source.clock.next())
-            from = std::min(from, std::max<int64_t>(*source.clock.next(), 0));
+            ended = std::min(ended.value_or(INT64_MAX), std::max<int64_t>(*source.clock.next(), 0));
+    const int64_t from = ended.value_or(positionAt(now));
     m_gaps.lost(from);
     std::fprintf(stderr, "[Nebrik] sound server lost at %.2f s of the recording (its sound ended at %.2f s): %s\n",
                  double(positionAt(now)) / kRate, double(from) / kRate, how);
@@ -353,7 +365,12 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
+    {
+        std::lock_guard lock(m_heardMutex);
+        m_heard[0] = m_heard[1] = false;
+    }
     for (int i = 0; i < 2; ++i) {
+        m_sources[i].heard = false;
         m_sources[i].self = this;
         m_sources[i].index = i;
         m_sources[i].wanted = false;
@@ -458,6 +475,21 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     pa_timeval_add(pa_gettimeofday(&when), kWatchUs);
     m_timer = api->time_new(api, &when, &SoundCapture::onTimer, this);
     return true;
+}
+
+bool SoundCapture::waitForSound(int64_t timeoutNs)
+{
+    bool wanted[2] = {false, false};
+    {
+        if (!m_loop)
+            return false;
+        Locked lock(m_loop);
+        for (const Source& source : m_sources)
+            wanted[source.index] = source.wanted;
+    }
+    std::unique_lock lock(m_heardMutex);
+    return m_heardChanged.wait_for(lock, std::chrono::nanoseconds(timeoutNs),
+                                   [&] { return (!wanted[0] || m_heard[0]) && (!wanted[1] || m_heard[1]); });
 }
 
 void SoundCapture::setStart(int64_t startNs)

@@ -20,9 +20,11 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 struct pa_threaded_mainloop;
@@ -61,6 +63,10 @@ public:
     void setWaitsUntilRecording(bool waits) { m_waitsUntilRecording = waits; }
     // Before start: told when the server goes away and comes back.
     void setPresence(Presence presence) { m_presence = std::move(presence); }
+    // After start: waits until every wanted source has handed over sound, at
+    // most `timeoutNs`; whether they all did. A server may open a stream at
+    // once and send its first sound most of a second later.
+    bool waitForSound(int64_t timeoutNs);
     // Moves the recording's start (before any sample is kept).
     void setStart(int64_t startNs);
     void stop();
@@ -73,6 +79,8 @@ private:
         pa_stream* stream = nullptr;
         Platform::Recording::SoundClock clock;
         int64_t lastSampleNs = 0;
+        // Sound came since the start (PulseAudio's thread only).
+        bool heard = false;
         // Blocks ahead of the clock, in order, and where each starts.
         std::deque<std::pair<std::vector<float>, int64_t>> held;
     };
@@ -113,4 +121,8 @@ private:
     pa_operation* m_probe = nullptr;
     int64_t m_probeSentNs = 0;
     Platform::Recording::SoundGaps m_gaps;
+    // Which sources have handed over sound since the start.
+    std::mutex m_heardMutex;
+    std::condition_variable m_heardChanged;
+    bool m_heard[2] = {false, false};
 };

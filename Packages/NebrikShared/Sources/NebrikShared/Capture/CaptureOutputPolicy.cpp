@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Files/FileMove.h"
 

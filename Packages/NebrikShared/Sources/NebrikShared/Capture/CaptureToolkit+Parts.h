@@ -5,10 +5,11 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
@@ -55,6 +56,7 @@ struct CaptureToolkit::Parts {
     std::unique_ptr<PresentationController> presentation;
     SystemDisplayCapturer capturer;
     AtSpiAccessibilityTree accessibility;
+    RegionOverlayPreferences overlayPreferences;
     // One overlay per display name, kept between sessions; a display that
     // moved or changed size gets a new one.
     std::map<QString, std::unique_ptr<RegionOverlayWindow>> overlays;

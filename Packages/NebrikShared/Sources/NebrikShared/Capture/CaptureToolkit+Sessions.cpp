@@ -4,11 +4,11 @@
 // the thread pool, the chrome windows, the accessibility probe, the session's
 // keys, the toast and the permission alert. Made over the toolkit's services.
 #include "NebrikShared/Capture/CaptureToolkit+Parts.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollSessionRecorder.h"
 #include "NebrikShared/Capture/ScrollCapture/UI/ScrollCaptureChromeWindows.h"
@@ -143,7 +143,7 @@ RegionOverlay* CaptureToolkit::Parts::overlayFor(const Platform::ScreenInfo& scr
                                                                            .stage = &stage,
                                                                            .accessibility = &accessibility,
                                                                            .recording = &handOff,
-                                                                           .defaults = services.defaults});
+                                                                           .preferences = &overlayPreferences});
     return slot.get();
 }
 

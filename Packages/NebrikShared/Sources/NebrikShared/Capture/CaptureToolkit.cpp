@@ -70,6 +70,7 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     , presentation(std::make_unique<PresentationController>())
     , capturer(*services.screens, *services.grabbing)
     , accessibility(*services.accessibility)
+    , overlayPreferences(*services.defaults)
 {
     makeRegions();
     scroll = std::make_unique<ScrollCaptureController>(scrollServices());

@@ -1,7 +1,7 @@
 // The keyboard of a presentation: the draw modifier held or tapped, and the
 // keys that pick tools, colours, backdrops, effects and snapshots.
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -69,7 +69,7 @@ void PresentationController::stopMonitors()
                 Platform::KeyboardMonitors::removeMonitor(**token);
         m_monitors.reset();
     }
-    m_drawKeyHeld = false;
+    m_drawKey.reset();
     endTapWatch();
 }
 
@@ -86,10 +86,8 @@ bool PresentationController::ownsKeyEvent() const
 
 // --- The draw modifier.
 
-void PresentationController::beginTapWatch(double time)
+void PresentationController::beginTapWatch()
 {
-    m_modifierDownAt = time;
-    m_tapSpoiled = false;
     if (!m_host.installsMonitors)
         return;
     if (!m_monitors)
@@ -107,8 +105,6 @@ void PresentationController::beginTapWatch(double time)
 
 void PresentationController::endTapWatch()
 {
-    m_modifierDownAt.reset();
-    m_tapSpoiled = false;
     if (!m_monitors)
         return;
     if (m_monitors->mouse)
@@ -133,9 +129,8 @@ void PresentationController::finishGestures()
 
 void PresentationController::applyHeld(bool held)
 {
-    if (held == m_drawKeyHeld)
+    if (!m_drawKey.setHeld(held))
         return;
-    m_drawKeyHeld = held;
     if (held && m_mode == Mode::passthrough) {
         setMode(Mode::transient);
     } else if (!held && m_mode == Mode::transient) {
@@ -158,26 +153,19 @@ void PresentationController::flagsChanged(const Platform::KeyboardEvent& event)
         return;
     const quint64 flags = event.modifierFlags & RecordingDrawingKeys::deviceIndependentMask;
     const bool held = isHeld(event.modifierFlags);
-    if (m_modifierDownAt && flags != *drawModifier && (flags & *drawModifier) == *drawModifier) {
-        // Another modifier joined: a combination is on its way, not a tap.
-        m_tapSpoiled = true;
-    }
-    if (!m_modifierDownAt && held && flags == *drawModifier) {
-        beginTapWatch(event.timestamp);
-    } else if (m_modifierDownAt && (flags & *drawModifier) != *drawModifier) {
-        const double began = *m_modifierDownAt;
-        const bool spoiled = m_tapSpoiled;
+    const PresentationDrawKey::Change change = m_drawKey.flagsChanged(flags, *drawModifier, held, event.timestamp);
+    if (change.watch == PresentationDrawKey::Watch::begin)
+        beginTapWatch();
+    else if (change.watch == PresentationDrawKey::Watch::end)
         endTapWatch();
-        if (!spoiled && event.timestamp - began < tapThreshold) {
-            // The press already made passthrough transient: the toggle goes
-            // by the mode before it, so a tap from passthrough turns drawing on.
-            const bool wasDrawing = m_mode == Mode::annotate;
-            m_drawKeyHeld = false;
-            if (m_mode == Mode::transient)
-                finishGestures();
-            setMode(wasDrawing ? Mode::passthrough : Mode::annotate);
-            return;
-        }
+    if (change.tapped) {
+        // The press already made passthrough transient: the toggle goes by the
+        // mode before it, so a tap from passthrough turns drawing on.
+        const bool wasDrawing = m_mode == Mode::annotate;
+        if (m_mode == Mode::transient)
+            finishGestures();
+        setMode(wasDrawing ? Mode::passthrough : Mode::annotate);
+        return;
     }
     applyHeld(held);
 }
@@ -198,8 +186,8 @@ bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const
     // The same press from the global and the local monitor is handled once.
     if (event.timestamp == m_lastKey.timestamp && event.keyCode == m_lastKey.keyCode)
         return m_lastKey.handled;
-    if (m_modifierDownAt)
-        m_tapSpoiled = true;
+    if (m_drawKey.isWatching())
+        m_drawKey.spoil();
     bool handled = false;
     const auto remember = [&](bool result) {
         m_lastKey = {event.timestamp, event.keyCode, result};

@@ -1,7 +1,7 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationToolbarActions.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -151,7 +151,7 @@ void PresentationController::stop()
         return;
     m_active = false;
     m_mode = Mode::passthrough;
-    m_drawKeyHeld = false;
+    m_drawKey.reset();
     stopMonitors();
     m_saveToolTimer.cancel();
     m_saveToolTimer = {};

@@ -13,6 +13,8 @@
 // host, or without a compositing window manager, a start presents nothing.
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Capture/Kit/PresentationModePort.h"
+#include "NebrikShared/Presentation/PresentationDrawKey.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -27,11 +29,11 @@
 
 namespace NebrikShared {
 
-class PresentationController final : public QObject, public LiveContextMenuHost {
+class PresentationController final : public QObject, public LiveContextMenuHost, public PresentationModePort {
     Q_OBJECT
 public:
     using Mode = PresentationInputMode;
-    static constexpr double tapThreshold = 0.3;
+    static constexpr double tapThreshold = PresentationDrawKey::tapThreshold;
     static constexpr double toolMemoryDelay = 0.3;
     static constexpr double toastSeconds = 1.6;
     static constexpr double textSize = 28;
@@ -50,10 +52,15 @@ public:
     void setHost(PresentationHost host);
     const PresentationHost& host() const { return m_host; }
 
-    bool isActive() const { return m_active; }
+    bool isActive() const override { return m_active; }
     Mode mode() const { return m_mode; }
     // The presentation overlays' windows in display order, then the lens's.
-    QList<uint32_t> overlayWindowIDs() const { return m_overlayWindowIDs; }
+    QList<uint32_t> overlayWindowIDs() const override { return m_overlayWindowIDs; }
+    // Through didChange.
+    QMetaObject::Connection observeChanges(QObject* receiver, std::function<void()> changed) override
+    {
+        return connect(this, &PresentationController::didChange, receiver, std::move(changed));
+    }
 
     // The physical flag of the key that draws while held; none: hold-to-draw off.
     std::optional<quint64> drawModifier;
@@ -99,7 +106,7 @@ public:
     void flagsChanged(const Platform::KeyboardEvent& event);
     bool keyDown(const Platform::KeyboardEvent& event, const QString& characters);
     // A click, right click or scroll anywhere while the draw modifier is down.
-    void noteTapSpoilingEvent() { m_tapSpoiled = true; }
+    void noteTapSpoilingEvent() { m_drawKey.spoil(); }
     // The local monitor swallows only keys meant for a surface (or no window).
     bool ownsKeyEvent() const;
 
@@ -124,8 +131,8 @@ public:
     std::optional<uint32_t> presentedDisplayID() const { return m_presentedDisplayID; }
     LiveAnnotationTool savedTool() const { return m_savedTool; }
     LiveAnnotationTool previousSavedTool() const { return m_previousSavedTool; }
-    bool drawKeyHeld() const { return m_drawKeyHeld; }
-    bool isTapWatching() const { return m_modifierDownAt.has_value(); }
+    bool drawKeyHeld() const { return m_drawKey.isHeld(); }
+    bool isTapWatching() const { return m_drawKey.isWatching(); }
     // The screens changed (Qt's screen signals call it; tests too).
     void screensDidChange();
 
@@ -162,7 +169,8 @@ private:
     void encodeAndDeliver(const std::optional<QImage>& image);
     void startMonitors();
     void stopMonitors();
-    void beginTapWatch(double time);
+    // The watch for clicks and scrolls that spoil a tap.
+    void beginTapWatch();
     void endTapWatch();
     void applyHeld(bool held);
     bool isHeld(quint64 flags) const;
@@ -188,9 +196,7 @@ private:
         quint32 keyCode = 0;
         bool handled = false;
     } m_lastKey;
-    bool m_drawKeyHeld = false;
-    std::optional<double> m_modifierDownAt;
-    bool m_tapSpoiled = false;
+    PresentationDrawKey m_drawKey;
     LiveAnnotationTool m_savedTool = LiveAnnotationTool::pen;
     LiveAnnotationTool m_previousSavedTool = LiveAnnotationTool::pen;
     Platform::ScheduledAction m_saveToolTimer;

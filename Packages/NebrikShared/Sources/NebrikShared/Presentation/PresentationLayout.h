@@ -2,14 +2,13 @@
 // The pure geometry of presentation mode: where the floating toolbar goes and
 // how its place is kept relative to a screen, which edge a dragged toolbar
 // docks to and where along it, where the magnifier lens sits beside the
-// pointer, the conversions to the top-left display spaces, which displays a
-// scope presents, and how ink follows a canvas that changes size.
+// pointer, the conversions to the top-left display spaces and which displays a
+// scope presents. (How ink follows a canvas that changes size is the live
+// canvas's own: LiveInkScaling.)
 //
 // Rectangles and points are global points with the origin at the bottom left
 // of the primary screen and y up (a QRectF's y is its bottom edge), unless a
 // function says otherwise. Stateless; any thread.
-#include "NebrikAnnotation/AnnotationElement.h"
-#include "NebrikAnnotation/Geometry.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Presentation/PresentationToolbarDock.h"
 
@@ -66,11 +65,5 @@ QRectF displayLocalRect(const QRectF& rect, const QRectF& screenFrame);
 
 QList<uint32_t> displaysToPresent(PresentationScope scope, std::optional<uint32_t> pinned,
                                   std::optional<uint32_t> pointer, const QList<uint32_t>& available);
-
-NebrikAnnotation::Geometry scaled(const NebrikAnnotation::Geometry& geometry, double sx, double sy);
-// Geometry by the two factors, line width and font size by the smaller one; a
-// size that is not positive, or no change, leaves the element as it is.
-NebrikAnnotation::AnnotationElement rescaled(const NebrikAnnotation::AnnotationElement& element, QSizeF from,
-                                             QSizeF to);
 
 }  // namespace NebrikShared::PresentationLayout

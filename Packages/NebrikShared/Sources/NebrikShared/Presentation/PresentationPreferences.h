@@ -10,7 +10,7 @@
 // Main thread (the store guards itself).
 #include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 #include "NebrikShared/Presentation/PresentationToolbarDock.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 

@@ -4,7 +4,7 @@
 #include "NebrikShared/Capture/CaptureDelivery.h"
 #include "NebrikShared/Capture/CaptureDragSupport.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QDir>

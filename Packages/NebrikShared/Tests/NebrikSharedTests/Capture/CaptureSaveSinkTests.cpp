@@ -1,7 +1,7 @@
 // The toolkit's own sink: what it saves and copies, and that every delivery
 // is announced once, complete, to each of its observers.
 #include "NebrikShared/Capture/CaptureSaveSink.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 

@@ -2,9 +2,9 @@
 // accessors answer with its own parts while it lives and stop the program
 // with a message before one was made and after it went.
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"

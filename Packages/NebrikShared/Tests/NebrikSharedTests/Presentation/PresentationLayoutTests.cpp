@@ -1,6 +1,6 @@
 // The pure geometry of presentation mode, in the model's y-up coordinates: the
-// toolbar's stored place, its docking edges, the lens beside the pointer, the
-// displays a scope presents and ink that follows a resized canvas.
+// toolbar's stored place, its docking edges, the lens beside the pointer and
+// the displays a scope presents.
 #include "NebrikShared/Presentation/PresentationLayout.h"
 #include "NebrikShared/Presentation/PresentationMagnifierGeometry.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
@@ -90,24 +90,6 @@ TEST(PresentationLayout, DisplaysAndConversions)
     EXPECT_EQ(Layout::cgRect(QRectF(10, 700, 100, 50), 1080), QRectF(10, 330, 100, 50));
     EXPECT_EQ(Layout::displayLocalRect(QRectF(1930, 700, 100, 50), QRectF(1920, 0, 1280, 1024)),
               QRectF(10, 274, 100, 50));
-}
-
-TEST(PresentationLayout, RescaledInk)
-{
-    NebrikAnnotation::AnnotationElement element;
-    element.geometry = NebrikAnnotation::Geometry::segment(QPointF(10, 20), QPointF(30, 40));
-    element.style.lineWidth = 3;
-    element.style.fontSize = 18;
-    element.style.leaderTip = QPointF(5, 5);
-    const auto out = Layout::rescaled(element, QSizeF(1000, 500), QSizeF(2000, 1500));
-    EXPECT_EQ(out.geometry, NebrikAnnotation::Geometry::segment(QPointF(20, 60), QPointF(60, 120)));
-    EXPECT_EQ(out.style.lineWidth, 6);
-    EXPECT_EQ(out.style.fontSize, 36);
-    EXPECT_EQ(out.style.leaderTip, QPointF(10, 15));
-    EXPECT_EQ(out.id, element.id);
-    EXPECT_EQ(Layout::rescaled(element, QSizeF(0, 500), QSizeF(2000, 1500)), element);
-    EXPECT_EQ(Layout::scaled(NebrikAnnotation::Geometry::rect(QRectF(1, 2, 3, 4)), 2, 3),
-              NebrikAnnotation::Geometry::rect(QRectF(2, 6, 6, 12)));
 }
 
 TEST(PresentationMagnifier, TheLensBesideThePointer)

@@ -5,6 +5,7 @@
 #include "RegionSessionScenario.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -218,12 +219,16 @@ TEST_F(RegionSessionScenario, AKeyboardHeldElsewhereCancelsAfterTwoSecondsWithAT
     ASSERT_NE(holder.window, 0u);
     ASSERT_TRUE(holder.process().waitForPrefix(QStringLiteral("grab taken")));
     moveTo({300, 300});
+    // The two seconds run from the session's start, which a loaded machine may
+    // show late: they are measured from the call that starts it.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const QString id = startShown(QStringLiteral("text"));
     const std::optional<QJsonObject> shown = harness->waitForEvent(QStringLiteral("shown"), id);
     const std::optional<QJsonObject> result = resultOf(id);
     ASSERT_TRUE(result && shown);
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
-    EXPECT_GE(result->value(QStringLiteral("t")).toInteger() - shown->value(QStringLiteral("t")).toInteger(), 1900);
+    EXPECT_GE(sinceStart.elapsed(), 1900);
     const QList<QJsonObject> toasts = harness->events(QStringLiteral("toast"));
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_FALSE(toasts[0].value(QStringLiteral("text")).toString().isEmpty());

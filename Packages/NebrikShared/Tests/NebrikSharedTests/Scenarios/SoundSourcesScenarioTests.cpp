@@ -85,6 +85,8 @@ public:
     void startHarness(const QString& server = {})
     {
         m_harness.emplace(home, QStringList{"PULSE_SERVER=" + (server.isEmpty() ? sound.server() : server)});
+        // Its log is read back, and shown with a failure.
+        harness().process().keepErrors();
         harness().start({"--save-folder", saveFolder});
         ASSERT_TRUE(harness().waitForEvent("ready")) << "no ready line";
     }
@@ -158,28 +160,42 @@ public:
             .contains(QRegularExpression("stikto_microphone\\s.*s16le 2ch 48000Hz"));
     }
 
-    // Sound alone for about four seconds; the file and the wall time from the
-    // first tick to the stop (empty when it failed).
+    // Sound alone for about four seconds; the file and its length (empty when
+    // it failed).
     std::pair<QString, double> recordSoundAlone(const QString& options)
     {
         const QString id = start("audio", options);
-        QElapsedTimer wall;
+        const auto started = harness().waitForEvent("started", id);
         // Recorded from the first sound on: the start itself (the server's
         // answer, the recording module's first load) is no part of it.
-        if (!firstSound(id))
+        const auto first = firstSound(id);
+        if (!started || !first)
             return {};
-        wall.start();
         if (!tickAt(id, 4))
             return {};
         EXPECT_TRUE(callHarness("Stop").ok);
-        const double seconds = double(wall.elapsed()) / 1000;
+        const auto idle = harness().waitFor(
+            [&](const QJsonObject& o) {
+                return o.value("event") == "audio" && o.value("id") == id && o.value("state") == "idle";
+            },
+            0, kTimeoutMs);
         const auto done = result(id);
-        if (!done || done->value("result") != "file")
+        if (!idle || !done || done->value("result") != "file")
             return {};
-        EXPECT_NEAR(seconds, done->value("duration").toDouble(), 0.6) << "the bar's clock keeps to the wall clock";
+        // The bar's clock keeps to the wall clock: the recording lasts from
+        // its first sound (which a loaded machine may hand over as a backlog
+        // before the first level line) to the stop, so no less than from the
+        // first level line to the bar going idle, and no more than from the
+        // Start call (the sources close a moment after the bar goes idle).
+        // Timed by the harness's own lines (`t`): the test reads them most of
+        // a second late on a loaded machine.
+        const auto at = [](const std::optional<QJsonObject>& line) { return line->value("t").toDouble() / 1000; };
+        const double duration = done->value("duration").toDouble();
+        EXPECT_GE(duration, at(idle) - at(first) - 0.3) << "no sound lost";
+        EXPECT_LE(duration, at(idle) - at(started) + 0.6) << "no sound made up";
         const double length = decodeSound(done->value("path").toString()).seconds();
-        EXPECT_NEAR(length, done->value("duration").toDouble(), 0.3) << "the file is as long as the time recorded";
-        return {done->value("path").toString(), seconds};
+        EXPECT_NEAR(length, duration, 0.3) << "the file is as long as the time recorded";
+        return {done->value("path").toString(), duration};
     }
 
     // Checks a recording of a 440 Hz tone that ran `seconds`.
@@ -187,14 +203,13 @@ public:
     {
         const DecodedSound decoded = decodeSound(path);
         ASSERT_GT(decoded.seconds(), 1) << what;
-        // The wall clock is read late on a loaded machine: a lost stretch
-        // would be seconds.
-        EXPECT_NEAR(decoded.seconds(), seconds, 0.6) << what << ": as long as the time recorded";
-        // A loaded machine may hand over the first samples up to a second late;
-        // what is lost in bursts shows after that.
-        const double from = 1.0;
+        EXPECT_NEAR(decoded.seconds(), seconds, 0.3) << what << ": as long as the time recorded";
+        const double from = 0.3;
+        QStringList profile;
+        for (const double rms : decoded.rmsPerTenth())
+            profile << QString::number(rms, 'f', 3);
         EXPECT_EQ(quietBlocks(decoded, from, decoded.seconds() - 0.1, kToneRms).join(", ").toStdString(), "")
-            << what << ": the tone sounds in every 100 ms";
+            << what << ": the tone sounds in every 100 ms; RMS per 100 ms: " << profile.join(" ").toStdString();
         EXPECT_NEAR(decoded.frequency(from, decoded.seconds() - 0.1, kToneRms), 440, 4.4) << what;
     }
 
@@ -227,9 +242,7 @@ TEST_F(SoundSourcesScenario, SoundAloneKeepsEverySampleOfSourcesOfEveryFormat)
     }
 }
 
-// Off until a screen recording's microphone starts with its picture: on a
-// loaded machine its first 1.2 s came out quiet in two runs out of three.
-TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingKeepsEverySampleOfTheMicrophone)
+TEST_F(SoundSourcesScenario, AScreenRecordingKeepsEverySampleOfTheMicrophone)
 {
     struct Case {
         const char* name;
@@ -244,7 +257,7 @@ TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingKeepsEverySampleOfTheMicro
         ASSERT_TRUE(done) << c.name;
         ASSERT_EQ(done->value("result"), "file") << c.name << "\n" << errorsText().toStdString();
         const QString path = done->value("path").toString();
-        expectWholeTone(path, 4.0, c.name);
+        expectWholeTone(path, done->value("duration").toDouble(), c.name);
         m_harness.reset();
         m_tone.reset();
         m_listener.reset();
@@ -372,20 +385,15 @@ TEST_F(SoundSourcesScenario, SoundAloneGoesOnThroughAServerThatDiesAndComesBack)
         << "the tone before it went";
 }
 
-// Off until its silence window is measured from the server's real end: on this
-// desktop the sound of the killed server still reaches the file after the
-// window opens, so the check fails although the recording goes on.
-TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingGoesOnThroughAServerThatDiesAndComesBack)
+TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndComesBack)
 {
     m_tone = play(440, 60);
     startHarness();
-    const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <12.0>, 'systemAudio': <true>}");
-    // Recording once its stream is on the server.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            return !sound.pactl({"list", "short", "source-outputs"}).trimmed().isEmpty();
-        },
-        kTimeoutMs));
+    // Stopped by the test once the server is back: on a loaded machine its
+    // relaunch alone may take seconds.
+    const QString id = start("recordMovie", "{'rect': <[0, 0, 320, 240]>, 'seconds': <120.0>, 'systemAudio': <true>}");
+    // Start answers before the movie begins (by most of a second on a loaded
+    // machine): these times are late against the movie's by that much.
     QElapsedTimer wall;
     wall.start();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= 2500; }, kTimeoutMs));
@@ -397,25 +405,52 @@ TEST_F(SoundSourcesScenario, DISABLED_AScreenRecordingGoesOnThroughAServerThatDi
     EXPECT_LT(double(wall.elapsed()) / 1000 - lostAt, 2) << "told at once";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= 4500; }, kTimeoutMs));
     const int beforeBack = harness().lineCount();
+    const double relaunchedAt = double(wall.elapsed()) / 1000;
     ASSERT_TRUE(sound.relaunch(30000));
     m_tone = play(440, 60);
     ASSERT_TRUE(listenTo("stikto_null.monitor"));
     ASSERT_TRUE(toast(kBack, beforeBack)) << errorsText().toStdString();
     const double backAt = double(wall.elapsed()) / 1000;
-    ASSERT_LT(backAt, 9) << "the server came back with time left to record";
+    // Five seconds more: a new null sink sends its first sound up to two
+    // seconds late.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return wall.elapsed() >= (backAt + 5) * 1000; }, kTimeoutMs));
+    ASSERT_TRUE(callHarness("Stop").ok);
 
     const auto done = result(id);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->value("result"), "file") << errorsText().toStdString();
     const QString path = done->value("path").toString();
-    EXPECT_NEAR(streamSeconds(probe(path), "audio"), 12, 0.3) << "sound as long as the recording";
+    const QJsonObject streams = probe(path);
+    EXPECT_NEAR(streamSeconds(streams, "audio"), done->value("duration").toDouble(), 0.3)
+        << "sound as long as the recording";
+    EXPECT_NEAR(streamSeconds(streams, "audio"), streamSeconds(streams, "video"), 0.3) << "and as its picture";
+
+    // The log says where in the movie the sound ended and came back; the wall
+    // clock says that is no later than the kill and as long as the server was
+    // gone (from the kill to its relaunch at least, to the toast at most),
+    // and the file says it holds silence there.
+    const QString log = errorsText();
+    const QRegularExpressionMatch gap =
+        QRegularExpression(R"(sound server back at ([\d.]+) s of the recording: ([\d.]+) s of silence from ([\d.]+) s)")
+            .match(log);
+    ASSERT_TRUE(gap.hasMatch()) << log.toStdString();
+    const double soundEnded = gap.captured(3).toDouble();
+    const double soundBack = gap.captured(1).toDouble();
+    EXPECT_LE(soundEnded, lostAt + 0.1) << "the sound ended with the server";
+    EXPECT_GE(soundBack - soundEnded, relaunchedAt - lostAt - 0.5) << "the gap is as long as the server was gone";
+    EXPECT_LE(soundBack - soundEnded, backAt - lostAt + 0.5) << "the gap is as long as the server was gone";
     const DecodedSound decoded = decodeSound(path);
-    // The recording's time starts a little after its stream: the gap is
-    // looked for with room to spare.
-    EXPECT_EQ(loudBlocks(decoded, lostAt + 0.5, backAt - 1.0, kSilenceRms).join(", ").toStdString(), "")
-        << "silence while the server was gone";
-    EXPECT_EQ(quietBlocks(decoded, backAt + 1.5, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(), "")
-        << "the tone after it came back";
+    QStringList profile;
+    for (const double rms : decoded.rmsPerTenth())
+        profile << QString::number(rms, 'f', 3);
+    EXPECT_EQ(loudBlocks(decoded, soundEnded + 0.2, soundBack - 0.2, kSilenceRms).join(", ").toStdString(), "")
+        << "silence while the server was gone; RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, 0.3, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
+        << "the tone before it went; RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(),
+              "")
+        << "the tone after it came back (a new null sink starts sending seconds late); RMS per 100 ms: "
+        << profile.join(" ").toStdString();
 }
 
 }  // namespace

@@ -130,9 +130,14 @@ TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
     const QString english = translated->value(QStringLiteral("text")).toString();
     EXPECT_TRUE(english.contains(QStringLiteral("dog"), Qt::CaseInsensitive)) << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("house"), Qt::CaseInsensitive)) << english.toStdString();
-    const QString log = QString::fromUtf8(
-        TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("TOTAL      ok via "))) << log.toStdString();
+    // The run ends just after the card shows its result: its last line may come a moment later.
+    const QString logPath = home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(logPath)).contains(QStringLiteral("TOTAL      ok via "));
+        },
+        timeoutMs))
+        << TestSupport::readFile(logPath).toStdString();
     // The translation is kept in the history of the data folder the harness holds.
     const QString history = home.dataHome() + QStringLiteral("/app.nebrik.zelvar/translation-history.jsonl");
     EXPECT_TRUE(TestSupport::waitUntil(
@@ -347,9 +352,7 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
         << TestSupport::readFile(defaults).toStdString();
 }
 
-// Off until the card's floating scroll bar is read while it shows: the card
-// reports no bar once the wheel has scrolled it.
-TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
+TEST_F(TranslationCardScenario, ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
 {
     launchEnglish({QStringLiteral("appearanceMode=\"dark\"")});
     const QString id = openPicture();
@@ -402,10 +405,15 @@ TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAnd
     EXPECT_TRUE(at.value(QStringLiteral("scrolls")).toBool()) << QJsonDocument(at).toJson().toStdString();
     const QRect engineBefore = rectOf(at.value(QStringLiteral("engine")));
     const QRect card = rectOf(at.value(QStringLiteral("card")));
-    // The wheel over the card's lower part (below the source editor) scrolls it.
-    const QPoint wheelAt(card.center().x(), card.bottom() - 40);
+    // The bar floats over the room the sections keep on their trailing edge,
+    // and fades out soon after a scroll unless the pointer is on it. The wheel
+    // turns there (over the card's lower part, below the source editor), and
+    // the pointer moves a pixel after it: the bar that came up under the
+    // pointer then has it, and stays while it is read.
+    const QPoint wheelAt(engineBefore.right() + 6, card.bottom() - 40);
     xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5")});
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5"),
+             QStringLiteral("mousemove_relative"), QStringLiteral("0"), QStringLiteral("1")});
     QJsonObject scrolled;
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -414,13 +422,25 @@ TEST_F(TranslationCardScenario, DISABLED_ALongStackedSourceScrollsInItsEditorAnd
         },
         timeoutMs))
         << QJsonDocument(scrolled).toJson().toStdString();
-    // The bar floats over the room the content keeps for it; the pointer on it keeps it shown.
     ASSERT_TRUE(scrolled.contains(QStringLiteral("scrollBar"))) << QJsonDocument(scrolled).toJson().toStdString();
     const QRect bar = rectOf(scrolled.value(QStringLiteral("scrollBar")));
+    EXPECT_TRUE(bar.contains(wheelAt)) << QJsonDocument(scrolled).toJson().toStdString();
     EXPECT_LE(rectOf(scrolled.value(QStringLiteral("engine"))).right(), bar.left())
         << "the sections end where the bar begins";
-    moveTo(bar.center());
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-scrolling")).isEmpty());
+
+    // The pointer gone from it, the bar fades out; the card stays scrolled.
+    moveTo(card.center() - QPoint(40, 0));
+    QJsonObject later;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            later = controls();
+            return !later.contains(QStringLiteral("scrollBar"));
+        },
+        timeoutMs))
+        << QJsonDocument(later).toJson().toStdString();
+    EXPECT_EQ(rectOf(later.value(QStringLiteral("engine"))).top(),
+              rectOf(scrolled.value(QStringLiteral("engine"))).top());
 }
 
 TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)

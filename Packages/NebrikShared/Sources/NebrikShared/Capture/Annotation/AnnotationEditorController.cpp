@@ -28,6 +28,55 @@ QString startProviderID()
 
 }  // namespace
 
+class AnnotationEditorController::DocumentAccess final : public AnnotationDocumentAccess {
+public:
+    explicit DocumentAccess(AnnotationEditorController& editor) : m_editor(editor) {}
+
+    AnnotationDocument& document() override { return m_editor.m_document; }
+    void setDocument(AnnotationDocument document) override { m_editor.setDocument(std::move(document)); }
+    void mutate(const QUuid& id, const ElementChange& change) override { m_editor.mutate(id, change); }
+    void mutateSelection(const ElementChange& change) override { m_editor.mutateSelection(change); }
+    void insert(Element element) override { m_editor.m_elementCommands.insertRespectingZOrder(std::move(element)); }
+    NebrikAnnotation::MosaicEngine& mosaic() override { return *m_editor.m_mosaic; }
+    void announceDocument() override { m_editor.announceDocument(); }
+    void notify() override { m_editor.notify(); }
+
+    Tool tool() const override { return m_editor.m_tool; }
+    void setTool(Tool tool, bool keepSelection) override
+    {
+        m_editor.m_keepSelectionOnToolChange = keepSelection;
+        m_editor.setTool(tool);
+        m_editor.m_keepSelectionOnToolChange = false;
+    }
+    AnnotationStyle currentStyle() const override { return m_editor.currentStyle(); }
+    QString nextStepLabel() const override { return m_editor.nextStepLabel(); }
+    void showStyle(const Element& element) override { m_editor.m_style.show(element); }
+    bool showsStyleControls() const override { return m_editor.m_styleCommands.showsStyleControls(); }
+    void persistDefaults() override { m_editor.persistDefaults(); }
+
+    bool isMidEdit() const override
+    {
+        return m_editor.m_gesture.baseline || m_editor.m_history.hasOpenStep() ||
+               m_editor.m_styleCommands.isColorGestureOpen() || m_editor.m_inlineEdits.isOpen() ||
+               m_editor.m_gesture.draftID;
+    }
+    void closeOpenSteps() override
+    {
+        m_editor.m_styleCommands.commitColorGesture();
+        m_editor.m_history.closeRun();
+    }
+
+    std::optional<double> doubleClickInterval() const override
+    {
+        const std::function<double()>& chosen = m_editor.m_options.doubleClickInterval;
+        return chosen ? std::optional<double>(chosen()) : std::nullopt;
+    }
+    QSizeF clampWatermarkOffset(QSizeF offset) const override { return m_editor.clampWatermarkOffset(offset); }
+
+private:
+    AnnotationEditorController& m_editor;
+};
+
 AnnotationEditorController::AnnotationEditorController(AnnotationDocument document, AnnotationEditorOptions options,
                                                        Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
                                                        NebrikAnnotation::PixelBufferPool& pixelBuffers,
@@ -35,99 +84,20 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     : QObject(parent)
     , m_options(std::move(options))
     , m_document(std::move(document))
+    , m_access(std::make_unique<DocumentAccess>(*this))
     , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base, pixelBuffers))
     , m_selection([this](Field field) { Q_EMIT changed(field); })
     , m_history(
           scheduler, [this] { return m_document.snapshot(); }, [this](Field field) { Q_EMIT changed(field); })
     , m_style(defaults, scheduler, m_options.persistsDefaults, m_options.defaultsWriteInterval,
               [this](Field field) { Q_EMIT changed(field); })
-    , m_styleCommands({
-                          .document = [this]() -> AnnotationDocument& { return m_document; },
-                          .tool = [this] { return m_tool; },
-                          .setTool =
-                              [this](AnnotationTool tool, bool keepSelection) {
-                                  m_keepSelectionOnToolChange = keepSelection;
-                                  setTool(tool);
-                                  m_keepSelectionOnToolChange = false;
-                              },
-                          .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
-                          .mutateSelection = [this](const auto& change) { mutateSelection(change); },
-                          .announceDocument = [this] { announceDocument(); },
-                          .notify = [this] { notify(); },
-                          .doubleClickInterval = m_options.doubleClickInterval,
-                      },
-                      m_style, m_selection, m_history, scheduler, recentColors)
+    , m_styleCommands(*m_access, m_style, m_selection, m_history, scheduler, recentColors)
     , m_recognition(scheduler, startProviderID(), [this](Field field) { Q_EMIT changed(field); })
-    , m_translateMode({
-                          .document = [this]() -> AnnotationDocument& { return m_document; },
-                          .mosaic = [this]() -> NebrikAnnotation::MosaicEngine& { return *m_mosaic; },
-                          .selectTool =
-                              [this] {
-                                  if (m_tool != AnnotationTool::select)
-                                      setTool(AnnotationTool::select);
-                              },
-                          .showsStyleControls = [this] { return m_styleCommands.showsStyleControls(); },
-                          .isMidEdit =
-                              [this] {
-                                  return m_gesture.baseline || m_history.hasOpenStep() ||
-                                         m_styleCommands.isColorGestureOpen() || m_inlineEdits.isOpen() ||
-                                         m_gesture.draftID;
-                              },
-                          .announceDocument = [this] { announceDocument(); },
-                          .notify = [this] { notify(); },
-                      },
-                      m_recognition, m_selection, m_history, scheduler, m_options.supportsTranslation)
-    , m_inlineEdits({
-                        .document = [this]() -> AnnotationDocument& { return m_document; },
-                        .currentStyle = [this] { return currentStyle(); },
-                        .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
-                        .insert =
-                            [this](AnnotationElement element) {
-                                m_elementCommands.insertRespectingZOrder(std::move(element));
-                            },
-                        .announceDocument = [this] { announceDocument(); },
-                        .notify = [this] { notify(); },
-                    },
-                    m_gesture, m_selection, m_history)
-    , m_elementCommands({
-                            .document = [this]() -> AnnotationDocument& { return m_document; },
-                            .closeOpenSteps =
-                                [this] {
-                                    m_styleCommands.commitColorGesture();
-                                    m_history.closeRun();
-                                },
-                            .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
-                            .announceDocument = [this] { announceDocument(); },
-                            .notify = [this] { notify(); },
-                        },
-                        m_selection, m_history)
-    , m_adjustments({
-                        .document = [this]() -> const AnnotationDocument& { return m_document; },
-                        .tool = [this] { return m_tool; },
-                        .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
-                        .clampWatermarkOffset = [this](QSizeF offset) { return clampWatermarkOffset(offset); },
-                        .notify = [this] { notify(); },
-                    },
-                    m_selection, m_history, m_style, m_styleCommands, m_inlineEdits)
-    , m_pointer({
-                    .document = [this]() -> AnnotationDocument& { return m_document; },
-                    .setDocument = [this](AnnotationDocument document) { setDocument(std::move(document)); },
-                    .tool = [this] { return m_tool; },
-                    .setTool = [this](AnnotationTool tool) { setTool(tool); },
-                    .currentStyle = [this] { return currentStyle(); },
-                    .nextStepLabel = [this] { return nextStepLabel(); },
-                    .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
-                    .mutateSelection = [this](const auto& change) { mutateSelection(change); },
-                    .insert =
-                        [this](AnnotationElement element) {
-                            m_elementCommands.insertRespectingZOrder(std::move(element));
-                        },
-                    .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
-                    .persistDefaults = [this] { persistDefaults(); },
-                    .announceDocument = [this] { announceDocument(); },
-                    .notify = [this] { notify(); },
-                },
-                m_gesture, m_selection, m_history, m_style, m_inlineEdits, scheduler)
+    , m_translateMode(*m_access, m_recognition, m_selection, m_history, scheduler, m_options.supportsTranslation)
+    , m_inlineEdits(*m_access, m_gesture, m_selection, m_history)
+    , m_elementCommands(*m_access, m_selection, m_history)
+    , m_adjustments(*m_access, m_selection, m_history, m_style, m_styleCommands, m_inlineEdits)
+    , m_pointer(*m_access, m_gesture, m_selection, m_history, m_style, m_inlineEdits, scheduler)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(defaults), m_tool);

@@ -26,6 +26,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationAdjustments.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
@@ -215,6 +216,10 @@ Q_SIGNALS:
     void changed(NebrikShared::AnnotationEditorController::Field field);
 
 private:
+    // What the parts ask of the editor, answered from its state and its other
+    // parts; kept apart so that the parts' requests stay off the public face.
+    class DocumentAccess;
+
     template <typename T>
     void publish(T& field, T value, Field name);
     // The canvas redraws; a held translation result checks whether it may land.
@@ -235,6 +240,8 @@ private:
     AnnotationTool m_tool = AnnotationTool::arrow;
     bool m_toolbarPlacedAbove = false;
 
+    // Made before the parts, which hold it by reference.
+    std::unique_ptr<DocumentAccess> m_access;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
     AnnotationSelection m_selection;
     AnnotationEditHistory m_history;

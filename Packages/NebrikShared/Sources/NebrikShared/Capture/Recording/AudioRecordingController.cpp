@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 // file it shows. A delivery that fails keeps the movie where keptPartialFile()
 // says, so that the failure can name it. Main thread; the engine's start,
 // stop and cancel run in order on the background the ports give.
+#include "NebrikShared/Capture/PinnedContent/Audio/WaveformAccumulator.h"
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
-#include "NebrikShared/Capture/Recording/WaveformAccumulator.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QDateTime>

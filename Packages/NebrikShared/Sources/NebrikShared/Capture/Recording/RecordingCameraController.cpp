@@ -1,10 +1,10 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraFraming.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraLayout.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraRenderer.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"

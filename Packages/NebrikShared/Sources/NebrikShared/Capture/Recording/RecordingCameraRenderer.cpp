@@ -1,7 +1,7 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraRenderer.h"
 
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraFraming.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
 

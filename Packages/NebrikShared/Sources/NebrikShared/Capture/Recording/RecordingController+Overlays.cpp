@@ -3,9 +3,9 @@
 // the drawing over, and a recorded window followed as it moves.
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Kit/PresentationModePort.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
-#include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 
 #include <QDebug>
@@ -94,8 +94,7 @@ void RecordingController::observePresentationMode()
 {
     if (m_presentationObserver || !m_ports.presentation)
         return;
-    m_presentationObserver = connect(m_ports.presentation, &PresentationController::didChange, this,
-                                     &RecordingController::presentationChanged);
+    m_presentationObserver = m_ports.presentation->observeChanges(this, [this] { presentationChanged(); });
 }
 
 void RecordingController::stopObservingPresentationMode()

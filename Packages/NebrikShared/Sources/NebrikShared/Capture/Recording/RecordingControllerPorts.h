@@ -23,7 +23,7 @@ class Scheduler;
 
 namespace NebrikShared {
 
-class PresentationController;
+class PresentationModePort;
 class RecordingHUDModel;
 
 // The capture engine as the controller sees it. Completions come on the main
@@ -229,7 +229,7 @@ struct RecordingControllerPorts {
     // The frame of the display with that number, in global points.
     std::function<std::optional<QRectF>(uint32_t displayID)> screenFrame;
     // The presentation mode to keep in step with; none when null.
-    PresentationController* presentation = nullptr;
+    PresentationModePort* presentation = nullptr;
     // The build's channel decides whether there is a draw key at all.
     std::function<BuildTarget()> buildTarget;
 };

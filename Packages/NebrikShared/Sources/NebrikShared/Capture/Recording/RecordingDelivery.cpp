@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
 #include "NebrikShared/Capture/Recording/MovieRemuxer.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"

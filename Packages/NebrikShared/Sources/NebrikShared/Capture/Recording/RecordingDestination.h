@@ -1,7 +1,8 @@
 #pragma once
 // Where finished recordings go and what they are called, and the delivered
 // format the user prefers.
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/RecordingFormat.h"
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -12,8 +13,6 @@ class UserDefaults;
 }
 
 namespace NebrikShared {
-
-enum class RecordingFormat { mp4, gif };
 
 namespace RecordingFormats {
 inline constexpr char kDefaultsKey[] = "recording.format";

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"

@@ -25,7 +25,7 @@ class PixelBufferPool;
 namespace NebrikShared {
 
 class PinnedStickerMagnifyEventRouter;
-class PresentationController;
+class PresentationModePort;
 
 struct RecordingServices {
     Platform::Scheduler* clock = nullptr;
@@ -37,7 +37,7 @@ struct RecordingServices {
     NebrikAnnotation::PixelBufferPool* pixelBuffers = nullptr;
     Platform::WindowStack* windowStack = nullptr;
     // None: a recording keeps no presentation in step.
-    PresentationController* presentation = nullptr;
+    PresentationModePort* presentation = nullptr;
 };
 
 }  // namespace NebrikShared

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "Platform/System/SessionAccess.h"
 #include "Platform/X11/X11ScreenGrabber.h"
 

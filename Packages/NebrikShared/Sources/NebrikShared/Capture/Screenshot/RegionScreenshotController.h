@@ -13,7 +13,7 @@
 // Overlays, the engine and the desktop come in through RegionSessionEnvironment,
 // so that the controller runs with fakes in tests. Main thread.
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/WindowImageTrimmer.h"

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/X11/X11Compositor.h"
 #include "Platform/X11/X11OpaquePixels.h"

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotRunLoopProbes.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -61,41 +61,43 @@ std::optional<ScrollStitcher::Motion> ScrollCaptureController::motion(const Loop
     return ScrollStitcher::Motion{expected, false};
 }
 
-void ScrollCaptureController::placed(const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar)
+void ScrollCaptureController::placed(LoopState& loop, const std::optional<ScrollStitcher::Result>& r,
+                                     std::optional<double> bar)
 {
     if (!r || !r->delta)
         return;
-    m_loop.sinceReference = 0;
-    m_loop.barAtReference = bar;
+    loop.sinceReference = 0;
+    loop.barAtReference = bar;
 }
 
 bool ScrollCaptureController::alive(quint64 run) const
 {
-    return m_active && m_autoMode && run == m_autoRun;
+    const auto* automatic = std::get_if<Automatic>(&m_phase);
+    return automatic && automatic->run == run;
 }
 
 void ScrollCaptureController::switchToAuto()
 {
-    if (!m_active || !m_autoAvailable || m_autoMode)
+    if (!isActive() || !m_options.autoAvailable || isAutoMode())
         return;
     stopTimer();
-    m_autoMode = true;
+    const Automatic automatic = startAutomatic();
+    const quint64 run = automatic.run;
+    enter(automatic);
     m_model.setAutoMode(true);
     m_model.setPaused(false);
     setBorderPaused(false);
     m_lostScore = 0;
     if (m_grabber)
         m_grabber->setConvertsOnDemand(true);
-    const quint64 run = ++m_autoRun;
     later(0, [this, run] { runAutoLoop(run); });
 }
 
 void ScrollCaptureController::switchToManual()
 {
-    if (!m_active || !m_autoMode)
+    if (!isAutoMode())
         return;
-    ++m_autoRun;
-    m_autoMode = false;
+    enter(ByHand{});
     m_pointerToRestore.reset();
     m_model.setAutoMode(false);
     if (m_grabber)
@@ -103,7 +105,7 @@ void ScrollCaptureController::switchToManual()
     const quint64 session = m_session;
     later(0, [this, session] {
         // A switch back to auto before this turn keeps the timer off.
-        if (!m_active || m_autoMode || session != m_session)
+        if (!isActive() || isAutoMode() || session != m_session)
             return;
         captureTick();
         startTimer();
@@ -118,8 +120,12 @@ void ScrollCaptureController::runAutoLoop(quint64 run)
     readBar();
     waitSettled(0.5, [this, run](bool) {
         const auto begin = [this, run] {
-            m_loop = LoopState{};
-            m_loop.barAtReference = readBar();
+            LoopState* loop = loopOf(run);
+            if (loop)
+                *loop = LoopState{};
+            const std::optional<double> bar = readBar();
+            if (loop)
+                loop->barAtReference = bar;
             step(run);
         };
         if (!alive(run) || !m_grabber)
@@ -135,15 +141,17 @@ void ScrollCaptureController::step(quint64 run)
 {
     if (!alive(run) || !m_document || m_document->frameHeight() < 1)
         return;
-    const int lines = stepLines(m_loop, m_document->frameHeight());
-    m_loop.lines = lines;
+    LoopState& loop = *loopOf(run);
+    const int lines = stepLines(loop, m_document->frameHeight());
+    loop.lines = lines;
     injectLines(lines, run, [this, run, lines](bool allToProcess) {
-        m_loop.sinceReference += lines;
+        if (LoopState* loop = loopOf(run))
+            loop->sinceReference += lines;
         const auto afterWait = [this, run, allToProcess] {
             if (!alive(run))
                 return;
             const std::optional<double> v = readBar();
-            ingestSettled(run, motion(m_loop, v),
+            ingestSettled(run, motion(*loopOf(run), v),
                           [this, run, v, allToProcess](std::optional<ScrollStitcher::Result> r) {
                               if (!alive(run))
                                   return;
@@ -159,42 +167,44 @@ void ScrollCaptureController::step(quint64 run)
 void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::Result> r, std::optional<double> v,
                                      bool allToProcess)
 {
-    LoopState& s = m_loop;
+    // Gone once the loop ends: each branch that ends it returns at once.
+    LoopState& s = *loopOf(run);
     const auto next = [this, run] { later(0, [this, run] { step(run); }); };
     if (!r || !r->delta) {
         // Steps that lose the overlap count even when a recovery finds it
         // again: the same step would only lose it again, back and forth.
         ++s.lostSteps;
         recoverOverlap(s.lines, run, [this, run, next](bool recovered) {
-            if (!alive(run))
+            LoopState* loop = loopOf(run);
+            if (!loop)
                 return;
             if (recovered) {
-                m_loop.failedRecoveries = 0;
-            } else if (++m_loop.failedRecoveries >= T::maxFailedSteps) {
+                loop->failedRecoveries = 0;
+            } else if (++loop->failedRecoveries >= T::maxFailedSteps) {
                 switchToManual();
                 return;
             }
-            if (m_loop.lostSteps >= T::maxFailedSteps) {
+            if (loop->lostSteps >= T::maxFailedSteps) {
                 if (m_services.log)
                     m_services.log(QStringLiteral("scroll capture: the overlap was lost %1 steps in a row; "
                                                   "scrolling is left to the person")
-                                       .arg(m_loop.lostSteps));
+                                       .arg(loop->lostSteps));
                 switchToManual();
                 return;
             }
-            m_loop.fraction = std::max(m_loop.fraction * T::overshootShrink, T::minFraction);
-            m_loop.cleanStreak = 0;
+            loop->fraction = std::max(loop->fraction * T::overshootShrink, T::minFraction);
+            loop->cleanStreak = 0;
             next();
         });
         return;
     }
     const int moved = s.sinceReference;
-    placed(r, v);
+    placed(s, r, v);
     const int delta = *r->delta;
     if (delta < 3) {
-        if (allToProcess && !m_pidProven) {
+        if (allToProcess && m_hearing != Hearing::proven) {
             if (++m_pidSilentNudges >= T::maxUnresponsive)
-                m_pidDeaf = true;
+                m_hearing = Hearing::deaf;
             return next();
         }
         if (s.pxPerLine > 0) {
@@ -230,7 +240,7 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
         return next();
     }
     if (allToProcess)
-        m_pidProven = true;
+        m_hearing = Hearing::proven;
     s.lostSteps = 0;
     if (r->join == ScrollStitcher::Result::Join::blind) {
         // Where the wheel steps put it: nothing measured. Without a bar a blank
@@ -270,7 +280,7 @@ void ScrollCaptureController::waitSettled(double timeout, std::function<void(boo
         return done(false);
     const ScrollSettleState baseline = m_grabber->settleState();
     const double start = m_services.clock->uptime();
-    if (!m_active)
+    if (!isActive())
         return done(false);
     const double motionDeadline = start + std::min(timeout, T::motionWait);
     const double deadline = start + timeout;
@@ -278,7 +288,7 @@ void ScrollCaptureController::waitSettled(double timeout, std::function<void(boo
     auto rest = std::make_shared<std::function<void(bool)>>();
     *rest = [this, session, deadline, done, weakRest = std::weak_ptr<std::function<void(bool)>>(rest)](bool moved) {
         const std::shared_ptr<std::function<void(bool)>> self = weakRest.lock();
-        if (!m_active || session != m_session || !m_grabber || m_services.clock->uptime() >= deadline)
+        if (!isActive() || session != m_session || !m_grabber || m_services.clock->uptime() >= deadline)
             return done(moved);
         const ScrollSettleState s = m_grabber->settleState();
         if (s.quietFrames >= T::settleQuietFrames || s.sinceLastFrame >= T::settleNoFrameInterval)
@@ -314,14 +324,14 @@ void ScrollCaptureController::injectLines(int lines, quint64 run, std::function<
         if (post->remaining < 1 || !alive(run))
             return done(post->allToProcess);
         ScrollDelivery delivery;
-        if (m_forceWarp) {
+        if (m_options.forceWarp) {
             if (!m_pointerToRestore)
                 m_pointerToRestore = m_services.screens->pointerLocation();
             m_services.injector->warpPointer(m_regionCenter);
             delivery = ScrollDelivery::hid();
             post->allToProcess = false;
         } else {
-            const std::optional<ScrollDelivery> chosen = stepDelivery(pointerInRegion(), m_targetPid, m_pidDeaf);
+            const std::optional<ScrollDelivery> chosen = stepDelivery(pointerInRegion(), m_targetPid, pidDeaf());
             if (!chosen) {
                 waitForPointer(run, [self] { (*self)(); });
                 return;
@@ -387,15 +397,18 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
         return done(false);
     const QList<int> chunks = recoveryChunks(lastStepLines);
     // Each try is told how far the content should be from the reference by now.
-    const auto tryNewest = [this](std::function<void(bool)> then) {
+    const auto tryNewest = [this, run](std::function<void(bool)> then) {
         const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
         if (!frame)
             return then(false);
         const std::optional<double> bar = readBar();
-        ingestFrame(*frame, motion(m_loop, bar), [this, bar, then](std::optional<ScrollStitcher::Result> r) {
-            placed(r, bar);
-            then(r && r->delta);
-        });
+        const LoopState* loop = loopOf(run);
+        ingestFrame(*frame, motion(loop ? *loop : LoopState{}, bar),
+                    [this, run, bar, then](std::optional<ScrollStitcher::Result> r) {
+                        if (LoopState* loop = loopOf(run))
+                            placed(*loop, r, bar);
+                        then(r && r->delta);
+                    });
     };
     waitSettled(0.6, [this, run, done, chunks, tryNewest](bool) {
         if (!alive(run))
@@ -407,7 +420,8 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
             if (index >= chunks.size() || !alive(run))
                 return done(false);
             injectLines(-chunks[index], run, [this, run, done, self, index, chunks, tryNewest](bool) {
-                m_loop.sinceReference -= chunks[index];
+                if (LoopState* loop = loopOf(run))
+                    loop->sinceReference -= chunks[index];
                 waitSettled(0.4, [this, run, done, self, index, tryNewest](bool) {
                     if (!alive(run))
                         return (*self)(index + 1);
@@ -419,11 +433,12 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
                 });
             });
         };
-        tryNewest([this, done, back](bool found) {
+        tryNewest([this, run, done, back](bool found) {
             // Found without going back: the picture had only been slow to
             // settle, nothing rocked.
             if (found) {
-                m_loop.lostSteps = 0;
+                if (LoopState* loop = loopOf(run))
+                    loop->lostSteps = 0;
                 return done(true);
             }
             (*back)(0);

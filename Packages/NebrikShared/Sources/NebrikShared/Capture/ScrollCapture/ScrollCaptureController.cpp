@@ -78,6 +78,31 @@ ScrollCaptureController::~ScrollCaptureController()
         m_grabber->stop();
 }
 
+const ScrollCaptureController::LoopState& ScrollCaptureController::loopState() const
+{
+    if (const auto* automatic = std::get_if<Automatic>(&m_phase))
+        return automatic->loop;
+    return m_lastLoop;
+}
+
+void ScrollCaptureController::enter(Phase next)
+{
+    if (auto* automatic = std::get_if<Automatic>(&m_phase))
+        m_lastLoop = automatic->loop;
+    m_phase = std::move(next);
+}
+
+ScrollCaptureController::Automatic ScrollCaptureController::startAutomatic()
+{
+    return Automatic{++m_autoRuns, {}};
+}
+
+ScrollCaptureController::LoopState* ScrollCaptureController::loopOf(quint64 run)
+{
+    auto* automatic = std::get_if<Automatic>(&m_phase);
+    return automatic && automatic->run == run ? &automatic->loop : nullptr;
+}
+
 void ScrollCaptureController::later(double seconds, std::function<void()> action)
 {
     const Guard guard = m_life;
@@ -89,7 +114,7 @@ void ScrollCaptureController::later(double seconds, std::function<void()> action
 
 void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t> window, ResultCallback onResult)
 {
-    if (m_active)
+    if (isActive())
         return;
     // Only what the screens show is captured: a rectangle far beyond them
     // would make frames of any size.
@@ -103,7 +128,6 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
             onResult(std::nullopt, 2.0, false);
         return;
     }
-    m_active = true;
     ++m_session;
     m_onResult = std::move(onResult);
     m_grabber = std::move(grabber);
@@ -115,7 +139,7 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     m_idleTicks = 0;
     m_lostScore = 0;
     m_doubts = {};
-    m_loop = {};
+    m_lastLoop = {};
     m_preview.reset();
     m_recorder = m_services.makeRecorder ? std::shared_ptr<ScrollSessionRecorder>(m_services.makeRecorder()) : nullptr;
 
@@ -123,26 +147,29 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     m_regionCenter = ScrollWheelInjector::globalTopLeft(region.center(), screens);
     m_captureRect = region;
     m_pointerToRestore.reset();
-    m_forceWarp = m_services.forceWarp && m_services.forceWarp();
+    m_options.forceWarp = m_services.forceWarp && m_services.forceWarp();
     m_targetPid = m_services.resolveTarget ? m_services.resolveTarget(window, m_regionCenter) : std::nullopt;
-    m_pidDeaf = false;
-    m_pidProven = false;
+    m_hearing = Hearing::unknown;
     m_pidSilentNudges = 0;
 
     const bool preference = m_services.autoPreference && m_services.autoPreference();
     // The permission to post is not asked where the build does not scroll by itself.
-    m_autoAvailable = m_services.buildAllowsAuto && m_services.buildAllowsAuto() && m_services.injector &&
-                      m_services.injector->canPost();
-    m_autoMode = preference && m_autoAvailable;
-    m_grabber->setConvertsOnDemand(m_autoMode);
+    m_options.autoAvailable = m_services.buildAllowsAuto && m_services.buildAllowsAuto() && m_services.injector &&
+                              m_services.injector->canPost();
+    const bool automatic = preference && m_options.autoAvailable;
+    if (automatic)
+        enter(startAutomatic());
+    else
+        enter(ByHand{});
+    m_grabber->setConvertsOnDemand(automatic);
 
     m_model.setCapturedPoints(0);
     m_model.setPreview(std::nullopt);
     m_model.setReachedBottom(false);
     m_model.setPaused(false);
     m_model.setAwaitingPointer(false);
-    m_model.setAutoMode(m_autoMode);
-    m_model.setAutoAvailable(m_autoAvailable);
+    m_model.setAutoMode(automatic);
+    m_model.setAutoAvailable(m_options.autoAvailable);
     m_model.setProgress(std::nullopt);
     m_model.setSidebarDetected(false);
 
@@ -173,7 +200,7 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     const quint64 session = m_session;
     std::shared_ptr<ScrollFrameSource> grabberHeld = m_grabber;
     m_grabber->prepare([this, guard, session, grabberHeld](bool ok) {
-        if (guard.expired() || !m_active || session != m_session)
+        if (guard.expired() || !isActive() || session != m_session)
             return;
         if (!ok) {
             // Nothing will ever come: say so and end, rather than wait for a
@@ -181,8 +208,9 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
             endAtOnce(QStringLiteral("scroll.failed"), QStringLiteral("scroll capture: the stream could not start"));
             return;
         }
-        if (m_autoMode) {
-            const quint64 run = ++m_autoRun;
+        if (auto* automatic = std::get_if<Automatic>(&m_phase)) {
+            // A run the person started before the stream was ready is retired.
+            const quint64 run = automatic->run = ++m_autoRuns;
             later(0, [this, run] { runAutoLoop(run); });
         } else {
             captureTick();
@@ -205,7 +233,6 @@ void ScrollCaptureController::teardown()
         m_removeKeys = nullptr;
         remove();
     }
-    ++m_autoRun;
     stopTimer();
     m_previewTimer.cancel();
     m_previewTimer = {};
@@ -223,11 +250,11 @@ void ScrollCaptureController::teardown()
 
 void ScrollCaptureController::finish(bool deliver)
 {
-    if (!m_active)
+    if (!isActive())
         return;
     if (deliver)
         settleDoubts();
-    m_active = false;
+    enter(Idle{});
     const double resultScale = scale();
     teardown();
     ResultCallback callback = std::move(m_onResult);
@@ -276,13 +303,13 @@ void ScrollCaptureController::settleDoubts()
 
 void ScrollCaptureController::endAtOnce(const QString& toastKey, const QString& logLine)
 {
-    if (!m_active)
+    if (!isActive())
         return;
     if (m_services.log)
         m_services.log(logLine);
     if (m_services.toast)
         m_services.toast(L(toastKey));
-    m_active = false;
+    enter(Idle{});
     const double resultScale = scale();
     teardown();
     ResultCallback callback = std::move(m_onResult);
@@ -293,7 +320,7 @@ void ScrollCaptureController::endAtOnce(const QString& toastKey, const QString& 
 
 bool ScrollCaptureController::handleKey(int virtualKeyCode)
 {
-    if (!m_active)
+    if (!isActive())
         return false;
     switch (virtualKeyCode) {
     case 36:
@@ -305,9 +332,9 @@ bool ScrollCaptureController::handleKey(int virtualKeyCode)
 
 void ScrollCaptureController::toggleMode()
 {
-    if (!m_active || !m_autoAvailable)
+    if (!isActive() || !m_options.autoAvailable)
         return;
-    if (m_autoMode)
+    if (isAutoMode())
         switchToManual();
     else
         switchToAuto();
@@ -333,7 +360,7 @@ void ScrollCaptureController::setBorderPaused(bool paused)
 
 void ScrollCaptureController::startTimer()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     // A timer already running is replaced, so that ticks never come twice.
     stopTimer();
@@ -341,14 +368,14 @@ void ScrollCaptureController::startTimer()
     const std::shared_ptr<std::function<void()>> tick = std::make_shared<std::function<void()>>();
     const Guard guard = m_life;
     *tick = [this, guard, session, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
-        if (guard.expired() || !m_active || session != m_session)
+        if (guard.expired() || !isActive() || session != m_session)
             return;
         const std::shared_ptr<std::function<void()>> again = weakTick.lock();
         if (!again)
             return;
         m_timer = m_services.clock->after(1.0 / fps, [again] { (*again)(); });
         // Ticks run only in manual mode, never beside the auto loop.
-        if (!m_autoMode)
+        if (!isAutoMode())
             captureTick();
     };
     m_timerTick = tick;
@@ -367,7 +394,7 @@ void ScrollCaptureController::startPreviewTimer()
     const quint64 session = m_session;
     const Guard guard = m_life;
     const std::function<void()> publish = [this, guard, session] {
-        if (guard.expired() || !m_active || session != m_session)
+        if (guard.expired() || !isActive() || session != m_session)
             return;
         if (m_previewDirty) {
             if (std::optional<QImage> snapshot = m_preview.snapshot()) {
@@ -382,11 +409,11 @@ void ScrollCaptureController::startPreviewTimer()
 
 void ScrollCaptureController::captureTick()
 {
-    if (!m_active || m_grabbing || !m_grabber)
+    if (!isActive() || m_grabbing || !m_grabber)
         return;
     m_grabbing = true;
     const std::optional<QImage> frame = m_grabber->grab();
-    if (!frame || !m_active) {
+    if (!frame || !isActive()) {
         m_grabbing = false;
         return;
     }
@@ -400,7 +427,7 @@ void ScrollCaptureController::captureTick()
 void ScrollCaptureController::ingestFrame(const QImage& frame, std::optional<ScrollStitcher::Motion> motion,
                                           std::function<void(std::optional<ScrollStitcher::Result>)> done)
 {
-    if (!m_active || !m_grabber || !m_document) {
+    if (!isActive() || !m_grabber || !m_document) {
         done(std::nullopt);
         return;
     }
@@ -413,7 +440,7 @@ void ScrollCaptureController::ingestFrame(const QImage& frame, std::optional<Scr
                                    if (guard.expired())
                                        return;
                                    // A late result of an ended session is dropped.
-                                   if (!m_active || session != m_session) {
+                                   if (!isActive() || session != m_session) {
                                        done(std::nullopt);
                                        return;
                                    }
@@ -443,14 +470,14 @@ void ScrollCaptureController::ingestFrame(const QImage& frame, std::optional<Scr
                                    case Kind::noChange:
                                        decayLost();
                                        // A blank view that stays the same may still be scrolling.
-                                       if (!m_autoMode && m_appendedAny && !r.blank) {
+                                       if (!isAutoMode() && m_appendedAny && !r.blank) {
                                            ++m_idleTicks;
                                            if (m_idleTicks >= bottomIdleTicks)
                                                m_model.setReachedBottom(true);
                                        }
                                        break;
                                    case Kind::lowConfidence:
-                                       if (!m_autoMode) {
+                                       if (!isAutoMode()) {
                                            m_lostScore = std::min(m_lostScore + 1, lostMax);
                                            if (m_lostScore >= lostShow && !m_model.paused()) {
                                                m_model.setPaused(true);

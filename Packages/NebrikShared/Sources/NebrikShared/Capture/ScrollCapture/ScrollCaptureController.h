@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace Platform {
 class ScreenList;
@@ -150,13 +151,13 @@ public:
         m_ingestObserver = std::move(observer);
     }
 
-    bool isActive() const { return m_active; }
-    bool isAutoMode() const { return m_autoMode; }
+    bool isActive() const { return !std::holds_alternative<Idle>(m_phase); }
+    bool isAutoMode() const { return std::holds_alternative<Automatic>(m_phase); }
     ScrollCaptureHUDModel& model() { return m_model; }
     const ScrollPreviewBuffer& preview() const { return m_preview; }
     int lostScore() const { return m_lostScore; }
-    bool pidDeaf() const { return m_pidDeaf; }
-    bool pidProven() const { return m_pidProven; }
+    bool pidDeaf() const { return m_hearing == Hearing::deaf; }
+    bool pidProven() const { return m_hearing == Hearing::proven; }
     std::optional<int32_t> targetPid() const { return m_targetPid; }
     bool timerRunning() const { return m_timer.isValid(); }
     const ScrollDocument* document() const { return m_document.get(); }
@@ -181,7 +182,8 @@ public:
         int lostSteps = 0;
         int blindSteps = 0;
     };
-    const LoopState& loopState() const { return m_loop; }
+    // The running loop's, else the last one's until the next start.
+    const LoopState& loopState() const;
 
     // Where a step goes without a forced pointer move: at the pointer when it
     // is in the region, else to a live, hearing target; nothing means wait.
@@ -202,6 +204,30 @@ public:
 
 private:
     using Guard = std::weak_ptr<int>;
+
+    // The session's phase: none, frames taken as the person scrolls, or the
+    // automatic loop — its run (a newer run retires the older one's pending
+    // turns) and its state.
+    struct Idle {};
+    struct ByHand {};
+    struct Automatic {
+        quint64 run = 0;
+        LoopState loop;
+    };
+    using Phase = std::variant<Idle, ByHand, Automatic>;
+    // Whether the target process hears the steps posted to it alone.
+    enum class Hearing { unknown, proven, deaf };
+    // What the session may do, read at its start.
+    struct Options {
+        bool autoAvailable = false;
+        bool forceWarp = false;
+    };
+
+    // Leaves the phase; a loop that ends leaves its state for loopState().
+    void enter(Phase next);
+    Automatic startAutomatic();
+    // The loop state of the run while it is the running one, else nothing.
+    LoopState* loopOf(quint64 run);
     // Runs the action after `seconds` on the scheduler, unless the controller is gone.
     void later(double seconds, std::function<void()> action);
 
@@ -235,7 +261,7 @@ private:
                        std::function<void(std::optional<ScrollStitcher::Result>)> done);
     void recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done);
     // After an ingest of the loop: a placed frame is the new reference.
-    void placed(const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar);
+    static void placed(LoopState& loop, const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar);
 
     ScrollCaptureServices m_services;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
@@ -253,24 +279,22 @@ private:
     std::shared_ptr<std::function<void()>> m_timerTick;
     Platform::ScheduledAction m_previewTimer;
     quint64 m_session = 0;
-    quint64 m_autoRun = 0;
-    bool m_active = false;
+    quint64 m_autoRuns = 0;
+    Phase m_phase;
+    LoopState m_lastLoop;
+    Options m_options;
+    // A frame of the ticks is being stitched; the preview has strips not yet shown.
     bool m_grabbing = false;
     bool m_previewDirty = false;
     bool m_appendedAny = false;
     int m_idleTicks = 0;
     int m_lostScore = 0;
-    bool m_autoMode = false;
-    bool m_autoAvailable = false;
     QPointF m_regionCenter;
-    bool m_forceWarp = false;
     std::optional<int32_t> m_targetPid;
-    bool m_pidDeaf = false;
-    bool m_pidProven = false;
+    Hearing m_hearing = Hearing::unknown;
     int m_pidSilentNudges = 0;
     QRectF m_captureRect;
     std::optional<QPointF> m_pointerToRestore;
-    LoopState m_loop;
     ScrollCaptureDoubts m_doubts;
 };
 

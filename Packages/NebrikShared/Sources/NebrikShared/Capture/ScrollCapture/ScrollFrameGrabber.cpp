@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/ScrollCapture/ScrollFrameGrabber.h"
 
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Compositor.h"

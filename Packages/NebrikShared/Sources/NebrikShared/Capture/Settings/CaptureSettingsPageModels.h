@@ -4,7 +4,7 @@
 // fixed entries of the pickers, the camera size entries, the drawing key's
 // description, the recognition-language selection, the device entries and the
 // permission banner's state.
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 #include "NebrikShared/Shared/Hotkeys/DoubleTapModifier.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"

@@ -30,7 +30,7 @@ void TranslationResultModel::translateExpanded(std::shared_ptr<TranslationDiagno
 {
     openLeadingSection();
     for (const Configuration& configuration : m_services.providers()) {
-        if (!m_expanded.contains(configuration.id))
+        if (!m_runs.isExpanded(configuration.id))
             continue;
         translate(configuration.id, run);
         run = nullptr;
@@ -39,10 +39,8 @@ void TranslationResultModel::translateExpanded(std::shared_ptr<TranslationDiagno
 
 void TranslationResultModel::retranslate()
 {
-    if (!m_outputs.empty()) {
-        m_outputs.clear();
+    if (m_runs.clearOutputs())
         Q_EMIT outputsChanged();
-    }
     translateExpanded();
 }
 
@@ -64,28 +62,9 @@ void TranslationResultModel::makeDefaultTarget()
     dismissLanguageHint();
 }
 
-bool TranslationResultModel::isCurrent(const QString& id, quint64 generation) const
-{
-    const auto found = m_engineJobs.find(id);
-    return found != m_engineJobs.end() && found->second.generation == generation;
-}
-
-void TranslationResultModel::retire(const QString& id)
-{
-    const auto found = m_engineJobs.find(id);
-    if (found == m_engineJobs.end())
-        return;
-    if (found->second.stop)
-        found->second.stop->request_stop();
-    if (found->second.run)
-        found->second.run->end(QStringLiteral("cancelled"));
-    m_engineJobs.erase(found);
-}
-
 void TranslationResultModel::translate(const QString& id, std::shared_ptr<TranslationDiagnostics::Run> run)
 {
-    const std::optional<EngineStatus> current = status(id);
-    if (current && std::holds_alternative<Running>(*current))
+    if (m_runs.isRunning(id))
         return;
     const Configuration configuration = provider(id).value_or(Configuration::apple());
     if (!m_services.isReady(configuration)) {
@@ -94,14 +73,13 @@ void TranslationResultModel::translate(const QString& id, std::shared_ptr<Transl
             run->end(QStringLiteral("failed: not ready"));
         return;
     }
-    retire(id);
+    m_runs.retire(id);
     setStatus(id, Running{});
     setDraft(id, QString());
     startTicker();
     if (!run)
         run = TranslationDiagnostics::begin(QStringLiteral("region.engine"), *m_services.scheduler);
-    const quint64 generation = ++m_nextGeneration;
-    m_engineJobs[id] = {generation, std::make_shared<std::stop_source>(), run};
+    const quint64 generation = m_runs.begin(id, run).generation;
     runTranslation(id, generation, run);
 }
 
@@ -117,29 +95,29 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, id, generation, text] {
-                if (guard && guard->isCurrent(id, generation))
+                if (guard && guard->m_runs.isCurrent(id, generation))
                     guard->setDraft(id, text);
             },
             Qt::QueuedConnection);
     };
-    const std::stop_token stop = m_engineJobs[id].stop->get_token();
+    const std::stop_token stop = m_runs.stopToken(id);
 
     if (!m_image.isNull() && !m_blocks.isEmpty() && !m_sourceWasEdited) {
         m_services.translateBlocks(m_blocks, m_image, configuration, onPartial, stop,
                                    [guard, id, generation](TranslationPipeline::Result result) {
-                                       if (!guard || !guard->isCurrent(id, generation))
+                                       if (!guard || !guard->m_runs.isCurrent(id, generation))
                                            return;
                                        if (result.output)
-                                           guard->finishEngine(id, generation, *result.output);
+                                           guard->finishEngine(id, *result.output);
                                        else
-                                           guard->failEngine(id, generation, result.failure);
+                                           guard->failEngine(id, result.failure);
                                    });
         return;
     }
 
     const QString text = m_sourceDraft.trimmed();
     if (text.isEmpty()) {
-        m_engineJobs.erase(id);
+        m_runs.finish(id);
         setStatus(id, Idle{});
         run->end(QStringLiteral("nothing to translate"));
         stopTickerIfIdle();
@@ -147,10 +125,10 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
     }
     m_services.translateText(text, configuration, onPartial,
                              [guard, id, generation, text](const TranslationService::Result& result) {
-                                 if (!guard || !guard->isCurrent(id, generation))
+                                 if (!guard || !guard->m_runs.isCurrent(id, generation))
                                      return;
                                  if (!result.outcome) {
-                                     guard->failEngine(id, generation, result.failure);
+                                     guard->failEngine(id, result.failure);
                                      return;
                                  }
                                  TranslationPipeline::Output output;
@@ -165,19 +143,16 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
                                  for (const NebrikCore::TranslationResult& each : result.outcome->results)
                                      targets.append(each.targetText);
                                  output.translations = {targets.join(QLatin1Char('\n'))};
-                                 guard->finishEngine(id, generation, output);
+                                 guard->finishEngine(id, output);
                              });
 }
 
-void TranslationResultModel::finishEngine(const QString& id, quint64 generation,
-                                          const TranslationPipeline::Output& output)
+void TranslationResultModel::finishEngine(const QString& id, const TranslationPipeline::Output& output)
 {
-    const std::shared_ptr<TranslationDiagnostics::Run> run = m_engineJobs[id].run;
-    m_engineJobs.erase(id);
-    Q_UNUSED(generation);
-    // Keyed by the engine asked: an engine id the service replaced by its
+    const std::shared_ptr<TranslationDiagnostics::Run> run = m_runs.finish(id);
+    // Kept by the engine asked: an engine id the service replaced by its
     // default would otherwise leave the asked one running for good.
-    m_outputs[id] = output;
+    m_runs.setOutput(id, output);
     Q_EMIT outputsChanged();
     setDraft(id, NebrikCore::TextBlockLayoutText::render(output.blocks, output.translations));
     setStatus(id, Ready{});
@@ -190,11 +165,9 @@ void TranslationResultModel::finishEngine(const QString& id, quint64 generation,
     stopTickerIfIdle();
 }
 
-void TranslationResultModel::failEngine(const QString& id, quint64 generation, std::exception_ptr failure)
+void TranslationResultModel::failEngine(const QString& id, std::exception_ptr failure)
 {
-    Q_UNUSED(generation);
-    const std::shared_ptr<TranslationDiagnostics::Run> run = m_engineJobs[id].run;
-    m_engineJobs.erase(id);
+    const std::shared_ptr<TranslationDiagnostics::Run> run = m_runs.finish(id);
     auto end = [&run](const QString& outcome) {
         if (run)
             run->end(outcome);
@@ -244,7 +217,7 @@ void TranslationResultModel::downloadPackAndRetry(const QString& id)
     if (!pack)
         return;
     const NeedsPack missing = *pack;
-    retire(id);
+    m_runs.retire(id);
     if (!m_services.onDeviceSupported || !m_services.onDeviceSupported()) {
         // Nothing could install the pack: say so rather than spin for good.
         setStatus(id, Failed{notReadyText(provider(id).value_or(Configuration::apple()))});
@@ -253,14 +226,13 @@ void TranslationResultModel::downloadPackAndRetry(const QString& id)
     }
     setStatus(id, Running{});
     startTicker();
-    const quint64 generation = ++m_nextGeneration;
-    m_engineJobs[id] = {generation, std::make_shared<std::stop_source>(), nullptr};
+    const quint64 generation = m_runs.begin(id, nullptr).generation;
     QPointer<TranslationResultModel> guard(this);
     m_services.downloadPack(missing.source, missing.target,
                             [guard, id, generation](std::optional<TranslationError> error) {
-                                if (!guard || !guard->isCurrent(id, generation))
+                                if (!guard || !guard->m_runs.isCurrent(id, generation))
                                     return;
-                                guard->m_engineJobs.erase(id);
+                                guard->m_runs.finish(id);
                                 if (!error) {
                                     guard->setStatus(id, Idle{});
                                     guard->translate(id);

@@ -9,77 +9,71 @@
 
 namespace NebrikShared {
 
-namespace {
-constexpr double copyMarkSeconds = 1.5;
-}
-
 // MARK: Dictionary
 
-void TranslationResultModel::lookUp(const QString& text, bool target)
+void TranslationResultModel::setDictionaryEntry(TranslationCardDictionary::Side side,
+                                                std::optional<NebrikCore::DictionaryEntry> entry)
 {
-    const int slot = target ? 1 : 0;
-    const quint64 generation = ++m_lookUpGeneration[slot];
-    auto apply = [this, target](std::optional<NebrikCore::DictionaryEntry> entry) {
-        std::optional<NebrikCore::DictionaryEntry>& field = target ? m_targetDictionary : m_dictionary;
-        if (field == entry)
-            return;
-        field = std::move(entry);
-        if (target)
-            Q_EMIT targetDictionaryChanged();
-        else
-            Q_EMIT dictionaryChanged();
-    };
+    if (!m_dictionary.set(side, std::move(entry)))
+        return;
+    if (side == TranslationCardDictionary::Side::target)
+        Q_EMIT targetDictionaryChanged();
+    else
+        Q_EMIT dictionaryChanged();
+}
+
+void TranslationResultModel::lookUp(const QString& text, TranslationCardDictionary::Side side)
+{
+    const quint64 generation = m_dictionary.begin(side);
     if (!NebrikCore::WordLookup::word(text)) {
-        apply(std::nullopt);
+        setDictionaryEntry(side, std::nullopt);
         return;
     }
     QPointer<TranslationResultModel> guard(this);
-    m_services.lookUp(text,
-                      [guard, slot, generation, text, target, apply](std::optional<NebrikCore::DictionaryEntry> entry) {
-                          if (!guard || guard->m_lookUpGeneration[slot] != generation)
-                              return;
-                          const QString watched = target ? guard->dictionaryTranslation() : guard->m_sourceDraft;
-                          if (watched != text)
-                              return;
-                          apply(std::move(entry));
-                      });
+    m_services.lookUp(text, [guard, side, generation, text](std::optional<NebrikCore::DictionaryEntry> entry) {
+        if (!guard || !guard->m_dictionary.isCurrent(side, generation))
+            return;
+        const QString watched =
+            side == TranslationCardDictionary::Side::target ? guard->dictionaryTranslation() : guard->m_sourceDraft;
+        if (watched != text)
+            return;
+        guard->setDictionaryEntry(side, std::move(entry));
+    });
 }
 
 void TranslationResultModel::lookUpWord()
 {
-    lookUp(m_sourceDraft, false);
+    lookUp(m_sourceDraft, TranslationCardDictionary::Side::source);
 }
 
 void TranslationResultModel::lookUpTranslatedWord()
 {
-    lookUp(dictionaryTranslation(), true);
+    lookUp(dictionaryTranslation(), TranslationCardDictionary::Side::target);
 }
 
 QString TranslationResultModel::dictionaryTranslation() const
 {
     const QString first = firstProviderID();
-    return m_drafts.value(first.isEmpty() ? m_selectedProviderID : first);
+    return m_runs.draft(first.isEmpty() ? m_selectedProviderID : first);
 }
 
 void TranslationResultModel::requestBilingualDictionary()
 {
-    if (!m_dictionary || m_loadingBilingual)
+    const std::optional<NebrikCore::DictionaryEntry> entry = m_dictionary.beginBilingual();
+    if (!entry)
         return;
-    const NebrikCore::DictionaryEntry entry = *m_dictionary;
     const QString target = currentTarget();
-    m_loadingBilingual = true;
     Q_EMIT loadingBilingualChanged();
     QPointer<TranslationResultModel> guard(this);
-    m_services.bilingualEntry(entry, target, provider(m_selectedProviderID),
-                              [guard, headword = entry.headword](NebrikCore::DictionaryEntry bilingual) {
+    m_services.bilingualEntry(*entry, target, provider(m_selectedProviderID),
+                              [guard, headword = entry->headword](NebrikCore::DictionaryEntry bilingual) {
                                   if (!guard)
                                       return;
-                                  guard->m_loadingBilingual = false;
+                                  const bool replaced =
+                                      guard->m_dictionary.finishBilingual(headword, std::move(bilingual));
                                   Q_EMIT guard->loadingBilingualChanged();
-                                  if (guard->m_dictionary && guard->m_dictionary->headword == headword) {
-                                      guard->m_dictionary = std::move(bilingual);
+                                  if (replaced)
                                       Q_EMIT guard->dictionaryChanged();
-                                  }
                               });
 }
 
@@ -87,22 +81,12 @@ void TranslationResultModel::requestBilingualDictionary()
 
 void TranslationResultModel::copyTranslation(const QString& id)
 {
-    const QString text = m_drafts.value(id).trimmed();
+    const QString text = m_runs.draft(id).trimmed();
     if (text.isEmpty())
         return;
     if (m_actions.copyText)
         m_actions.copyText(text);
-    if (m_copiedEngineID != id) {
-        m_copiedEngineID = id;
-        Q_EMIT copiedEngineIDChanged();
-    }
-    QPointer<TranslationResultModel> guard(this);
-    m_services.scheduler->after(copyMarkSeconds, [guard, id] {
-        if (guard && guard->m_copiedEngineID == id) {
-            guard->m_copiedEngineID.reset();
-            Q_EMIT guard->copiedEngineIDChanged();
-        }
-    });
+    m_copyMarks.markEngine(id);
 }
 
 void TranslationResultModel::copySource()
@@ -127,17 +111,7 @@ void TranslationResultModel::copyTranslationColumn()
 
 void TranslationResultModel::flashCopied(CopiedColumn column)
 {
-    if (m_copied != column) {
-        m_copied = column;
-        Q_EMIT copiedChanged();
-    }
-    QPointer<TranslationResultModel> guard(this);
-    m_services.scheduler->after(copyMarkSeconds, [guard, column] {
-        if (guard && guard->m_copied == column) {
-            guard->m_copied.reset();
-            Q_EMIT guard->copiedChanged();
-        }
-    });
+    m_copyMarks.markColumn(column);
 }
 
 // MARK: Pin
@@ -150,7 +124,7 @@ QRectF TranslationResultModel::pinAnchor(const QRectF& screenRect)
 void TranslationResultModel::pinTranslation(const QString& id, bool bilingual)
 {
     const QString source = m_sourceDraft.trimmed();
-    const QString translation = m_drafts.value(id).trimmed();
+    const QString translation = m_runs.draft(id).trimmed();
     pin(bilingual && !source.isEmpty() && !translation.isEmpty() ? source + QStringLiteral("\n\n") + translation
                                                                  : translation);
 }

@@ -1,6 +1,5 @@
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 
-#include "NebrikShared/Capture/Translation/TranslationCardTextSize.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -25,12 +24,19 @@ TranslationResultModel::TranslationResultModel(QImage image, QRectF screenRect, 
                                                TranslationCardServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_layout(TranslationPreferences::cardLayout())
-    , m_fontSize(TranslationPreferences::cardFontSize())
+    , m_actions(std::move(actions))
     , m_image(std::move(image))
     , m_screenRect(screenRect)
-    , m_actions(std::move(actions))
-    , m_showsLanguageHint(TranslationPreferences::showsLanguageHint())
+    , m_layout(TranslationPreferences::cardLayout())
+    , m_languageHint(TranslationPreferences::showsLanguageHint() ? LanguageHint::shown : LanguageHint::hidden)
+    , m_copyMarks(*m_services.scheduler,
+                  [this](TranslationCopyMarks::Mark mark) {
+                      if (mark == TranslationCopyMarks::Mark::column)
+                          Q_EMIT copiedChanged();
+                      else
+                          Q_EMIT copiedEngineIDChanged();
+                  })
+    , m_fontSize(TranslationPreferences::cardFontSize())
 {
     const QList<Configuration> engines = m_services.providers();
     m_selectedProviderID = engines.isEmpty() ? Configuration::apple().id : engines.first().id;
@@ -52,9 +58,9 @@ TranslationResultModel::TranslationResultModel(const QString& source, const QStr
             break;
         }
     }
-    m_drafts.insert(m_selectedProviderID, translation);
-    m_statuses.insert(m_selectedProviderID, Ready{});
-    m_expanded = {m_selectedProviderID};
+    m_runs.setDraft(m_selectedProviderID, translation);
+    m_runs.setStatus(m_selectedProviderID, Ready{});
+    m_runs.setExpanded(m_selectedProviderID, true);
 }
 
 TranslationResultModel::~TranslationResultModel()
@@ -101,20 +107,20 @@ void TranslationResultModel::setPhase(Phase phase)
 
 void TranslationResultModel::setStatus(const QString& id, EngineStatus status)
 {
-    const auto found = m_statuses.constFind(id);
-    if (found != m_statuses.constEnd() && *found == status)
-        return;
-    m_statuses.insert(id, std::move(status));
-    Q_EMIT statusesChanged();
+    if (m_runs.setStatus(id, std::move(status)))
+        Q_EMIT statusesChanged();
 }
 
 void TranslationResultModel::setDraft(const QString& id, const QString& text)
 {
-    const auto found = m_drafts.constFind(id);
-    if (found != m_drafts.constEnd() && *found == text)
-        return;
-    m_drafts.insert(id, text);
-    Q_EMIT draftsChanged();
+    if (m_runs.setDraft(id, text))
+        Q_EMIT draftsChanged();
+}
+
+void TranslationResultModel::setExpanded(const QString& id, bool expanded)
+{
+    if (m_runs.setExpanded(id, expanded))
+        Q_EMIT expandedChanged();
 }
 
 void TranslationResultModel::setSelected(const QString& id)
@@ -181,17 +187,9 @@ QString TranslationResultModel::title() const
     return L(QStringLiteral("translate.card.title"));
 }
 
-std::optional<TranslationResultModel::EngineStatus> TranslationResultModel::status(const QString& id) const
-{
-    const auto found = m_statuses.constFind(id);
-    if (found == m_statuses.constEnd())
-        return std::nullopt;
-    return *found;
-}
-
 QString TranslationResultModel::translationDraft() const
 {
-    return m_drafts.value(m_selectedProviderID);
+    return m_runs.draft(m_selectedProviderID);
 }
 
 std::optional<QString> TranslationResultModel::translationText() const
@@ -204,10 +202,9 @@ std::optional<QString> TranslationResultModel::translationText() const
 
 std::optional<TranslationPipeline::Output> TranslationResultModel::output() const
 {
-    const auto found = m_outputs.find(m_selectedProviderID);
-    if (found == m_outputs.end())
-        return std::nullopt;
-    return found->second;
+    if (const TranslationPipeline::Output* selected = m_runs.output(m_selectedProviderID))
+        return *selected;
+    return std::nullopt;
 }
 
 QString TranslationResultModel::recognizedText() const
@@ -216,12 +213,6 @@ QString TranslationResultModel::recognizedText() const
     for (const NebrikCore::TextBlock& block : m_blocks)
         texts.append(block.text);
     return texts.join(QLatin1Char('\n'));
-}
-
-bool TranslationResultModel::isTranslatingAnything() const
-{
-    return std::any_of(m_statuses.cbegin(), m_statuses.cend(),
-                       [](const EngineStatus& status) { return std::holds_alternative<Running>(status); });
 }
 
 QString TranslationResultModel::currentTarget() const
@@ -267,9 +258,10 @@ QSet<QString> TranslationResultModel::initialExpansion(const QList<Configuration
 void TranslationResultModel::openLeadingSection()
 {
     const QList<Configuration> engines = m_services.providers();
-    if (!m_expanded.isEmpty() || engines.isEmpty())
+    if (!m_runs.expanded().isEmpty() || engines.isEmpty())
         return;
-    m_expanded = initialExpansion(engines);
+    for (const QString& id : initialExpansion(engines))
+        m_runs.setExpanded(id, true);
     Q_EMIT expandedChanged();
     setSelected(engines.first().id);
 }
@@ -291,7 +283,7 @@ void TranslationResultModel::start()
     const std::shared_ptr<TranslationDiagnostics::Run> run =
         TranslationDiagnostics::begin(QStringLiteral("region"), *m_services.scheduler);
     run->stage(QStringLiteral("region.start"), QStringLiteral("%1x%2px").arg(m_image.width()).arg(m_image.height()));
-    m_recognition = {++m_nextGeneration, std::make_shared<std::stop_source>(), run};
+    m_recognition = {++m_recognitionCount, std::make_shared<std::stop_source>(), run};
     const quint64 generation = m_recognition.generation;
     QPointer<TranslationResultModel> guard(this);
     const TranslationDiagnostics::CurrentRunBinding binding(run);
@@ -327,24 +319,21 @@ void TranslationResultModel::cancel()
     if (m_recognition.run)
         m_recognition.run->end(QStringLiteral("cancelled"));
     m_recognition = {};
-    const std::map<QString, EngineJob> jobs = m_engineJobs;
-    for (const auto& [id, job] : jobs)
-        retire(id);
-    m_engineJobs.clear();
-    m_ticker.cancel();
-    m_tickerRunning = false;
+    m_runs.retireAll();
+    if (m_ticker)
+        m_ticker->cancel();
+    m_ticker.reset();
 }
 
 // MARK: Sections
 
 void TranslationResultModel::toggleSection(const QString& id)
 {
-    if (m_expanded.contains(id)) {
-        m_expanded.remove(id);
-        Q_EMIT expandedChanged();
+    if (m_runs.isExpanded(id)) {
+        setExpanded(id, false);
         if (id == m_selectedProviderID) {
             for (const Configuration& configuration : m_services.providers()) {
-                if (m_expanded.contains(configuration.id)) {
+                if (m_runs.isExpanded(configuration.id)) {
                     setSelected(configuration.id);
                     lookUpTranslatedWord();
                     break;
@@ -360,12 +349,8 @@ void TranslationResultModel::selectProvider(const QString& id)
 {
     setSelected(id);
     lookUpTranslatedWord();
-    if (!m_expanded.contains(id)) {
-        m_expanded.insert(id);
-        Q_EMIT expandedChanged();
-    }
-    const std::optional<EngineStatus> current = status(id);
-    if (!hasResult(id) && !(current && std::holds_alternative<Running>(*current)))
+    setExpanded(id, true);
+    if (!hasResult(id) && !m_runs.isRunning(id))
         translate(id);
 }
 
@@ -377,8 +362,8 @@ void TranslationResultModel::startTicker()
         m_elapsedSeconds = 0;
         Q_EMIT elapsedSecondsChanged();
     }
-    m_ticker.cancel();
-    m_tickerRunning = true;
+    if (m_ticker)
+        m_ticker->cancel();
     QPointer<TranslationResultModel> guard(this);
     m_ticker = m_services.scheduler->after(1.0, [guard] {
         if (guard)
@@ -388,7 +373,7 @@ void TranslationResultModel::startTicker()
 
 void TranslationResultModel::tick()
 {
-    if (!m_tickerRunning)
+    if (!m_ticker)
         return;
     if (m_phase == Phase::recognizing || isTranslatingAnything()) {
         ++m_elapsedSeconds;
@@ -405,43 +390,42 @@ void TranslationResultModel::stopTickerIfIdle()
 {
     if (isTranslatingAnything())
         return;
-    m_ticker.cancel();
-    m_tickerRunning = false;
+    if (m_ticker)
+        m_ticker->cancel();
+    m_ticker.reset();
 }
 
 void TranslationResultModel::countLanguageHint()
 {
-    if (!m_showsLanguageHint || m_languageHintCounted)
+    if (m_languageHint != LanguageHint::shown)
         return;
-    m_languageHintCounted = true;
+    m_languageHint = LanguageHint::counted;
     TranslationPreferences::languageHintWasShown();
 }
 
 void TranslationResultModel::dismissLanguageHint()
 {
-    if (!m_showsLanguageHint)
+    if (m_languageHint == LanguageHint::hidden)
         return;
-    m_showsLanguageHint = false;
+    m_languageHint = LanguageHint::hidden;
     TranslationPreferences::setLanguageHintDismissed(true);
     Q_EMIT showsLanguageHintChanged();
 }
 
 void TranslationResultModel::setFontSize(double size)
 {
-    const double value = TranslationCardTextSize::clamped(size);
-    if (value == m_fontSize)
+    if (!m_fontSize.set(size))
         return;
-    m_fontSize = value;
-    TranslationPreferences::setCardFontSize(value);
+    TranslationPreferences::setCardFontSize(m_fontSize.size());
     Q_EMIT fontSizeChanged();
 }
 
 void TranslationResultModel::scrollFontSize(double delta)
 {
-    const auto [steps, remainder] = TranslationCardTextSize::scrollSteps(m_scrollRemainder, delta);
-    m_scrollRemainder = remainder;
-    if (steps != 0)
-        setFontSize(TranslationCardTextSize::stepped(m_fontSize, steps));
+    if (!m_fontSize.scroll(delta))
+        return;
+    TranslationPreferences::setCardFontSize(m_fontSize.size());
+    Q_EMIT fontSizeChanged();
 }
 
 void TranslationResultModel::editSource(const QString& text)

@@ -21,7 +21,11 @@
 #include "NebrikCore/Translation/TranslationCardLayout.h"
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
+#include "NebrikShared/Capture/Translation/TranslationCardDictionary.h"
+#include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 #include "NebrikShared/Capture/Translation/TranslationCardServices.h"
+#include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
+#include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QHash>
@@ -54,31 +58,15 @@ public:
     };
 
     enum class Phase { recognizing, ready, empty };
-    enum class CopiedColumn { source, translation };
+    using CopiedColumn = TranslationCopyMarks::Column;
 
-    struct NeedsPack {
-        std::optional<QString> source;
-        QString target;
-        friend bool operator==(const NeedsPack&, const NeedsPack&) = default;
-    };
-    struct NeedsTarget {
-        QString detected;
-        friend bool operator==(const NeedsTarget&, const NeedsTarget&) = default;
-    };
-    struct Failed {
-        QString message;
-        friend bool operator==(const Failed&, const Failed&) = default;
-    };
-    struct Idle {
-        friend bool operator==(const Idle&, const Idle&) = default;
-    };
-    struct Running {
-        friend bool operator==(const Running&, const Running&) = default;
-    };
-    struct Ready {
-        friend bool operator==(const Ready&, const Ready&) = default;
-    };
-    using EngineStatus = std::variant<NeedsPack, NeedsTarget, Failed, Idle, Running, Ready>;
+    using NeedsPack = TranslationEngineStatus::NeedsPack;
+    using NeedsTarget = TranslationEngineStatus::NeedsTarget;
+    using Failed = TranslationEngineStatus::Failed;
+    using Idle = TranslationEngineStatus::Idle;
+    using Running = TranslationEngineStatus::Running;
+    using Ready = TranslationEngineStatus::Ready;
+    using EngineStatus = TranslationEngineStatus::Status;
 
     // A card for a freshly selected region: nothing runs before start().
     TranslationResultModel(QImage image, QRectF screenRect, Actions actions, TranslationCardServices services,
@@ -92,28 +80,39 @@ public:
     // Published state.
     Phase phase() const { return m_phase; }
     int elapsedSeconds() const { return m_elapsedSeconds; }
-    std::optional<CopiedColumn> copied() const { return m_copied; }
-    std::optional<QString> copiedEngineID() const { return m_copiedEngineID; }
+    std::optional<CopiedColumn> copied() const { return m_copyMarks.column(); }
+    std::optional<QString> copiedEngineID() const { return m_copyMarks.engine(); }
     bool isKeptOnScreen() const { return m_keptOnScreen; }
     void setKeptOnScreen(bool kept);
     const QString& sourceDraft() const { return m_sourceDraft; }
     bool sourceWasEdited() const { return m_sourceWasEdited; }
-    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_dictionary; }
-    const std::optional<NebrikCore::DictionaryEntry>& targetDictionary() const { return m_targetDictionary; }
-    bool isLoadingBilingual() const { return m_loadingBilingual; }
+    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const
+    {
+        return m_dictionary.entry(TranslationCardDictionary::Side::source);
+    }
+    const std::optional<NebrikCore::DictionaryEntry>& targetDictionary() const
+    {
+        return m_dictionary.entry(TranslationCardDictionary::Side::target);
+    }
+    bool isLoadingBilingual() const { return m_dictionary.isLoadingBilingual(); }
     NebrikCore::TranslationCardLayout layout() const { return m_layout; }
     void setLayout(NebrikCore::TranslationCardLayout layout);
-    double fontSize() const { return m_fontSize; }
+    double fontSize() const { return m_fontSize.size(); }
     bool contentScrolls() const { return m_contentScrolls; }
     void setContentScrolls(bool scrolls);
-    const std::map<QString, TranslationPipeline::Output>& outputs() const { return m_outputs; }
-    const QSet<QString>& expanded() const { return m_expanded; }
-    const QHash<QString, QString>& drafts() const { return m_drafts; }
-    const QHash<QString, EngineStatus>& statuses() const { return m_statuses; }
-    std::optional<EngineStatus> status(const QString& id) const;
+    // Each engine's value, for the engines that have one (copies: the card
+    // keeps one record per engine).
+    std::map<QString, TranslationPipeline::Output> outputs() const { return m_runs.outputs(); }
+    QSet<QString> expanded() const { return m_runs.expanded(); }
+    QHash<QString, QString> drafts() const { return m_runs.drafts(); }
+    QHash<QString, EngineStatus> statuses() const { return m_runs.statuses(); }
+    std::optional<EngineStatus> status(const QString& id) const { return m_runs.status(id); }
+    bool isExpanded(const QString& id) const { return m_runs.isExpanded(id); }
+    // The engine's editor text; empty when it has none.
+    QString draft(const QString& id) const { return m_runs.draft(id); }
     const QString& selectedProviderID() const { return m_selectedProviderID; }
     const QString& pairLabel() const { return m_pairLabel; }
-    bool showsLanguageHint() const { return m_showsLanguageHint; }
+    bool showsLanguageHint() const { return m_languageHint != LanguageHint::hidden; }
     const std::optional<NebrikCore::TranslationLanguagePair>& lastPair() const { return m_lastPair; }
 
     const QImage& image() const { return m_image; }
@@ -126,8 +125,8 @@ public:
     std::optional<QString> translationText() const;
     std::optional<TranslationPipeline::Output> output() const;
     QString recognizedText() const;
-    bool hasResult(const QString& id) const { return m_outputs.count(id) > 0; }
-    bool isTranslatingAnything() const;
+    bool hasResult(const QString& id) const { return m_runs.output(id) != nullptr; }
+    bool isTranslatingAnything() const { return m_runs.isAnyRunning(); }
     // The header's title: the phase while reading or when nothing was read;
     // then the languages of the selected engine's last run or asked for
     // ("Spanish → German"), else what the card is doing or waiting for
@@ -216,21 +215,10 @@ Q_SIGNALS:
     void providersChanged();
 
 private:
-    struct EngineJob {
-        quint64 generation = 0;
-        std::shared_ptr<std::stop_source> stop;
-        std::shared_ptr<TranslationDiagnostics::Run> run;
-    };
-    struct Success {
-        TranslationPipeline::Output output;
-    };
-
     void openLeadingSection();
     void runTranslation(const QString& id, quint64 generation, std::shared_ptr<TranslationDiagnostics::Run> run);
-    void finishEngine(const QString& id, quint64 generation, const TranslationPipeline::Output& output);
-    void failEngine(const QString& id, quint64 generation, std::exception_ptr failure);
-    bool isCurrent(const QString& id, quint64 generation) const;
-    void retire(const QString& id);
+    void finishEngine(const QString& id, const TranslationPipeline::Output& output);
+    void failEngine(const QString& id, std::exception_ptr failure);
     void startTicker();
     void tick();
     void stopTickerIfIdle();
@@ -238,6 +226,7 @@ private:
     void setPhase(Phase phase);
     void setStatus(const QString& id, EngineStatus status);
     void setDraft(const QString& id, const QString& text);
+    void setExpanded(const QString& id, bool expanded);
     void setSelected(const QString& id);
     void setSourceDraft(const QString& text, bool edited);
     void setPairFrom(const NebrikCore::TranslationLanguagePair& pair);
@@ -245,45 +234,40 @@ private:
     std::optional<NebrikCore::TranslationProviderConfiguration> provider(const QString& id) const;
     QString firstProviderID() const;
     void pin(const QString& text);
-    void lookUp(const QString& text, bool target);
+    void lookUp(const QString& text, TranslationCardDictionary::Side side);
+    void setDictionaryEntry(TranslationCardDictionary::Side side, std::optional<NebrikCore::DictionaryEntry> entry);
 
     TranslationCardServices m_services;
-    Phase m_phase = Phase::recognizing;
-    int m_elapsedSeconds = 0;
-    std::optional<CopiedColumn> m_copied;
-    std::optional<QString> m_copiedEngineID;
-    bool m_keptOnScreen = false;
-    QString m_sourceDraft;
-    bool m_sourceWasEdited = false;
-    std::optional<NebrikCore::DictionaryEntry> m_dictionary;
-    std::optional<NebrikCore::DictionaryEntry> m_targetDictionary;
-    bool m_loadingBilingual = false;
-    NebrikCore::TranslationCardLayout m_layout;
-    double m_fontSize;
-    double m_scrollRemainder = 0;
+    Actions m_actions;
     QImage m_image;
     QRectF m_screenRect;
-    Actions m_actions;
     QList<NebrikCore::TextBlock> m_blocks;
-    std::map<QString, TranslationPipeline::Output> m_outputs;
-    bool m_contentScrolls = false;
-    QSet<QString> m_expanded;
-    QHash<QString, QString> m_drafts;
-    QHash<QString, EngineStatus> m_statuses;
+    Phase m_phase = Phase::recognizing;
+    QString m_sourceDraft;
+    bool m_sourceWasEdited = false;
     QString m_selectedProviderID;
     std::optional<NebrikCore::TranslationLanguagePair> m_lastPair;
     QString m_pairLabel;
-    bool m_showsLanguageHint;
-    bool m_languageHintCounted = false;
+    NebrikCore::TranslationCardLayout m_layout;
+    bool m_contentScrolls = false;
+    bool m_keptOnScreen = false;
+    // The language hint: hidden, or shown and whether its showing was counted.
+    enum class LanguageHint { hidden, shown, counted };
+    LanguageHint m_languageHint;
 
-    // Jobs: each engine's current one, the recognition's, and the look-ups'
-    // generations (a later look-up retires the earlier).
-    std::map<QString, EngineJob> m_engineJobs;
-    quint64 m_nextGeneration = 0;
-    EngineJob m_recognition;
-    quint64 m_lookUpGeneration[2] = {0, 0};
-    Platform::ScheduledAction m_ticker;
-    bool m_tickerRunning = false;
+    // The parts: each engine's record, the dictionary entries, the copy marks
+    // and the text size.
+    TranslationEngineRuns m_runs;
+    TranslationCardDictionary m_dictionary;
+    TranslationCopyMarks m_copyMarks;
+    TranslationCardFontSize m_fontSize;
+
+    // Recognition's job, numbered by its own counter, and the elapsed-seconds
+    // ticker, there while anything works.
+    TranslationEngineRuns::Job m_recognition;
+    quint64 m_recognitionCount = 0;
+    int m_elapsedSeconds = 0;
+    std::optional<Platform::ScheduledAction> m_ticker;
 };
 
 }  // namespace NebrikShared

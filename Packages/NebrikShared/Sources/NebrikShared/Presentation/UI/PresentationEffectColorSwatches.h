@@ -3,7 +3,7 @@
 // outline, the chosen one ringed in the accent colour, each with its colour's
 // name as tooltip. The row keeps its own copy of the choice; a click moves the
 // ring and hands the colour on. Main thread only.
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 
 #include <QAbstractButton>
 #include <QList>

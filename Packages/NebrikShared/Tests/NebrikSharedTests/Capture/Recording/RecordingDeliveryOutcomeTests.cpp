@@ -1,6 +1,6 @@
 // What a stopped recording leaves when its movie cannot be turned into the
 // delivered file: the movie itself, as .mov in the save folder.
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 #include "Platform/Defaults/UserDefaults.h"
 

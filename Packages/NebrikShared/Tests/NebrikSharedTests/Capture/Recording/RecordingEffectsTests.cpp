@@ -2,7 +2,7 @@
 // and a stage load, the sources each switch runs, the pointer, clicks and keys
 // reaching the scene, the key pill's joining and fading, the key labels, the
 // effect colour and the armed preview's slot.
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/RecordingKeyDisplayTap.h"
 #include "Platform/Concurrency/Scheduler.h"

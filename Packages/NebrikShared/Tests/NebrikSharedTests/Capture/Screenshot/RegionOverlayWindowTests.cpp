@@ -1,7 +1,8 @@
 // The overlay window of a region session as the desktop sees it: a capture
 // window over its display, out of window picking, without an input method, and
 // a mouse drag on it handed on with y turned up.
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Windows/WindowStack.h"
@@ -58,4 +59,50 @@ TEST(RegionOverlayWindow, IsACaptureWindowOverItsDisplayWithoutAnInputMethod)
     overlay.begin(setup);
     QTest::mouseClick(&overlay, Qt::RightButton, {}, QPoint(300, 300));
     EXPECT_EQ(got.last(), "cancelled");
+}
+
+TEST(RegionOverlayWindow, AnArmedRegionShowsThePreviewsWhichOnlyItsOwnOverlayEnds)
+{
+    const Platform::ScreenInfo left{QStringLiteral("L"), QRectF(0, 0, 640, 800), QRectF(0, 0, 640, 800), 1};
+    const Platform::ScreenInfo right{QStringLiteral("R"), QRectF(640, 0, 640, 800), QRectF(640, 0, 640, 800), 1};
+    QStringList calls;
+    RecordingHandOff handOff;
+    handOff.makeArmedBar = [](RecordingArmedBarCallbacks, QWidget* parent) { return new QWidget(parent); };
+    handOff.armedCamera = [] { return true; };
+    handOff.previews.showCamera = [&](const QRectF& r) {
+        calls << QStringLiteral("camera %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    handOff.previews.refreshEffects = [&](const QRectF& r) { calls << QStringLiteral("effects %1").arg(r.x()); };
+    handOff.endArmedCameraPreview = [&](bool force) { calls << QStringLiteral("end camera %1").arg(force); };
+    handOff.endArmedEffectsPreview = [&] { calls << QStringLiteral("end effects"); };
+    Platform::ManualScheduler clock;
+    RegionOverlayWindow armed(right, 2, 800, clock, Platform::WindowStack::shared(), {.recording = &handOff});
+    RegionOverlayWindow other(left, 1, 800, clock, Platform::WindowStack::shared(), {.recording = &handOff});
+    QImage picture(640, 800, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (auto [overlay, screen] : {std::pair{&armed, right}, std::pair{&other, left}}) {
+        RegionOverlaySetup setup;
+        setup.mode = RegionSessionMode::record;
+        setup.frozen = CapturedDisplay{picture, screen, 1, 2};
+        overlay->begin(setup);
+        overlay->present();
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return armed.isVisible() && other.isVisible(); }));
+    // A dragged region arms at once: both previews over it, in global points, y up.
+    QTest::mousePress(&armed, Qt::LeftButton, {}, QPoint(10, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(310, 220), armed.mapToGlobal(QPointF(310, 220)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&armed, &move);
+    QTest::mouseRelease(&armed, Qt::LeftButton, {}, QPoint(310, 220));
+    ASSERT_NE(armed.recordArming(), nullptr);
+    // (Arming tears down what the region had first.)
+    EXPECT_EQ(calls.join(u'|'), "end camera 0|end effects|camera 650,580 300x200|effects 650");
+
+    // The other display's overlay goes as the session keeps the armed one: the previews stay.
+    calls.clear();
+    other.dismiss();
+    EXPECT_EQ(calls.join(u'|'), "");
+    // The session ends: the armed overlay ends both, leaving one handed to a recording.
+    armed.dismiss();
+    EXPECT_EQ(calls.join(u'|'), "end camera 0|end effects");
 }

@@ -1,7 +1,7 @@
 // The display capture service against a fake grabber: which attempt runs when,
 // what each display gets, and the "display grab: " line.
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>

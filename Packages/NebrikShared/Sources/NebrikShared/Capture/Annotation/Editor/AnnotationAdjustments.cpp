@@ -6,6 +6,7 @@
 #include "NebrikAnnotation/ToolDraft.h"
 #include "NebrikAnnotation/TranslatedBlock.h"
 
+#include <QSizeF>
 #include <algorithm>
 
 namespace NebrikShared {
@@ -23,11 +24,11 @@ double bounded(double value, double lower, double upper)
 
 }  // namespace
 
-AnnotationAdjustments::AnnotationAdjustments(Editing editing, const AnnotationSelection& selection,
+AnnotationAdjustments::AnnotationAdjustments(AnnotationDocumentAccess& editor, const AnnotationSelection& selection,
                                              AnnotationEditHistory& history, AnnotationStyleState& style,
                                              AnnotationStyleCommands& commands,
                                              const AnnotationInlineEdits& inlineEdits)
-    : m_editing(std::move(editing))
+    : m_editor(editor)
     , m_selection(selection)
     , m_history(history)
     , m_style(style)
@@ -37,7 +38,7 @@ AnnotationAdjustments::AnnotationAdjustments(Editing editing, const AnnotationSe
 
 std::optional<NebrikAnnotation::AnnotationElement> AnnotationAdjustments::element(const QUuid& id) const
 {
-    const QList<Element>& elements = m_editing.document().elements;
+    const QList<Element>& elements = m_editor.document().elements;
     const auto it = std::find_if(elements.cbegin(), elements.cend(), [&id](const Element& e) { return e.id == id; });
     return it == elements.cend() ? std::nullopt : std::optional(*it);
 }
@@ -66,12 +67,12 @@ void AnnotationAdjustments::adjustPrimaryProperty(double step)
             case AnnotationKindCase::watermark: {
                 const double size = bounded(style.fontSize + 2 * step, 8, 200);
                 m_style.setTextFontSize(size);
-                m_editing.mutate(id, [size](Element& e) { e.style.fontSize = size; });
+                m_editor.mutate(id, [size](Element& e) { e.style.fontSize = size; });
                 break;
             }
             case AnnotationKindCase::translatedText: {
                 const double size = bounded(style.fontSize + step, 6, 200);
-                m_editing.mutate(id, [size](Element& e) {
+                m_editor.mutate(id, [size](Element& e) {
                     NebrikAnnotation::TranslatedBlock block = *e.kind.block();
                     block.fontSizeLocked = true;
                     e.kind = AnnotationKind::translatedText(std::move(block));
@@ -87,25 +88,25 @@ void AnnotationAdjustments::adjustPrimaryProperty(double step)
             case AnnotationKindCase::highlighter: {
                 const double width = bounded(style.lineWidth + step, 1, 50);
                 m_style.setLineWidth(width);
-                m_editing.mutate(id, [width](Element& e) { e.style.lineWidth = width; });
+                m_editor.mutate(id, [width](Element& e) { e.style.lineWidth = width; });
                 break;
             }
             case AnnotationKindCase::mosaic: {
                 const double size = bounded(style.mosaicBlockSize + step, 4, 80);
                 m_style.setMosaicBlockSize(size);
-                m_editing.mutate(id, [size](Element& e) { e.style.mosaicBlockSize = size; });
+                m_editor.mutate(id, [size](Element& e) { e.style.mosaicBlockSize = size; });
                 break;
             }
             case AnnotationKindCase::blur: {
                 const double radius = bounded(style.blurRadius + step, 2, 60);
                 m_style.setBlurRadius(radius);
-                m_editing.mutate(id, [radius](Element& e) { e.style.blurRadius = radius; });
+                m_editor.mutate(id, [radius](Element& e) { e.style.blurRadius = radius; });
                 break;
             }
             case AnnotationKindCase::magnifier: {
                 const double zoom = bounded(style.magnifierZoom.value_or(4) + step, 1, 8);
                 m_style.setMagnifierZoom(zoom);
-                m_editing.mutate(id, [zoom](Element& e) { e.style.magnifierZoom = zoom; });
+                m_editor.mutate(id, [zoom](Element& e) { e.style.magnifierZoom = zoom; });
                 break;
             }
             case AnnotationKindCase::image:
@@ -113,7 +114,7 @@ void AnnotationAdjustments::adjustPrimaryProperty(double step)
             }
         }
     });
-    m_editing.notify();
+    m_editor.notify();
     m_commands.persist();
 }
 
@@ -124,9 +125,9 @@ void AnnotationAdjustments::nudgeSelected(double dx, double dy)
         return;
     m_history.runChange([&] {
         for (const QUuid& id : ids) {
-            m_editing.mutate(id, [&](Element& e) {
+            m_editor.mutate(id, [&](Element& e) {
                 if (e.kind.is(AnnotationKindCase::watermark)) {
-                    e.style.watermarkOffset = m_editing.clampWatermarkOffset(e.style.watermarkOffset + QSizeF(dx, dy));
+                    e.style.watermarkOffset = m_editor.clampWatermarkOffset(e.style.watermarkOffset + QSizeF(dx, dy));
                     return;
                 }
                 e.geometry = NebrikAnnotation::ToolDraft::translate(e.geometry, QSizeF(dx, dy));
@@ -138,7 +139,7 @@ void AnnotationAdjustments::nudgeSelected(double dx, double dy)
             });
         }
     });
-    m_editing.notify();
+    m_editor.notify();
 }
 
 std::optional<double> AnnotationAdjustments::adjustOpacity(const QUuid& id, double delta)
@@ -150,7 +151,7 @@ std::optional<double> AnnotationAdjustments::adjustOpacity(const QUuid& id, doub
     if (target->kind.is(AnnotationKindCase::mosaic) || target->kind.is(AnnotationKindCase::blur))
         return 1.0;
     const double opacity = bounded(target->style.opacity + 0.03 * delta, 0, 1);
-    m_history.runChange([&] { m_editing.mutate(id, [opacity](Element& e) { e.style.opacity = opacity; }); });
+    m_history.runChange([&] { m_editor.mutate(id, [opacity](Element& e) { e.style.opacity = opacity; }); });
     if (target->kind.is(AnnotationKindCase::watermark)) {
         m_style.setWatermarkOpacity(opacity);
     } else if (AnnotationStyleCommands::supportsOpacity(target->kind)) {
@@ -159,7 +160,7 @@ std::optional<double> AnnotationAdjustments::adjustOpacity(const QUuid& id, doub
             m_style.toolOpacity.insert(*t, opacity);
     }
     m_commands.persist();
-    m_editing.notify();
+    m_editor.notify();
     return opacity;
 }
 
@@ -170,8 +171,8 @@ void AnnotationAdjustments::adjustLeaderWidth(const QUuid& id, double delta)
         !(target->kind.is(AnnotationKindCase::text) || target->kind.is(AnnotationKindCase::stepBadge)))
         return;
     const double width = bounded(target->style.resolvedLeaderWidth() + delta, 1.5, 60);
-    m_history.runChange([&] { m_editing.mutate(id, [width](Element& e) { e.style.leaderWidth = width; }); });
-    m_editing.notify();
+    m_history.runChange([&] { m_editor.mutate(id, [width](Element& e) { e.style.leaderWidth = width; }); });
+    m_editor.notify();
 }
 
 double AnnotationAdjustments::adjustEditingFontSize(double delta)
@@ -186,15 +187,15 @@ double AnnotationAdjustments::adjustEditingFontSize(double delta)
     m_commands.rememberFontSize(size);
     if (target) {
         if (edited)
-            m_editing.mutate(*target, [size](Element& e) { e.style.fontSize = size; });
-        m_editing.notify();
+            m_editor.mutate(*target, [size](Element& e) { e.style.fontSize = size; });
+        m_editor.notify();
     }
     return size;
 }
 
 void AnnotationAdjustments::adjustToolProperty(double delta)
 {
-    switch (m_editing.tool()) {
+    switch (m_editor.tool()) {
     case Tool::text:
     case Tool::stepBadge:
     case Tool::watermark: {
@@ -213,7 +214,7 @@ void AnnotationAdjustments::adjustToolProperty(double delta)
         // Every tool that draws a stroke of a width.
         const double width = bounded(m_style.lineWidth() + delta, 1, 50);
         m_style.setLineWidth(width);
-        m_style.toolWidths.insert(m_editing.tool(), width);
+        m_style.toolWidths.insert(m_editor.tool(), width);
         break;
     }
     }

@@ -7,12 +7,11 @@
 // closed when its timer ends (the history's runs); the tool's defaults are
 // saved after each.
 #include "NebrikAnnotation/AnnotationDocument.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
-#include <QSizeF>
-#include <functional>
 #include <optional>
 
 namespace NebrikShared {
@@ -22,21 +21,9 @@ public:
     using Element = NebrikAnnotation::AnnotationElement;
     using Tool = NebrikAnnotation::AnnotationTool;
 
-    // What the adjustments ask of the editor that owns the document.
-    struct Editing {
-        std::function<const NebrikAnnotation::AnnotationDocument&()> document;
-        std::function<Tool()> tool;
-        // Changes the first element with the id in place: one write of the document.
-        std::function<void(const QUuid& id, const std::function<void(Element&)>& change)> mutate;
-        // The pattern offset held so that the pattern's centre stays on the image.
-        std::function<QSizeF(QSizeF offset)> clampWatermarkOffset;
-        // The canvas redraws.
-        std::function<void()> notify;
-    };
-
-    AnnotationAdjustments(Editing editing, const AnnotationSelection& selection, AnnotationEditHistory& history,
-                          AnnotationStyleState& style, AnnotationStyleCommands& commands,
-                          const AnnotationInlineEdits& inlineEdits);
+    AnnotationAdjustments(AnnotationDocumentAccess& editor, const AnnotationSelection& selection,
+                          AnnotationEditHistory& history, AnnotationStyleState& style,
+                          AnnotationStyleCommands& commands, const AnnotationInlineEdits& inlineEdits);
 
     // The selected elements' size by kind: font sizes by 2 a step, widths and
     // effect strengths by 1.
@@ -58,7 +45,7 @@ private:
     // The selected ids that name an element.
     QList<QUuid> selectedElements() const;
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     const AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;
     AnnotationStyleState& m_style;

@@ -51,7 +51,7 @@ void AnnotationElementCommands::replaceSelected(const std::function<Element(cons
         return;
     const AnnotationSnapshot before = document().snapshot();
     document().elements[index] = updated;
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     record(before);
 }
 

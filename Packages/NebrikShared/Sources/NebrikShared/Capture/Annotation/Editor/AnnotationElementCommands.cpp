@@ -19,9 +19,9 @@ bool AnnotationElementCommands::isBackdrop(const NebrikAnnotation::AnnotationKin
            kind.is(AnnotationKindCase::magnifier);
 }
 
-AnnotationElementCommands::AnnotationElementCommands(Editing editing, AnnotationSelection& selection,
+AnnotationElementCommands::AnnotationElementCommands(AnnotationDocumentAccess& editor, AnnotationSelection& selection,
                                                      AnnotationEditHistory& history)
-    : m_editing(std::move(editing)), m_selection(selection), m_history(history)
+    : m_editor(editor), m_selection(selection), m_history(history)
 {}
 
 qsizetype AnnotationElementCommands::indexOf(const QUuid& id) const
@@ -34,12 +34,12 @@ qsizetype AnnotationElementCommands::indexOf(const QUuid& id) const
 void AnnotationElementCommands::record(const AnnotationSnapshot& before)
 {
     m_history.record(before);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationElementCommands::recordRemoval(const AnnotationSnapshot& before)
 {
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     m_selection.setPrimary(std::nullopt);
     m_selection.setCoSelected({});
     record(before);
@@ -60,7 +60,7 @@ void AnnotationElementCommands::insertRespectingZOrder(Element element)
         }
         elements.insert(at, std::move(element));
     }
-    m_editing.announceDocument();
+    m_editor.announceDocument();
 }
 
 void AnnotationElementCommands::deleteSelected()
@@ -100,7 +100,7 @@ void AnnotationElementCommands::changeSelectionLayer(bool forward, bool toEdge)
         return;
     const AnnotationSnapshot before = document().snapshot();
     document().elements.move(i, target);
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     record(before);
 }
 
@@ -116,8 +116,8 @@ void AnnotationElementCommands::selectAll()
             others.append(e.id);
     m_selection.setPrimary(primary);
     m_selection.setCoSelected(std::move(others));
-    m_editing.showStyle(elements.at(indexOf(primary)));
-    m_editing.notify();
+    m_editor.showStyle(elements.at(indexOf(primary)));
+    m_editor.notify();
 }
 
 void AnnotationElementCommands::walkHistory(bool forward)
@@ -125,15 +125,15 @@ void AnnotationElementCommands::walkHistory(bool forward)
     // A pending colour change is its own step, so this undo removes exactly
     // it; a run of nudges still waiting for its timer would be recorded after
     // the undo and wipe the redo history.
-    m_editing.closeOpenSteps();
+    m_editor.closeOpenSteps();
     const std::optional<AnnotationSnapshot> state = forward ? m_history.redo() : m_history.undo();
     if (!state)
         return;
     document().apply(*state);
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     m_selection.setPrimary(std::nullopt);
     m_history.publish();
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationElementCommands::duplicateSelected()

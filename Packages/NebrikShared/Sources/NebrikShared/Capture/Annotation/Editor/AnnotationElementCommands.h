@@ -9,6 +9,7 @@
 // The z-order rule: mosaic, blur and magnifier stay in one block at the bottom.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 
@@ -20,23 +21,10 @@ class AnnotationElementCommands {
 public:
     using Element = NebrikAnnotation::AnnotationElement;
 
-    // What the commands ask of the editor that owns the document.
-    struct Editing {
-        // Changed in place; announceDocument() follows each change.
-        std::function<NebrikAnnotation::AnnotationDocument&()> document;
-        // Records a pending colour drag and a pending run of small
-        // adjustments, each as its own step.
-        std::function<void()> closeOpenSteps;
-        // The element's style into the toolbar's published values.
-        std::function<void(const Element& element)> showStyle;
-        std::function<void()> announceDocument;
-        // The canvas redraws.
-        std::function<void()> notify;
-    };
-
     static bool isBackdrop(const NebrikAnnotation::AnnotationKind& kind);
 
-    AnnotationElementCommands(Editing editing, AnnotationSelection& selection, AnnotationEditHistory& history);
+    AnnotationElementCommands(AnnotationDocumentAccess& editor, AnnotationSelection& selection,
+                              AnnotationEditHistory& history);
 
     // A new element on top, or a backdrop on top of the backdrops.
     void insertRespectingZOrder(Element element);
@@ -71,7 +59,7 @@ public:
     void straightenSelectedCurve();
 
 private:
-    NebrikAnnotation::AnnotationDocument& document() const { return m_editing.document(); }
+    NebrikAnnotation::AnnotationDocument& document() const { return m_editor.document(); }
     qsizetype indexOf(const QUuid& id) const;
     void walkHistory(bool forward);
     // The primary selection replaced by what `replacement` makes of it, as one
@@ -81,7 +69,7 @@ private:
     void recordRemoval(const NebrikAnnotation::AnnotationSnapshot& before);
     void record(const NebrikAnnotation::AnnotationSnapshot& before);
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;
 };

@@ -76,9 +76,9 @@ NebrikAnnotation::AnnotationElement AnnotationInlineEdits::withCommittedText(con
     return updated;
 }
 
-AnnotationInlineEdits::AnnotationInlineEdits(Editing editing, AnnotationGestureState& gesture,
+AnnotationInlineEdits::AnnotationInlineEdits(AnnotationDocumentAccess& editor, AnnotationGestureState& gesture,
                                              AnnotationSelection& selection, AnnotationEditHistory& history)
-    : m_editing(std::move(editing)), m_gesture(gesture), m_selection(selection), m_history(history)
+    : m_editor(editor), m_gesture(gesture), m_selection(selection), m_history(history)
 {}
 
 std::optional<QUuid> AnnotationInlineEdits::editedID() const
@@ -102,7 +102,7 @@ void AnnotationInlineEdits::change(const QUuid& id, const std::function<void(Ele
         return;
     QList<Element>& elements = document().elements;
     change(elements[found - elements.constData()]);
-    m_editing.announceDocument();
+    m_editor.announceDocument();
 }
 
 bool AnnotationInlineEdits::restoreBaseline()
@@ -111,7 +111,7 @@ bool AnnotationInlineEdits::restoreBaseline()
         return false;
     document().apply(*m_gesture.baseline);
     m_gesture.baseline.reset();
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     return true;
 }
 
@@ -126,7 +126,7 @@ std::optional<NebrikAnnotation::AnnotationElement> AnnotationInlineEdits::open(c
     m_gesture.baseline = document().snapshot();
     editing = id;
     m_selection.setPrimary(id);
-    m_editing.notify();
+    m_editor.notify();
     return element;
 }
 
@@ -148,7 +148,7 @@ void AnnotationInlineEdits::finish(std::optional<QUuid>& editing, const QString&
     const QString trimmed = Platform::UnicodeText::trimmed(text);
     if (trimmed.isEmpty()) {
         document().elements.removeIf([&](const Element& e) { return e.id == id; });
-        m_editing.announceDocument();
+        m_editor.announceDocument();
         if (m_selection.primary() == id)
             m_selection.setPrimary(std::nullopt);
     } else {
@@ -156,7 +156,7 @@ void AnnotationInlineEdits::finish(std::optional<QUuid>& editing, const QString&
         m_selection.setPrimary(id);
     }
     m_history.close(m_gesture.baseline);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationInlineEdits::finishTextEdit(const QString& text)
@@ -174,7 +174,7 @@ void AnnotationInlineEdits::cancelTextEdit()
     // A new text that the restore removed leaves no selection behind.
     if (m_selection.primary() && !find(*m_selection.primary()))
         m_selection.setPrimary(std::nullopt);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationInlineEdits::placeText(const QString& text, QPointF anchor)
@@ -184,12 +184,12 @@ void AnnotationInlineEdits::placeText(const QString& text, QPointF anchor)
         return;
     const AnnotationSnapshot before = document().snapshot();
     const Element placed{QUuid::createUuid(), AnnotationKind::text(trimmed), Geometry::point(anchor),
-                         m_editing.currentStyle()};
+                         m_editor.currentStyle()};
     document().elements.append(placed);
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     m_selection.setPrimary(placed.id);
     m_history.record(before);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- Step badges ----------------------------------------------------------
@@ -214,7 +214,7 @@ void AnnotationInlineEdits::finishBadgeEdit(const QString& text)
         change(id, [&](Element& e) { e.kind = AnnotationKind::stepBadge(trimmed); });
     m_selection.setPrimary(id);
     m_history.close(m_gesture.baseline);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationInlineEdits::cancelBadgeEdit()
@@ -223,7 +223,7 @@ void AnnotationInlineEdits::cancelBadgeEdit()
         return;
     m_badge.reset();
     restoreBaseline();
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- The watermark --------------------------------------------------------
@@ -235,20 +235,20 @@ AnnotationInlineEdits::WatermarkEdit AnnotationInlineEdits::beginWatermarkEdit(s
         m_watermark = existing->id;
         m_selection.setPrimary(existing->id);
         m_selection.setCoSelected({});
-        m_editing.showStyle(*existing);
-        m_editing.notify();
+        m_editor.showStyle(*existing);
+        m_editor.notify();
         return WatermarkEdit{payloadText(*existing), existing->style.fontSize};
     }
-    AnnotationStyle style = m_editing.currentStyle();
+    AnnotationStyle style = m_editor.currentStyle();
     const QRectF bounds = document().imageBounds();
     if (point)
         style.watermarkOffset = QSizeF(point->x() - bounds.center().x(), point->y() - bounds.center().y());
     const Element made{QUuid::createUuid(), AnnotationKind::watermark(QString()), Geometry::rect(bounds), style};
-    m_editing.insert(made);
+    m_editor.insert(made);
     m_watermark = made.id;
     m_selection.setPrimary(made.id);
     m_selection.setCoSelected({});
-    m_editing.notify();
+    m_editor.notify();
     return WatermarkEdit{QString(), style.fontSize};
 }
 
@@ -257,7 +257,7 @@ void AnnotationInlineEdits::updateWatermarkText(const QString& text)
     if (!m_watermark)
         return;
     change(*m_watermark, [&](Element& e) { e.kind = AnnotationKind::watermark(text); });
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationInlineEdits::finishWatermarkEdit(const QString& text)
@@ -273,7 +273,7 @@ void AnnotationInlineEdits::cancelWatermarkEdit()
     restoreBaseline();
     const std::optional<Element> remaining = watermarkOf(document());
     m_selection.setPrimary(remaining ? std::optional<QUuid>(remaining->id) : std::nullopt);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 }  // namespace NebrikShared

@@ -8,6 +8,7 @@
 // both ends. At most one field is open at a time.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
@@ -24,29 +25,14 @@ public:
     using BadgeEdit = AnnotationCanvasEditor::BadgeEdit;
     using WatermarkEdit = AnnotationCanvasEditor::WatermarkEdit;
 
-    // What the edits ask of the editor that owns the document.
-    struct Editing {
-        // Changed in place; announceDocument() follows each change.
-        std::function<NebrikAnnotation::AnnotationDocument&()> document;
-        // The style a new element of the current tool gets.
-        std::function<NebrikAnnotation::AnnotationStyle()> currentStyle;
-        // The element's style into the toolbar's published values.
-        std::function<void(const Element& element)> showStyle;
-        // Inserts a new element where the z-order rule puts it.
-        std::function<void(Element element)> insert;
-        std::function<void()> announceDocument;
-        // The canvas redraws.
-        std::function<void()> notify;
-    };
-
     // A step badge's label as stored: white space and line breaks trimmed at both ends.
     static QString sanitizedBadgeLabel(const QString& label);
     // The element with its text replaced; a turned text keeps the on-screen
     // position of its anchor corner when its box grows or shrinks.
     static Element withCommittedText(const Element& element, const QString& text);
 
-    AnnotationInlineEdits(Editing editing, AnnotationGestureState& gesture, AnnotationSelection& selection,
-                          AnnotationEditHistory& history);
+    AnnotationInlineEdits(AnnotationDocumentAccess& editor, AnnotationGestureState& gesture,
+                          AnnotationSelection& selection, AnnotationEditHistory& history);
 
     std::optional<QUuid> editingTextID() const { return m_text; }
     std::optional<QUuid> editingBadgeID() const { return m_badge; }
@@ -78,7 +64,7 @@ public:
     void cancelWatermarkEdit();
 
 private:
-    NebrikAnnotation::AnnotationDocument& document() const { return m_editing.document(); }
+    NebrikAnnotation::AnnotationDocument& document() const { return m_editor.document(); }
     // The element with the id, or null.
     const Element* find(const QUuid& id) const;
     void change(const QUuid& id, const std::function<void(Element&)>& change);
@@ -93,7 +79,7 @@ private:
     void finish(std::optional<QUuid>& editing, const QString& text,
                 const std::function<void(Element&, const QString&)>& apply);
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     AnnotationGestureState& m_gesture;
     AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;

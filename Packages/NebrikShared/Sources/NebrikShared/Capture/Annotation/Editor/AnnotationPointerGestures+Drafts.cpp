@@ -77,9 +77,9 @@ void AnnotationPointerGestures::updateDraft(const QUuid& id, QPointF start, QPoi
             }
             break;
         default: {
-            const AnnotationTool drawing = AnnotationStyleCommands::tool(e.kind).value_or(m_editing.tool());
+            const AnnotationTool drawing = AnnotationStyleCommands::tool(e.kind).value_or(m_editor.tool());
             const std::optional<AnnotationElement> shaped =
-                NebrikAnnotation::ToolDraft::element(drawing, start, current, m_editing.currentStyle(),
+                NebrikAnnotation::ToolDraft::element(drawing, start, current, m_editor.currentStyle(),
                                                      QStringLiteral("1"), m_gesture.constrained, m_gesture.fromCenter,
                                                      e.id);
             if (!shaped)
@@ -99,7 +99,7 @@ void AnnotationPointerGestures::updateDraft(const QUuid& id, QPointF start, QPoi
             break;
         }
         }
-        m_editing.announceDocument();
+        m_editor.announceDocument();
     }
     ensureDraftCurveAnimation();
 }
@@ -122,10 +122,10 @@ void AnnotationPointerGestures::stepDraftCurveAnimation()
         return;
     const bool settled = m_gesture.stepBend();
     document().elements[index].style.curvature = m_gesture.curveDisplayed;
-    m_editing.announceDocument();
+    m_editor.announceDocument();
     if (!settled)
         ensureDraftCurveAnimation();
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationPointerGestures::finishDraftCurveAnimation()
@@ -136,7 +136,7 @@ void AnnotationPointerGestures::finishDraftCurveAnimation()
         return;
     m_gesture.curveDisplayed = m_gesture.curveTarget;
     document().elements[index].style.curvature = m_gesture.curveTarget;
-    m_editing.announceDocument();
+    m_editor.announceDocument();
 }
 
 }  // namespace NebrikShared

@@ -52,7 +52,7 @@ void AnnotationPointerGestures::applyMarqueeSelection(const QRectF& rect)
         m_gesture.marqueeBaseline->primary ? m_gesture.marqueeBaseline->primary : lastHit;
     if (primary && primary != m_selection.primary()) {
         if (const std::optional<AnnotationElement> e = element(*primary))
-            m_editing.showStyle(*e);
+            m_editor.showStyle(*e);
     }
     m_selection.setPrimary(primary);
     if (primary)
@@ -77,7 +77,7 @@ void AnnotationPointerGestures::panLens(const QUuid& id, QPointF from, QPointF t
                                   size.width() - rect.center().x());
     const double height = std::min(std::max(offset.height() - (to.y() - from.y()) / zoom, -rect.center().y()),
                                    size.height() - rect.center().y());
-    m_editing.mutate(id, [&](AnnotationElement& e) { e.style.magnifierOffset = QSizeF(width, height); });
+    m_editor.mutate(id, [&](AnnotationElement& e) { e.style.magnifierOffset = QSizeF(width, height); });
 }
 
 QSizeF AnnotationPointerGestures::clampWatermarkOffset(QSizeF offset) const

@@ -51,11 +51,11 @@ bool isDegenerate(const Geometry& geometry)
 
 }  // namespace
 
-AnnotationPointerGestures::AnnotationPointerGestures(Editing editing, AnnotationGestureState& gesture,
+AnnotationPointerGestures::AnnotationPointerGestures(AnnotationDocumentAccess& editor, AnnotationGestureState& gesture,
                                                      AnnotationSelection& selection, AnnotationEditHistory& history,
                                                      AnnotationStyleState& style, AnnotationInlineEdits& inlineEdits,
                                                      Platform::Scheduler& scheduler)
-    : m_editing(std::move(editing))
+    : m_editor(editor)
     , m_gesture(gesture)
     , m_selection(selection)
     , m_history(history)
@@ -97,13 +97,13 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
     m_gesture.moveAxisHorizontal.reset();
 
     std::optional<QUuid> hit;
-    if (m_editing.tool() != AnnotationTool::crop)
+    if (m_editor.tool() != AnnotationTool::crop)
         hit = NebrikAnnotation::HitTesting::topmost(document().elements, point, hitTolerance);
 
     if (hit) {
         const std::optional<AnnotationElement> picked = element(*hit);
         if (!picked) {
-            m_editing.notify();
+            m_editor.notify();
             return;
         }
         if (additive) {
@@ -112,8 +112,8 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
                 m_selection.setPrimary(*hit);
                 m_gesture.lensPanID = *hit;
                 m_gesture.lensPanLast = point;
-                m_editing.showStyle(*picked);
-                m_editing.notify();
+                m_editor.showStyle(*picked);
+                m_editor.notify();
                 return;
             }
             if (m_selection.all().contains(*hit)) {
@@ -128,7 +128,7 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
                     co.removeAll(*hit);
                     m_selection.setCoSelected(co);
                 }
-                m_editing.notify();
+                m_editor.notify();
                 return;
             }
             if (m_selection.primary() && *m_selection.primary() != *hit) {
@@ -145,13 +145,13 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
         } else {
             m_selection.setCoSelected({});
             if (const std::optional<AnnotationTool> t = AnnotationStyleCommands::tool(picked->kind);
-                t && *t != m_editing.tool())
-                m_editing.setTool(*t);
+                t && *t != m_editor.tool())
+                m_editor.setTool(*t, false);
         }
         m_selection.setPrimary(*hit);
         prepareMove(point);
-        m_editing.showStyle(*picked);
-        m_editing.notify();
+        m_editor.showStyle(*picked);
+        m_editor.notify();
         return;
     }
 
@@ -159,25 +159,25 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
         m_gesture.marqueeStart = point;
         m_gesture.marqueeBaseline =
             AnnotationGestureState::MarqueeBaseline{m_selection.primary(), m_selection.coSelected()};
-        m_editing.notify();
+        m_editor.notify();
         return;
     }
 
     m_selection.setPrimary(std::nullopt);
     m_selection.setCoSelected({});
-    switch (m_editing.tool()) {
+    switch (m_editor.tool()) {
     case AnnotationTool::select:
     case AnnotationTool::text:
     case AnnotationTool::watermark: break;
     case AnnotationTool::crop: m_gesture.cropStart = point; break;
     case AnnotationTool::stepBadge:
         if (std::optional<AnnotationElement> badge =
-                NebrikAnnotation::ToolDraft::element(m_editing.tool(), point, point, m_editing.currentStyle(),
-                                                     m_editing.nextStepLabel(), false, false, QUuid::createUuid())) {
+                NebrikAnnotation::ToolDraft::element(m_editor.tool(), point, point, m_editor.currentStyle(),
+                                                     m_editor.nextStepLabel(), false, false, QUuid::createUuid())) {
             const QUuid id = badge->id;
             AnnotationDocument changed = document();
             changed.elements.append(std::move(*badge));
-            m_editing.setDocument(std::move(changed));
+            m_editor.setDocument(std::move(changed));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
             m_selection.setPrimary(id);
@@ -186,17 +186,17 @@ void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, boo
         break;
     default:
         if (std::optional<AnnotationElement> draft =
-                NebrikAnnotation::ToolDraft::element(m_editing.tool(), point, point, m_editing.currentStyle(),
+                NebrikAnnotation::ToolDraft::element(m_editor.tool(), point, point, m_editor.currentStyle(),
                                                      QStringLiteral("1"), false, false, QUuid::createUuid())) {
             const QUuid id = draft->id;
-            m_editing.insert(std::move(*draft));
+            m_editor.insert(std::move(*draft));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
             m_gesture.resetBend(point);
         }
         break;
     }
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationPointerGestures::prepareMove(QPointF point)
@@ -267,16 +267,16 @@ void AnnotationPointerGestures::beginTextDraft(QPointF point)
 {
     m_gesture.baseline = document().snapshot();
     AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(QString()), Geometry::point(point),
-                           m_editing.currentStyle()};
+                           m_editor.currentStyle()};
     const QUuid id = text.id;
     AnnotationDocument changed = document();
     changed.elements.append(std::move(text));
-    m_editing.setDocument(std::move(changed));
+    m_editor.setDocument(std::move(changed));
     m_gesture.draftID = id;
     m_gesture.draftStart = point;
     m_selection.setPrimary(id);
     m_gesture.resetBend(point);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- Drag -----------------------------------------------------------------
@@ -293,7 +293,7 @@ void AnnotationPointerGestures::pointerDragged(QPointF point, bool constrained, 
                                                      point.y() - m_gesture.watermarkMove->grab.y()),
                                               m_gesture.constrained);
         const QSizeF offset = clampWatermarkOffset(m_gesture.watermarkMove->offset + moved);
-        m_editing.mutate(m_gesture.watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
+        m_editor.mutate(m_gesture.watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
     } else if (m_gesture.marqueeStart) {
         const QRectF rect = NebrikAnnotation::ToolDraft::rect(*m_gesture.marqueeStart, point);
         m_gesture.marqueeRect = rect;
@@ -301,13 +301,13 @@ void AnnotationPointerGestures::pointerDragged(QPointF point, bool constrained, 
     } else if (m_gesture.cropStart) {
         AnnotationDocument changed = document();
         changed.cropRect = NebrikAnnotation::ToolDraft::rect(*m_gesture.cropStart, point);
-        m_editing.setDocument(std::move(changed));
+        m_editor.setDocument(std::move(changed));
     } else if (m_gesture.draftID && m_gesture.draftStart) {
         updateDraft(*m_gesture.draftID, *m_gesture.draftStart, point);
     } else if (m_gesture.moveStart && !m_gesture.moveOriginalGeometries.isEmpty()) {
         dragMove(point);
     }
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationPointerGestures::dragMove(QPointF point)
@@ -341,7 +341,7 @@ void AnnotationPointerGestures::dragMove(QPointF point)
             e.style.midPoints = std::move(moved);
         }
     }
-    m_editing.announceDocument();
+    m_editor.announceDocument();
 }
 
 QSizeF AnnotationPointerGestures::lockedMoveOffset(QSizeF offset, bool constrained)
@@ -376,7 +376,7 @@ std::optional<NebrikAnnotation::Handle> AnnotationPointerGestures::updateResize(
     if (index >= 0) {
         AnnotationDocument changed = document();
         changed.elements[index] = resized;
-        m_editing.setDocument(std::move(changed));
+        m_editor.setDocument(std::move(changed));
     }
     if (resized.kind.is(AnnotationKindCase::text) || resized.kind.is(AnnotationKindCase::stepBadge)) {
         m_style.setTextFontSize(resized.style.fontSize);
@@ -385,7 +385,7 @@ std::optional<NebrikAnnotation::Handle> AnnotationPointerGestures::updateResize(
         m_style.setWatermarkAngle(resized.style.watermarkAngle);
         m_style.setWatermarkSpacing(resized.style.watermarkSpacing);
     }
-    m_editing.notify();
+    m_editor.notify();
     if (m_gesture.activeHandle->type == Handle::Type::rect) {
         if (const auto* r = original.geometry.asRect()) {
             const QPointF local = NebrikAnnotation::ElementRotation::toLocal(point, original);
@@ -401,8 +401,8 @@ void AnnotationPointerGestures::updateRotation(double degrees)
     if (!m_selection.primary())
         return;
     const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
-    m_editing.mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
-    m_editing.notify();
+    m_editor.mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
+    m_editor.notify();
 }
 
 void AnnotationPointerGestures::setLensZoom(double zoom)
@@ -413,12 +413,12 @@ void AnnotationPointerGestures::setLensZoom(double zoom)
     if (z == m_style.magnifierZoom())
         return;
     m_style.setMagnifierZoom(z);
-    m_editing.mutateSelection([z](AnnotationElement& e) {
+    m_editor.mutateSelection([z](AnnotationElement& e) {
         if (e.kind.is(AnnotationKindCase::magnifier))
             e.style.magnifierZoom = z;
     });
-    m_editing.notify();
-    m_editing.persistDefaults();
+    m_editor.notify();
+    m_editor.persistDefaults();
 }
 
 // --- Release --------------------------------------------------------------
@@ -443,7 +443,7 @@ void AnnotationPointerGestures::pointerUp()
         if (crop && (std::abs(crop->width()) < 4 || std::abs(crop->height()) < 4)) {
             AnnotationDocument changed = document();
             changed.cropRect = m_gesture.baseline ? m_gesture.baseline->cropRect : std::nullopt;
-            m_editing.setDocument(std::move(changed));
+            m_editor.setDocument(std::move(changed));
         }
         m_gesture.cropStart.reset();
     } else if (draft && indexOf(*draft) >= 0) {
@@ -460,7 +460,7 @@ void AnnotationPointerGestures::pointerUp()
     m_gesture.moveOriginalMidPoints.clear();
     m_gesture.watermarkMove.reset();
     m_gesture.moveAxisHorizontal.reset();
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // Drops a degenerate draft; thins a freehand stroke (a highlighter keeps its points).
@@ -470,7 +470,7 @@ void AnnotationPointerGestures::releaseDraft(const QUuid& id)
     if (isDegenerate(drafted.geometry)) {
         AnnotationDocument changed = document();
         changed.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
-        m_editing.setDocument(std::move(changed));
+        m_editor.setDocument(std::move(changed));
         return;
     }
     if (!drafted.kind.is(AnnotationKindCase::freehand))
@@ -481,7 +481,7 @@ void AnnotationPointerGestures::releaseDraft(const QUuid& id)
     QList<QPointF> simplified =
         NebrikAnnotation::PathSimplify::simplify(path->points, NebrikAnnotation::PathSimplify::freehandTolerance);
     if (simplified.size() != path->points.size())
-        m_editing.mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(std::move(simplified)); });
+        m_editor.mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(std::move(simplified)); });
 }
 
 std::optional<AnnotationPointerGestures::TextDraftEdit> AnnotationPointerGestures::promoteTextDraftToEdit()
@@ -496,7 +496,7 @@ std::optional<AnnotationPointerGestures::TextDraftEdit> AnnotationPointerGesture
     m_gesture.draftStart.reset();
     m_inlineEdits.beginDraftedText(id);
     m_selection.setPrimary(id);
-    m_editing.notify();
+    m_editor.notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};
 }
 

@@ -9,10 +9,11 @@
 // (none when nothing changed). The bend of an arrow or callout being drawn
 // eases towards what the drag asks for on the scheduler's ticks; a tick after
 // this part is gone does nothing. The part reaches the document only through
-// `Editing`.
+// `AnnotationDocumentAccess`.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikAnnotation/Handle.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
@@ -21,7 +22,6 @@
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QSizeF>
-#include <functional>
 #include <optional>
 
 namespace NebrikShared {
@@ -31,7 +31,7 @@ public:
     using Element = NebrikAnnotation::AnnotationElement;
     using Tool = NebrikAnnotation::AnnotationTool;
     using Handle = NebrikAnnotation::Handle;
-    using ElementChange = std::function<void(Element&)>;
+    using ElementChange = AnnotationDocumentAccess::ElementChange;
 
     // How far from an element a press still takes it, in image pixels.
     static constexpr double hitTolerance = 6.0;
@@ -43,37 +43,10 @@ public:
         double fontSize = 0;
     };
 
-    // What the gestures ask of the editor that owns the document.
-    struct Editing {
-        // Changed in place; announceDocument() follows each change.
-        std::function<NebrikAnnotation::AnnotationDocument&()> document;
-        // Replaced whole and announced.
-        std::function<void(NebrikAnnotation::AnnotationDocument document)> setDocument;
-        std::function<Tool()> tool;
-        // The tool chosen, with its tool-change reaction.
-        std::function<void(Tool tool)> setTool;
-        // The style a new element of the current tool gets.
-        std::function<NebrikAnnotation::AnnotationStyle()> currentStyle;
-        // The label of the next step badge.
-        std::function<QString()> nextStepLabel;
-        // Changes the first element with the id in place: one write of the document.
-        std::function<void(const QUuid& id, const ElementChange& change)> mutate;
-        // Every selected element once; the canvas redraws when any changed.
-        std::function<void(const ElementChange& change)> mutateSelection;
-        // Inserts a new element where the z-order rule puts it.
-        std::function<void(Element element)> insert;
-        // The element's style into the toolbar's published values.
-        std::function<void(const Element& element)> showStyle;
-        // The current tool's style defaults saved.
-        std::function<void()> persistDefaults;
-        std::function<void()> announceDocument;
-        // The canvas redraws.
-        std::function<void()> notify;
-    };
-
-    AnnotationPointerGestures(Editing editing, AnnotationGestureState& gesture, AnnotationSelection& selection,
-                              AnnotationEditHistory& history, AnnotationStyleState& style,
-                              AnnotationInlineEdits& inlineEdits, Platform::Scheduler& scheduler);
+    AnnotationPointerGestures(AnnotationDocumentAccess& editor, AnnotationGestureState& gesture,
+                              AnnotationSelection& selection, AnnotationEditHistory& history,
+                              AnnotationStyleState& style, AnnotationInlineEdits& inlineEdits,
+                              Platform::Scheduler& scheduler);
     ~AnnotationPointerGestures();
     AnnotationPointerGestures(const AnnotationPointerGestures&) = delete;
     AnnotationPointerGestures& operator=(const AnnotationPointerGestures&) = delete;
@@ -108,7 +81,7 @@ public:
     std::optional<TextDraftEdit> promoteTextDraftToEdit();
 
 private:
-    NebrikAnnotation::AnnotationDocument& document() const { return m_editing.document(); }
+    NebrikAnnotation::AnnotationDocument& document() const { return m_editor.document(); }
     qsizetype indexOf(const QUuid& id) const;
     std::optional<Element> element(const QUuid& id) const;
     void prepareMove(QPointF point);
@@ -122,7 +95,7 @@ private:
     void stepDraftCurveAnimation();
     void finishDraftCurveAnimation();
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     AnnotationGestureState& m_gesture;
     AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;

@@ -31,16 +31,16 @@ void AnnotationStyleCommands::applyAmount(const AnnotationToggleControl& control
     (m_style.*control.memory).insert(styleStateTool(), true);
     if (!m_selection.primary()) {
         persist();
-        m_editing.notify();
+        m_editor.notify();
         return;
     }
-    m_history.runChange([&] { m_editing.mutateSelection(change); });
+    m_history.runChange([&] { m_editor.mutateSelection(change); });
     persist();
 }
 
 AnnotationAmountContext AnnotationStyleCommands::amountContext() const
 {
-    return {m_style, m_editing.document()};
+    return {m_style, m_editor.document()};
 }
 
 // The primary element's own amount when it holds one; else, with `memory`,

@@ -34,7 +34,7 @@ void AnnotationStyleCommands::setCensorBlur(bool blur)
                 e.kind = Kind(AnnotationKindCase::mosaic);
         });
     }
-    m_editing.setTool(blur ? Tool::blur : Tool::mosaic, anySelected);
+    m_editor.setTool(blur ? Tool::blur : Tool::mosaic, anySelected);
     if (const Element* element = primary())
         m_style.show(*element);
     persist();
@@ -55,7 +55,7 @@ void AnnotationStyleCommands::setWatermarkValue(void (AnnotationStyleState::*pub
                                                 double NebrikAnnotation::AnnotationStyle::*member, double value)
 {
     (m_style.*publish)(value);
-    m_editing.mutateSelection([member, value](Element& e) {
+    m_editor.mutateSelection([member, value](Element& e) {
         if (e.kind.is(AnnotationKindCase::watermark))
             e.style.*member = value;
     });
@@ -73,15 +73,15 @@ void AnnotationStyleCommands::applyVeilToAllSpotlights(double opacity)
 {
     const RGBAColor veil = RGBAColor::blackColor().withAlpha(opacity);
     bool any = false;
-    for (Element& e : m_editing.document().elements) {
+    for (Element& e : m_editor.document().elements) {
         if (!e.kind.is(AnnotationKindCase::spotlight) || e.style.fillColor == veil)
             continue;
         e.style.fillColor = veil;
-        m_editing.announceDocument();
+        m_editor.announceDocument();
         any = true;
     }
     if (any)
-        m_editing.notify();
+        m_editor.notify();
 }
 
 // --- Element opacity --------------------------------------------------------
@@ -103,7 +103,7 @@ void AnnotationStyleCommands::setOpacity(double value, bool forget,
 
 void AnnotationStyleCommands::setElementOpacity(double opacity)
 {
-    setOpacity(unitOpacity(opacity), false, m_editing.mutateSelection);
+    setOpacity(unitOpacity(opacity), false, [this](const ElementChange& change) { m_editor.mutateSelection(change); });
 }
 
 void AnnotationStyleCommands::toggleElementOpacity()
@@ -114,9 +114,8 @@ void AnnotationStyleCommands::toggleElementOpacity()
 
 void AnnotationStyleCommands::adjustElementOpacity(double steps)
 {
-    setOpacity(unitOpacity(m_style.elementOpacity() + steps * 0.05), false, [this](const ElementChange& change) {
-        m_history.runChange([&] { m_editing.mutateSelection(change); });
-    });
+    setOpacity(unitOpacity(m_style.elementOpacity() + steps * 0.05), false,
+               [this](const ElementChange& change) { m_history.runChange([&] { m_editor.mutateSelection(change); }); });
 }
 
 void AnnotationStyleCommands::resetElementOpacity()
@@ -184,11 +183,11 @@ void AnnotationStyleCommands::setEffectIntensity(double value)
     const EffectStrength& s = strength(*kind);
     const double rounded = std::round(value * s.steps) / s.steps;
     (m_style.*s.publish)(rounded);
-    m_editing.mutateSelection([&s, rounded](Element& e) {
+    m_editor.mutateSelection([&s, rounded](Element& e) {
         if (e.kind.is(s.kind))
             s.write(e.style, rounded);
     });
-    m_editing.notify();
+    m_editor.notify();
     persist();
 }
 

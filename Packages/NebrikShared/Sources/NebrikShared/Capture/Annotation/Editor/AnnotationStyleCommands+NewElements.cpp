@@ -86,7 +86,7 @@ NebrikAnnotation::AnnotationStyle AnnotationStyleCommands::currentStyle() const
         break;
     default: break;
     }
-    if (m_style.fillEnabled() && (m_editing.tool() == Tool::rectangle || m_editing.tool() == Tool::ellipse))
+    if (m_style.fillEnabled() && (m_editor.tool() == Tool::rectangle || m_editor.tool() == Tool::ellipse))
         style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
     style.fontSize = m_style.textFontSize();
     if (supportsOpacity(t))
@@ -97,7 +97,7 @@ NebrikAnnotation::AnnotationStyle AnnotationStyleCommands::currentStyle() const
 QString AnnotationStyleCommands::nextStepLabel() const
 {
     QList<QString> labels;
-    for (const Element& element : m_editing.document().elements) {
+    for (const Element& element : m_editor.document().elements) {
         if (element.kind.is(AnnotationKindCase::stepBadge))
             labels.append(*element.kind.string());
     }

@@ -123,17 +123,17 @@ void AnnotationStyleCommands::resetToggle(const AnnotationToggleControl& control
 void AnnotationStyleCommands::handleToolTap(Tool tapped)
 {
     const double now = m_scheduler.uptime();
-    const double interval = m_editing.doubleClickInterval
-                                ? m_editing.doubleClickInterval()
-                                : (qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 : 0.4);
+    const std::optional<double> chosen = m_editor.doubleClickInterval();
+    const double interval =
+        chosen ? *chosen : (qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 : 0.4);
     if (m_lastToolTap && m_lastToolTap->tool == tapped && now - m_lastToolTap->time <= interval) {
         m_lastToolTap.reset();
-        m_editing.setTool(tapped, false);
+        m_editor.setTool(tapped, false);
         resetToolToDefault(tapped);
         return;
     }
     m_lastToolTap = ToolTap{tapped, now};
-    m_editing.setTool(m_editing.tool() == tapped ? Tool::select : tapped, false);
+    m_editor.setTool(m_editor.tool() == tapped ? Tool::select : tapped, false);
 }
 
 void AnnotationStyleCommands::resetToggles(Tool t)
@@ -145,7 +145,7 @@ void AnnotationStyleCommands::resetToggles(Tool t)
          {&m_style.toolOutlineWidth, &m_style.toolShadowRadius, &m_style.toolDashLength, &m_style.toolOpacity})
         memory->remove(t);
     m_style.toolShadowOffset.remove(t);
-    if (m_editing.tool() == t)
+    if (m_editor.tool() == t)
         m_style.refreshToggles(t);
 }
 
@@ -199,10 +199,10 @@ void AnnotationStyleCommands::resetSpotlights()
     resetToggles(Tool::spotlight);
     m_style.setSpotlightVeilOpacity(AnnotationStyleState::defaultSpotlightVeilOpacity);
     commitColorGesture();
-    const NebrikAnnotation::AnnotationSnapshot before = m_editing.document().snapshot();
+    const NebrikAnnotation::AnnotationSnapshot before = m_editor.document().snapshot();
     const QList<QUuid> selected = m_selection.all();
     const RGBAColor veil = RGBAColor::blackColor().withAlpha(AnnotationStyleState::defaultSpotlightVeilOpacity);
-    for (Element& e : m_editing.document().elements) {
+    for (Element& e : m_editor.document().elements) {
         if (!e.kind.is(AnnotationKindCase::spotlight))
             continue;
         if (selected.contains(e.id)) {
@@ -210,10 +210,10 @@ void AnnotationStyleCommands::resetSpotlights()
             e.style.rotation.reset();
         }
         e.style.fillColor = veil;
-        m_editing.announceDocument();
+        m_editor.announceDocument();
     }
     m_history.recordIfChanged(before);
-    m_editing.notify();
+    m_editor.notify();
     persist();
 }
 

@@ -20,8 +20,8 @@ bool AnnotationStyleCommands::supportsOpacity(const Kind& kind)
 
 std::optional<NebrikAnnotation::AnnotationTool> AnnotationStyleCommands::rowTool() const
 {
-    if (m_editing.tool() != Tool::select)
-        return m_editing.tool();
+    if (m_editor.tool() != Tool::select)
+        return m_editor.tool();
     const Element* element = primary();
     return element ? tool(element->kind) : std::nullopt;
 }
@@ -66,7 +66,7 @@ NebrikAnnotation::AnnotationTool AnnotationStyleCommands::activeCensorTool() con
 
 QString AnnotationStyleCommands::fillGlyph() const
 {
-    const Tool current = m_editing.tool();
+    const Tool current = m_editor.tool();
     if (current != Tool::select)
         return current == Tool::ellipse ? QStringLiteral("circle.fill") : QStringLiteral("square.fill");
     const Element* element = primary();

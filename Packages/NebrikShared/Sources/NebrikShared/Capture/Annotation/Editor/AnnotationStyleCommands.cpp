@@ -25,10 +25,10 @@ void giveStrokeColor(NebrikAnnotation::AnnotationElement& e, const NebrikAnnotat
 
 }  // namespace
 
-AnnotationStyleCommands::AnnotationStyleCommands(Editing editing, AnnotationStyleState& style,
+AnnotationStyleCommands::AnnotationStyleCommands(AnnotationDocumentAccess& editor, AnnotationStyleState& style,
                                                  const AnnotationSelection& selection, AnnotationEditHistory& history,
                                                  Platform::Scheduler& scheduler, RecentAnnotationColors* recentColors)
-    : m_editing(std::move(editing))
+    : m_editor(editor)
     , m_style(style)
     , m_selection(selection)
     , m_history(history)
@@ -67,7 +67,7 @@ const NebrikAnnotation::AnnotationElement* AnnotationStyleCommands::primary() co
 {
     if (!m_selection.primary())
         return nullptr;
-    const QList<Element>& elements = m_editing.document().elements;
+    const QList<Element>& elements = m_editor.document().elements;
     const auto it = std::find_if(elements.cbegin(), elements.cend(),
                                  [id = *m_selection.primary()](const Element& e) { return e.id == id; });
     return it == elements.cend() ? nullptr : &*it;
@@ -85,7 +85,7 @@ NebrikAnnotation::AnnotationTool AnnotationStyleCommands::styleStateTool() const
         if (const std::optional<Tool> t = tool(element->kind))
             return *t;
     }
-    return m_editing.tool();
+    return m_editor.tool();
 }
 
 // --- Selection-wide changes -------------------------------------------------
@@ -94,23 +94,23 @@ void AnnotationStyleCommands::applyStyleToSelection(const ElementChange& change)
 {
     commitColorGesture();
     QList<QUuid> ids = m_selection.all();
-    const QList<Element>& elements = m_editing.document().elements;
+    const QList<Element>& elements = m_editor.document().elements;
     ids.removeIf([&elements](const QUuid& id) {
         return std::none_of(elements.cbegin(), elements.cend(), [&id](const Element& e) { return e.id == id; });
     });
     if (ids.isEmpty())
         return;
-    const NebrikAnnotation::AnnotationSnapshot before = m_editing.document().snapshot();
+    const NebrikAnnotation::AnnotationSnapshot before = m_editor.document().snapshot();
     QSet<QUuid> done;
     for (const QUuid& id : ids) {
         if (done.contains(id))
             continue;
         done.insert(id);
-        m_editing.mutate(id, change);
+        m_editor.mutate(id, change);
     }
     // One step per command, also when nothing changed: the user pressed something.
     m_history.record(before);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationStyleCommands::commitColorGesture()
@@ -153,9 +153,9 @@ void AnnotationStyleCommands::setStrokeColor(RGBAColor color)
 void AnnotationStyleCommands::setStrokeColorLive(RGBAColor color)
 {
     if (!m_colorGestureBaseline)
-        m_colorGestureBaseline = m_editing.document().snapshot();
+        m_colorGestureBaseline = m_editor.document().snapshot();
     m_style.setStrokeColor(color);
-    m_editing.mutateSelection([color](Element& e) { giveStrokeColor(e, color); });
+    m_editor.mutateSelection([color](Element& e) { giveStrokeColor(e, color); });
     m_colorGestureCommit.cancel();
     // Cancelled when the commands go, so the tick never outlives them.
     m_colorGestureCommit = m_scheduler.after(colorGestureCommitDelay, [this] { commitColorGesture(); });
@@ -211,13 +211,13 @@ void AnnotationStyleCommands::adjustFillOpacity(double steps)
     m_style.toolFill.insert(st, true);
     m_style.toolFillOpacity.insert(st, value);
     m_history.runChange([&] {
-        m_editing.mutateSelection([value](Element& e) {
+        m_editor.mutateSelection([value](Element& e) {
             if (isRectOrEllipse(e))
                 e.style.fillColor = e.style.strokeColor.withAlpha(value);
         });
     });
     persist();
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- Switches ---------------------------------------------------------------
@@ -239,9 +239,9 @@ void AnnotationStyleCommands::setLineWidth(double width)
 {
     m_style.setLineWidth(width);
     // The current tool, not the style tool; only a width it already remembers.
-    if (const auto it = m_style.toolWidths.find(m_editing.tool()); it != m_style.toolWidths.end())
+    if (const auto it = m_style.toolWidths.find(m_editor.tool()); it != m_style.toolWidths.end())
         *it = width;
-    m_editing.mutateSelection([width](Element& e) { e.style.lineWidth = width; });
+    m_editor.mutateSelection([width](Element& e) { e.style.lineWidth = width; });
     persist();
 }
 
@@ -249,7 +249,7 @@ void AnnotationStyleCommands::setTextFontSize(double size)
 {
     m_style.setTextFontSize(size);
     rememberFontSize(size);
-    m_editing.mutateSelection([size](Element& e) { e.style.fontSize = size; });
+    m_editor.mutateSelection([size](Element& e) { e.style.fontSize = size; });
     persist();
 }
 

@@ -12,13 +12,16 @@
 // seconds after its last change.
 //
 // The style tool is the tool that draws the primary selected element, else the
-// current tool. The commands reach the document only through `Editing`.
+// current tool. The commands reach the document only through
+// `AnnotationDocumentAccess`.
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 
 #include <QPointer>
+#include <functional>
 #include <utility>
 
 namespace NebrikShared {
@@ -29,7 +32,7 @@ public:
     using Kind = NebrikAnnotation::AnnotationKind;
     using Element = NebrikAnnotation::AnnotationElement;
     using RGBAColor = NebrikAnnotation::RGBAColor;
-    using ElementChange = std::function<void(Element&)>;
+    using ElementChange = AnnotationDocumentAccess::ElementChange;
 
     // Which effect strength the strength slider edits.
     enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
@@ -39,24 +42,6 @@ public:
     static constexpr double maxCornerRadius = 100000;
     // Seconds from the last live colour change to its undo step.
     static constexpr double colorGestureCommitDelay = 0.4;
-
-    // What the commands ask of the editor that owns the document.
-    struct Editing {
-        // Changed in place by the veil; announceDocument() follows.
-        std::function<NebrikAnnotation::AnnotationDocument&()> document;
-        std::function<Tool()> tool;
-        // The tool chosen; the selection stays when `keepSelection`.
-        std::function<void(Tool tool, bool keepSelection)> setTool;
-        // Changes the first element with the id in place: one write of the document.
-        std::function<void(const QUuid& id, const ElementChange& change)> mutate;
-        // Every selected element once; the canvas redraws when any changed.
-        std::function<void(const ElementChange& change)> mutateSelection;
-        std::function<void()> announceDocument;
-        // The canvas redraws.
-        std::function<void()> notify;
-        // Seconds between the taps of a double tap.
-        std::function<double()> doubleClickInterval;
-    };
 
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
@@ -69,9 +54,9 @@ public:
 
     // `recentColors`, when given, adds the recent custom colours to the
     // colours offered; it is held through a QPointer.
-    AnnotationStyleCommands(Editing editing, AnnotationStyleState& style, const AnnotationSelection& selection,
-                            AnnotationEditHistory& history, Platform::Scheduler& scheduler,
-                            RecentAnnotationColors* recentColors);
+    AnnotationStyleCommands(AnnotationDocumentAccess& editor, AnnotationStyleState& style,
+                            const AnnotationSelection& selection, AnnotationEditHistory& history,
+                            Platform::Scheduler& scheduler, RecentAnnotationColors* recentColors);
     ~AnnotationStyleCommands();
     AnnotationStyleCommands(const AnnotationStyleCommands&) = delete;
     AnnotationStyleCommands& operator=(const AnnotationStyleCommands&) = delete;
@@ -163,7 +148,7 @@ public:
     void commitColorGesture();
     bool isColorGestureOpen() const { return m_colorGestureBaseline.has_value(); }
     // Saves the style defaults as they stand.
-    void persist() { m_style.persist(m_editing.tool()); }
+    void persist() { m_style.persist(m_editor.tool()); }
 
 private:
     // The primary selected element in the document, or null.
@@ -199,7 +184,7 @@ private:
     double defaultAmount(const AnnotationAmountControl& amount) const;
     void adjustAmount(const AnnotationAmountControl& amount, double steps);
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     AnnotationStyleState& m_style;
     const AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;

@@ -65,7 +65,7 @@ void AnnotationTranslateMode::translateNow()
         run->end(QStringLiteral("unavailable"));
         m_recognition.setTranslateState(
             AnnotationRecognitionRun::TranslateFailed{L(m_recognition.unavailableReasonKey())});
-        m_editing.notify();
+        m_editor.notify();
         return;
     }
     m_recognition.cancel();
@@ -74,7 +74,7 @@ void AnnotationTranslateMode::translateNow()
 
     // The censors applied: what a mosaic or blur hides is neither read nor
     // printed back over it.
-    const QImage image = NebrikAnnotation::AnnotationRenderer::redactedBase(document(), m_editing.mosaic());
+    const QImage image = NebrikAnnotation::AnnotationRenderer::redactedBase(document(), m_editor.mosaic());
     const QString providerID = m_recognition.providerID();
     run->stage(QStringLiteral("editor.start"),
                QStringLiteral("%1x%2px via %3").arg(image.width()).arg(image.height()).arg(providerID));
@@ -111,7 +111,7 @@ void AnnotationTranslateMode::runFinished(TranslationPipeline::Result result,
             run->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
             return;
         }
-        if (m_editing.isMidEdit()) {
+        if (m_editor.isMidEdit()) {
             // Applied as its own undo step once the edit closes.
             m_recognition.hold(std::move(*result.output), run);
             scheduleHeldTranslation();
@@ -142,7 +142,7 @@ void AnnotationTranslateMode::runFinished(TranslationPipeline::Result result,
             AnnotationRecognitionRun::TranslateFailed{failureMessage(result, m_recognition.services())});
         run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
     }
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationTranslateMode::runSucceeded(const TranslationPipeline::Output& output,
@@ -165,7 +165,7 @@ void AnnotationTranslateMode::runSucceeded(const TranslationPipeline::Output& ou
                                                                              output.overflowCount, label,
                                                                              output.engineName});
     run->end(QStringLiteral("ok %1 via %2").arg(label, output.engineName));
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationTranslateMode::replaceTranslations(const QList<AnnotationElement>& elements)
@@ -178,7 +178,7 @@ void AnnotationTranslateMode::replaceTranslations(const QList<AnnotationElement>
             locked.insert(block->source, locked.value(block->source, element.style.fontSize));
     if (document().elements.removeIf(
             [](const AnnotationElement& e) { return e.kind.is(AnnotationKindCase::translatedText); }) > 0)
-        m_editing.announceDocument();
+        m_editor.announceDocument();
     for (AnnotationElement element : elements) {
         const TranslatedBlock* block = element.kind.block();
         if (!block)
@@ -190,12 +190,12 @@ void AnnotationTranslateMode::replaceTranslations(const QList<AnnotationElement>
             element.style.fontSize = *size;
         }
         document().elements.append(std::move(element));
-        m_editing.announceDocument();
+        m_editor.announceDocument();
     }
     m_selection.setPrimary(std::nullopt);
     m_selection.setCoSelected({});
     m_history.record(before);
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationTranslateMode::lookUpWord(const QString& text)
@@ -220,7 +220,7 @@ void AnnotationTranslateMode::scheduleHeldTranslation()
     m_recognition.heldCheck = m_scheduler.after(0, [this] {
         if (!m_recognition.holdsResult())
             return;
-        if (!m_editing.isMidEdit()) {
+        if (!m_editor.isMidEdit()) {
             applyHeldTranslation();
             return;
         }

@@ -38,10 +38,11 @@ private:
 
 }  // namespace
 
-AnnotationTranslateMode::AnnotationTranslateMode(Editing editing, AnnotationRecognitionRun& recognition,
-                                                 AnnotationSelection& selection, AnnotationEditHistory& history,
-                                                 Platform::Scheduler& scheduler, bool supportsTranslation)
-    : m_editing(std::move(editing))
+AnnotationTranslateMode::AnnotationTranslateMode(AnnotationDocumentAccess& editor,
+                                                 AnnotationRecognitionRun& recognition, AnnotationSelection& selection,
+                                                 AnnotationEditHistory& history, Platform::Scheduler& scheduler,
+                                                 bool supportsTranslation)
+    : m_editor(editor)
     , m_recognition(recognition)
     , m_selection(selection)
     , m_history(history)
@@ -88,7 +89,7 @@ bool AnnotationTranslateMode::translationsHidden() const
 
 bool AnnotationTranslateMode::showsTranslateRow() const
 {
-    return !m_recognition.ocrMode() && m_recognition.translateMode() && !m_editing.showsStyleControls();
+    return !m_recognition.ocrMode() && m_recognition.translateMode() && !m_editor.showsStyleControls();
 }
 
 QList<AnnotationTranslateMode::TranslationConfiguration> AnnotationTranslateMode::translateProviders() const
@@ -108,9 +109,11 @@ void AnnotationTranslateMode::enter()
 {
     if (m_recognition.ocrMode())
         m_recognition.setOcrMode(false);
-    m_editing.selectTool();
+    // The select tool, as a tool change with its reaction.
+    if (m_editor.tool() != NebrikAnnotation::AnnotationTool::select)
+        m_editor.setTool(NebrikAnnotation::AnnotationTool::select, false);
     if (m_selection.clear())
-        m_editing.notify();
+        m_editor.notify();
 }
 
 void AnnotationTranslateMode::toggleTranslate()
@@ -139,7 +142,7 @@ void AnnotationTranslateMode::toggleTranslate()
         m_recognition.setTranslateMode(true);
         translateNow();
     }
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- Hide and show ------------------------------------------------------------
@@ -155,7 +158,7 @@ void AnnotationTranslateMode::setTranslationsHidden(bool hidden)
         changed.isHidden = hidden;
         element.kind = AnnotationKind::translatedText(std::move(changed));
         ids.append(element.id);
-        m_editing.announceDocument();
+        m_editor.announceDocument();
     }
     if (hidden) {
         if (m_selection.primary() && ids.contains(*m_selection.primary()))
@@ -164,7 +167,7 @@ void AnnotationTranslateMode::setTranslationsHidden(bool hidden)
         if (co.removeIf([&](const QUuid& id) { return ids.contains(id); }) > 0)
             m_selection.setCoSelected(std::move(co));
     }
-    m_editing.notify();
+    m_editor.notify();
 }
 
 // --- The translate row's commands ---------------------------------------------------
@@ -183,7 +186,7 @@ void AnnotationTranslateMode::switchTranslateProvider(const TranslationConfigura
     m_recognition.stopTicker();
     m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateFailed{
         L(QStringLiteral("translate.provider.notReady"), configuration.displayName(localized))});
-    m_editing.notify();
+    m_editor.notify();
 }
 
 void AnnotationTranslateMode::downloadLanguagePackAndRetry()
@@ -196,12 +199,12 @@ void AnnotationTranslateMode::downloadLanguagePackAndRetry()
     const QString target = needed->target;
     // The elapsed seconds stand still while the pair is installed.
     m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateRunning{});
-    m_editing.notify();
+    m_editor.notify();
     if (!m_recognition.services().downloadPack || !m_recognition.services().onDeviceSupported ||
         !m_recognition.services().onDeviceSupported()) {
         m_recognition.setTranslateState(
             AnnotationRecognitionRun::TranslateFailed{L(m_recognition.unavailableReasonKey())});
-        m_editing.notify();
+        m_editor.notify();
         return;
     }
     const std::weak_ptr<AnnotationTranslateMode*> self = m_self;
@@ -215,7 +218,7 @@ void AnnotationTranslateMode::downloadLanguagePackAndRetry()
         }
         (*mode)->m_recognition.setTranslateState(
             AnnotationRecognitionRun::TranslateFailed{TranslationErrorPresenter::message(*error)});
-        (*mode)->m_editing.notify();
+        (*mode)->m_editor.notify();
     });
 }
 

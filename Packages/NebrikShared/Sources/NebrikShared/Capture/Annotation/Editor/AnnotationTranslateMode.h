@@ -6,18 +6,18 @@
 //
 // Each run is one undo step; a result that arrives while a gesture, an inline
 // edit or a run of small adjustments is open waits until it closes. The mode
-// reaches the document only through `Editing`; callbacks of runs that end
-// after the mode is gone do nothing.
+// reaches the document only through `AnnotationDocumentAccess`; callbacks of
+// runs that end after the mode is gone do nothing.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 
 #include <QList>
 #include <QUuid>
-#include <functional>
 #include <memory>
 
 namespace NebrikShared {
@@ -27,24 +27,9 @@ public:
     using TranslationConfiguration = NebrikCore::TranslationProviderConfiguration;
     using TranslationLanguagePair = NebrikCore::TranslationLanguagePair;
 
-    // What the mode asks of the editor that owns the document.
-    struct Editing {
-        // Changed in place; announceDocument() follows each change.
-        std::function<NebrikAnnotation::AnnotationDocument&()> document;
-        std::function<NebrikAnnotation::MosaicEngine&()> mosaic;
-        // The select tool, as a tool change (the OCR mode ends with it).
-        std::function<void()> selectTool;
-        // The selection or the tool has style controls to show.
-        std::function<bool()> showsStyleControls;
-        // A gesture, an inline edit, a colour drag or a run of small adjustments is open.
-        std::function<bool()> isMidEdit;
-        std::function<void()> announceDocument;
-        // The canvas redraws.
-        std::function<void()> notify;
-    };
-
-    AnnotationTranslateMode(Editing editing, AnnotationRecognitionRun& recognition, AnnotationSelection& selection,
-                            AnnotationEditHistory& history, Platform::Scheduler& scheduler, bool supportsTranslation);
+    AnnotationTranslateMode(AnnotationDocumentAccess& editor, AnnotationRecognitionRun& recognition,
+                            AnnotationSelection& selection, AnnotationEditHistory& history,
+                            Platform::Scheduler& scheduler, bool supportsTranslation);
     ~AnnotationTranslateMode();
     AnnotationTranslateMode(const AnnotationTranslateMode&) = delete;
     AnnotationTranslateMode& operator=(const AnnotationTranslateMode&) = delete;
@@ -77,7 +62,7 @@ public:
     void scheduleHeldTranslation();
 
 private:
-    NebrikAnnotation::AnnotationDocument& document() const { return m_editing.document(); }
+    NebrikAnnotation::AnnotationDocument& document() const { return m_editor.document(); }
     void enter();
     void replaceTranslations(const QList<NebrikAnnotation::AnnotationElement>& elements);
     void lookUpWord(const QString& text);
@@ -87,7 +72,7 @@ private:
     void runSucceeded(const TranslationPipeline::Output& output,
                       const std::shared_ptr<TranslationDiagnostics::Run>& run);
 
-    Editing m_editing;
+    AnnotationDocumentAccess& m_editor;
     AnnotationRecognitionRun& m_recognition;
     AnnotationSelection& m_selection;
     AnnotationEditHistory& m_history;

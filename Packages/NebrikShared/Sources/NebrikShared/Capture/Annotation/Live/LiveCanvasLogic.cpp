@@ -2,7 +2,7 @@
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/StepBadgeLabel.h"
-#include "NebrikShared/Presentation/PresentationLayout.h"
+#include "NebrikShared/Capture/Annotation/Live/LiveInkScaling.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QColorSpace>
@@ -88,7 +88,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
     clearLaser();
     QList<AnnotationElement> elements = m_document.elements;
     for (AnnotationElement& element : elements)
-        element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
+        element = LiveInkScaling::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base, m_mosaic->pool());
     m_history.forget();

@@ -1,8 +1,8 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardView.h"
 
 #include "NebrikShared/Capture/CaptureDragSupport.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/WaveformView.h"
 #include "NebrikShared/Capture/Recording/AudioHUDModel.h"
-#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Capture/UI/CaptureFileDragCoordinator.h"
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"

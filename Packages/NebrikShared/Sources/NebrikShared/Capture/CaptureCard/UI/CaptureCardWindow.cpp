@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/UI/FloatingWidget.h"

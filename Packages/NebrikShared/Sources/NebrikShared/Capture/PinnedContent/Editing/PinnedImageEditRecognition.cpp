@@ -1,7 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"

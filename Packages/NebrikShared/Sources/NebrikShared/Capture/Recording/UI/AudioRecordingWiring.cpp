@@ -1,7 +1,7 @@
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/AudioTrackFinalizer.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"

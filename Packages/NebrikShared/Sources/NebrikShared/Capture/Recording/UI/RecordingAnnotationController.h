@@ -12,8 +12,8 @@
 // here. Main thread only.
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
-#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
 
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/KeyboardMonitors.h"

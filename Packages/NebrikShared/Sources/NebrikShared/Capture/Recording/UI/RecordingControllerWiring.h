@@ -11,6 +11,7 @@ class UserDefaults;
 
 namespace NebrikShared {
 
+class AnnotationTooltip;
 class RecordingController;
 struct RecordingHandOff;
 
@@ -25,6 +26,12 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
 // Lets the region overlay start recordings on the controller through
 // `handOff` and hand the armed camera preview over to it (or end it).
 void installHandOff(RecordingController& controller, RecordingHandOff& handOff);
+
+// Gives the region overlay, through `handOff`, the armed bar over its options
+// (stored in `defaults`) and the camera and effects previews over an armed
+// region. The bars show their tips in `tooltip`; none: each bar has its own.
+void installArmedBar(RecordingHandOff& handOff, const RecordingServices& services, Platform::UserDefaults& defaults,
+                     AnnotationTooltip* tooltip = nullptr);
 
 }  // namespace RecordingControllerWiring
 

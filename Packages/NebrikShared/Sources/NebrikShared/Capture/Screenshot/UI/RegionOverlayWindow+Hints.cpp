@@ -2,11 +2,11 @@
 // and from the parts of the session that own the inline stage and element
 // picking, and the key that switches the hints off for good.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotHintPanelView.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/CommandKey.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ ScreenshotHintPlacement::Inputs RegionOverlayWindow::hintInputs() const
         in.isKey = false;
         return in;
     }
-    in.hiddenByPreference = Platform::UserDefaults::standard().boolValue(ScreenshotHintPlacement::hiddenKey);
+    in.hiddenByPreference = m_services.preferences && m_services.preferences->hintsHidden();
     in.phase = m_handler->phase();
     in.mode = m_handler->mode();
     in.isKey = isKey() && keyHolder() == this;
@@ -104,7 +104,8 @@ ScreenshotHintPlacement::Inputs RegionOverlayWindow::hintInputs() const
 
 void RegionOverlayWindow::toggleHints()
 {
-    ScreenshotHintPresenter::toggleHidden(Platform::UserDefaults::standard());
+    if (m_services.preferences)
+        m_services.preferences->toggleHintsHidden();
     scheduleHintRefresh();
 }
 

@@ -2,12 +2,11 @@
 // turned into the session's keys (RegionSessionKeys) on y-up points.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
-#include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -19,20 +18,6 @@
 #include <QWheelEvent>
 
 namespace NebrikShared {
-
-namespace {
-
-const QString loupeZoomKey = QStringLiteral("screenshot.loupeZoom");
-
-std::optional<double> storedLoupeZoom()
-{
-    const QVariant v = Platform::UserDefaults::standard().object(loupeZoomKey);
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
-}  // namespace
 
 QPointF RegionOverlayWindow::pointerInView() const
 {
@@ -55,12 +40,16 @@ void RegionOverlayWindow::setUpKeys()
     // A session begun with Command held picks no element until Command is let go.
     m_elements->setArmed(!Platform::CommandKey::isCommandHeld(QGuiApplication::queryKeyboardModifiers()));
     m_keys = std::make_unique<RegionSessionKeys>(*m_handler, m_elements.get(), env.tree,
-                                                 RegionLoupe::zoomFromStored(storedLoupeZoom()));
+                                                 RegionLoupe::zoomFromStored(m_services.preferences
+                                                                                 ? m_services.preferences->loupeZoom()
+                                                                                 : std::nullopt));
 
     RegionSessionKeys::Hooks k;
     k.beep = [] { QApplication::beep(); };
     k.cancel = [this] { cancel(); };
-    k.lastRegion = [this] { return RegionLastRegion::local(Platform::UserDefaults::standard(), m_screen.frame); };
+    k.lastRegion = [this] {
+        return m_services.preferences ? m_services.preferences->lastRegion(m_screen.frame) : std::nullopt;
+    };
     k.pointer = [this] { return pointerInView(); };
     k.warp = [this](QPointF view) {
         const QPoint to = mapToGlobal(QPointF(view.x(), height() - view.y())).toPoint();
@@ -98,7 +87,8 @@ void RegionOverlayWindow::setUpKeys()
         return RegionLoupe::pixelColor(m_frozen.image, p, m_handler->scale(), m_screen.frame.height());
     };
     k.loupeZoomChanged = [this](double zoom) {
-        Platform::UserDefaults::standard().set(loupeZoomKey, zoom);
+        if (m_services.preferences)
+            m_services.preferences->setLoupeZoom(zoom);
         update();
     };
     k.elementChanged = [this] { update(); };

@@ -1,7 +1,8 @@
 // The overlay's side of an armed recording: arming a committed region, starting
 // it, and switching a committed region between annotation, recording and
-// scroll capture.
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+// scroll capture, and the camera and effects previews over an armed region.
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
@@ -15,12 +16,17 @@ RegionRecordArming* RegionOverlayWindow::recordArming() const
     return m_arming.data();
 }
 
+RecordingHandOff& RegionOverlayWindow::recordingHandOff() const
+{
+    static RecordingHandOff withoutBar;
+    return m_services.recording ? *m_services.recording : withoutBar;
+}
+
 void RegionOverlayWindow::beginRecordArming(const QRectF& rect, std::optional<uint32_t> window)
 {
     if (!m_handler)
         return;
-    tearDownStage();
-    tearDownArming();
+    tearDownSessionUI();
     m_handler->setMode(RegionSessionMode::record);
     m_completion->setMode(RegionSessionMode::record);
     m_handler->enterAnnotating(rect);
@@ -30,9 +36,13 @@ void RegionOverlayWindow::beginRecordArming(const QRectF& rect, std::optional<ui
     hooks.onStart = [this] { startRecordingFromArmed(); };
     hooks.onCancel = [this] { cancel(); };
     hooks.onSwitchToScreenshot = [this] { switchToScreenshot(); };
-    static RecordingHandOff withoutBar;
-    RecordingHandOff& handOff = m_services.recording ? *m_services.recording : withoutBar;
+    hooks.onCameraMenu = [this] { m_previews->presentCameraMenu(); };
+    hooks.onCameraChanged = [this](bool on) { m_previews->updateCameraPreview(on); };
+    hooks.onEffectsChanged = [this] { m_previews->refreshEffectsPreview(); };
+    RecordingHandOff& handOff = recordingHandOff();
     m_arming = RegionRecordArming::arm(*this, m_screen.frame.size(), rect, window, handOff, std::move(hooks));
+    m_previews->updateCameraPreview(handOff.armedCamera && handOff.armedCamera());
+    m_previews->refreshEffectsPreview();
     setFocus(Qt::OtherFocusReason);
     if (m_setup.events.onBeganAnnotation)
         m_setup.events.onBeganAnnotation();
@@ -72,7 +82,7 @@ void RegionOverlayWindow::switchToScreenshot()
     const std::optional<QImage> image = m_completion->croppedImage(*committed);
     if (!image)
         return;
-    tearDownArming();
+    tearDownSessionUI();
     m_handler->setMode(RegionSessionMode::annotate);
     m_completion->setMode(RegionSessionMode::annotate);
     m_handler->setCornerRadius(8.0);
@@ -86,6 +96,14 @@ void RegionOverlayWindow::switchToScrollCapture()
         return;
     if (const std::optional<QRectF> committed = m_handler->committedSelection())
         m_setup.events.onScrollRegion(committed->translated(m_screen.frame.topLeft()), std::nullopt);
+}
+
+void RegionOverlayWindow::tearDownSessionUI()
+{
+    m_previews->tearDownSessionUI([this] {
+        tearDownStage();
+        tearDownArming();
+    });
 }
 
 void RegionOverlayWindow::tearDownArming()

@@ -4,6 +4,7 @@
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
@@ -37,21 +38,22 @@ void RegionOverlayWindow::installStageHooks(RegionSelectionHandler::Hooks& h)
         if (committed && pick)
             m_completion->appendWindow(*pick, *committed);
     };
-    h.abandonCommittedRegion = [this] {
-        tearDownStage();
-        tearDownArming();
-    };
+    h.abandonCommittedRegion = [this] { tearDownSessionUI(); };
     h.hideChrome = [this] {
         if (m_stage)
             m_stage->setChromeHidden(true);
-        if (m_arming)
+        if (m_arming) {
             m_arming->setBarHidden(true);
+            m_previews->setHidden(true);
+        }
     };
     h.showChrome = [this] {
         if (m_stage)
             m_stage->setChromeHidden(false);
-        if (m_arming)
+        if (m_arming) {
             m_arming->setBarHidden(false);
+            m_previews->setHidden(false);
+        }
     };
 }
 
@@ -93,6 +95,7 @@ void RegionOverlayWindow::commitRegionResize(const QRectF& rect)
         m_handler->setCommittedSelection(rect);
         if (m_arming)
             m_arming->setRegion(rect);
+        m_previews->followRegion();
         update();
         return;
     }

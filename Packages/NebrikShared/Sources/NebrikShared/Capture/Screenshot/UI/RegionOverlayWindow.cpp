@@ -1,13 +1,16 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
+#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
+#include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
@@ -79,6 +82,20 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
     makeHints();
+    RegionArmedPreviews::Session session;
+    session.isRecording = [this] { return m_handler && m_handler->mode() == RegionSessionMode::record; };
+    session.region = [this]() -> std::optional<QRectF> {
+        if (!m_active || !m_handler || !isVisible())
+            return std::nullopt;
+        const std::optional<QRectF> committed = m_handler->committedSelection();
+        return committed ? std::optional(committed->translated(m_screen.frame.topLeft())) : std::nullopt;
+    };
+    // The menu's own grab ended the session's: it is taken again.
+    session.cameraMenuClosed = [this] {
+        m_grab.release();
+        makeKey();
+    };
+    m_previews = std::make_unique<RegionArmedPreviews>(recordingHandOff(), std::move(session));
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -188,8 +205,8 @@ void RegionOverlayWindow::setUpSnapping()
     env.displayFrame = m_screen.frame;
     env.mainDisplayHeight = m_primaryHeight;
     env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };
-    const Platform::UserDefaults* defaults = m_services.defaults;
-    env.switchedOn = [defaults] { return defaults && RegionSnapCandidates::switchedOn(*defaults); };
+    RegionOverlayPreferences* preferences = m_services.preferences;
+    env.switchedOn = [preferences] { return preferences && preferences->snapsToElements(); };
     m_snap = std::make_unique<RegionSnapCandidates>(std::move(env));
     m_handler->setSnapCandidateSource([this](QPointF point) { return m_snap ? m_snap->at(point) : QList<QRectF>{}; });
 }
@@ -281,8 +298,14 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
-    tearDownStage();
-    tearDownArming();
+    // The previews belong to the session, not to this display: another
+    // display's overlay dropped while this one is armed leaves them be.
+    if (m_arming) {
+        tearDownSessionUI();
+    } else {
+        tearDownStage();
+        tearDownArming();
+    }
     m_active = false;
     m_grab.release();
     // Shown through its window, so hidden the same way: the widget's own hide()

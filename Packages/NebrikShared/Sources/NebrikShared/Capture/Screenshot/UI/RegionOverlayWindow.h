@@ -26,7 +26,6 @@ class FloatingWindow;
 class WindowStack;
 class Pasteboard;
 class Scheduler;
-class UserDefaults;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -34,11 +33,13 @@ namespace NebrikShared {
 class AccessibilityTree;
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class RegionArmedPreviews;
 class RegionInlineStage;
 class RegionRecordArming;
 class RegionSnapCandidates;
 class ScreenshotHintPresenter;
 struct RecordingHandOff;
+class RegionOverlayPreferences;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -55,8 +56,10 @@ struct RegionOverlayServices {
     // The recording work's bar for an armed region, read when it arms; none:
     // armed with Return and a double click only.
     RecordingHandOff* recording = nullptr;
-    // Holds the "Snap to Elements" switch; none: dragged corners never snap.
-    const Platform::UserDefaults* defaults = nullptr;
+    // The stored loupe zoom, last region, "Snap to Elements" switch and hint
+    // panel switch; none: dragged corners never snap, nothing is kept and the
+    // hints show.
+    RegionOverlayPreferences* preferences = nullptr;
 };
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {
@@ -153,6 +156,10 @@ private:
     void switchToScreenshot();
     void switchToScrollCapture();
     void tearDownArming();
+    // Ends the armed previews, then removes the stage and the armed bar.
+    void tearDownSessionUI();
+    // The recording work's hand-off, or one that arms nothing.
+    RecordingHandOff& recordingHandOff() const;
     // Painting.
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -195,6 +202,7 @@ private:
     Platform::WindowStack& m_stack;
     QPointer<RegionInlineStage> m_stage;
     QPointer<RegionRecordArming> m_arming;
+    std::unique_ptr<RegionArmedPreviews> m_previews;
     bool m_active = false;
     HintSources m_hintSources;
     std::unique_ptr<ScreenshotHintPresenter> m_hints;

@@ -37,6 +37,18 @@ RegionRecordArming::RegionRecordArming(QWidget& overlay, QSizeF bounds, const QR
         if (self && self->m_hooks.onSwitchToScreenshot)
             self->m_hooks.onSwitchToScreenshot();
     };
+    callbacks.onCameraMenu = [self] {
+        if (self && self->m_hooks.onCameraMenu)
+            self->m_hooks.onCameraMenu();
+    };
+    callbacks.onCameraChanged = [self](bool on) {
+        if (self && self->m_hooks.onCameraChanged)
+            self->m_hooks.onCameraChanged(on);
+    };
+    callbacks.onEffectsChanged = [self] {
+        if (self && self->m_hooks.onEffectsChanged)
+            self->m_hooks.onEffectsChanged();
+    };
     callbacks.onDrag = [self](QSizeF translation, bool isFirst) {
         if (!self)
             return;

@@ -6,7 +6,7 @@
 // region is armed with Return and a double click only. A changed region
 // records the region, not the picked window.
 // Rectangles are the overlay's points (y up). Main thread.
-#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/RegionToolbarPlacement.h"
 
 #include <QObject>
@@ -29,6 +29,10 @@ public:
         std::function<void()> onStart;
         std::function<void()> onCancel;
         std::function<void()> onSwitchToScreenshot;
+        std::function<void()> onCameraMenu;
+        // The bar's camera choice and effects changed.
+        std::function<void(bool)> onCameraChanged;
+        std::function<void()> onEffectsChanged;
     };
 
     // A child of the overlay.

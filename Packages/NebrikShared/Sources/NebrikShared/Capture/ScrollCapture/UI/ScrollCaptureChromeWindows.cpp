@@ -2,8 +2,8 @@
 
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
-#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"

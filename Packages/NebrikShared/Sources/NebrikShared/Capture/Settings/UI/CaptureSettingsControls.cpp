@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/FinderReveal.h"

@@ -2,7 +2,7 @@
 // The controls of the capture settings pages that are more than a switch or a
 // pop-up: the permission banner, the save folder menu, the recognition
 // languages, the device pickers, the colour swatches and the effect boxes.
-#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
+#include "NebrikShared/Capture/Kit/RecordingEffectColor.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"

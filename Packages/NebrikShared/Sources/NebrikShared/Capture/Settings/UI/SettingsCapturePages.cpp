@@ -3,14 +3,15 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
-#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRowTable.h"
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -20,7 +21,6 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSegmentedTabs.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
@@ -36,34 +36,8 @@ namespace NebrikShared {
 namespace {
 
 using Rows = QList<QWidget*>;
-
-QWidget* row(const QString& titleKey, const std::optional<QString>& descriptionKey, QWidget* control)
-{
-    SettingsRowOptions options;
-    if (descriptionKey)
-        options.description = L(*descriptionKey);
-    return new SettingsRow(L(titleKey), options, control);
-}
-
-// The named rows in order, with a divider wherever the order says.
-Rows arrange(const QStringList& order, const std::map<QString, std::function<QWidget*()>>& make)
-{
-    Rows rows;
-    for (const QString& name : order)
-        rows.append(name == CaptureSettingsRows::divider ? new SettingsRowDivider : make.at(name)());
-    return rows;
-}
-
-Rows withDividers(const Rows& rows)
-{
-    Rows out;
-    for (QWidget* r : rows) {
-        if (!out.isEmpty())
-            out.append(new SettingsRowDivider);
-        out.append(r);
-    }
-    return out;
-}
+using Row = SettingsRowSpec;
+namespace Build = SettingsRowBuilder;
 
 SettingsPopUpPicker<qint64>* picker(SettingsBinding<qint64> binding, const PickerEntries<qint64>& entries)
 {
@@ -82,14 +56,16 @@ SettingsPopUpPicker<E>* enumPicker(SettingsBinding<E> binding)
     return new SettingsPopUpPicker<E>(binding, allCases<E>(), [](const E& e) { return L(titleKey(e)); });
 }
 
-QWidget* jumpRow(const QString& titleKey, const std::optional<GlobalHotkeyBinding>& key, const QString& id,
-                 SettingsNavigator* navigator, std::optional<QString> secondary = std::nullopt)
+// A shortcut shown here and changed on the shortcuts page.
+Row jumpRow(const QString& titleKey, const std::optional<GlobalHotkeyBinding>& key, const QString& id,
+            SettingsNavigator* navigator, std::optional<QString> secondary = std::nullopt)
 {
-    return new ShortcutJumpRow(L(titleKey), std::nullopt,
-                               {settingsDisplayName(key), key.has_value(), std::move(secondary)},
-                               SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt,
-                                              SettingsAnchor::shortcutsGlobal, id),
-                               navigator);
+    return Row::prebuilt([=] {
+        return new ShortcutJumpRow(L(titleKey), std::nullopt, {settingsDisplayName(key), key.has_value(), secondary},
+                                   SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt,
+                                                  SettingsAnchor::shortcutsGlobal, id),
+                                   navigator);
+    });
 }
 
 SettingsGroup* group(const QString& headerKey, const std::optional<QString>& footerKey,
@@ -99,16 +75,34 @@ SettingsGroup* group(const QString& headerKey, const std::optional<QString>& foo
                              rows, navigator);
 }
 
-QWidget* saveFolderRow(Platform::UserDefaults& defaults)
+Row saveFolderRow(Platform::UserDefaults& defaults)
 {
-    return row(QStringLiteral("capture.saveFolder"), QStringLiteral("capture.saveFolder.desc"),
-               new CaptureSaveFolderPicker(CaptureSaveFolder::captures(), defaults));
+    return Row::beside(
+        QStringLiteral("capture.saveFolder"), QStringLiteral("capture.saveFolder.desc"),
+        [&defaults] { return new CaptureSaveFolderPicker(CaptureSaveFolder::captures(), defaults); },
+        QStringLiteral("saveFolder"));
 }
 
-QWidget* cardRow(Platform::Scheduler& scheduler, const SettingsBinding<AppSettings>& settings)
+Row cardRow(Platform::Scheduler& scheduler, const SettingsBinding<AppSettings>& settings)
 {
-    return row(QStringLiteral("card.enabled"), QStringLiteral("card.enabled.desc"),
-               new SettingsSwitch(scheduler, settings.field(&AppSettings::captureCardEnabled)));
+    return Row::beside(
+        QStringLiteral("card.enabled"), QStringLiteral("card.enabled.desc"),
+        [&scheduler, settings] {
+            return new SettingsSwitch(scheduler, settings.field(&AppSettings::captureCardEnabled));
+        },
+        QStringLiteral("cardEnabled"));
+}
+
+// A switch over a bound value.
+template <typename Binding>
+std::function<QWidget*()> switchOver(Platform::Scheduler& scheduler, Binding binding, const QString& objectName = {})
+{
+    return [&scheduler, binding, objectName] {
+        auto* control = new SettingsSwitch(scheduler, binding);
+        if (!objectName.isEmpty())
+            control->setObjectName(objectName);
+        return control;
+    };
 }
 
 // Shows or hides rows as a bound value changes (the card's corner and dismiss).
@@ -164,12 +158,12 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
     addBlock(screenRecordingBanner(services));
     addBlock(group(QStringLiteral("capture.section.screenshot.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
-                   withDividers({jumpRow(QStringLiteral("shortcuts.screenshot.title"), now.screenshotHotkey,
-                                         QStringLiteral("screenshot"), navigator),
-                                 jumpRow(QStringLiteral("shortcuts.captureText.title"), now.captureTextHotkey,
-                                         QStringLiteral("captureText"), navigator),
-                                 jumpRow(QStringLiteral("shortcuts.translateRegion.title"), now.translateRegionHotkey,
-                                         QStringLiteral("translateRegion"), navigator)}),
+                   Build::rows({jumpRow(QStringLiteral("shortcuts.screenshot.title"), now.screenshotHotkey,
+                                        QStringLiteral("screenshot"), navigator),
+                                jumpRow(QStringLiteral("shortcuts.captureText.title"), now.captureTextHotkey,
+                                        QStringLiteral("captureText"), navigator),
+                                jumpRow(QStringLiteral("shortcuts.translateRegion.title"), now.translateRegionHotkey,
+                                        QStringLiteral("translateRegion"), navigator)}),
                    navigator));
 
     // The drop shadow is read again whenever it changes; the hint panel only now.
@@ -180,76 +174,74 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
     const QString hintKey = QStringLiteral("screenshot.hintPanelHidden");
     auto hint = ownedPreference<bool>(!defaults.boolValue(hintKey),
                                       [&defaults, hintKey](const bool& visible) { defaults.set(hintKey, !visible); });
-    addBlock(group(
-        QStringLiteral("capture.section.screenshot"), std::nullopt, SettingsAnchor::captureScreenshot,
-        arrange(CaptureSettingsRows::screenshotGroup(target),
-                {{QStringLiteral("elementSnap"),
-                  [&] {
-                      return row(QStringLiteral("screenshot.elementSnap"),
-                                 QStringLiteral("screenshot.elementSnap.desc"),
-                                 new SettingsSwitch(scheduler, settings.field(&AppSettings::screenshotElementSnap)));
-                  }},
-                 {QStringLiteral("dropShadow"),
-                  [&] {
-                      auto* control = new SettingsSwitch(scheduler, shadow);
-                      control->setObjectName(QStringLiteral("dropShadowSwitch"));
-                      return row(QStringLiteral("screenshot.dropShadow"), QStringLiteral("screenshot.dropShadow.desc"),
-                                 control);
-                  }},
-                 {QStringLiteral("hintPanel"),
-                  [&] {
-                      return row(QStringLiteral("capture.hintPanel"), QStringLiteral("capture.hintPanel.desc"),
-                                 new SettingsSwitch(scheduler, hint));
-                  }},
-                 {QStringLiteral("autoScroll"),
-                  [&] {
-                      return row(QStringLiteral("scroll.settings.auto"), QStringLiteral("scroll.settings.auto.desc"),
-                                 new SettingsSwitch(scheduler, settings.field(&AppSettings::scrollCaptureAutoScroll)));
-                  }}}),
-        navigator));
+    const SettingsRowTable screenshot{
+        Row::beside(QStringLiteral("screenshot.elementSnap"), QStringLiteral("screenshot.elementSnap.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::screenshotElementSnap)),
+                    QStringLiteral("elementSnap")),
+        Row::beside(QStringLiteral("screenshot.dropShadow"), QStringLiteral("screenshot.dropShadow.desc"),
+                    switchOver(scheduler, shadow, QStringLiteral("dropShadowSwitch")), QStringLiteral("dropShadow")),
+        Row::beside(QStringLiteral("capture.hintPanel"), QStringLiteral("capture.hintPanel.desc"),
+                    switchOver(scheduler, hint), QStringLiteral("hintPanel")),
+        Row::beside(QStringLiteral("scroll.settings.auto"), QStringLiteral("scroll.settings.auto.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::scrollCaptureAutoScroll)),
+                    QStringLiteral("autoScroll")),
+    };
+    addBlock(group(QStringLiteral("capture.section.screenshot"), std::nullopt, SettingsAnchor::captureScreenshot,
+                   Build::rows(screenshot, CaptureSettingsRows::screenshotGroup(target)), navigator));
 
     addBlock(group(QStringLiteral("capture.delay.section"), QStringLiteral("capture.delay.footer"),
                    SettingsAnchor::captureDelay,
-                   {row(QStringLiteral("capture.delay"), QStringLiteral("capture.delay.desc"),
-                        picker(settings.field(&AppSettings::screenshotDelaySeconds), CaptureSettingsPickers::delay()))},
+                   Build::rows({Row::beside(QStringLiteral("capture.delay"), QStringLiteral("capture.delay.desc"),
+                                            [=] {
+                                                return picker(settings.field(&AppSettings::screenshotDelaySeconds),
+                                                              CaptureSettingsPickers::delay());
+                                            })}),
                    navigator));
 
+    const SettingsRowTable saveFolder{
+        saveFolderRow(defaults),
+        Row::beside(
+            QStringLiteral("library.limit"), QStringLiteral("library.limit.desc"),
+            [=] {
+                return picker(settings.field(&AppSettings::captureLibraryLimit),
+                              CaptureSettingsPickers::libraryLimit());
+            },
+            QStringLiteral("libraryLimit")),
+    };
     addBlock(group(QStringLiteral("capture.saveFolder.section"), std::nullopt, SettingsAnchor::captureSaveFolder,
-                   arrange(CaptureSettingsRows::saveFolderGroup(target),
-                           {{QStringLiteral("saveFolder"), [&] { return saveFolderRow(defaults); }},
-                            {QStringLiteral("libraryLimit"),
-                             [&] {
-                                 return row(QStringLiteral("library.limit"), QStringLiteral("library.limit.desc"),
-                                            picker(settings.field(&AppSettings::captureLibraryLimit),
-                                                   CaptureSettingsPickers::libraryLimit()));
-                             }}}),
-                   navigator));
+                   Build::rows(saveFolder, CaptureSettingsRows::saveFolderGroup(target)), navigator));
 
     // Every card row is made; the corner and dismiss rows show while the card is on.
-    const Rows card =
-        arrange(CaptureSettingsRows::captureCardGroup(true),
-                {{QStringLiteral("cardEnabled"), [&] { return cardRow(scheduler, settings); }},
-                 {QStringLiteral("corner"),
-                  [&] {
-                      return row(QStringLiteral("card.corner"), std::nullopt,
-                                 enumPicker<CaptureCardCorner>(settings.field(&AppSettings::captureCardCorner)));
-                  }},
-                 {QStringLiteral("dismiss"), [&] {
-                      return row(QStringLiteral("card.dismiss"), QStringLiteral("card.dismiss.desc"),
-                                 picker(settings.field(&AppSettings::captureCardDismissSeconds),
-                                        CaptureSettingsPickers::dismiss()));
-                  }}});
+    const SettingsRowTable cardTable{
+        cardRow(scheduler, settings),
+        Row::beside(
+            QStringLiteral("card.corner"), std::nullopt,
+            [=] { return enumPicker<CaptureCardCorner>(settings.field(&AppSettings::captureCardCorner)); },
+            QStringLiteral("corner")),
+        Row::beside(
+            QStringLiteral("card.dismiss"), QStringLiteral("card.dismiss.desc"),
+            [=] {
+                return picker(settings.field(&AppSettings::captureCardDismissSeconds),
+                              CaptureSettingsPickers::dismiss());
+            },
+            QStringLiteral("dismiss")),
+    };
+    const Rows card = Build::rows(cardTable, CaptureSettingsRows::captureCardGroup(true));
     addBlock(group(QStringLiteral("card.section"), QStringLiteral("card.section.footer"), SettingsAnchor::captureCard,
                    card, navigator));
     showWhile(this, settings, card.mid(1), [](const AppSettings& s) { return s.captureCardEnabled; });
 
-    addBlock(group(QStringLiteral("general.section.ocr"), std::nullopt, SettingsAnchor::captureOCR,
-                   {row(QStringLiteral("ocr.languages"), QStringLiteral("ocr.languages.desc"),
-                        new OCRLanguagePicker(services.recognitionLanguages(),
-                                              services.recognitionInstallHints ? services.recognitionInstallHints()
-                                                                               : OCRLanguagePreference::InstallHints(),
-                                              defaults))},
-                   navigator));
+    addBlock(
+        group(QStringLiteral("general.section.ocr"), std::nullopt, SettingsAnchor::captureOCR,
+              Build::rows({Row::beside(QStringLiteral("ocr.languages"), QStringLiteral("ocr.languages.desc"),
+                                       [&services, &defaults] {
+                                           return new OCRLanguagePicker(services.recognitionLanguages(),
+                                                                        services.recognitionInstallHints
+                                                                            ? services.recognitionInstallHints()
+                                                                            : OCRLanguagePreference::InstallHints(),
+                                                                        defaults);
+                                       })}),
+              navigator));
 }
 
 // ---- Recording ----
@@ -301,8 +293,8 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
     addBlock(screenRecordingBanner(services));
     addBlock(group(QStringLiteral("capture.section.recording.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
-                   {jumpRow(QStringLiteral("shortcuts.recording.title"), now.recordingHotkey,
-                            QStringLiteral("recording"), navigator)},
+                   Build::rows({jumpRow(QStringLiteral("shortcuts.recording.title"), now.recordingHotkey,
+                                        QStringLiteral("recording"), navigator)}),
                    navigator));
 
     // Output.
@@ -311,40 +303,50 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                                                    defaults.set(QStringLiteral("recording.format"),
                                                                 gif ? QStringLiteral("gif") : QStringLiteral("mp4"));
                                                });
-    Rows rows = withDividers(
-        {saveFolderRow(defaults), cardRow(scheduler, settings),
-         row(QStringLiteral("capture.rec.format"), QStringLiteral("capture.rec.format.desc"),
-             new SettingsSegmentedTabs<bool>(scheduler, formatBinding, {false, true},
-                                             [](const bool& gif) {
-                                                 return gif ? QStringLiteral("GIF") : QStringLiteral("MP4");
-                                             })),
-         row(QStringLiteral("capture.rec.fps"), std::nullopt,
-             picker(settings.field(&AppSettings::recordingFPS), CaptureSettingsPickers::fps())),
-         row(QStringLiteral("capture.rec.gifFPS"), std::nullopt,
-             picker(settings.field(&AppSettings::recordingGIFFPS), CaptureSettingsPickers::gifFPS())),
-         row(QStringLiteral("capture.rec.scale"), QStringLiteral("capture.rec.scale.desc"),
-             [&] {
-                 const auto entries = CaptureSettingsPickers::scale();
-                 return new SettingsSegmentedTabs<qint64>(scheduler, settings.field(&AppSettings::recordingScale),
-                                                          {entries[0].first, entries[1].first},
-                                                          [entries](const qint64& v) {
-                                                              return v == entries[0].first ? entries[0].second
-                                                                                           : entries[1].second;
-                                                          });
-             }()),
-         // Behaviour.
-         row(QStringLiteral("capture.rec.cursor"), std::nullopt,
-             new SettingsSwitch(scheduler, settings.field(&AppSettings::recordingShowsCursor))),
-         row(QStringLiteral("capture.rec.countdown"), std::nullopt,
-             picker(settings.field(&AppSettings::recordingCountdown), CaptureSettingsPickers::countdown())),
-         row(QStringLiteral("record.bar.systemAudio"), QStringLiteral("capture.rec.systemAudio.desc"),
-             new SettingsSwitch(scheduler, settings.field(&AppSettings::recordingCaptureSystemAudio))),
-         row(QStringLiteral("record.bar.mic"), QStringLiteral("capture.rec.mic.desc"),
-             new SettingsSwitch(scheduler, settings.field(&AppSettings::recordingCaptureMic)))});
+    const SettingsRowTable output{
+        saveFolderRow(defaults),
+        cardRow(scheduler, settings),
+        Row::beside(QStringLiteral("capture.rec.format"), QStringLiteral("capture.rec.format.desc"),
+                    [&scheduler, formatBinding] {
+                        return new SettingsSegmentedTabs<bool>(scheduler, formatBinding, {false, true},
+                                                               [](const bool& gif) {
+                                                                   return gif ? QStringLiteral("GIF")
+                                                                              : QStringLiteral("MP4");
+                                                               });
+                    }),
+        Row::beside(QStringLiteral("capture.rec.fps"), std::nullopt,
+                    [=] { return picker(settings.field(&AppSettings::recordingFPS), CaptureSettingsPickers::fps()); }),
+        Row::beside(QStringLiteral("capture.rec.gifFPS"), std::nullopt,
+                    [=] {
+                        return picker(settings.field(&AppSettings::recordingGIFFPS), CaptureSettingsPickers::gifFPS());
+                    }),
+        Row::beside(QStringLiteral("capture.rec.scale"), QStringLiteral("capture.rec.scale.desc"),
+                    [&scheduler, settings] {
+                        const auto entries = CaptureSettingsPickers::scale();
+                        return new SettingsSegmentedTabs<qint64>(scheduler,
+                                                                 settings.field(&AppSettings::recordingScale),
+                                                                 {entries[0].first, entries[1].first},
+                                                                 [entries](const qint64& v) {
+                                                                     return v == entries[0].first ? entries[0].second
+                                                                                                  : entries[1].second;
+                                                                 });
+                    }),
+        // Behaviour.
+        Row::beside(QStringLiteral("capture.rec.cursor"), std::nullopt,
+                    switchOver(scheduler, settings.field(&AppSettings::recordingShowsCursor))),
+        Row::beside(QStringLiteral("capture.rec.countdown"), std::nullopt,
+                    [=] {
+                        return picker(settings.field(&AppSettings::recordingCountdown),
+                                      CaptureSettingsPickers::countdown());
+                    }),
+        Row::beside(QStringLiteral("record.bar.systemAudio"), QStringLiteral("capture.rec.systemAudio.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::recordingCaptureSystemAudio))),
+        Row::beside(QStringLiteral("record.bar.mic"), QStringLiteral("capture.rec.mic.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::recordingCaptureMic))),
+    };
 
     // Overlay.
-    rows.append(new SettingsRowDivider);
-    const auto makeEffects = [&defaults, &target] {
+    const auto effects = [&defaults, &target] {
         auto* box = new QWidget;
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
@@ -358,47 +360,49 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
             line->addWidget(check);
         }
         line->addStretch(1);
-        return new SettingsStackedRow(L(QStringLiteral("record.bar.effects")),
-                                      L(QStringLiteral("capture.rec.effects.desc")), std::nullopt, box);
+        return box;
     };
-    const auto makeSpotlight = [&defaults, &services] {
+    const auto spotlight = [&defaults, &services] {
         // The same size as presentation mode's; a running presentation follows.
-        return row(QStringLiteral("present.settings.spotlightRadius"),
-                   QStringLiteral("present.settings.spotlightRadius.desc"),
-                   new LiveSpotlightRadiusSlider(defaults, [changed = services.presentationSettingsChanged] {
-                       if (changed)
-                           changed();
-                   }));
+        return new LiveSpotlightRadiusSlider(defaults, [changed = services.presentationSettingsChanged] {
+            if (changed)
+                changed();
+        });
     };
-    SettingsRow* drawRow = nullptr;
-    rows.append(arrange(
-        CaptureSettingsRows::recordingOverlayRows(target),
-        {{QStringLiteral("effects"), makeEffects},
-         {QStringLiteral("color"),
-          [&defaults] {
-              return new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
-                                            L(QStringLiteral("capture.rec.effects.color.desc")), std::nullopt,
-                                            new RecordingEffectColorSwatches(defaults));
-          }},
-         {QStringLiteral("spotlight"), makeSpotlight},
-         {QStringLiteral("drawModifier"), [&] {
-              drawRow = static_cast<SettingsRow*>(
-                  row(QStringLiteral("shortcuts.annotateModifier.title"),
-                      QStringLiteral("shortcuts.annotateModifier.desc"),
-                      new SettingsPopUpPicker<DoubleTapModifier>(settings.field(&AppSettings::annotationDrawModifier),
-                                                                 allCases<DoubleTapModifier>(),
-                                                                 [](const DoubleTapModifier& m) { return label(m); })));
-              return drawRow;
-          }}}));
-    if (drawRow && drawRow->label()->descriptionLabel()) {
-        auto* description = drawRow->label()->descriptionLabel();
+    // The draw modifier's description names what the chosen key needs.
+    const auto followModifier = [settings](QWidget* made) {
+        auto* description = static_cast<SettingsRow*>(made)->label()->descriptionLabel();
+        if (!description)
+            return;
         const auto update = [description, settings] {
             description->setText(
                 CaptureSettingsPickers::annotateModifierDescription(settings.value().annotationDrawModifier));
         };
         settings.observe(description, update);
         update();
-    }
+    };
+    SettingsRowSpec drawModifier = Row::beside(
+        QStringLiteral("shortcuts.annotateModifier.title"), QStringLiteral("shortcuts.annotateModifier.desc"),
+        [settings] {
+            return new SettingsPopUpPicker<DoubleTapModifier>(settings.field(&AppSettings::annotationDrawModifier),
+                                                              allCases<DoubleTapModifier>(),
+                                                              [](const DoubleTapModifier& m) { return label(m); });
+        },
+        QStringLiteral("drawModifier"));
+    drawModifier.made = followModifier;
+    const SettingsRowTable overlay{
+        Row::stacked(QStringLiteral("record.bar.effects"), QStringLiteral("capture.rec.effects.desc"), effects,
+                     QStringLiteral("effects")),
+        Row::stacked(
+            QStringLiteral("capture.rec.effects.color"), QStringLiteral("capture.rec.effects.color.desc"),
+            [&defaults] { return new RecordingEffectColorSwatches(defaults); }, QStringLiteral("color")),
+        Row::beside(QStringLiteral("present.settings.spotlightRadius"),
+                    QStringLiteral("present.settings.spotlightRadius.desc"), spotlight, QStringLiteral("spotlight")),
+        drawModifier,
+    };
+    Rows rows = Build::rows(output);
+    rows.append(new SettingsRowDivider);
+    rows.append(Build::rows(overlay, CaptureSettingsRows::recordingOverlayRows(target)));
     addBlock(group(QStringLiteral("capture.section.recording"), QStringLiteral("capture.recording.footer"),
                    SettingsAnchor::captureRecording, rows, navigator));
 
@@ -417,35 +421,43 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                                                      [cameraOn](QObject* context, std::function<void()> onChange) {
                                                          return cameraOn.observe(context, std::move(onChange));
                                                      });
-    auto* cameraSwitch = new SettingsSwitch(scheduler, cameraSwitchBinding);
-    cameraSwitch->setObjectName(QStringLiteral("cameraSwitch"));
-    auto* background = enumPicker<RecordingCameraBackground>(settings.field(&AppSettings::recordingCameraBackground));
-    // No person detection here: blur and remove would show the plain picture.
-    if (auto* model = qobject_cast<QStandardItemModel*>(background->model()))
-        for (int i = 1; i < model->rowCount(); ++i)
-            model->item(i)->setEnabled(false);
-    addBlock(group(
-        QStringLiteral("capture.section.camera"), QStringLiteral("capture.camera.footer"),
-        SettingsAnchor::captureCamera,
-        withDividers(
-            {row(QStringLiteral("capture.rec.camera"), QStringLiteral("capture.rec.camera.desc"), cameraSwitch),
-             row(QStringLiteral("capture.rec.camera.device"), QStringLiteral("capture.rec.camera.device.desc"),
-                 new DevicePicker(settings.field(&AppSettings::recordingCameraDeviceID), services.cameras,
-                                  L(QStringLiteral("capture.rec.camera.device.default")),
-                                  L(QStringLiteral("capture.rec.camera.device.unavailable")))),
-             row(QStringLiteral("capture.rec.camera.shape"), std::nullopt,
-                 new SettingsSegmentedTabs<RecordingCameraShape>(
-                     scheduler, settings.field(&AppSettings::recordingCameraShape), allCases<RecordingCameraShape>(),
-                     [](const RecordingCameraShape& s) { return L(titleKey(s)); })),
-             row(QStringLiteral("capture.rec.camera.size"), QStringLiteral("capture.rec.camera.size.desc"),
-                 new CameraSizePicker(settings)),
-             row(QStringLiteral("capture.rec.camera.mirror"), QStringLiteral("capture.rec.camera.mirror.desc"),
-                 new SettingsSwitch(scheduler, settings.field(&AppSettings::recordingCameraMirrored))),
-             row(QStringLiteral("capture.rec.camera.background"), QStringLiteral("capture.rec.camera.background.desc"),
-                 background),
-             row(QStringLiteral("capture.rec.camera.quality"), QStringLiteral("capture.rec.camera.quality.desc"),
-                 enumPicker<RecordingCameraQuality>(settings.field(&AppSettings::recordingCameraQuality)))}),
-        navigator));
+    const auto background = [settings] {
+        auto* picked = enumPicker<RecordingCameraBackground>(settings.field(&AppSettings::recordingCameraBackground));
+        // No person detection here: blur and remove would show the plain picture.
+        if (auto* model = qobject_cast<QStandardItemModel*>(picked->model()))
+            for (int i = 1; i < model->rowCount(); ++i)
+                model->item(i)->setEnabled(false);
+        return picked;
+    };
+    const SettingsRowTable camera{
+        Row::beside(QStringLiteral("capture.rec.camera"), QStringLiteral("capture.rec.camera.desc"),
+                    switchOver(scheduler, cameraSwitchBinding, QStringLiteral("cameraSwitch"))),
+        Row::beside(QStringLiteral("capture.rec.camera.device"), QStringLiteral("capture.rec.camera.device.desc"),
+                    [settings, &services] {
+                        return new DevicePicker(settings.field(&AppSettings::recordingCameraDeviceID), services.cameras,
+                                                L(QStringLiteral("capture.rec.camera.device.default")),
+                                                L(QStringLiteral("capture.rec.camera.device.unavailable")));
+                    }),
+        Row::beside(QStringLiteral("capture.rec.camera.shape"), std::nullopt,
+                    [&scheduler, settings] {
+                        return new SettingsSegmentedTabs<RecordingCameraShape>(
+                            scheduler, settings.field(&AppSettings::recordingCameraShape),
+                            allCases<RecordingCameraShape>(),
+                            [](const RecordingCameraShape& s) { return L(titleKey(s)); });
+                    }),
+        Row::beside(QStringLiteral("capture.rec.camera.size"), QStringLiteral("capture.rec.camera.size.desc"),
+                    [settings] { return new CameraSizePicker(settings); }),
+        Row::beside(QStringLiteral("capture.rec.camera.mirror"), QStringLiteral("capture.rec.camera.mirror.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::recordingCameraMirrored))),
+        Row::beside(QStringLiteral("capture.rec.camera.background"),
+                    QStringLiteral("capture.rec.camera.background.desc"), background),
+        Row::beside(QStringLiteral("capture.rec.camera.quality"), QStringLiteral("capture.rec.camera.quality.desc"),
+                    [settings] {
+                        return enumPicker<RecordingCameraQuality>(settings.field(&AppSettings::recordingCameraQuality));
+                    }),
+    };
+    addBlock(group(QStringLiteral("capture.section.camera"), QStringLiteral("capture.camera.footer"),
+                   SettingsAnchor::captureCamera, Build::rows(camera), navigator));
 }
 
 // ---- Audio ----
@@ -460,31 +472,39 @@ SettingsAudioPage::SettingsAudioPage(SettingsBinding<AppSettings> settings, Sett
     const AppSettings now = settings.value();
     addBlock(group(QStringLiteral("capture.section.audio.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
-                   withDividers({jumpRow(QStringLiteral("menu.recordAudio"), now.audioRecordingHotkey,
-                                         QStringLiteral("audioRecording"), navigator),
-                                 jumpRow(QStringLiteral("shortcut.audioRecordingPause"), now.audioRecordingPauseHotkey,
-                                         QStringLiteral("audioRecordingPause"), navigator)}),
+                   Build::rows({jumpRow(QStringLiteral("menu.recordAudio"), now.audioRecordingHotkey,
+                                        QStringLiteral("audioRecording"), navigator),
+                                jumpRow(QStringLiteral("shortcut.audioRecordingPause"), now.audioRecordingPauseHotkey,
+                                        QStringLiteral("audioRecordingPause"), navigator)}),
                    navigator));
-    auto* microphones = new DevicePicker(settings.field(&AppSettings::audioRecordingInputDeviceID),
-                                         services.microphones, L(QStringLiteral("capture.audio.input.default")),
-                                         L(QStringLiteral("capture.audio.input.unavailable")));
-    microphones->setObjectName(QStringLiteral("microphonePicker"));
-    addBlock(
-        group(QStringLiteral("capture.section.audio"), QStringLiteral("capture.audio.footer"),
-              SettingsAnchor::captureAudio,
-              withDividers(
-                  {saveFolderRow(defaults), cardRow(scheduler, settings),
-                   row(QStringLiteral("capture.audio.input"), QStringLiteral("capture.audio.input.desc"), microphones),
-                   row(QStringLiteral("capture.audio.quality"), std::nullopt,
-                       new SettingsPopUpPicker<AudioRecordingQuality>(
-                           settings.field(&AppSettings::audioRecordingQuality), allCases<AudioRecordingQuality>(),
-                           [](const AudioRecordingQuality& q) { return localizedName(q); })),
-                   row(QStringLiteral("capture.audio.systemAudio"), QStringLiteral("capture.audio.systemAudio.desc"),
-                       new SettingsSwitch(scheduler, settings.field(&AppSettings::audioRecordingCapturesSystemAudio))),
-                   row(QStringLiteral("capture.audio.maxLength"), QStringLiteral("capture.audio.maxLength.desc"),
-                       picker(settings.field(&AppSettings::audioRecordingMaxMinutes),
-                              CaptureSettingsPickers::audioMaxLength()))}),
-              navigator));
+    const SettingsRowTable audio{
+        saveFolderRow(defaults),
+        cardRow(scheduler, settings),
+        Row::beside(QStringLiteral("capture.audio.input"), QStringLiteral("capture.audio.input.desc"),
+                    [settings, &services] {
+                        auto* microphones =
+                            new DevicePicker(settings.field(&AppSettings::audioRecordingInputDeviceID),
+                                             services.microphones, L(QStringLiteral("capture.audio.input.default")),
+                                             L(QStringLiteral("capture.audio.input.unavailable")));
+                        microphones->setObjectName(QStringLiteral("microphonePicker"));
+                        return microphones;
+                    }),
+        Row::beside(QStringLiteral("capture.audio.quality"), std::nullopt,
+                    [settings] {
+                        return new SettingsPopUpPicker<AudioRecordingQuality>(
+                            settings.field(&AppSettings::audioRecordingQuality), allCases<AudioRecordingQuality>(),
+                            [](const AudioRecordingQuality& q) { return localizedName(q); });
+                    }),
+        Row::beside(QStringLiteral("capture.audio.systemAudio"), QStringLiteral("capture.audio.systemAudio.desc"),
+                    switchOver(scheduler, settings.field(&AppSettings::audioRecordingCapturesSystemAudio))),
+        Row::beside(QStringLiteral("capture.audio.maxLength"), QStringLiteral("capture.audio.maxLength.desc"),
+                    [settings] {
+                        return picker(settings.field(&AppSettings::audioRecordingMaxMinutes),
+                                      CaptureSettingsPickers::audioMaxLength());
+                    }),
+    };
+    addBlock(group(QStringLiteral("capture.section.audio"), QStringLiteral("capture.audio.footer"),
+                   SettingsAnchor::captureAudio, Build::rows(audio), navigator));
 }
 
 // ---- Pin ----
@@ -501,16 +521,21 @@ SettingsPinPage::SettingsPinPage(SettingsBinding<AppSettings> settings, Settings
         chip = L(QStringLiteral("shortcuts.doubleTapChip"), label(now.pinFirstItemDoubleTapModifier));
     addBlock(group(QStringLiteral("capture.section.pin.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
-                   {jumpRow(QStringLiteral("shortcuts.pin.title"), now.pinFirstItemHotkey,
-                            QStringLiteral("pinFirstItem"), navigator, chip)},
+                   Build::rows({jumpRow(QStringLiteral("shortcuts.pin.title"), now.pinFirstItemHotkey,
+                                        QStringLiteral("pinFirstItem"), navigator, chip)}),
                    navigator));
-    addBlock(
-        group(QStringLiteral("capture.section.pin"), QStringLiteral("capture.pin.footer"), SettingsAnchor::capturePin,
-              withDividers({row(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"),
-                                PinnedStickerDefaultControls::opacityPicker(*services.defaults)),
-                            row(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
-                                PinnedStickerDefaultControls::shadowSwitch(*services.scheduler, *services.defaults))}),
-              navigator));
+    auto& scheduler = *services.scheduler;
+    auto& defaults = *services.defaults;
+    const SettingsRowTable pin{
+        Row::beside(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"),
+                    [&defaults] { return PinnedStickerDefaultControls::opacityPicker(defaults); }),
+        Row::beside(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
+                    [&scheduler, &defaults] {
+                        return PinnedStickerDefaultControls::shadowSwitch(scheduler, defaults);
+                    }),
+    };
+    addBlock(group(QStringLiteral("capture.section.pin"), QStringLiteral("capture.pin.footer"),
+                   SettingsAnchor::capturePin, Build::rows(pin), navigator));
 }
 
 }  // namespace NebrikShared

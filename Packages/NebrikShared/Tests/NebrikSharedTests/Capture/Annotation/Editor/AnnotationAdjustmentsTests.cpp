@@ -3,6 +3,7 @@
 // is one undo step while the tool's own default is none.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationAdjustments.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationAdjustments;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
@@ -22,60 +24,20 @@ using NebrikShared::AnnotationStyleState;
 
 class AdjustmentsPartTest : public ::testing::Test {
 protected:
-    void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change)
-    {
-        for (AnnotationElement& e : document.elements)
-            if (e.id == id)
-                return change(e);
-    }
+    AdjustmentsPartTest() { editor.currentTool = AnnotationTool::select; }
     AnnotationElement& only() { return document.elements.first(); }
 
     Platform::UserDefaults defaults;
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    AnnotationTool tool = AnnotationTool::select;
     NebrikShared::AnnotationGestureState gesture;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
+    FakeDocumentAccess editor{document, selection};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
     AnnotationStyleState style{defaults, scheduler, false, 0.25, [](AnnotationEditorField) {}};
-    AnnotationStyleCommands commands{{
-                                         .document = [this]() -> AnnotationDocument& { return document; },
-                                         .tool = [this] { return tool; },
-                                         .setTool = [this](AnnotationTool t, bool) { tool = t; },
-                                         .mutate = [this](const QUuid& id, const auto& c) { mutate(id, c); },
-                                         .mutateSelection = [](const auto&) {},
-                                         .announceDocument = [] {},
-                                         .notify = [] {},
-                                         .doubleClickInterval = [] { return 0.3; },
-                                     },
-                                     style,
-                                     selection,
-                                     history,
-                                     scheduler,
-                                     nullptr};
-    AnnotationInlineEdits inlineEdits{{
-                                          .document = [this]() -> AnnotationDocument& { return document; },
-                                          .currentStyle = [] { return AnnotationStyle{}; },
-                                          .showStyle = [](const AnnotationElement&) {},
-                                          .insert = [](AnnotationElement) {},
-                                          .announceDocument = [] {},
-                                          .notify = [] {},
-                                      },
-                                      gesture,
-                                      selection,
-                                      history};
-    AnnotationAdjustments adjustments{{
-                                          .document = [this]() -> const AnnotationDocument& { return document; },
-                                          .tool = [this] { return tool; },
-                                          .mutate = [this](const QUuid& id, const auto& c) { mutate(id, c); },
-                                          .clampWatermarkOffset = [](QSizeF offset) { return offset; },
-                                          .notify = [] {},
-                                      },
-                                      selection,
-                                      history,
-                                      style,
-                                      commands,
-                                      inlineEdits};
+    AnnotationStyleCommands commands{editor, style, selection, history, scheduler, nullptr};
+    AnnotationInlineEdits inlineEdits{editor, gesture, selection, history};
+    AnnotationAdjustments adjustments{editor, selection, history, style, commands, inlineEdits};
 };
 
 TEST_F(AdjustmentsPartTest, AStepChangesEachKindsSizeWithinItsBoundsAndARunIsOneUndoStep)
@@ -117,7 +79,7 @@ TEST_F(AdjustmentsPartTest, TheToolsDefaultChangesNoElementAndRecordsNoStep)
                           Geometry::segment({0, 0}, {10, 10}), AnnotationStyle{}}};
     selection.setPrimary(only().id);
     const double width = only().style.lineWidth;
-    tool = AnnotationTool::arrow;
+    editor.currentTool = AnnotationTool::arrow;
     style.setLineWidth(10);
     adjustments.adjustToolProperty(3);
     scheduler.advance(1);

@@ -3,6 +3,7 @@
 // and undo closes the open steps before it walks back.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationElementCommands;
@@ -33,18 +35,10 @@ protected:
 
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    int closed = 0;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
-    AnnotationElementCommands commands{{
-                                           .document = [this]() -> AnnotationDocument& { return document; },
-                                           .closeOpenSteps = [this] { ++closed; },
-                                           .showStyle = [](const AnnotationElement&) {},
-                                           .announceDocument = [] {},
-                                           .notify = [] {},
-                                       },
-                                       selection,
-                                       history};
+    FakeDocumentAccess editor{document, selection};
+    AnnotationElementCommands commands{editor, selection, history};
 };
 
 TEST_F(ElementCommandsPartTest, LayerMovesStayWithinTheElementsBlock)
@@ -94,11 +88,11 @@ TEST_F(ElementCommandsPartTest, UndoClosesTheOpenStepsFirstAndEmptiesThePrimaryS
     commands.deleteSelected();
     EXPECT_TRUE(document.elements.isEmpty());
     commands.performUndo();
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(editor.closedSteps, 1);
     EXPECT_EQ(document.elements.size(), 1);
     EXPECT_FALSE(selection.primary());
     commands.performRedo();
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(editor.closedSteps, 2);
     EXPECT_TRUE(document.elements.isEmpty());
 }
 

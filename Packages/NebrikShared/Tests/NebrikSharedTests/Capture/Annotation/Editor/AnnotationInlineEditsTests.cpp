@@ -3,6 +3,7 @@
 // watermark.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -11,11 +12,19 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationGestureState;
 using NebrikShared::AnnotationInlineEdits;
 using NebrikShared::AnnotationSelection;
+
+// New elements go to the bottom: a new watermark is the first element.
+class BottomInsertingAccess : public FakeDocumentAccess {
+public:
+    using FakeDocumentAccess::FakeDocumentAccess;
+    void insert(Element element) override { document().elements.prepend(std::move(element)); }
+};
 
 class InlineEditsPartTest : public ::testing::Test {
 protected:
@@ -35,17 +44,8 @@ protected:
     AnnotationGestureState gesture;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
-    AnnotationInlineEdits edits{{
-                                    .document = [this]() -> AnnotationDocument& { return document; },
-                                    .currentStyle = [] { return AnnotationStyle{}; },
-                                    .showStyle = [](const AnnotationElement&) {},
-                                    .insert = [this](AnnotationElement e) { document.elements.prepend(e); },
-                                    .announceDocument = [] {},
-                                    .notify = [] {},
-                                },
-                                gesture,
-                                selection,
-                                history};
+    BottomInsertingAccess editor{document, selection};
+    AnnotationInlineEdits edits{editor, gesture, selection, history};
 };
 
 TEST_F(InlineEditsPartTest, FinishingOrCancellingAFieldLeavesOneStepOrNone)

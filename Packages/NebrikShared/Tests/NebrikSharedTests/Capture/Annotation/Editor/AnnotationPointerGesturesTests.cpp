@@ -4,6 +4,7 @@
 // release leaves in the history; a bend's easing tick after the part is gone.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationPointerGestures.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationGestureState;
@@ -24,61 +26,36 @@ using NebrikShared::AnnotationStyleState;
 
 class PointerGesturesPartTest : public ::testing::Test {
 protected:
-    PointerGesturesPartTest() { document.base = QImage(800, 600, QImage::Format_ARGB32_Premultiplied); }
+    PointerGesturesPartTest()
+    {
+        document.base = QImage(800, 600, QImage::Format_ARGB32_Premultiplied);
+        editor.currentTool = AnnotationTool::rectangle;
+        editor.newElementStyle = style;
+        editor.stepLabel = QStringLiteral("7");
+    }
 
     std::unique_ptr<AnnotationPointerGestures> make()
     {
-        return std::make_unique<AnnotationPointerGestures>(
-            AnnotationPointerGestures::Editing{
-                .document = [this]() -> AnnotationDocument& { return document; },
-                .setDocument = [this](AnnotationDocument changed) { document = std::move(changed); },
-                .tool = [this] { return tool; },
-                .setTool = [this](AnnotationTool chosen) { tool = chosen; },
-                .currentStyle = [this] { return style; },
-                .nextStepLabel = [] { return QStringLiteral("7"); },
-                .mutate =
-                    [this](const QUuid& id, const auto& change) {
-                        for (AnnotationElement& e : document.elements)
-                            if (e.id == id)
-                                return change(e);
-                    },
-                .mutateSelection = [](const auto&) {},
-                .insert = [this](AnnotationElement element) { document.elements.append(std::move(element)); },
-                .showStyle = [this](const AnnotationElement& element) { shown.append(element.id); },
-                .persistDefaults = [] {},
-                .announceDocument = [] {},
-                .notify = [] {},
-            },
-            gesture, selection, history, styleState, inlineEdits, scheduler);
+        return std::make_unique<AnnotationPointerGestures>(editor, gesture, selection, history, styleState, inlineEdits,
+                                                           scheduler);
     }
     qsizetype steps() const { return history.stack().pastCount(); }
 
     Platform::UserDefaults defaults;
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    AnnotationTool tool = AnnotationTool::rectangle;
     AnnotationStyle style = [] {
         AnnotationStyle s = AnnotationStyle::defaults();
         s.lineWidth = 7;
         s.strokeColor = RGBAColor{0.1, 0.2, 0.3, 1};
         return s;
     }();
-    QList<QUuid> shown;
     AnnotationGestureState gesture;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
+    FakeDocumentAccess editor{document, selection};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
     AnnotationStyleState styleState{defaults, scheduler, false, 0, [](AnnotationEditorField) {}};
-    AnnotationInlineEdits inlineEdits{{
-                                          .document = [this]() -> AnnotationDocument& { return document; },
-                                          .currentStyle = [this] { return style; },
-                                          .showStyle = [](const AnnotationElement&) {},
-                                          .insert = [](AnnotationElement) {},
-                                          .announceDocument = [] {},
-                                          .notify = [] {},
-                                      },
-                                      gesture,
-                                      selection,
-                                      history};
+    AnnotationInlineEdits inlineEdits{editor, gesture, selection, history};
 };
 
 // A new element takes the style and the badge label the editor gives; a drag
@@ -105,7 +82,7 @@ TEST_F(PointerGesturesPartTest, NewElementsTakeWhatTheEditorGivesAndOneStepEach)
     EXPECT_EQ(document.elements.size(), 1);
     EXPECT_EQ(steps(), 1);
 
-    tool = AnnotationTool::stepBadge;
+    editor.currentTool = AnnotationTool::stepBadge;
     gestures->pointerDown({600, 100}, false, false, false);
     gestures->pointerUp();
     ASSERT_EQ(document.elements.size(), 2);
@@ -123,8 +100,8 @@ TEST_F(PointerGesturesPartTest, APressOnAnotherToolsElementSwitchesTheToolAndMov
     const auto gestures = make();
     // On its outline: an ellipse without fill is taken by its stroke.
     gestures->pointerDown({100, 130}, false, false, false);
-    EXPECT_EQ(tool, AnnotationTool::ellipse);
-    EXPECT_EQ(shown, QList<QUuid>{ellipse.id});
+    EXPECT_EQ(editor.currentTool, AnnotationTool::ellipse);
+    EXPECT_EQ(editor.shownStyles, QList<QUuid>{ellipse.id});
     gestures->pointerDragged({110, 150}, false, false);
     gestures->pointerDragged({120, 170}, false, false);
     gestures->pointerUp();
@@ -136,7 +113,7 @@ TEST_F(PointerGesturesPartTest, APressOnAnotherToolsElementSwitchesTheToolAndMov
 // the part is gone its pending tick neither runs nor touches the document.
 TEST_F(PointerGesturesPartTest, ABendTickAfterThePartIsGoneDoesNothing)
 {
-    tool = AnnotationTool::arrow;
+    editor.currentTool = AnnotationTool::arrow;
     auto gestures = make();
     gestures->pointerDown({100, 300}, false, false, false);
     gestures->pointerDragged({200, 400}, false, false);

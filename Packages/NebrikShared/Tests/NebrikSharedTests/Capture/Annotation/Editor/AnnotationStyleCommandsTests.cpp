@@ -1,8 +1,10 @@
 // The style commands on their own, over a plain document: what reaches the
-// document only through `Editing`, the amounts read from their table rows, and
-// the colour drag that becomes one undo step after its delay.
+// document only through the editor's document access, the amounts read from
+// their table rows, and the colour drag that becomes one undo step after its
+// delay.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -13,6 +15,7 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationSelection;
@@ -24,54 +27,21 @@ AnnotationElement element(AnnotationKindCase kind, AnnotationStyle style = {})
     return {QUuid::createUuid(), AnnotationKind(kind), Geometry::rect(QRectF(10, 10, 40, 30)), std::move(style)};
 }
 
-// The editor as the commands see it: a document, a tool and counts of what
-// they asked for.
 class StyleCommandsPartTest : public ::testing::Test {
 protected:
     void open(QList<AnnotationElement> elements)
     {
         document.base = QImage(200, 100, QImage::Format_ARGB32_Premultiplied);
         document.elements = std::move(elements);
-        commands = std::make_unique<AnnotationStyleCommands>(
-            AnnotationStyleCommands::Editing{
-                .document = [this]() -> AnnotationDocument& { return document; },
-                .tool = [this] { return tool; },
-                .setTool =
-                    [this](AnnotationTool t, bool keep) {
-                        tool = t;
-                        keptSelection = keep;
-                    },
-                .mutate =
-                    [this](const QUuid& id, const AnnotationStyleCommands::ElementChange& change) {
-                        for (AnnotationElement& e : document.elements) {
-                            if (e.id == id) {
-                                change(e);
-                                return;
-                            }
-                        }
-                    },
-                .mutateSelection =
-                    [this](const AnnotationStyleCommands::ElementChange& change) {
-                        for (AnnotationElement& e : document.elements) {
-                            if (selection.all().contains(e.id))
-                                change(e);
-                        }
-                    },
-                .announceDocument = [] {},
-                .notify = [this] { ++redraws; },
-                .doubleClickInterval = [] { return 0.3; },
-            },
-            style, selection, history, scheduler, nullptr);
+        commands = std::make_unique<AnnotationStyleCommands>(editor, style, selection, history, scheduler, nullptr);
     }
     const AnnotationElement& at(int index) const { return document.elements.at(index); }
 
     Platform::UserDefaults defaults;
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    AnnotationTool tool = AnnotationTool::arrow;
-    bool keptSelection = false;
-    int redraws = 0;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
+    FakeDocumentAccess editor{document, selection};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
     AnnotationStyleState style{defaults, scheduler, false, 0.25, [](AnnotationEditorField) {}};
     std::unique_ptr<AnnotationStyleCommands> commands;
@@ -116,14 +86,14 @@ TEST_F(StyleCommandsPartTest, AmountsAnswerFromTheElementThenTheToolsMemoryThenT
         AnnotationStyle s;
         s.*c.member = c.own;
         open({element(c.kind, s)});
-        tool = AnnotationTool::select;
+        editor.currentTool = AnnotationTool::select;
         (style.*c.memory).insert(*AnnotationStyleCommands::tool(at(0).kind), 9);
         selection.setPrimary(at(0).id);
         EXPECT_EQ((commands.get()->*c.selected)(), c.expectedSelected);
         EXPECT_EQ((commands.get()->*c.effective)(), c.expectedEffective);
         // Without a selection the tool's memory answers.
         selection.clear();
-        tool = *AnnotationStyleCommands::tool(at(0).kind);
+        editor.currentTool = *AnnotationStyleCommands::tool(at(0).kind);
         EXPECT_EQ((commands.get()->*c.selected)(), 9);
     }
 }
@@ -154,7 +124,7 @@ TEST_F(StyleCommandsPartTest, AStepTurnsTheSwitchOnAndStaysWithinTheRowsBounds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open({element(c.kind)});
-        tool = AnnotationTool::select;
+        editor.currentTool = AnnotationTool::select;
         selection.setPrimary(at(0).id);
         (commands.get()->*c.adjust)(c.steps);
         EXPECT_EQ(at(0).style.*c.member, c.expected);
@@ -169,7 +139,7 @@ TEST_F(StyleCommandsPartTest, AnOutlineStepLeavesASelectionThatHoldsNoOutline)
 {
     const AnnotationElement rectangle = element(AnnotationKindCase::rectangle);
     open({rectangle});
-    tool = AnnotationTool::select;
+    editor.currentTool = AnnotationTool::select;
     selection.setPrimary(rectangle.id);
     commands->adjustOutlineWidth(3);
     history.closeRun();
@@ -182,12 +152,12 @@ TEST_F(StyleCommandsPartTest, ACensorSwitchKeepsTheSelectionWhileTheToolChanges)
 {
     open({element(AnnotationKindCase::mosaic)});
     commands->setCensorBlur(true);
-    EXPECT_EQ(tool, AnnotationTool::blur);
-    EXPECT_FALSE(keptSelection) << "nothing selected";
+    EXPECT_EQ(editor.currentTool, AnnotationTool::blur);
+    EXPECT_FALSE(editor.keptSelection) << "nothing selected";
     selection.setPrimary(at(0).id);
     commands->setCensorBlur(false);
-    EXPECT_EQ(tool, AnnotationTool::mosaic);
-    EXPECT_TRUE(keptSelection);
+    EXPECT_EQ(editor.currentTool, AnnotationTool::mosaic);
+    EXPECT_TRUE(editor.keptSelection);
     EXPECT_TRUE(at(0).kind.is(AnnotationKindCase::mosaic));
 }
 

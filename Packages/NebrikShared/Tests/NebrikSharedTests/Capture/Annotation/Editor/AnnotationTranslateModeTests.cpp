@@ -3,6 +3,7 @@
 // come after the mode is gone touch nothing.
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationTranslateMode.h"
 
+#include "FakeDocumentAccess.h"
 #include "NebrikAnnotation/Geometry.h"
 #include "NebrikAnnotation/TranslatedBlock.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace NebrikAnnotation;
+using AnnotationPartTest::FakeDocumentAccess;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationRecognitionRun;
@@ -49,18 +51,7 @@ protected:
         services.onDeviceSupported = [] { return true; };
         services.downloadPack = [this](const auto&, const QString&, auto done) { pendingPack = std::move(done); };
         recognition.setServices(std::move(services));
-        mode = std::make_unique<AnnotationTranslateMode>(AnnotationTranslateMode::Editing{
-                                                             .document = [this]() -> AnnotationDocument& {
-                                                                 return document;
-                                                             },
-                                                             .mosaic = [this]() -> MosaicEngine& { return mosaic; },
-                                                             .selectTool = [] {},
-                                                             .showsStyleControls = [] { return false; },
-                                                             .isMidEdit = [this] { return editing; },
-                                                             .announceDocument = [] {},
-                                                             .notify = [this] { ++redraws; },
-                                                         },
-                                                         recognition, selection, history, scheduler, true);
+        mode = std::make_unique<AnnotationTranslateMode>(editor, recognition, selection, history, scheduler, true);
     }
     qsizetype translatedCount() const
     {
@@ -70,12 +61,10 @@ protected:
 
     Platform::ManualScheduler scheduler;
     AnnotationDocument document;
-    MosaicEngine mosaic{QImage(), NebrikAnnotation::PixelBufferPool::shared()};
-    bool editing = false;
-    int redraws = 0;
     std::function<void(Result)> pending;
     std::function<void(std::optional<NebrikCore::TranslationError>)> pendingPack;
     AnnotationSelection selection{[](AnnotationEditorField) {}};
+    FakeDocumentAccess editor{document, selection};
     AnnotationEditHistory history{scheduler, [this] { return document.snapshot(); }, [](AnnotationEditorField) {}};
     AnnotationRecognitionRun recognition{scheduler, QStringLiteral("apple"), [](AnnotationEditorField) {}};
     std::unique_ptr<AnnotationTranslateMode> mode;
@@ -85,13 +74,13 @@ TEST_F(TranslateModePartTest, AResultDuringAnOpenEditLandsAsOneStepOnceTheEditCl
 {
     mode->toggleTranslate();
     ASSERT_TRUE(pending);
-    editing = true;
+    editor.midEdit = true;
     pending(Result{translation(QStringLiteral("hello")), nullptr});
     EXPECT_EQ(translatedCount(), 0) << "held while the edit is open";
     scheduler.advance(1);
     EXPECT_EQ(translatedCount(), 0);
 
-    editing = false;
+    editor.midEdit = false;
     scheduler.advance(1);
     EXPECT_EQ(translatedCount(), 1);
     EXPECT_EQ(history.stack().pastCount(), 1);
@@ -102,16 +91,16 @@ TEST_F(TranslateModePartTest, CallbacksAfterTheModeIsGoneTouchNothing)
 {
     mode->toggleTranslate();
     ASSERT_TRUE(pending);
-    editing = true;
+    editor.midEdit = true;
     pending(Result{translation(QStringLiteral("first")), nullptr});  // held, its check scheduled
     mode->translateNow();                                            // a second run under way
     const std::function<void(Result)> late = pending;
-    redraws = 0;
+    editor.redraws = 0;
     mode.reset();
     scheduler.advance(1);
     late(Result{translation(QStringLiteral("late")), nullptr});
     EXPECT_EQ(translatedCount(), 0);
-    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(editor.redraws, 0);
 }
 
 TEST_F(TranslateModePartTest, APackInstalledAfterTheModeIsGoneStartsNoRun)

@@ -2,7 +2,7 @@
 // offscreen platform with the manual clock.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardView.h"
-#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/WaveformView.h"
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Geometry/ScreenList.h"

@@ -1,12 +1,12 @@
 // The recording controller as the program wires it, where the session keeps
 // the screen out of reach (as XWayland does; offscreen reaches nothing).
 #include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/Scheduler.h"

@@ -1,11 +1,11 @@
 #include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Audio/PinnedAudioStickerMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/WaveformView.h"
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Shared/UI/CardMaterial.h"
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 #include "Platform/Files/FileReveal.h"

@@ -9,10 +9,10 @@
 // A drag on the card moves the sticker; a double click shows the file in the
 // file manager; a right click opens the sticker's menu. Presses on the
 // transport bar reach the bar.
+#include "NebrikShared/Capture/PinnedContent/Audio/AudioWaveformLoader.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
-#include "NebrikShared/Capture/Recording/AudioWaveformLoader.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 
 #include <QPointer>

@@ -75,7 +75,7 @@ bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
         } else if (const auto* failed = std::get_if<Model::Failed>(&*status)) {
             message = failed->message;
             color = QColor(0xff, 0x3b, 0x30);
-        } else if (std::holds_alternative<Model::Running>(*status) && m_model.drafts().value(id).isEmpty()) {
+        } else if (std::holds_alternative<Model::Running>(*status) && m_model.draft(id).isEmpty()) {
             running = true;
             message = m_model.elapsedSeconds() >= 2
                           ? L("annotation.translate.running.elapsed", m_model.elapsedSeconds())

@@ -235,7 +235,7 @@ void TranslationColumn::refresh(const PanelTheme& theme)
         m_state->hide();
     const bool editor = !recognizing && !state;
     m_editor->setVisible(editor);
-    m_editor->show(m_model.drafts().value(id), m_model.fontSize(),
+    m_editor->show(m_model.draft(id), m_model.fontSize(),
                    m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
                                                           : L("translate.card.translationPlaceholder"),
                    theme);

@@ -116,7 +116,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     Q_UNUSED(count);
     setPanelColor(theme.backgroundSecondary());
     m_grip->setIndex(index);
-    const bool open = m_model.expanded().contains(m_id);
+    const bool open = m_model.isExpanded(m_id);
     m_chevron->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     m_chevron->setColor(theme.fgSecondary());
     m_name->setText(engine.displayName([](const QString& key) { return L(key); }));
@@ -144,7 +144,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
         m_badge->showSymbol(QStringLiteral("exclamationmark.triangle.fill"), orange);
 
     m_body->setVisible(open);
-    const QString draft = m_model.drafts().value(m_id);
+    const QString draft = m_model.draft(m_id);
     const bool showsEditor = !m_state->refresh(m_id, theme);
     // The progress line sits in a block of fixed height (50 with the body's
     // divider and margins), so the section does not jump when the text comes.
@@ -224,7 +224,7 @@ QPushButton* TranslationEngineSection::downloadButton() const
 
 void TranslationEngineSection::updateActions()
 {
-    m_actions->setShown(!m_model.drafts().value(m_id).trimmed().isEmpty(), isHovered());
+    m_actions->setShown(!m_model.draft(m_id).trimmed().isEmpty(), isHovered());
 }
 
 bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
