@@ -4,6 +4,7 @@
 // writes them, and PulseAudio's thread writes the sound.
 #include "MovieWriter.h"
 #include "Platform/Recording/RecordingModule.h"
+#include "Platform/Recording/RecordingTiming.h"
 #include "Platform/X11/X11RectGrabber.h"
 #include "SoundCapture.h"
 

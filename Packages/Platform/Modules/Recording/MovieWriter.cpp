@@ -1,5 +1,7 @@
 #include "MovieWriter.h"
 
+#include "Platform/Recording/RecordingTiming.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

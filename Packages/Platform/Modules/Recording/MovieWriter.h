@@ -4,8 +4,8 @@
 // (exclusive, 0600, locked while written) so that a write failure is seen at
 // once and what was written stays playable.
 #include "PaddedPicture.h"
+#include "Platform/Recording/PauseTimeline.h"
 #include "Platform/Recording/RecordingModule.h"
-#include "Platform/Recording/RecordingTiming.h"
 #include "RecordingSupport.h"
 
 #include <memory>

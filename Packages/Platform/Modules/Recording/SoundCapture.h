@@ -16,7 +16,7 @@
 // sources' sound goes on as silence at the pace of the clock, the connection
 // is made again every half second, and once the server records again its
 // sound follows the silence.
-#include "Platform/Recording/RecordingTiming.h"
+#include "Platform/Recording/SoundClock.h"
 
 #include <QString>
 #include <atomic>

@@ -1,13 +1,14 @@
 #pragma once
 // The arithmetic of a screen recording shared by the recording module and its
-// callers: the frame-rate range, the video bit rate, the timeline that cuts
-// paused stretches out, and the peak level of a block of sound. Header only, so
-// the module carries it without linking the platform library.
+// callers: the frame-rate range, the video bit rate, the peak level of a block
+// of sound, the encoder's pace and the frame slots. The timeline that cuts
+// paused stretches out is PauseTimeline.h; the timing of sound sources,
+// SoundClock.h. Header only, so the module carries it without linking the
+// platform library.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,70 +33,6 @@ inline int64_t bitrate(int width, int height, int fps)
         return 60'000'000;
     return int64_t(b);
 }
-
-// Removes paused stretches from presentation times given in ticks of
-// 1/timescale s. Only a marked resume moves the offset: the first frame after
-// it lands one frame interval after the last frame before it, while ordinary
-// gaps (a still screen) stay in the timeline.
-class PauseTimeline {
-public:
-    PauseTimeline(int fps, int64_t timescale)
-        : m_timescale(timescale), m_nominalGap(std::llround(double(timescale) / clampedFps(fps)))
-    {}
-
-    int64_t currentOffset() const { return m_offset; }
-    int64_t nominalGap() const { return m_nominalGap; }
-    int64_t timescale() const { return m_timescale; }
-    // The offset in another time base, rounded to the nearest tick.
-    int64_t offsetIn(int64_t timescale) const
-    {
-        return std::llround(double(m_offset) * double(timescale) / double(m_timescale));
-    }
-
-    void markResumeBoundary() { m_resumePending = true; }
-    // A pause whose ends are known, in ticks: exactly [from, to) is cut, at the
-    // first input at or after `to`, so a still picture shown before the pause
-    // keeps its time. Inputs before `to` still belong before the pause.
-    void markPause(int64_t from, int64_t to)
-    {
-        if (m_cut)
-            m_offset += m_cut->second - m_cut->first;
-        m_cut.reset();
-        if (to > from)
-            m_cut = std::make_pair(from, to);
-        m_resumePending = false;
-    }
-    // A marked resume or pause has not reached an input yet.
-    bool awaitsResume() const { return m_resumePending || m_cut.has_value(); }
-
-    int64_t adjusted(int64_t pts)
-    {
-        if (m_cut) {
-            if (pts >= m_cut->second) {
-                m_offset += m_cut->second - m_cut->first;
-                m_cut.reset();
-            }
-            m_lastInput = pts;
-            return pts - m_offset;
-        }
-        if (m_resumePending && m_lastInput) {
-            const int64_t gap = pts - *m_lastInput;
-            if (gap > m_nominalGap)
-                m_offset += gap - m_nominalGap;
-        }
-        m_resumePending = false;
-        m_lastInput = pts;
-        return pts - m_offset;
-    }
-
-private:
-    int64_t m_timescale;
-    int64_t m_nominalGap;
-    int64_t m_offset = 0;
-    std::optional<int64_t> m_lastInput;
-    bool m_resumePending = false;
-    std::optional<std::pair<int64_t, int64_t>> m_cut;
-};
 
 enum class SampleFormat { float32, signed16, other };
 
@@ -151,128 +88,6 @@ public:
 private:
     float m_pending = 0;
     double m_lastReport = 0;
-};
-
-// Times a sound source by its sample count. Each read says when sample 0 was
-// taken at the latest (its arrival less what it and the reads before it
-// hold); the source's start is the earliest of these over the last three
-// seconds of reads, so a delivery that is merely late changes nothing, while after a
-// stretch in which the source sent nothing (an idle monitor, a sound server
-// that was gone) the start moves on and the silence keeps its length. Blocks
-// never go back: a source that hands over seconds ahead of time (PulseAudio's
-// sine source does) or whose clock runs fast has its blocks follow each other,
-// so every sample delivered is kept; only a block later than the end of the
-// one before by more than kGapFrames starts after a gap, and a source that
-// was ahead of the clock may come that much later still without one.
-class SoundClock {
-public:
-    static constexpr int kRate = 48000;
-    // Three seconds: a thread held up for a second or two on a loaded
-    // machine reads a backlog that is not late.
-    static constexpr int64_t kWindowNs = 3'000'000'000;
-    // 0.1 s: deliveries late by less are jitter, not silence.
-    static constexpr int64_t kGapFrames = kRate / 10;
-
-    // The position (samples since `startNs`) of a block of `frames` whose last
-    // sample arrived at `nowNs`.
-    int64_t positionOf(int frames, int64_t nowNs, int64_t startNs)
-    {
-        const int64_t at = m_delivered;
-        observe(frames, nowNs);
-        return place(at, frames, nowNs, startNs);
-    }
-    // A block of `frames` arrived at `nowNs`: the source's start is known
-    // better. Blocks read together are observed first and placed after, so
-    // that the first of a burst handed over late is timed by all of it.
-    void observe(int frames, int64_t nowNs)
-    {
-        const int64_t candidate = nowNs - (m_delivered + frames) * 1'000'000'000 / kRate;
-        while (!m_window.empty() && m_window.back().second >= candidate)
-            m_window.pop_back();
-        m_window.emplace_back(nowNs, candidate);
-        while (m_window.front().first < nowNs - kWindowNs)
-            m_window.pop_front();
-        m_delivered += frames;
-    }
-    // Samples the source has handed over so far.
-    int64_t delivered() const { return m_delivered; }
-    // Where the observed block that starts at sample `at` of the source goes.
-    int64_t place(int64_t at, int frames, int64_t nowNs, int64_t startNs)
-    {
-        const int64_t origin = m_window.empty() ? nowNs : m_window.front().second;
-        int64_t position = (origin - startNs) * kRate / 1'000'000'000 + at;
-        if (m_next && position < *m_next + kGapFrames + m_lead)
-            position = *m_next;
-        m_next = position + frames;
-        m_lead = std::max(m_lead, *m_next - (nowNs - startNs) * kRate / 1'000'000'000);
-        return position;
-    }
-    // Where the next block goes when it follows the last one; nothing before
-    // the first.
-    std::optional<int64_t> next() const { return m_next; }
-    // The recording's start moved `frames` later: positions are counted from it.
-    void startMoved(int64_t frames)
-    {
-        if (m_next)
-            *m_next -= frames;
-    }
-    // Silence was placed up to `position`: the next block follows it.
-    void filledTo(int64_t position) { m_next = std::max(m_next.value_or(position), position); }
-    // The source was opened again: its timing starts afresh, and its blocks
-    // still come after everything placed so far.
-    void restart()
-    {
-        m_delivered = 0;
-        m_window.clear();
-    }
-
-private:
-    int64_t m_delivered = 0;
-    std::optional<int64_t> m_next;
-    // How far ahead of the clock the source has handed over, at most.
-    int64_t m_lead = 0;
-    // Arrivals of the window with their candidates, candidates increasing.
-    std::deque<std::pair<int64_t, int64_t>> m_window;
-};
-
-// The stretches in which a source was lost, for the log: each from the
-// position (samples since the start) where it went to where its sound came
-// back, and their total.
-class SoundGaps {
-public:
-    struct Gap {
-        int64_t from = 0;
-        int64_t to = 0;
-    };
-    // Lost at `position`; a loss while lost changes nothing.
-    void lost(int64_t position)
-    {
-        if (!m_open)
-            m_open = position;
-    }
-    // Back at `position`: the gap it closes, if one was open.
-    std::optional<Gap> back(int64_t position)
-    {
-        if (!m_open)
-            return std::nullopt;
-        const Gap gap{*m_open, std::max(*m_open, position)};
-        m_open.reset();
-        m_gaps.push_back(gap);
-        return gap;
-    }
-    bool isLost() const { return m_open.has_value(); }
-    const std::vector<Gap>& gaps() const { return m_gaps; }
-    int64_t total() const
-    {
-        int64_t sum = 0;
-        for (const Gap& gap : m_gaps)
-            sum += gap.to - gap.from;
-        return sum;
-    }
-
-private:
-    std::optional<int64_t> m_open;
-    std::vector<Gap> m_gaps;
 };
 
 // Whether the encoder should run at its fastest: once the frames waiting for

@@ -139,9 +139,7 @@ CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio
     : m_scheduler(scheduler)
     , m_worker(worker)
     , m_fps(R::clampedFps(fps))
-    , m_showsCursor(showsCursor)
-    , m_systemAudio(capturesSystemAudio)
-    , m_microphone(capturesMic)
+    , m_asked{showsCursor, capturesSystemAudio, capturesMic}
 {}
 
 CaptureEngine::~CaptureEngine()
@@ -178,8 +176,8 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
     settings.writer.width = m_pixelSize.width();
     settings.writer.height = m_pixelSize.height();
     settings.writer.fps = m_fps;
-    settings.writer.systemAudio = m_systemAudio;
-    settings.writer.microphone = m_microphone;
+    settings.writer.systemAudio = m_asked.systemAudio;
+    settings.writer.microphone = m_asked.microphone;
     settings.writer.writeLimit = writeLimit;
     settings.sourceRect = m_rootRect;
     if (const auto* window = std::get_if<RecordingTarget::Window>(&target.value)) {
@@ -191,7 +189,7 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
             throw RecordingError(RecordingError::Kind::windowNotFound);
         settings.onlyWindows = {m_followedFrame};
     }
-    settings.showsCursor = m_showsCursor;
+    settings.showsCursor = m_asked.showsCursor;
     // Weak: the recording holds these, and must not keep a gone engine "alive".
     const std::weak_ptr<bool> alive = m_alive;
     settings.onRuntimeError = [alive, this](const QString& error) {

@@ -158,9 +158,13 @@ private:
     Platform::Scheduler& m_scheduler;
     Platform::X11::WorkerConnection& m_worker;
     int m_fps;
-    bool m_showsCursor;
-    bool m_systemAudio;
-    bool m_microphone;
+    // What is recorded beside the picture, as asked at construction.
+    struct Asked {
+        bool showsCursor = false;
+        bool systemAudio = false;
+        bool microphone = false;
+    };
+    Asked m_asked;
     void* m_session = nullptr;
     QString m_moviePath;
     QSize m_pixelSize;

@@ -23,16 +23,16 @@ RecordingArmedModel::RecordingArmedModel(Platform::UserDefaults& defaults, Servi
     if (!m_services.beep)
         m_services.beep = standard.beep;
     m_format = RecordingFormats::loadPreferred(defaults);
-    m_pinAfterGIF = defaults.boolValue(pinAfterGIFKey);
+    m_switches.setFlag(Switch::pinAfterGIF, defaults.boolValue(pinAfterGIFKey));
     const AppSettings settings = m_store.load();
     m_fps = settings.recordingFPS;
     m_gifFPS = settings.recordingGIFFPS;
     m_scale = settings.recordingScale;
-    m_showsCursor = settings.recordingShowsCursor;
+    m_switches.setFlag(Switch::showsCursor, settings.recordingShowsCursor);
     m_countdown = settings.recordingCountdown;
-    m_systemAudio = settings.recordingCaptureSystemAudio;
-    m_mic = settings.recordingCaptureMic;
-    m_camera = settings.recordingCameraEnabled;
+    m_switches.setFlag(Switch::systemAudio, settings.recordingCaptureSystemAudio);
+    m_switches.setFlag(Switch::mic, settings.recordingCaptureMic);
+    m_switches.setFlag(Switch::camera, settings.recordingCameraEnabled);
     Effects effects;
     for (Effect effect : m_services.offeredEffects.value_or(RecordingEffectsController::offered()))
         effects[effect] = defaults.boolValue(RecordingEffectsController::prefKey(effect));
@@ -63,6 +63,15 @@ void publish(RecordingArmedModel* model, T& field, const T& value, Signal signal
 
 }  // namespace
 
+template <typename Signal>
+void RecordingArmedModel::publishSwitch(Switch s, bool on, Signal signal)
+{
+    const bool changed = is(s) != on;
+    m_switches.setFlag(s, on);
+    if (changed)
+        Q_EMIT(this->*signal)();
+}
+
 void RecordingArmedModel::setFormat(RecordingFormat format)
 {
     publish(this, m_format, format, &RecordingArmedModel::formatChanged);
@@ -71,7 +80,7 @@ void RecordingArmedModel::setFormat(RecordingFormat format)
 
 void RecordingArmedModel::setPinAfterGIF(bool pin)
 {
-    publish(this, m_pinAfterGIF, pin, &RecordingArmedModel::pinAfterGIFChanged);
+    publishSwitch(Switch::pinAfterGIF, pin, &RecordingArmedModel::pinAfterGIFChanged);
     m_defaults.set(pinAfterGIFKey, pin);
 }
 
@@ -95,7 +104,7 @@ void RecordingArmedModel::setScale(qint64 scale)
 
 void RecordingArmedModel::setShowsCursor(bool shows)
 {
-    publish(this, m_showsCursor, shows, &RecordingArmedModel::showsCursorChanged);
+    publishSwitch(Switch::showsCursor, shows, &RecordingArmedModel::showsCursorChanged);
     writeRecord([shows](AppSettings& s) { s.recordingShowsCursor = shows; });
 }
 
@@ -107,19 +116,19 @@ void RecordingArmedModel::setCountdown(qint64 seconds)
 
 void RecordingArmedModel::setSystemAudio(bool on)
 {
-    publish(this, m_systemAudio, on, &RecordingArmedModel::systemAudioChanged);
+    publishSwitch(Switch::systemAudio, on, &RecordingArmedModel::systemAudioChanged);
     writeRecord([on](AppSettings& s) { s.recordingCaptureSystemAudio = on; });
 }
 
 void RecordingArmedModel::setMic(bool on)
 {
-    publish(this, m_mic, on, &RecordingArmedModel::micChanged);
+    publishSwitch(Switch::mic, on, &RecordingArmedModel::micChanged);
     writeRecord([on](AppSettings& s) { s.recordingCaptureMic = on; });
 }
 
 void RecordingArmedModel::setCamera(bool on)
 {
-    publish(this, m_camera, on, &RecordingArmedModel::cameraChanged);
+    publishSwitch(Switch::camera, on, &RecordingArmedModel::cameraChanged);
     // Stored before access is known.
     writeRecord([on](AppSettings& s) { s.recordingCameraEnabled = on; });
     if (!on) {

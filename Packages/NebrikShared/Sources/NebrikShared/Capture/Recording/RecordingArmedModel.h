@@ -13,6 +13,7 @@
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 
+#include <QFlags>
 #include <QObject>
 #include <functional>
 #include <map>
@@ -49,7 +50,7 @@ public:
 
     RecordingFormat format() const { return m_format; }
     void setFormat(RecordingFormat format);
-    bool pinAfterGIF() const { return m_pinAfterGIF; }
+    bool pinAfterGIF() const { return is(Switch::pinAfterGIF); }
     void setPinAfterGIF(bool pin);
     qint64 fps() const { return m_fps; }
     void setFps(qint64 fps);
@@ -57,15 +58,15 @@ public:
     void setGifFPS(qint64 fps);
     qint64 scale() const { return m_scale; }
     void setScale(qint64 scale);
-    bool showsCursor() const { return m_showsCursor; }
+    bool showsCursor() const { return is(Switch::showsCursor); }
     void setShowsCursor(bool shows);
     qint64 countdown() const { return m_countdown; }
     void setCountdown(qint64 seconds);
-    bool systemAudio() const { return m_systemAudio; }
+    bool systemAudio() const { return is(Switch::systemAudio); }
     void setSystemAudio(bool on);
-    bool mic() const { return m_mic; }
+    bool mic() const { return is(Switch::mic); }
     void setMic(bool on);
-    bool camera() const { return m_camera; }
+    bool camera() const { return is(Switch::camera); }
     // Also an assignment of the value already there asks again.
     void setCamera(bool on);
     // False without a compositor: the effects show unavailable.
@@ -108,15 +109,23 @@ private:
     SettingsStore m_store;
     Services m_services;
     RecordingFormat m_format = RecordingFormat::mp4;
-    bool m_pinAfterGIF = false;
     qint64 m_fps = 30;
     qint64 m_gifFPS = 10;
     qint64 m_scale = 2;
-    bool m_showsCursor = true;
     qint64 m_countdown = 3;
-    bool m_systemAudio = false;
-    bool m_mic = false;
-    bool m_camera = false;
+    // The bar's on/off options, each stored and toggled on its own.
+    enum class Switch : unsigned {
+        pinAfterGIF = 1u << 0,
+        showsCursor = 1u << 1,
+        systemAudio = 1u << 2,
+        mic = 1u << 3,
+        camera = 1u << 4,
+    };
+    bool is(Switch s) const { return m_switches.testFlag(s); }
+    // The switch takes the value and its signal tells of a change, before storage is written.
+    template <typename Signal>
+    void publishSwitch(Switch s, bool on, Signal signal);
+    QFlags<Switch> m_switches = Switch::showsCursor;
     Effects m_effects;
 };
 

@@ -6,12 +6,11 @@
 
 namespace NebrikShared {
 
-RecordingHUDModel::RecordingHUDModel(Config config, QObject* parent)
-    : QObject(parent)
-    , m_config(std::move(config))
-    , m_annotateAvailable(!m_config.annotateUnavailableReason)
-    , m_cameraOn(m_config.cameraOn && m_config.cameraAvailable)
-{}
+RecordingHUDModel::RecordingHUDModel(Config config, QObject* parent) : QObject(parent), m_config(std::move(config))
+{
+    m_switches.annotateAvailable = !m_config.annotateUnavailableReason;
+    m_switches.cameraOn = m_config.cameraOn && m_config.cameraAvailable;
+}
 
 namespace {
 template <typename T, typename Signal>
@@ -38,17 +37,17 @@ void RecordingHUDModel::setPaused(bool paused)
 
 void RecordingHUDModel::setAnnotating(bool on)
 {
-    assign(this, m_annotating, on, &RecordingHUDModel::annotatingChanged);
+    assign(this, m_switches.annotating, on, &RecordingHUDModel::annotatingChanged);
 }
 
 void RecordingHUDModel::setAnnotateAvailable(bool available)
 {
-    assign(this, m_annotateAvailable, available, &RecordingHUDModel::annotateAvailableChanged);
+    assign(this, m_switches.annotateAvailable, available, &RecordingHUDModel::annotateAvailableChanged);
 }
 
 void RecordingHUDModel::setEffectsOn(bool on)
 {
-    assign(this, m_effectsOn, on, &RecordingHUDModel::effectsOnChanged);
+    assign(this, m_switches.effectsOn, on, &RecordingHUDModel::effectsOnChanged);
 }
 
 QString RecordingHUDModel::effectsCaption() const
@@ -59,7 +58,7 @@ QString RecordingHUDModel::effectsCaption() const
 
 void RecordingHUDModel::setCameraOn(bool on)
 {
-    assign(this, m_cameraOn, on, &RecordingHUDModel::cameraOnChanged);
+    assign(this, m_switches.cameraOn, on, &RecordingHUDModel::cameraOnChanged);
 }
 
 void RecordingHUDModel::setAudioLevel(double level)
@@ -81,7 +80,7 @@ void RecordingHUDModel::setSoundLost(bool lost)
 
 QString RecordingHUDModel::annotateCaption() const
 {
-    if (!m_annotateAvailable)
+    if (!m_switches.annotateAvailable)
         return m_config.annotateUnavailableReason.value_or(L("record.bar.annotatePresenting"));
     if (!m_config.annotateHoldSymbol)
         return L("record.bar.annotate");
@@ -106,7 +105,7 @@ QString RecordingHUDModel::pauseSymbol() const
 
 QString RecordingHUDModel::cameraSymbol() const
 {
-    return m_cameraOn ? QStringLiteral("person.crop.circle.fill") : QStringLiteral("person.crop.circle");
+    return m_switches.cameraOn ? QStringLiteral("person.crop.circle.fill") : QStringLiteral("person.crop.circle");
 }
 
 QString RecordingHUDModel::stopCaption() const

@@ -32,13 +32,13 @@ public:
     bool isPaused() const { return m_paused; }
     // Pausing also empties the meter.
     void setPaused(bool paused);
-    bool isAnnotating() const { return m_annotating; }
+    bool isAnnotating() const { return m_switches.annotating; }
     void setAnnotating(bool on);
-    bool isAnnotateAvailable() const { return m_annotateAvailable; }
+    bool isAnnotateAvailable() const { return m_switches.annotateAvailable; }
     void setAnnotateAvailable(bool available);
-    bool isEffectsOn() const { return m_effectsOn; }
+    bool isEffectsOn() const { return m_switches.effectsOn; }
     void setEffectsOn(bool on);
-    bool isCameraOn() const { return m_cameraOn; }
+    bool isCameraOn() const { return m_switches.cameraOn; }
     void setCameraOn(bool on);
     double audioLevel() const { return m_audioLevel; }
     void setAudioLevel(double level);
@@ -80,12 +80,16 @@ private:
     Config m_config;
     double m_elapsed = 0;
     bool m_paused = false;
-    bool m_annotating = false;
-    bool m_annotateAvailable = true;
-    bool m_effectsOn = false;
-    bool m_cameraOn = false;
-    double m_audioLevel = 0;
     bool m_soundLost = false;
+    double m_audioLevel = 0;
+    // The bar's toggles, each its own button and independent of the others.
+    struct Switches {
+        bool annotating = false;
+        bool annotateAvailable = true;
+        bool effectsOn = false;
+        bool cameraOn = false;
+    };
+    Switches m_switches;
 };
 
 // The bar's five-capsule level meter: heights and the level each needs to light.

@@ -78,29 +78,11 @@ ScrollCaptureController::~ScrollCaptureController()
         m_grabber->stop();
 }
 
-const ScrollCaptureController::LoopState& ScrollCaptureController::loopState() const
-{
-    if (const auto* automatic = std::get_if<Automatic>(&m_phase))
-        return automatic->loop;
-    return m_lastLoop;
-}
-
 void ScrollCaptureController::enter(Phase next)
 {
-    if (auto* automatic = std::get_if<Automatic>(&m_phase))
-        m_lastLoop = automatic->loop;
+    if (const auto* run = std::get_if<ScrollAutoLoop::Run>(&m_phase))
+        m_loop.ended(*run);
     m_phase = std::move(next);
-}
-
-ScrollCaptureController::Automatic ScrollCaptureController::startAutomatic()
-{
-    return Automatic{++m_autoRuns, {}};
-}
-
-ScrollCaptureController::LoopState* ScrollCaptureController::loopOf(quint64 run)
-{
-    auto* automatic = std::get_if<Automatic>(&m_phase);
-    return automatic && automatic->run == run ? &automatic->loop : nullptr;
 }
 
 void ScrollCaptureController::later(double seconds, std::function<void()> action)
@@ -139,7 +121,7 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     m_idleTicks = 0;
     m_lostScore = 0;
     m_doubts = {};
-    m_lastLoop = {};
+    m_loop.reset();
     m_preview.reset();
     m_recorder = m_services.makeRecorder ? std::shared_ptr<ScrollSessionRecorder>(m_services.makeRecorder()) : nullptr;
 
@@ -149,8 +131,6 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
     m_pointerToRestore.reset();
     m_options.forceWarp = m_services.forceWarp && m_services.forceWarp();
     m_targetPid = m_services.resolveTarget ? m_services.resolveTarget(window, m_regionCenter) : std::nullopt;
-    m_hearing = Hearing::unknown;
-    m_pidSilentNudges = 0;
 
     const bool preference = m_services.autoPreference && m_services.autoPreference();
     // The permission to post is not asked where the build does not scroll by itself.
@@ -158,7 +138,7 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
                               m_services.injector->canPost();
     const bool automatic = preference && m_options.autoAvailable;
     if (automatic)
-        enter(startAutomatic());
+        enter(m_loop.begin());
     else
         enter(ByHand{});
     m_grabber->setConvertsOnDemand(automatic);
@@ -208,10 +188,10 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
             endAtOnce(QStringLiteral("scroll.failed"), QStringLiteral("scroll capture: the stream could not start"));
             return;
         }
-        if (auto* automatic = std::get_if<Automatic>(&m_phase)) {
+        if (auto* running = std::get_if<ScrollAutoLoop::Run>(&m_phase)) {
             // A run the person started before the stream was ready is retired.
-            const quint64 run = automatic->run = ++m_autoRuns;
-            later(0, [this, run] { runAutoLoop(run); });
+            const quint64 run = running->id = m_loop.begin().id;
+            later(0, [this, run] { m_loop.start(run); });
         } else {
             captureTick();
             startTimer();
@@ -338,6 +318,41 @@ void ScrollCaptureController::toggleMode()
         switchToManual();
     else
         switchToAuto();
+}
+
+void ScrollCaptureController::switchToAuto()
+{
+    if (!isActive() || !m_options.autoAvailable || isAutoMode())
+        return;
+    stopTimer();
+    const ScrollAutoLoop::Run run = m_loop.begin();
+    enter(run);
+    m_model.setAutoMode(true);
+    m_model.setPaused(false);
+    setBorderPaused(false);
+    m_lostScore = 0;
+    if (m_grabber)
+        m_grabber->setConvertsOnDemand(true);
+    later(0, [this, id = run.id] { m_loop.start(id); });
+}
+
+void ScrollCaptureController::switchToManual()
+{
+    if (!isAutoMode())
+        return;
+    enter(ByHand{});
+    m_pointerToRestore.reset();
+    m_model.setAutoMode(false);
+    if (m_grabber)
+        m_grabber->setConvertsOnDemand(false);
+    const quint64 session = m_session;
+    later(0, [this, session] {
+        // A switch back to auto before this turn keeps the timer off.
+        if (!isActive() || isAutoMode() || session != m_session)
+            return;
+        captureTick();
+        startTimer();
+    });
 }
 
 double ScrollCaptureController::scale() const

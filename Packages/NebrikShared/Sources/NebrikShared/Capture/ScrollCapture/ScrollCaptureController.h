@@ -2,7 +2,8 @@
 // One scroll capture at a time: a region of the screen becomes one tall
 // image. The person scrolls while frames are taken 24 times a second (manual),
 // or the capture scrolls the target itself with wheel steps, waits for the
-// picture to rest, measures how far it moved and sizes the next step (auto).
+// picture to rest, measures how far it moved and sizes the next step (auto,
+// the `ScrollAutoLoop` over this session).
 // A border frames the region, a head-up display offers finish, cancel and the
 // mode switch, and a live preview grows beside it; Return or keypad Enter
 // finishes, Escape cancels.
@@ -11,6 +12,7 @@
 // included, runs under a manual clock in tests with a fake grabber, document
 // and injector. Stitching and the final composition run off the main thread
 // through `runInBackground`. Main thread.
+#include "NebrikShared/Capture/ScrollCapture/ScrollAutoLoop.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureHUDModel.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollDriver.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollFrameGrabber.h"
@@ -152,71 +154,29 @@ public:
     }
 
     bool isActive() const { return !std::holds_alternative<Idle>(m_phase); }
-    bool isAutoMode() const { return std::holds_alternative<Automatic>(m_phase); }
+    bool isAutoMode() const { return std::holds_alternative<ScrollAutoLoop::Run>(m_phase); }
     ScrollCaptureHUDModel& model() { return m_model; }
     const ScrollPreviewBuffer& preview() const { return m_preview; }
     int lostScore() const { return m_lostScore; }
-    bool pidDeaf() const { return m_hearing == Hearing::deaf; }
-    bool pidProven() const { return m_hearing == Hearing::proven; }
     std::optional<int32_t> targetPid() const { return m_targetPid; }
     bool timerRunning() const { return m_timer.isValid(); }
     const ScrollDocument* document() const { return m_document.get(); }
     // What the last capture (or the one running) may lack; kept until the next start.
     const ScrollCaptureDoubts& doubts() const { return m_doubts; }
 
-    // The auto loop's state, for tests.
-    struct LoopState {
-        double fraction = ScrollAutoTuning::stepFraction;
-        double pxPerLine = 0;
-        int cleanStreak = 0;
-        int failedRecoveries = 0;
-        bool zeroMove = false;
-        bool calibrationRetry = false;
-        int lines = 0;
-        // Lines posted since the last frame that was placed, and the scroll
-        // bar's fraction then.
-        int sinceReference = 0;
-        std::optional<double> barAtReference;
-        // Steps in a row that lost the overlap, recovered or not; steps in a
-        // row placed with nothing to match.
-        int lostSteps = 0;
-        int blindSteps = 0;
-    };
-    // The running loop's, else the last one's until the next start.
-    const LoopState& loopState() const;
-
-    // Where a step goes without a forced pointer move: at the pointer when it
-    // is in the region, else to a live, hearing target; nothing means wait.
-    static std::optional<ScrollDelivery> stepDelivery(bool pointerInRegion, std::optional<int32_t> targetPid,
-                                                      bool pidDeaf);
-    // The lines of the next step.
-    static int stepLines(const LoopState& state, int frameHeight);
-    // The scroll-back of a recovery: chunks of at most 5 lines.
-    static QList<int> recoveryChunks(int lastStepLines);
-    // What the stitcher is told of a movement: the lines posted since the last
-    // frame placed times the pixels per line, once those are measured. With a
-    // scroll bar (`bar` now, `barAtReference` then) the content moved only when
-    // the bar did, and then surely.
-    static std::optional<ScrollStitcher::Motion> motion(const LoopState& state, std::optional<double> bar);
-    // Steps in a row with nothing to match after which a capture without a
-    // scroll bar takes the blank for the page's end.
-    static constexpr int maxBlindSteps = 12;
+    // The automatic loop: its state and whether the target hears its steps.
+    const ScrollAutoLoop& autoLoop() const { return m_loop; }
 
 private:
     using Guard = std::weak_ptr<int>;
 
-    // The session's phase: none, frames taken as the person scrolls, or the
-    // automatic loop — its run (a newer run retires the older one's pending
-    // turns) and its state.
+    friend class ScrollAutoLoop;
+
+    // The session's phase: none, frames taken as the person scrolls, or a run
+    // of the automatic loop with its state.
     struct Idle {};
     struct ByHand {};
-    struct Automatic {
-        quint64 run = 0;
-        LoopState loop;
-    };
-    using Phase = std::variant<Idle, ByHand, Automatic>;
-    // Whether the target process hears the steps posted to it alone.
-    enum class Hearing { unknown, proven, deaf };
+    using Phase = std::variant<Idle, ByHand, ScrollAutoLoop::Run>;
     // What the session may do, read at its start.
     struct Options {
         bool autoAvailable = false;
@@ -225,9 +185,6 @@ private:
 
     // Leaves the phase; a loop that ends leaves its state for loopState().
     void enter(Phase next);
-    Automatic startAutomatic();
-    // The loop state of the run while it is the running one, else nothing.
-    LoopState* loopOf(quint64 run);
     // Runs the action after `seconds` on the scheduler, unless the controller is gone.
     void later(double seconds, std::function<void()> action);
 
@@ -247,21 +204,8 @@ private:
     bool pointerInRegion() const;
     double scale() const;
 
-    // The auto loop.
     void switchToAuto();
     void switchToManual();
-    bool alive(quint64 run) const;
-    void runAutoLoop(quint64 run);
-    void step(quint64 run);
-    void decide(quint64 run, std::optional<ScrollStitcher::Result> r, std::optional<double> v, bool viaPid);
-    void waitSettled(double timeout, std::function<void(bool moved)> done);
-    void injectLines(int lines, quint64 run, std::function<void(bool allToProcess)> done);
-    void waitForPointer(quint64 run, std::function<void()> done);
-    void ingestSettled(quint64 run, std::optional<ScrollStitcher::Motion> motion,
-                       std::function<void(std::optional<ScrollStitcher::Result>)> done);
-    void recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done);
-    // After an ingest of the loop: a placed frame is the new reference.
-    static void placed(LoopState& loop, const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar);
 
     ScrollCaptureServices m_services;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
@@ -279,9 +223,8 @@ private:
     std::shared_ptr<std::function<void()>> m_timerTick;
     Platform::ScheduledAction m_previewTimer;
     quint64 m_session = 0;
-    quint64 m_autoRuns = 0;
     Phase m_phase;
-    LoopState m_lastLoop;
+    ScrollAutoLoop m_loop{*this};
     Options m_options;
     // A frame of the ticks is being stitched; the preview has strips not yet shown.
     bool m_grabbing = false;
@@ -291,8 +234,6 @@ private:
     int m_lostScore = 0;
     QPointF m_regionCenter;
     std::optional<int32_t> m_targetPid;
-    Hearing m_hearing = Hearing::unknown;
-    int m_pidSilentNudges = 0;
     QRectF m_captureRect;
     std::optional<QPointF> m_pointerToRestore;
     ScrollCaptureDoubts m_doubts;

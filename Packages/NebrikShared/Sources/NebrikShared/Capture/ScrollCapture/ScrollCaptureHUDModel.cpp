@@ -19,6 +19,14 @@ bool assign(T& field, T value)
 
 }  // namespace
 
+void ScrollCaptureHUDModel::set(Switch s, bool on)
+{
+    if (is(s) == on)
+        return;
+    m_switches.setFlag(s, on);
+    Q_EMIT changed();
+}
+
 void ScrollCaptureHUDModel::setCapturedPoints(double points)
 {
     if (assign(m_capturedPoints, points))
@@ -34,32 +42,27 @@ void ScrollCaptureHUDModel::setPreview(std::optional<QImage> preview)
 
 void ScrollCaptureHUDModel::setReachedBottom(bool on)
 {
-    if (assign(m_reachedBottom, on))
-        Q_EMIT changed();
+    set(Switch::reachedBottom, on);
 }
 
 void ScrollCaptureHUDModel::setPaused(bool on)
 {
-    if (assign(m_paused, on))
-        Q_EMIT changed();
+    set(Switch::paused, on);
 }
 
 void ScrollCaptureHUDModel::setAwaitingPointer(bool on)
 {
-    if (assign(m_awaitingPointer, on))
-        Q_EMIT changed();
+    set(Switch::awaitingPointer, on);
 }
 
 void ScrollCaptureHUDModel::setAutoMode(bool on)
 {
-    if (assign(m_autoMode, on))
-        Q_EMIT changed();
+    set(Switch::autoMode, on);
 }
 
 void ScrollCaptureHUDModel::setAutoAvailable(bool on)
 {
-    if (assign(m_autoAvailable, on))
-        Q_EMIT changed();
+    set(Switch::autoAvailable, on);
 }
 
 void ScrollCaptureHUDModel::setProgress(std::optional<double> progress)
@@ -70,21 +73,20 @@ void ScrollCaptureHUDModel::setProgress(std::optional<double> progress)
 
 void ScrollCaptureHUDModel::setSidebarDetected(bool on)
 {
-    if (assign(m_sidebarDetected, on))
-        Q_EMIT changed();
+    set(Switch::sidebarDetected, on);
 }
 
 QString ScrollCaptureHUDModel::hintKey() const
 {
-    if (m_awaitingPointer)
+    if (is(Switch::awaitingPointer))
         return QStringLiteral("scroll.hud.pointerOutside");
-    if (m_paused)
+    if (is(Switch::paused))
         return QStringLiteral("scroll.hud.paused");
-    if (m_reachedBottom)
+    if (is(Switch::reachedBottom))
         return QStringLiteral("scroll.hud.bottom");
-    if (m_sidebarDetected)
+    if (is(Switch::sidebarDetected))
         return QStringLiteral("scroll.hud.sidebar");
-    if (m_autoMode)
+    if (is(Switch::autoMode))
         return QStringLiteral("scroll.hud.autoHint");
     return QStringLiteral("scroll.hud.hint");
 }
@@ -103,7 +105,7 @@ QString ScrollCaptureHUDModel::iconName() const
 {
     if (warns())
         return QStringLiteral("warning");
-    return m_autoMode ? QStringLiteral("auto") : QStringLiteral("document");
+    return is(Switch::autoMode) ? QStringLiteral("auto") : QStringLiteral("document");
 }
 
 namespace ScrollCaptureChromeGeometry {

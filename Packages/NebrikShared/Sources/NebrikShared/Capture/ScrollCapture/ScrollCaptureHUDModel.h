@@ -2,6 +2,7 @@
 // What the scroll capture's head-up display and live preview show, and where
 // they and the border go. The capture writes the model; `changed` tells the
 // views. Geometry is in global points, y up. Main thread.
+#include <QFlags>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -18,13 +19,13 @@ public:
 
     double capturedPoints() const { return m_capturedPoints; }
     const std::optional<QImage>& preview() const { return m_preview; }
-    bool reachedBottom() const { return m_reachedBottom; }
-    bool paused() const { return m_paused; }
-    bool awaitingPointer() const { return m_awaitingPointer; }
-    bool autoMode() const { return m_autoMode; }
-    bool autoAvailable() const { return m_autoAvailable; }
+    bool reachedBottom() const { return is(Switch::reachedBottom); }
+    bool paused() const { return is(Switch::paused); }
+    bool awaitingPointer() const { return is(Switch::awaitingPointer); }
+    bool autoMode() const { return is(Switch::autoMode); }
+    bool autoAvailable() const { return is(Switch::autoAvailable); }
     std::optional<double> progress() const { return m_progress; }
-    bool sidebarDetected() const { return m_sidebarDetected; }
+    bool sidebarDetected() const { return is(Switch::sidebarDetected); }
 
     void setCapturedPoints(double points);
     void setPreview(std::optional<QImage> preview);
@@ -43,7 +44,7 @@ public:
     // The state icon's name: warning, auto or document.
     QString iconName() const;
     // The hint and the icon are orange.
-    bool warns() const { return m_paused || m_awaitingPointer; }
+    bool warns() const { return is(Switch::paused) || is(Switch::awaitingPointer); }
 
 Q_SIGNALS:
     void changed();
@@ -51,13 +52,20 @@ Q_SIGNALS:
 private:
     double m_capturedPoints = 0;
     std::optional<QImage> m_preview;
-    bool m_reachedBottom = false;
-    bool m_paused = false;
-    bool m_awaitingPointer = false;
-    bool m_autoMode = false;
-    bool m_autoAvailable = false;
     std::optional<double> m_progress;
-    bool m_sidebarDetected = false;
+    // What the display says of the session, each set on its own by the
+    // capture; hintKey() and iconName() rank them.
+    enum class Switch : unsigned {
+        reachedBottom = 1u << 0,
+        paused = 1u << 1,
+        awaitingPointer = 1u << 2,
+        autoMode = 1u << 3,
+        autoAvailable = 1u << 4,
+        sidebarDetected = 1u << 5,
+    };
+    bool is(Switch s) const { return m_switches.testFlag(s); }
+    void set(Switch s, bool on);
+    QFlags<Switch> m_switches;
 };
 
 namespace ScrollCaptureChromeGeometry {

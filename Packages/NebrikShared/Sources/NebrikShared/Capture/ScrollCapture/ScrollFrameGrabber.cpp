@@ -46,29 +46,25 @@ bool ScrollFrameStore::receive(const QImage& picture)
     const double now = m_now();
     const std::lock_guard lock(m_mutex);
     if (grid) {
-        if (m_hasGrid && *grid == m_grid)
+        if (m_grid && *grid == *m_grid)
             return false;
         m_lastFrameAt = now;
-        m_anyFrame = true;
         ++m_frameCount;
-        if (m_hasGrid) {
+        if (m_grid) {
             int changed = 0;
             for (size_t i = 0; i < grid->size(); ++i)
-                changed += std::abs(int((*grid)[i]) - int(m_grid[i])) > cellTolerance ? 1 : 0;
+                changed += std::abs(int((*grid)[i]) - int((*m_grid)[i])) > cellTolerance ? 1 : 0;
             if (changed >= changedCellsForMotion) {
                 m_quietFrames = 0;
                 m_lastChangeAt = now;
-                m_anyChange = true;
                 ++m_changeCount;
             } else {
                 ++m_quietFrames;
             }
         } else {
             m_lastChangeAt = now;
-            m_anyChange = true;
         }
-        m_grid = *grid;
-        m_hasGrid = true;
+        m_grid = grid;
     }
     if (m_onDemand) {
         m_pending = picture;
@@ -111,7 +107,7 @@ ScrollSettleState ScrollFrameStore::settleState() const
     const double now = m_now();
     const std::lock_guard lock(m_mutex);
     constexpr double never = std::numeric_limits<double>::infinity();
-    return {m_quietFrames, m_anyFrame ? now - m_lastFrameAt : never, m_anyChange ? now - m_lastChangeAt : never,
+    return {m_quietFrames, m_lastFrameAt ? now - *m_lastFrameAt : never, m_lastChangeAt ? now - *m_lastChangeAt : never,
             m_frameCount, m_changeCount};
 }
 
@@ -121,10 +117,10 @@ void ScrollFrameStore::restart()
     m_latest.reset();
     m_hasNew = false;
     m_pending.reset();
-    m_hasGrid = false;
+    m_grid.reset();
     m_quietFrames = 0;
-    m_anyFrame = false;
-    m_anyChange = false;
+    m_lastFrameAt.reset();
+    m_lastChangeAt.reset();
     m_frameCount = 0;
     m_changeCount = 0;
 }

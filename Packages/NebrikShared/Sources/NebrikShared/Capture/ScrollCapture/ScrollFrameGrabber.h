@@ -91,13 +91,11 @@ private:
     bool m_hasNew = false;
     bool m_onDemand = false;
     std::optional<QImage> m_pending;
-    Grid m_grid{};
-    bool m_hasGrid = false;
+    // The samples of the last counted frame; nothing before the first.
+    std::optional<Grid> m_grid;
     int m_quietFrames = 0;
-    double m_lastFrameAt = 0;
-    double m_lastChangeAt = 0;
-    bool m_anyFrame = false;
-    bool m_anyChange = false;
+    std::optional<double> m_lastFrameAt;
+    std::optional<double> m_lastChangeAt;
     uint64_t m_frameCount = 0;
     uint64_t m_changeCount = 0;
 };

@@ -33,7 +33,7 @@ void ScrollStitcher::updateSticky(const ScrollPatch& prev, const ScrollPatch& ne
 {
     if (std::abs(delta) < 8 && !(force && delta != 0))
         return;
-    const ScrollMatcher::Runs runs = ScrollMatcher::stickyRuns(prev, next, delta, m_staticThreshold);
+    const ScrollMatcher::Runs runs = ScrollMatcher::stickyRuns(prev, next, delta, m_tuning.staticThreshold);
     const int cap = next.height / 3;
     castVote(m_topVotes, std::min(runs.top, cap));
     castVote(m_bottomVotes, std::min(runs.bottom, cap));
@@ -51,7 +51,7 @@ void ScrollStitcher::detectSidebar(const ScrollPatch& prev, const ScrollPatch& n
     const int width = next.width;
     if (end - top < 33 || prev.width != width || width < 17)
         return;
-    const auto fixed = [&](int c) { return next.columnMAD(c, prev, c, top, end) <= m_staticThreshold; };
+    const auto fixed = [&](int c) { return next.columnMAD(c, prev, c, top, end) <= m_tuning.staticThreshold; };
     int left = 0;
     while (left < width && fixed(left))
         ++left;
@@ -79,7 +79,7 @@ void ScrollStitcher::updateDynamics(const ScrollPatch& prev, const ScrollPatch& 
 {
     if (m_dynRows.size() != std::size_t(next.height))
         m_dynRows.assign(std::size_t(next.height), 0.0f);
-    const float gate = float(m_staticThreshold * 3 + 6);
+    const float gate = float(m_tuning.staticThreshold * 3 + 6);
     for (int r = 0; r < next.height; ++r) {
         float v = m_dynRows[std::size_t(r)] * 0.6f;
         const int partner = r + delta;
@@ -93,7 +93,8 @@ std::optional<ScrollPatch> ScrollStitcher::windowPatch(int lo, int hi, int patch
 {
     if (!drawDocWindow(lo, hi, m_window))
         return std::nullopt;
-    std::optional<ScrollPatch> patch = ScrollPatch::fromImage(m_window, m_sampleColumns, trailingInset(m_frameWidth));
+    std::optional<ScrollPatch> patch =
+        ScrollPatch::fromImage(m_window, m_tuning.sampleColumns, trailingInset(m_frameWidth));
     if (!patch || patch->width != patchWidth)
         return std::nullopt;
     return patch;
@@ -186,7 +187,7 @@ std::optional<int> ScrollStitcher::relocalize(const ScrollPatch& patch, const st
         probeTexture += texture[std::size_t(r)];
     if (probeTexture / probe.height < 0.55)
         return std::nullopt;
-    const std::optional<int> doc = m_canvas->locate(probe, patch, m_matchThreshold, 4.0);
+    const std::optional<int> doc = m_canvas->locate(probe, patch, m_tuning.matchThreshold, 4.0);
     if (!doc)
         return std::nullopt;
 
@@ -199,7 +200,7 @@ std::optional<int> ScrollStitcher::relocalize(const ScrollPatch& patch, const st
     const std::optional<ScrollPatch> window = windowPatch(lo, hi, patch.width);
     if (!window)
         return std::nullopt;
-    const std::optional<int> offset = bestOffsetIn(*window, patch, probe, m_matchThreshold);
+    const std::optional<int> offset = bestOffsetIn(*window, patch, probe, m_tuning.matchThreshold);
     if (!offset)
         return std::nullopt;
     const int docTop = lo + *offset - probe.start;
@@ -219,7 +220,7 @@ std::optional<int> ScrollStitcher::relocalize(const ScrollPatch& patch, const st
     const std::optional<ScrollPatch> window2 = windowPatch(lo2, hi2, patch.width);
     if (!window2)
         return std::nullopt;
-    const std::optional<int> offset2 = bestOffsetIn(*window2, patch, *witness, m_matchThreshold);
+    const std::optional<int> offset2 = bestOffsetIn(*window2, patch, *witness, m_tuning.matchThreshold);
     if (!offset2 || std::abs(lo2 + *offset2 - wdoc) > 2)
         return std::nullopt;
     return docTop;

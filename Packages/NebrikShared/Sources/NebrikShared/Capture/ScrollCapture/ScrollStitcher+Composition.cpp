@@ -107,14 +107,6 @@ std::optional<QImage> ScrollStitcher::composited(std::optional<int> maxWidth, st
     return image;
 }
 
-std::optional<QImage> ScrollStitcher::docWindowImage(int lo, int hi) const
-{
-    QImage image;
-    if (!drawDocWindow(lo, hi, image))
-        return std::nullopt;
-    return image;
-}
-
 bool ScrollStitcher::drawDocWindow(int lo, int hi, QImage& image) const
 {
     if (m_frameWidth <= 0 || hi <= lo)

@@ -54,7 +54,7 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
     const std::optional<ScrollBand> mid = selectMidBand(texture, regionTop, regionBottom, bandH);
 
     std::vector<ScrollCandidate> candidates;
-    const int rs = m_coarseRowScale;
+    const int rs = m_tuning.coarseRowScale;
     if (span / rs >= 24 && maxOffset / rs >= 2) {
         const int cMax = maxOffset / rs;
         const int cTop = regionTop / rs;
@@ -65,7 +65,8 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
         for (int c = -cMax; c <= cMax; ++c)
             scores.push_back(ScrollMatcher::adjustedMAD(nextCoarse, prevCoarse, coarseBand, c, cTop, cBottom, 2));
         std::vector<int> seeds;
-        for (const ScrollCandidate& minimum : ScrollMatcher::localMinima(scores, -cMax, m_matchThreshold + 10, 8, 2))
+        for (const ScrollCandidate& minimum :
+             ScrollMatcher::localMinima(scores, -cMax, m_tuning.matchThreshold + 10, 8, 2))
             seeds.push_back(minimum.delta * rs);
         if (m_lastDelta != 0)
             seeds.push_back(m_lastDelta);
@@ -94,7 +95,7 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
         std::vector<std::optional<double>> scores;
         for (int d = -maxOffset; d <= maxOffset; ++d)
             scores.push_back(ScrollMatcher::adjustedMAD(next, prev, top, d, regionTop, regionBottom, 4));
-        candidates = ScrollMatcher::localMinima(scores, -maxOffset, m_matchThreshold, 5, 3);
+        candidates = ScrollMatcher::localMinima(scores, -maxOffset, m_tuning.matchThreshold, 5, 3);
     }
 
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -109,7 +110,7 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
     std::vector<PoolEntry> confirmed;
     std::vector<PoolEntry> single;
     for (const ScrollCandidate& c : kept) {
-        if (c.mad > m_matchThreshold)
+        if (c.mad > m_tuning.matchThreshold)
             continue;
         const std::optional<ScrollBand> topAdjusted =
             ScrollMatcher::adjustedBand(top, c.delta, regionTop, regionBottom, 8);
@@ -131,12 +132,12 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
                 if (mad && (!best || *mad < best->mad))
                     best = ScrollCandidate{e, *mad};
             }
-            if (best && std::abs(best->delta - c.delta) <= 2 && best->mad <= 1.5 * m_matchThreshold)
+            if (best && std::abs(best->delta - c.delta) <= 2 && best->mad <= 1.5 * m_tuning.matchThreshold)
                 confirmed.push_back({c.delta, c.mad + best->mad});
         } else {
             const auto rival = std::find_if(kept.begin(), kept.end(),
                                             [&](const ScrollCandidate& k) { return std::abs(k.delta - c.delta) > 2; });
-            if (topTexture >= 0.55 && c.mad <= 0.5 * m_matchThreshold &&
+            if (topTexture >= 0.55 && c.mad <= 0.5 * m_tuning.matchThreshold &&
                 (rival == kept.end() || rival->mad - c.mad >= 3.0))
                 single.push_back({c.delta, 2 * c.mad});
         }
@@ -254,7 +255,7 @@ std::optional<int> ScrollStitcher::nccFallback(const ScrollPatch& prev, const Sc
         if (score && (!best || *score > *best))
             best = score;
     }
-    if (!best || *best < m_nccThreshold)
+    if (!best || *best < m_tuning.nccThreshold)
         return std::nullopt;
     const int m = 2 * maxOffset + 1;
     const int close =
@@ -285,7 +286,7 @@ std::optional<int> ScrollStitcher::nccFallback(const ScrollPatch& prev, const Sc
     if (second.height < 8)
         return *best >= 0.9 ? std::optional(chosen) : std::nullopt;
     const std::optional<double> r = ScrollMatcher::bandPearson(next, prev, second, chosen);
-    if (r && *r >= m_nccThreshold - 0.05)
+    if (r && *r >= m_tuning.nccThreshold - 0.05)
         return chosen;
     return std::nullopt;
 }

@@ -12,11 +12,12 @@ namespace NebrikShared {
 using Kind = ScrollStitcher::Result::Kind;
 
 ScrollStitcher::ScrollStitcher(int sampleColumns, double matchThreshold, double staticThreshold, int minOverlap)
-    : m_sampleColumns(sampleColumns)
-    , m_matchThreshold(matchThreshold)
-    , m_staticThreshold(staticThreshold)
-    , m_minOverlap(minOverlap)
-{}
+{
+    m_tuning.sampleColumns = sampleColumns;
+    m_tuning.matchThreshold = matchThreshold;
+    m_tuning.staticThreshold = staticThreshold;
+    m_tuning.minOverlap = minOverlap;
+}
 
 std::optional<QImage> ScrollStitcher::firstStrip() const
 {
@@ -32,12 +33,12 @@ int ScrollStitcher::trailingInset(int frameWidth)
 
 bool ScrollStitcher::makePatch(const QImage& image, ScrollPatch& into) const
 {
-    return ScrollPatch::fromImage(image, m_sampleColumns, trailingInset(image.width()), into);
+    return ScrollPatch::fromImage(image, m_tuning.sampleColumns, trailingInset(image.width()), into);
 }
 
 std::optional<ScrollStitcher::Overlap> ScrollStitcher::overlapRule(int span) const
 {
-    const int minOv = m_minOverlap > 0 ? m_minOverlap : span > 15 ? span / 4 : 4;
+    const int minOv = m_tuning.minOverlap > 0 ? m_tuning.minOverlap : span > 15 ? span / 4 : 4;
     if (span <= std::max(minOv, 8))
         return std::nullopt;
     return Overlap{minOv, span - minOv};
@@ -84,7 +85,7 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame, std::optional
         return result;
     };
 
-    const ScrollMatcher::Runs same = ScrollMatcher::identicalRuns(*m_lastPatch, patch, m_staticThreshold);
+    const ScrollMatcher::Runs same = ScrollMatcher::identicalRuns(*m_lastPatch, patch, m_tuning.staticThreshold);
     if (same.top + same.bottom >= patch.height) {
         // The same picture after wheel steps: in a blank stretch, or where the
         // scroll bar says the content moved, it moved by what the steps make.
@@ -132,12 +133,12 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame, std::optional
     if (!overlap)
         return refuse();
 
-    ScrollPatch nextCoarse = patch.coarsened(m_coarseRowScale, m_coarseColScale);
+    ScrollPatch nextCoarse = patch.coarsened(m_tuning.coarseRowScale, m_tuning.coarseColScale);
     // The reference frame's coarse patch was made when it came in, unless it
     // only renewed a still frame.
     std::optional<ScrollPatch> madeCoarse;
     if (!m_lastCoarse)
-        madeCoarse = m_lastPatch->coarsened(m_coarseRowScale, m_coarseColScale);
+        madeCoarse = m_lastPatch->coarsened(m_tuning.coarseRowScale, m_tuning.coarseColScale);
     const ScrollPatch& prevCoarse = m_lastCoarse ? *m_lastCoarse : *madeCoarse;
     m_texture = patch.rowTexture();
     // What the wheel steps should have made, else the last displacement,
@@ -280,7 +281,7 @@ ScrollStitcher::Result ScrollStitcher::lost(const QImage& frame, ScrollPatch& pa
                                             int regionTop, int regionBottom)
 {
     ++m_lostStreak;
-    if (m_seeded && m_lostStreak % m_relocEvery == 0) {
+    if (m_seeded && m_lostStreak % m_tuning.relocEvery == 0) {
         if (const std::optional<int> row = relocalize(patch, m_texture, regionTop, regionBottom)) {
             m_lostStreak = 0;
             const int applied = *row - m_viewDocTop;

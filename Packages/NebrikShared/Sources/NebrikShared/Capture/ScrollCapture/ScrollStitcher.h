@@ -90,7 +90,6 @@ public:
     // premultiplied ARGB32. None without frames.
     std::optional<QImage> composited(std::optional<int> maxWidth = std::nullopt,
                                      std::optional<int> maxHeight = std::nullopt) const;
-    std::optional<QImage> finalize() const { return composited(); }
     // A deep copy of the image's rows in its own format; none for an empty image.
     static std::optional<QImage> detached(const QImage& image);
 
@@ -182,18 +181,23 @@ private:
         int rows = 0;
     };
     QList<Piece> pieces() const;
-    std::optional<QImage> docWindowImage(int lo, int hi) const;
-    // The same into `into`, whose pixels are reused when it has the size already.
+    // Document rows [lo, hi) into `into`, whose pixels are reused when it has
+    // the size already.
     bool drawDocWindow(int lo, int hi, QImage& into) const;
 
-    int m_sampleColumns;
-    double m_matchThreshold;
-    double m_staticThreshold;
-    int m_minOverlap;
-    int m_coarseRowScale = 4;
-    int m_coarseColScale = 2;
-    double m_nccThreshold = 0.8;
-    int m_relocEvery = 3;
+    // The limits the search works within, fixed at construction.
+    struct Tuning {
+        int sampleColumns = 384;
+        double matchThreshold = 18.0;
+        double staticThreshold = 3.0;
+        int minOverlap = 0;
+        int coarseRowScale = 4;
+        int coarseColScale = 2;
+        double nccThreshold = 0.8;
+        // Lost frames between searches of the whole document.
+        int relocEvery = 3;
+    };
+    Tuning m_tuning;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
     QList<QImage> m_strips;

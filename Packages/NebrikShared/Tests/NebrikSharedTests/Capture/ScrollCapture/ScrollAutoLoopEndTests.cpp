@@ -150,7 +150,7 @@ TEST(ScrollAutoLoopEnd, ABlankStretchIsCrossedAndTakenForTheEndOnlyWithoutABar)
             rig.controller->finish(false);
             continue;
         }
-        EXPECT_EQ(rig.script->ingests, 2 + ScrollCaptureController::maxBlindSteps);
+        EXPECT_EQ(rig.script->ingests, 2 + ScrollAutoLoop::maxBlindSteps);
         rig.clock.advance(0);
         ASSERT_TRUE(rig.result && rig.result->image);
         const ScrollCaptureDoubts& doubts = rig.controller->doubts();
@@ -173,7 +173,7 @@ TEST(ScrollAutoLoopEnd, StepsThatLoseTheOverlapAreHandedOverAfterFourEvenWhenEac
         rig.start();
         ASSERT_TRUE(rig.runUntil([&] { return rig.script->ingests >= 2 + 6 * 4; }));
         EXPECT_TRUE(rig.controller->isAutoMode());
-        EXPECT_EQ(rig.controller->loopState().lostSteps, 0);
+        EXPECT_EQ(rig.controller->autoLoop().state().lostSteps, 0);
         rig.controller->finish(false);
     }
     EndRig rig;
@@ -187,7 +187,7 @@ TEST(ScrollAutoLoopEnd, StepsThatLoseTheOverlapAreHandedOverAfterFourEvenWhenEac
     ASSERT_TRUE(rig.runUntil([&] { return !rig.controller->isAutoMode(); }));
     EXPECT_TRUE(rig.controller->isActive());
     EXPECT_EQ(rig.script->ingests, 2 + 4 * 5);
-    EXPECT_EQ(rig.controller->loopState().failedRecoveries, 0);
+    EXPECT_EQ(rig.controller->autoLoop().state().failedRecoveries, 0);
     EXPECT_TRUE(rig.logs.last().contains(QStringLiteral("4 steps in a row"))) << rig.logs.last().toStdString();
     rig.controller->finish(false);
 }

@@ -54,12 +54,12 @@ TEST(ScrollAutoLoop, CalibrationSizesTheNextStepFromPixelsPerLine)
     ASSERT_GE(rig.wheel.posts.size(), 7);
     EXPECT_EQ(rig.wheel.posts[0].lines, 3) << "the first step calibrates with 3 lines";
     // 0.45 × 800 / 12 = 30 lines, in events of at most 5.
-    EXPECT_EQ(rig.controller->loopState().pxPerLine, 12);
-    EXPECT_EQ(rig.controller->loopState().lines, 30);
+    EXPECT_EQ(rig.controller->autoLoop().state().pxPerLine, 12);
+    EXPECT_EQ(rig.controller->autoLoop().state().lines, 30);
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(rig.wheel.posts[i].lines, 5);
     EXPECT_EQ(rig.wheel.posts[0].delivery, ScrollDelivery::toProcess(4242));
-    EXPECT_TRUE(rig.controller->pidProven());
+    EXPECT_TRUE(rig.controller->autoLoop().pidProven());
     rig.controller->finish(false);
 }
 
@@ -88,9 +88,9 @@ TEST(ScrollAutoLoop, TheStepFractionShrinksOnOvershootAndGrowsAfterCleanSteps)
         const int answers = 1 + int(c.deltas.size());
         ASSERT_TRUE(rig.runUntil([&] { return rig.script_->ingests >= answers; })) << c.name;
         rig.clock.advance(0);
-        EXPECT_NEAR(rig.controller->loopState().fraction, c.fraction, 1e-9) << c.name;
+        EXPECT_NEAR(rig.controller->autoLoop().state().fraction, c.fraction, 1e-9) << c.name;
         if (c.pxPerLine >= 0) {
-            EXPECT_NEAR(rig.controller->loopState().pxPerLine, c.pxPerLine, 1e-9) << c.name;
+            EXPECT_NEAR(rig.controller->autoLoop().state().pxPerLine, c.pxPerLine, 1e-9) << c.name;
         }
         rig.controller->finish(false);
     }
@@ -127,9 +127,9 @@ TEST(ScrollAutoLoop, AProcessThatNeverReactsIsDeafAfterTwoStepsAndThenThePointer
     rig.script_->answers = {first(), noChange(0), noChange(0), appended(36, 36)};
     rig.start();
     ASSERT_TRUE(rig.runUntil([&] { return rig.controller->model().awaitingPointer(); }));
-    EXPECT_TRUE(rig.controller->pidDeaf());
+    EXPECT_TRUE(rig.controller->autoLoop().pidDeaf());
     EXPECT_EQ(rig.wheel.posts.size(), 2);
-    EXPECT_EQ(rig.controller->loopState().lines, 3) << "silent nudges leave the loop state alone";
+    EXPECT_EQ(rig.controller->autoLoop().state().lines, 3) << "silent nudges leave the loop state alone";
     EXPECT_TRUE(rig.borders->last()) << "the border turns orange";
     rig.run(2);
     EXPECT_EQ(rig.wheel.posts.size(), 2) << "nothing is posted while the pointer is outside";
@@ -139,6 +139,26 @@ TEST(ScrollAutoLoop, AProcessThatNeverReactsIsDeafAfterTwoStepsAndThenThePointer
     EXPECT_TRUE(rig.wheel.posts[2].delivery.isHid());
     EXPECT_FALSE(rig.controller->model().awaitingPointer());
     EXPECT_FALSE(rig.borders->last());
+    rig.controller->finish(false);
+}
+
+TEST(ScrollAutoLoop, AnEndedRunStaysReadableAndTheNextSessionHearsTheTargetAfresh)
+{
+    AutoRig rig;
+    rig.script_->answers = {first(), noChange(0), noChange(0)};
+    rig.start();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.controller->autoLoop().pidDeaf(); }));
+    rig.controller->finish(false);
+    EXPECT_EQ(rig.controller->autoLoop().state().lines, 3) << "the last run's state outlives it";
+
+    // The same target in a new session: it is posted to again, not waited out.
+    rig.script_->answers = {first(), appended(36, 36)};
+    rig.start();
+    EXPECT_FALSE(rig.controller->autoLoop().pidDeaf());
+    EXPECT_EQ(rig.controller->autoLoop().state().lines, 0);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.wheel.posts.size() == 3; }));
+    EXPECT_EQ(rig.wheel.posts[2].delivery, ScrollDelivery::toProcess(*rig.target));
+    EXPECT_FALSE(rig.controller->model().awaitingPointer());
     rig.controller->finish(false);
 }
 
@@ -160,8 +180,8 @@ TEST(ScrollAutoLoop, CalibrationThatMovesNothingHandsOverToManualCapture)
 
 TEST(ScrollAutoLoop, ALostOverlapScrollsBackHalfAgainTheLastStep)
 {
-    EXPECT_EQ(ScrollCaptureController::recoveryChunks(3), QList<int>{4});
-    EXPECT_EQ(ScrollCaptureController::recoveryChunks(20), (QList<int>{5, 5, 5, 5, 5, 5}));
+    EXPECT_EQ(ScrollAutoLoop::recoveryChunks(3), QList<int>{4});
+    EXPECT_EQ(ScrollAutoLoop::recoveryChunks(20), (QList<int>{5, 5, 5, 5, 5, 5}));
 
     AutoRig rig;
     // The step's three ingests lose the overlap, the settled frame too; the
@@ -173,8 +193,8 @@ TEST(ScrollAutoLoop, ALostOverlapScrollsBackHalfAgainTheLastStep)
     EXPECT_EQ(rig.wheel.posts[0].lines, 3);
     EXPECT_EQ(rig.wheel.posts[1].lines, -4);
     rig.clock.advance(0);
-    EXPECT_EQ(rig.controller->loopState().failedRecoveries, 0);
-    EXPECT_NEAR(rig.controller->loopState().fraction, 0.27, 1e-9);
+    EXPECT_EQ(rig.controller->autoLoop().state().failedRecoveries, 0);
+    EXPECT_NEAR(rig.controller->autoLoop().state().fraction, 0.27, 1e-9);
     rig.controller->finish(false);
 }
 
@@ -185,7 +205,7 @@ TEST(ScrollAutoLoop, FourFailedRecoveriesHandOverToManualCapture)
     rig.start();
     ASSERT_TRUE(rig.runUntil([&] { return !rig.controller->isAutoMode(); }, 60));
     EXPECT_TRUE(rig.controller->isActive());
-    EXPECT_EQ(rig.controller->loopState().failedRecoveries, 4);
+    EXPECT_EQ(rig.controller->autoLoop().state().failedRecoveries, 4);
 }
 
 TEST(ScrollAutoLoop, AForcedPointerMoveComesBackOnlyWhileThePointerStaysInTheArea)
@@ -198,7 +218,7 @@ TEST(ScrollAutoLoop, AForcedPointerMoveComesBackOnlyWhileThePointerStaysInTheAre
         ASSERT_TRUE(rig.runUntil([&] { return rig.wheel.posts.size() >= 2; }));
         EXPECT_EQ(rig.wheel.warps.first(), QPointF(300, 750)) << "the region's centre, top-left";
         EXPECT_TRUE(rig.wheel.posts[0].delivery.isHid());
-        EXPECT_FALSE(rig.controller->pidProven()) << "a step at the pointer proves nothing of the process";
+        EXPECT_FALSE(rig.controller->autoLoop().pidProven()) << "a step at the pointer proves nothing of the process";
         if (personMovesOut)
             rig.screens.setPointer(QPointF(800, 800));
         const qsizetype warpsBefore = rig.wheel.warps.size();
@@ -226,12 +246,12 @@ TEST(ScrollAutoLoop, FinishingDuringAWaitPostsNothingMore)
 
 TEST(ScrollAutoLoop, StepDeliveryTable)
 {
-    using C = ScrollCaptureController;
+    using C = ScrollAutoLoop;
     EXPECT_EQ(C::stepDelivery(true, 7, true), ScrollDelivery::hid());
     EXPECT_EQ(C::stepDelivery(false, 7, false), ScrollDelivery::toProcess(7));
     EXPECT_EQ(C::stepDelivery(false, 7, true), std::nullopt);
     EXPECT_EQ(C::stepDelivery(false, std::nullopt, false), std::nullopt);
-    C::LoopState s;
+    C::State s;
     EXPECT_EQ(C::stepLines(s, 800), 3);
     s.calibrationRetry = true;
     EXPECT_EQ(C::stepLines(s, 800), 12);

@@ -31,7 +31,7 @@ TEST(ScrollComposition, NothingWithoutFramesAndTheFrameItselfAfterOne)
 {
     ScrollStitcher stitcher;
     EXPECT_FALSE(stitcher.composited());
-    EXPECT_FALSE(stitcher.finalize());
+    EXPECT_FALSE(stitcher.composited());
     EXPECT_TRUE(stitcher.isEmpty());
     EXPECT_EQ(stitcher.frameCount(), 0);
     EXPECT_FALSE(stitcher.firstStrip());
@@ -39,8 +39,8 @@ TEST(ScrollComposition, NothingWithoutFramesAndTheFrameItselfAfterOne)
     const QImage frame = ScrollTestDocument::cut(ScrollTestDocument::page(300, 600, 1), 0, 500);
     stitcher.ingest(frame);
     EXPECT_EQ(stitcher.frameCount(), 1);
-    EXPECT_EQ(*stitcher.finalize(), premultiplied(frame));
-    EXPECT_EQ(stitcher.finalize()->format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(*stitcher.composited(), premultiplied(frame));
+    EXPECT_EQ(stitcher.composited()->format(), QImage::Format_ARGB32_Premultiplied);
 }
 
 TEST(ScrollComposition, TheFooterOfTheLastFrameClosesTheImage)
@@ -51,7 +51,7 @@ TEST(ScrollComposition, TheFooterOfTheLastFrameClosesTheImage)
     ScrollStitcher stitcher;
     stitch(stitcher, page, 500, {0, 30, 80}, footer);
     EXPECT_EQ(stitcher.staticBottom(), 40);
-    const QImage image = *stitcher.finalize();
+    const QImage image = *stitcher.composited();
     ASSERT_EQ(image.height(), 580);
     EXPECT_EQ(image.copy(0, 0, 400, 540), premultiplied(page.copy(0, 0, 400, 540)));
     EXPECT_EQ(image.copy(0, 540, 400, 40), premultiplied(footer));

@@ -88,7 +88,7 @@ TEST(ScrollStitchedRun, PlainScrollsOf30To400Rows)
     EXPECT_EQ(stitcher.staticTop(), 0);
     EXPECT_EQ(stitcher.staticBottom(), 0);
     EXPECT_FALSE(stitcher.sidebarDetected());
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), expected({}, 1153 + kHeight, {})));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), expected({}, 1153 + kHeight, {})));
 }
 
 TEST(ScrollStitchedRun, FixedHeadersAndFootersAppearOnce)
@@ -113,7 +113,7 @@ TEST(ScrollStitchedRun, FixedHeadersAndFootersAppearOnce)
             c.header, c.footer);
         EXPECT_EQ(stitcher.staticTop(), c.header.height());
         EXPECT_EQ(stitcher.staticBottom(), c.footer.height());
-        EXPECT_TRUE(sameImage(*stitcher.finalize(), expected(c.header, 640 + content, c.footer)));
+        EXPECT_TRUE(sameImage(*stitcher.composited(), expected(c.header, 640 + content, c.footer)));
     }
 }
 
@@ -129,7 +129,7 @@ TEST(ScrollStitchedRun, AFixedTexturedSideBarIsNoticed)
     }
     EXPECT_TRUE(stitcher.sidebarDetected());
     EXPECT_EQ(stitcher.totalHeight(), 420 + kHeight);
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), expected({}, 420 + kHeight, {}), 184));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), expected({}, 420 + kHeight, {}), 184));
 }
 
 TEST(ScrollStitchedRun, ScrollingBackAddsNothingAndRepeatedFramesChangeNothing)
@@ -144,7 +144,7 @@ TEST(ScrollStitchedRun, ScrollingBackAddsNothingAndRepeatedFramesChangeNothing)
                    {100, Kind::noChange, 0, -150},
                    {300, Kind::noChange, 0, 200},
                    {500, Kind::appended, 100, 200}});
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), expected({}, 500 + kHeight, {})));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), expected({}, 500 + kHeight, {})));
 }
 
 TEST(ScrollStitchedRun, ALostPositionIsFoundAgainOnTheThirdLostFrame)
@@ -165,19 +165,19 @@ TEST(ScrollStitchedRun, ALostPositionIsFoundAgainOnTheThirdLostFrame)
                    {1020, Kind::noChange, 0, 600},
                    {1620, Kind::appended, 120, 600},
                    {1900, Kind::appended, 280, 280}});
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), expected({}, 1900 + kHeight, {})));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), expected({}, 1900 + kHeight, {})));
 }
 
 TEST(ScrollStitchedRun, AFrameOfAnotherSizeChangesNothing)
 {
     ScrollStitcher stitcher;
     run(stitcher, {{0, Kind::first, 0, {}}, {100, Kind::appended, 100, 100}});
-    const QImage before = *stitcher.finalize();
+    const QImage before = *stitcher.composited();
     EXPECT_EQ(stitcher.ingest(ScrollTestDocument::cut(page(), 200, kHeight + 1)),
               (ScrollStitcher::Result{Kind::lowConfidence, 0, 100 + kHeight, std::nullopt}));
     EXPECT_EQ(stitcher.frameCount(), 2);
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), before));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), before));
     // The next frame of the right size is still compared with the last accepted one.
     run(stitcher, {{250, Kind::appended, 150, 150}});
-    EXPECT_TRUE(sameImage(*stitcher.finalize(), expected({}, 250 + kHeight, {})));
+    EXPECT_TRUE(sameImage(*stitcher.composited(), expected({}, 250 + kHeight, {})));
 }

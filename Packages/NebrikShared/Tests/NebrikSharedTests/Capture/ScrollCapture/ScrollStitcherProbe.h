@@ -73,7 +73,13 @@ struct ScrollStitcherProbe {
         }
         return {};
     }
-    std::optional<QImage> docWindowImage(int lo, int hi) const { return s.docWindowImage(lo, hi); }
+    std::optional<QImage> docWindowImage(int lo, int hi) const
+    {
+        QImage image;
+        if (!s.drawDocWindow(lo, hi, image))
+            return std::nullopt;
+        return image;
+    }
     std::optional<int> relocalize(const ScrollPatch& patch, int top, int bottom) const
     {
         return s.relocalize(patch, patch.rowTexture(), top, bottom);

@@ -1,8 +1,5 @@
-// The auto-scroll loop: post a step, wait for the picture to move and rest,
-// stitch it, size the next step from how far it moved; back up when the
-// overlap is lost, end at the bottom, hand over to manual capture when no
-// progress can be made. Every wait is a scheduler turn; a run ends at its next
-// check once the session ends, the mode changes or a newer run starts.
+#include "NebrikShared/Capture/ScrollCapture/ScrollAutoLoop.h"
+
 #include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -14,8 +11,8 @@ namespace NebrikShared {
 
 namespace T = ScrollAutoTuning;
 
-std::optional<ScrollDelivery> ScrollCaptureController::stepDelivery(bool pointerInRegion,
-                                                                    std::optional<int32_t> targetPid, bool pidDeaf)
+std::optional<ScrollDelivery> ScrollAutoLoop::stepDelivery(bool pointerInRegion, std::optional<int32_t> targetPid,
+                                                           bool pidDeaf)
 {
     if (pointerInRegion)
         return ScrollDelivery::hid();
@@ -24,7 +21,7 @@ std::optional<ScrollDelivery> ScrollCaptureController::stepDelivery(bool pointer
     return ScrollDelivery::toProcess(*targetPid);
 }
 
-int ScrollCaptureController::stepLines(const LoopState& state, int frameHeight)
+int ScrollAutoLoop::stepLines(const State& state, int frameHeight)
 {
     // After a step that moved nothing, one line: a step that happened to move
     // repeating content by whole repeats looks the same as no movement.
@@ -35,7 +32,7 @@ int ScrollCaptureController::stepLines(const LoopState& state, int frameHeight)
     return state.calibrationRetry ? T::calibrationRetryLines : T::calibrationLines;
 }
 
-QList<int> ScrollCaptureController::recoveryChunks(int lastStepLines)
+QList<int> ScrollAutoLoop::recoveryChunks(int lastStepLines)
 {
     const int total = int(std::max(lastStepLines, 1) * T::recoveryUndoFactor);
     QList<int> chunks;
@@ -47,7 +44,7 @@ QList<int> ScrollCaptureController::recoveryChunks(int lastStepLines)
     return chunks;
 }
 
-std::optional<ScrollStitcher::Motion> ScrollCaptureController::motion(const LoopState& state, std::optional<double> bar)
+std::optional<ScrollStitcher::Motion> ScrollAutoLoop::motion(const State& state, std::optional<double> bar)
 {
     if (state.pxPerLine <= 0)
         return std::nullopt;
@@ -61,8 +58,7 @@ std::optional<ScrollStitcher::Motion> ScrollCaptureController::motion(const Loop
     return ScrollStitcher::Motion{expected, false};
 }
 
-void ScrollCaptureController::placed(LoopState& loop, const std::optional<ScrollStitcher::Result>& r,
-                                     std::optional<double> bar)
+void ScrollAutoLoop::placed(State& loop, const std::optional<ScrollStitcher::Result>& r, std::optional<double> bar)
 {
     if (!r || !r->delta)
         return;
@@ -70,126 +66,118 @@ void ScrollCaptureController::placed(LoopState& loop, const std::optional<Scroll
     loop.barAtReference = bar;
 }
 
-bool ScrollCaptureController::alive(quint64 run) const
+void ScrollAutoLoop::reset()
 {
-    const auto* automatic = std::get_if<Automatic>(&m_phase);
-    return automatic && automatic->run == run;
+    m_last = {};
+    m_hearing = Hearing::unknown;
+    m_silentNudges = 0;
 }
 
-void ScrollCaptureController::switchToAuto()
+const ScrollAutoLoop::State& ScrollAutoLoop::state() const
 {
-    if (!isActive() || !m_options.autoAvailable || isAutoMode())
-        return;
-    stopTimer();
-    const Automatic automatic = startAutomatic();
-    const quint64 run = automatic.run;
-    enter(automatic);
-    m_model.setAutoMode(true);
-    m_model.setPaused(false);
-    setBorderPaused(false);
-    m_lostScore = 0;
-    if (m_grabber)
-        m_grabber->setConvertsOnDemand(true);
-    later(0, [this, run] { runAutoLoop(run); });
+    if (const auto* run = std::get_if<Run>(&m_capture.m_phase))
+        return run->state;
+    return m_last;
 }
 
-void ScrollCaptureController::switchToManual()
+bool ScrollAutoLoop::alive(quint64 run) const
 {
-    if (!isAutoMode())
-        return;
-    enter(ByHand{});
-    m_pointerToRestore.reset();
-    m_model.setAutoMode(false);
-    if (m_grabber)
-        m_grabber->setConvertsOnDemand(false);
-    const quint64 session = m_session;
-    later(0, [this, session] {
-        // A switch back to auto before this turn keeps the timer off.
-        if (!isActive() || isAutoMode() || session != m_session)
-            return;
-        captureTick();
-        startTimer();
-    });
+    const auto* running = std::get_if<Run>(&m_capture.m_phase);
+    return running && running->id == run;
 }
 
-void ScrollCaptureController::runAutoLoop(quint64 run)
+ScrollAutoLoop::State* ScrollAutoLoop::stateOf(quint64 run)
 {
-    if (!alive(run) || !m_grabber)
+    auto* running = std::get_if<Run>(&m_capture.m_phase);
+    return running && running->id == run ? &running->state : nullptr;
+}
+
+void ScrollAutoLoop::reachedBottom()
+{
+    m_capture.m_model.setReachedBottom(true);
+    m_capture.finish(true);
+}
+
+void ScrollAutoLoop::start(quint64 run)
+{
+    if (!alive(run) || !m_capture.m_grabber)
         return;
-    m_probe = m_services.makeProbe ? m_services.makeProbe(m_regionCenter, m_targetPid) : nullptr;
-    readBar();
+    m_capture.m_probe = m_capture.m_services.makeProbe
+                            ? m_capture.m_services.makeProbe(m_capture.m_regionCenter, m_capture.m_targetPid)
+                            : nullptr;
+    m_capture.readBar();
     waitSettled(0.5, [this, run](bool) {
         const auto begin = [this, run] {
-            LoopState* loop = loopOf(run);
+            State* loop = stateOf(run);
             if (loop)
-                *loop = LoopState{};
-            const std::optional<double> bar = readBar();
+                *loop = State{};
+            const std::optional<double> bar = m_capture.readBar();
             if (loop)
                 loop->barAtReference = bar;
             step(run);
         };
-        if (!alive(run) || !m_grabber)
+        if (!alive(run) || !m_capture.m_grabber)
             return begin();
-        if (const std::optional<QImage> frame = m_grabber->latestFrame())
-            ingestFrame(*frame, std::nullopt, [begin](std::optional<ScrollStitcher::Result>) { begin(); });
+        if (const std::optional<QImage> frame = m_capture.m_grabber->latestFrame())
+            m_capture.ingestFrame(*frame, std::nullopt, [begin](std::optional<ScrollStitcher::Result>) { begin(); });
         else
             begin();
     });
 }
 
-void ScrollCaptureController::step(quint64 run)
+void ScrollAutoLoop::step(quint64 run)
 {
-    if (!alive(run) || !m_document || m_document->frameHeight() < 1)
+    if (!alive(run) || !m_capture.m_document || m_capture.m_document->frameHeight() < 1)
         return;
-    LoopState& loop = *loopOf(run);
-    const int lines = stepLines(loop, m_document->frameHeight());
+    State& loop = *stateOf(run);
+    const int lines = stepLines(loop, m_capture.m_document->frameHeight());
     loop.lines = lines;
     injectLines(lines, run, [this, run, lines](bool allToProcess) {
-        if (LoopState* loop = loopOf(run))
+        if (State* loop = stateOf(run))
             loop->sinceReference += lines;
         const auto afterWait = [this, run, allToProcess] {
             if (!alive(run))
                 return;
-            const std::optional<double> v = readBar();
-            ingestSettled(run, motion(*loopOf(run), v),
+            const std::optional<double> v = m_capture.readBar();
+            ingestSettled(run, motion(*stateOf(run), v),
                           [this, run, v, allToProcess](std::optional<ScrollStitcher::Result> r) {
                               if (!alive(run))
                                   return;
                               decide(run, r, v, allToProcess);
                           });
         };
-        if (!m_grabber)
+        if (!m_capture.m_grabber)
             return afterWait();
         waitSettled(T::settleTimeout, [afterWait](bool) { afterWait(); });
     });
 }
 
-void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::Result> r, std::optional<double> v,
-                                     bool allToProcess)
+void ScrollAutoLoop::decide(quint64 run, std::optional<ScrollStitcher::Result> r, std::optional<double> v,
+                            bool allToProcess)
 {
     // Gone once the loop ends: each branch that ends it returns at once.
-    LoopState& s = *loopOf(run);
-    const auto next = [this, run] { later(0, [this, run] { step(run); }); };
+    State& s = *stateOf(run);
+    const auto next = [this, run] { m_capture.later(0, [this, run] { step(run); }); };
     if (!r || !r->delta) {
         // Steps that lose the overlap count even when a recovery finds it
         // again: the same step would only lose it again, back and forth.
         ++s.lostSteps;
         recoverOverlap(s.lines, run, [this, run, next](bool recovered) {
-            LoopState* loop = loopOf(run);
+            State* loop = stateOf(run);
             if (!loop)
                 return;
             if (recovered) {
                 loop->failedRecoveries = 0;
             } else if (++loop->failedRecoveries >= T::maxFailedSteps) {
-                switchToManual();
+                m_capture.switchToManual();
                 return;
             }
             if (loop->lostSteps >= T::maxFailedSteps) {
-                if (m_services.log)
-                    m_services.log(QStringLiteral("scroll capture: the overlap was lost %1 steps in a row; "
-                                                  "scrolling is left to the person")
-                                       .arg(loop->lostSteps));
-                switchToManual();
+                if (m_capture.m_services.log)
+                    m_capture.m_services.log(QStringLiteral("scroll capture: the overlap was lost %1 steps in a row; "
+                                                            "scrolling is left to the person")
+                                                 .arg(loop->lostSteps));
+                m_capture.switchToManual();
                 return;
             }
             loop->fraction = std::max(loop->fraction * T::overshootShrink, T::minFraction);
@@ -203,16 +191,15 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
     const int delta = *r->delta;
     if (delta < 3) {
         if (allToProcess && m_hearing != Hearing::proven) {
-            if (++m_pidSilentNudges >= T::maxUnresponsive)
+            if (++m_silentNudges >= T::maxUnresponsive)
                 m_hearing = Hearing::deaf;
             return next();
         }
         if (s.pxPerLine > 0) {
             // Only the bottom ends the capture: where the bar is known, its
             // end; else two steps in a row that moved nothing.
-            if (v && *v >= barBottom) {
-                m_model.setReachedBottom(true);
-                finish(true);
+            if (v && *v >= ScrollCaptureController::barBottom) {
+                reachedBottom();
                 return;
             }
             if (!s.zeroMove) {
@@ -220,20 +207,19 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
                 return next();
             }
             if (!v) {
-                m_model.setReachedBottom(true);
-                finish(true);
+                reachedBottom();
                 return;
             }
             // The bar says there is more, yet nothing moves: the person goes on.
-            if (m_services.log)
-                m_services.log(QStringLiteral("scroll capture: no movement at %1 % of the scroll range; "
-                                              "scrolling is left to the person")
-                                   .arg(int(*v * 100)));
-            switchToManual();
+            if (m_capture.m_services.log)
+                m_capture.m_services.log(QStringLiteral("scroll capture: no movement at %1 % of the scroll range; "
+                                                        "scrolling is left to the person")
+                                             .arg(int(*v * 100)));
+            m_capture.switchToManual();
             return;
         }
         if (s.calibrationRetry) {
-            switchToManual();
+            m_capture.switchToManual();
             return;
         }
         s.calibrationRetry = true;
@@ -246,8 +232,7 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
         // Where the wheel steps put it: nothing measured. Without a bar a blank
         // that goes on and on is taken for the page's end.
         if (++s.blindSteps >= maxBlindSteps && !v) {
-            m_model.setReachedBottom(true);
-            finish(true);
+            reachedBottom();
             return;
         }
     } else {
@@ -258,7 +243,7 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
         if (measures && measured >= T::pxPerLineMin && measured <= T::pxPerLineMax)
             s.pxPerLine = s.pxPerLine > 0 ? 0.7 * s.pxPerLine + 0.3 * measured : measured;
     }
-    const int frameHeight = m_document ? m_document->frameHeight() : 0;
+    const int frameHeight = m_capture.m_document ? m_capture.m_document->frameHeight() : 0;
     if (delta <= T::thinOverlapFraction * frameHeight) {
         if (++s.cleanStreak >= T::cleanStreakToGrow) {
             s.fraction = std::min(s.fraction + T::fractionGrowStep, T::maxFraction);
@@ -274,43 +259,44 @@ void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::
     next();
 }
 
-void ScrollCaptureController::waitSettled(double timeout, std::function<void(bool moved)> done)
+void ScrollAutoLoop::waitSettled(double timeout, std::function<void(bool moved)> done)
 {
-    if (!m_grabber)
+    if (!m_capture.m_grabber)
         return done(false);
-    const ScrollSettleState baseline = m_grabber->settleState();
-    const double start = m_services.clock->uptime();
-    if (!isActive())
+    const ScrollSettleState baseline = m_capture.m_grabber->settleState();
+    const double start = m_capture.m_services.clock->uptime();
+    if (!m_capture.isActive())
         return done(false);
     const double motionDeadline = start + std::min(timeout, T::motionWait);
     const double deadline = start + timeout;
-    const quint64 session = m_session;
+    const quint64 session = m_capture.m_session;
     auto rest = std::make_shared<std::function<void(bool)>>();
     *rest = [this, session, deadline, done, weakRest = std::weak_ptr<std::function<void(bool)>>(rest)](bool moved) {
         const std::shared_ptr<std::function<void(bool)>> self = weakRest.lock();
-        if (!isActive() || session != m_session || !m_grabber || m_services.clock->uptime() >= deadline)
+        if (!m_capture.isActive() || session != m_capture.m_session || !m_capture.m_grabber ||
+            m_capture.m_services.clock->uptime() >= deadline)
             return done(moved);
-        const ScrollSettleState s = m_grabber->settleState();
+        const ScrollSettleState s = m_capture.m_grabber->settleState();
         if (s.quietFrames >= T::settleQuietFrames || s.sinceLastFrame >= T::settleNoFrameInterval)
             return done(moved);
-        later(0.03, [self, moved] { (*self)(moved); });
+        m_capture.later(0.03, [self, moved] { (*self)(moved); });
     };
     auto motion = std::make_shared<std::function<void()>>();
     *motion = [this, session, baseline, motionDeadline, rest,
                weakMotion = std::weak_ptr<std::function<void()>>(motion)] {
         const std::shared_ptr<std::function<void()>> self = weakMotion.lock();
-        if (session != m_session || !m_grabber)
+        if (session != m_capture.m_session || !m_capture.m_grabber)
             return (*rest)(false);
-        if (m_grabber->settleState().changeCount > baseline.changeCount)
+        if (m_capture.m_grabber->settleState().changeCount > baseline.changeCount)
             return (*rest)(true);
-        if (m_services.clock->uptime() >= motionDeadline)
+        if (m_capture.m_services.clock->uptime() >= motionDeadline)
             return (*rest)(false);
-        later(0.02, [self] { (*self)(); });
+        m_capture.later(0.02, [self] { (*self)(); });
     };
     (*motion)();
 }
 
-void ScrollCaptureController::injectLines(int lines, quint64 run, std::function<void(bool allToProcess)> done)
+void ScrollAutoLoop::injectLines(int lines, quint64 run, std::function<void(bool allToProcess)> done)
 {
     struct Post {
         int direction;
@@ -324,14 +310,15 @@ void ScrollCaptureController::injectLines(int lines, quint64 run, std::function<
         if (post->remaining < 1 || !alive(run))
             return done(post->allToProcess);
         ScrollDelivery delivery;
-        if (m_options.forceWarp) {
-            if (!m_pointerToRestore)
-                m_pointerToRestore = m_services.screens->pointerLocation();
-            m_services.injector->warpPointer(m_regionCenter);
+        if (m_capture.m_options.forceWarp) {
+            if (!m_capture.m_pointerToRestore)
+                m_capture.m_pointerToRestore = m_capture.m_services.screens->pointerLocation();
+            m_capture.m_services.injector->warpPointer(m_capture.m_regionCenter);
             delivery = ScrollDelivery::hid();
             post->allToProcess = false;
         } else {
-            const std::optional<ScrollDelivery> chosen = stepDelivery(pointerInRegion(), m_targetPid, pidDeaf());
+            const std::optional<ScrollDelivery> chosen =
+                stepDelivery(m_capture.pointerInRegion(), m_capture.m_targetPid, pidDeaf());
             if (!chosen) {
                 waitForPointer(run, [self] { (*self)(); });
                 return;
@@ -341,38 +328,38 @@ void ScrollCaptureController::injectLines(int lines, quint64 run, std::function<
                 post->allToProcess = false;
         }
         const int c = std::min(post->remaining, T::chunkLines);
-        m_services.injector->postLines(post->direction * c, m_regionCenter, delivery);
+        m_capture.m_services.injector->postLines(post->direction * c, m_capture.m_regionCenter, delivery);
         post->remaining -= c;
         if (post->remaining >= 1)
-            later(T::interChunkDelay, [self] { (*self)(); });
+            m_capture.later(T::interChunkDelay, [self] { (*self)(); });
         else
             done(post->allToProcess);
     };
     (*chunk)();
 }
 
-void ScrollCaptureController::waitForPointer(quint64 run, std::function<void()> done)
+void ScrollAutoLoop::waitForPointer(quint64 run, std::function<void()> done)
 {
-    m_model.setAwaitingPointer(true);
-    setBorderPaused(true);
+    m_capture.m_model.setAwaitingPointer(true);
+    m_capture.setBorderPaused(true);
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [this, run, done, weakPoll = std::weak_ptr<std::function<void()>>(poll)] {
         const std::shared_ptr<std::function<void()>> self = weakPoll.lock();
-        if (alive(run) && !pointerInRegion()) {
-            later(0.15, [self] { (*self)(); });
+        if (alive(run) && !m_capture.pointerInRegion()) {
+            m_capture.later(0.15, [self] { (*self)(); });
             return;
         }
-        m_model.setAwaitingPointer(false);
-        setBorderPaused(false);
+        m_capture.m_model.setAwaitingPointer(false);
+        m_capture.setBorderPaused(false);
         done();
     };
     (*poll)();
 }
 
-void ScrollCaptureController::ingestSettled(quint64 run, std::optional<ScrollStitcher::Motion> motion,
-                                            std::function<void(std::optional<ScrollStitcher::Result>)> done)
+void ScrollAutoLoop::ingestSettled(quint64 run, std::optional<ScrollStitcher::Motion> motion,
+                                   std::function<void(std::optional<ScrollStitcher::Result>)> done)
 {
-    if (!m_grabber)
+    if (!m_capture.m_grabber)
         return done(std::nullopt);
     auto attempt = std::make_shared<std::function<void(int)>>();
     *attempt = [this, run, motion, done, weakAttempt = std::weak_ptr<std::function<void(int)>>(attempt)](int i) {
@@ -382,33 +369,33 @@ void ScrollCaptureController::ingestSettled(quint64 run, std::optional<ScrollSti
                 return done(r);
             waitSettled(0.5, [self, i](bool) { (*self)(i + 1); });
         };
-        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+        const std::optional<QImage> frame = m_capture.m_grabber ? m_capture.m_grabber->latestFrame() : std::nullopt;
         if (frame)
-            ingestFrame(*frame, motion, check);
+            m_capture.ingestFrame(*frame, motion, check);
         else
             check(std::nullopt);
     };
     (*attempt)(0);
 }
 
-void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done)
+void ScrollAutoLoop::recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done)
 {
-    if (!m_grabber)
+    if (!m_capture.m_grabber)
         return done(false);
     const QList<int> chunks = recoveryChunks(lastStepLines);
     // Each try is told how far the content should be from the reference by now.
     const auto tryNewest = [this, run](std::function<void(bool)> then) {
-        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+        const std::optional<QImage> frame = m_capture.m_grabber ? m_capture.m_grabber->latestFrame() : std::nullopt;
         if (!frame)
             return then(false);
-        const std::optional<double> bar = readBar();
-        const LoopState* loop = loopOf(run);
-        ingestFrame(*frame, motion(loop ? *loop : LoopState{}, bar),
-                    [this, run, bar, then](std::optional<ScrollStitcher::Result> r) {
-                        if (LoopState* loop = loopOf(run))
-                            placed(*loop, r, bar);
-                        then(r && r->delta);
-                    });
+        const std::optional<double> bar = m_capture.readBar();
+        const State* loop = stateOf(run);
+        m_capture.ingestFrame(*frame, motion(loop ? *loop : State{}, bar),
+                              [this, run, bar, then](std::optional<ScrollStitcher::Result> r) {
+                                  if (State* loop = stateOf(run))
+                                      placed(*loop, r, bar);
+                                  then(r && r->delta);
+                              });
     };
     waitSettled(0.6, [this, run, done, chunks, tryNewest](bool) {
         if (!alive(run))
@@ -420,7 +407,7 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
             if (index >= chunks.size() || !alive(run))
                 return done(false);
             injectLines(-chunks[index], run, [this, run, done, self, index, chunks, tryNewest](bool) {
-                if (LoopState* loop = loopOf(run))
+                if (State* loop = stateOf(run))
                     loop->sinceReference -= chunks[index];
                 waitSettled(0.4, [this, run, done, self, index, tryNewest](bool) {
                     if (!alive(run))
@@ -437,7 +424,7 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
             // Found without going back: the picture had only been slow to
             // settle, nothing rocked.
             if (found) {
-                if (LoopState* loop = loopOf(run))
+                if (State* loop = stateOf(run))
                     loop->lostSteps = 0;
                 return done(true);
             }
