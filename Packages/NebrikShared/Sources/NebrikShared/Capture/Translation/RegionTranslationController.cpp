@@ -65,7 +65,7 @@ bool isPopupLevel(const QWidget* window)
 {
     const auto* panel = qobject_cast<const TranslationResultPanel*>(window);
     return window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
-           (panel && !panel->model().isKeptOnScreen());
+           (panel && !panel->model().state().isKeptOnScreen);
 }
 }  // namespace
 
@@ -144,7 +144,7 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
         weakPanel->setLevel(levelFor(kept));
         weakPanel->floating()->raise();
     };
-    panel->setLevel(levelFor(card.isKeptOnScreen()));
+    panel->setLevel(levelFor(card.state().isKeptOnScreen));
 
     QList<QRectF> occupied;
     for (const Card& other : m_cards)
@@ -189,12 +189,13 @@ void RegionTranslationController::handleGlobalPress(QPointF position, quint32 ti
 
 bool RegionTranslationController::isPresenting() const
 {
-    return std::any_of(m_cards.begin(), m_cards.end(), [](const Card& card) { return !card.model->isKeptOnScreen(); });
+    return std::any_of(m_cards.begin(), m_cards.end(),
+                       [](const Card& card) { return !card.model->state().isKeptOnScreen; });
 }
 
 void RegionTranslationController::closeCard(Card& card)
 {
-    const bool kept = card.model->isKeptOnScreen();
+    const bool kept = card.model->state().isKeptOnScreen;
     card.model->cancel();
     if (card.panel) {
         card.panel->stopListeningForPinch();
@@ -232,7 +233,7 @@ void RegionTranslationController::dismissTransient()
 {
     std::vector<TranslationResultPanel*> transient;
     for (const Card& card : m_cards)
-        if (!card.model->isKeptOnScreen())
+        if (!card.model->state().isKeptOnScreen)
             transient.push_back(card.panel);
     for (TranslationResultPanel* panel : transient)
         close(panel);

@@ -74,4 +74,9 @@ QRectF constrained(const QRectF& frame, const QRectF& bounds)
     return {x, y, width, height};
 }
 
+QRectF pinAnchor(const QRectF& screenRect)
+{
+    return {screenRect.x(), screenRect.y() - 24, std::max(screenRect.width(), 240.0), 0};
+}
+
 }  // namespace NebrikShared::TranslationCardGeometry

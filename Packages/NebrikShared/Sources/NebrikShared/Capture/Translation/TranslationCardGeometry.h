@@ -32,5 +32,8 @@ QRectF keepingTop(const QRectF& frame, double height);
 bool scrolls(double contentHeight, double chrome, double cardHeight);
 // The frame moved, and shrunk where it is larger, into bounds.
 QRectF constrained(const QRectF& frame, const QRectF& bounds);
+// Where a text pinned from a card over screenRect goes: below the region, at
+// least 240 wide.
+QRectF pinAnchor(const QRectF& screenRect);
 
 }  // namespace NebrikShared::TranslationCardGeometry

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace NebrikShared {
 
 TranslationCardServices TranslationCardServices::standard(TranslationService& service, DictionaryService* dictionary,
@@ -85,6 +87,27 @@ TranslationCardServices TranslationCardServices::standard(TranslationService& se
     services.scheduler = &service.scheduler();
     services.speaker = speaker;
     return services;
+}
+
+std::optional<TranslationCardServices::Configuration> TranslationCardServices::provider(const QString& id) const
+{
+    for (const Configuration& configuration : providers())
+        if (configuration.id == id)
+            return configuration;
+    return std::nullopt;
+}
+
+QString TranslationCardServices::firstProviderID() const
+{
+    const QList<Configuration> engines = providers();
+    return engines.isEmpty() ? QString() : engines.first().id;
+}
+
+bool TranslationCardServices::isAnyEngineReady() const
+{
+    const QList<Configuration> engines = providers();
+    return std::any_of(engines.begin(), engines.end(),
+                       [this](const Configuration& engine) { return isEngineReady(engine); });
 }
 
 }  // namespace NebrikShared

@@ -82,6 +82,14 @@ struct TranslationCardServices {
     static TranslationCardServices standard(TranslationService& service, DictionaryService* dictionary,
                                             std::function<TranslationPackDownloader*()> downloader,
                                             WordSpeaker* speaker = nullptr);
+
+    // The configured engine of that id, if any.
+    std::optional<Configuration> provider(const QString& id) const;
+    // The first configured engine's id; empty when there is none.
+    QString firstProviderID() const;
+    // Whether the engine can translate now (set up, with its key when it needs one).
+    bool isEngineReady(const Configuration& engine) const { return !isReady || isReady(engine); }
+    bool isAnyEngineReady() const;
 };
 
 }  // namespace NebrikShared

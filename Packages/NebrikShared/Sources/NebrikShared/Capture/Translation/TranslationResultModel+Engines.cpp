@@ -40,7 +40,7 @@ void TranslationResultModel::translateExpanded(std::shared_ptr<TranslationDiagno
 void TranslationResultModel::retranslate()
 {
     if (m_runs.clearOutputs())
-        Q_EMIT outputsChanged();
+        Q_EMIT changed(Field::outputs);
     translateExpanded();
 }
 
@@ -50,8 +50,8 @@ void TranslationResultModel::chooseTarget(const QString& code)
         m_services.setSessionTargetOverride(code);
     // The title names the languages asked for at once, not the last result's
     // while the new run works (or fails).
-    if (m_lastPair)
-        setPairFrom({m_lastPair->source, code});
+    if (m_state.lastPair)
+        setPairFrom(NebrikCore::TranslationLanguagePair{m_state.lastPair->source, code});
     dismissLanguageHint();
     retranslate();
 }
@@ -66,7 +66,7 @@ void TranslationResultModel::translate(const QString& id, std::shared_ptr<Transl
 {
     if (m_runs.isRunning(id))
         return;
-    const Configuration configuration = provider(id).value_or(Configuration::apple());
+    const Configuration configuration = m_services.provider(id).value_or(Configuration::apple());
     if (!m_services.isReady(configuration)) {
         setStatus(id, Failed{notReadyText(configuration)});
         if (run)
@@ -76,7 +76,7 @@ void TranslationResultModel::translate(const QString& id, std::shared_ptr<Transl
     m_runs.retire(id);
     setStatus(id, Running{});
     setDraft(id, QString());
-    startTicker();
+    m_ticker.restart();
     if (!run)
         run = TranslationDiagnostics::begin(QStringLiteral("region.engine"), *m_services.scheduler);
     const quint64 generation = m_runs.begin(id, run).generation;
@@ -87,7 +87,7 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
                                             std::shared_ptr<TranslationDiagnostics::Run> run)
 {
     const TranslationDiagnostics::CurrentRunBinding binding(run);
-    const std::optional<Configuration> configuration = provider(id);
+    const std::optional<Configuration> configuration = m_services.provider(id);
     QPointer<TranslationResultModel> guard(this);
     // Engines may call this on a worker; the text lands only while its run is
     // still this engine's current one.
@@ -102,8 +102,8 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
     };
     const std::stop_token stop = m_runs.stopToken(id);
 
-    if (!m_image.isNull() && !m_blocks.isEmpty() && !m_sourceWasEdited) {
-        m_services.translateBlocks(m_blocks, m_image, configuration, onPartial, stop,
+    if (!m_state.image.isNull() && !m_state.blocks.isEmpty() && !m_state.sourceWasEdited) {
+        m_services.translateBlocks(m_state.blocks, m_state.image, configuration, onPartial, stop,
                                    [guard, id, generation](TranslationPipeline::Result result) {
                                        if (!guard || !guard->m_runs.isCurrent(id, generation))
                                            return;
@@ -115,7 +115,7 @@ void TranslationResultModel::runTranslation(const QString& id, quint64 generatio
         return;
     }
 
-    const QString text = m_sourceDraft.trimmed();
+    const QString text = m_state.sourceDraft.trimmed();
     if (text.isEmpty()) {
         m_runs.finish(id);
         setStatus(id, Idle{});
@@ -153,12 +153,16 @@ void TranslationResultModel::finishEngine(const QString& id, const TranslationPi
     // Kept by the engine asked: an engine id the service replaced by its
     // default would otherwise leave the asked one running for good.
     m_runs.setOutput(id, output);
-    Q_EMIT outputsChanged();
+    Q_EMIT changed(Field::outputs);
     setDraft(id, NebrikCore::TextBlockLayoutText::render(output.blocks, output.translations));
     setStatus(id, Ready{});
     setPairFrom(output.pair);
-    countLanguageHint();
-    if (id == firstProviderID())
+    // The hint counts as shown once per card, at its first result.
+    if (m_state.languageHint == TranslationCardState::LanguageHint::shown) {
+        m_state.languageHint = TranslationCardState::LanguageHint::counted;
+        TranslationPreferences::languageHintWasShown();
+    }
+    if (id == m_services.firstProviderID())
         lookUpTranslatedWord();
     if (run)
         run->end(QStringLiteral("ok via ") + output.engineName);
@@ -186,24 +190,24 @@ void TranslationResultModel::failEngine(const QString& id, std::exception_ptr fa
         setStatus(id, Idle{});
         end(QStringLiteral("cancelled"));
     } else if (const auto* pack = error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
-        if (id == m_selectedProviderID)
-            setPairFrom({pack->source, pack->target});
+        if (id == m_state.selectedProviderID)
+            setPairFrom(NebrikCore::TranslationLanguagePair{pack->source, pack->target});
         setStatus(id, NeedsPack{pack->source, pack->target});
         end(QStringLiteral("needs language pack %1→%2")
                 .arg(pack->source.value_or(QStringLiteral("auto")), pack->target));
     } else if (const auto* undecided =
                    error ? std::get_if<TranslationError::TargetUndecided>(&error->value) : nullptr) {
         // No target yet: the title asks for one instead of naming a pair.
-        if (id == m_selectedProviderID)
-            clearPair();
+        if (id == m_state.selectedProviderID)
+            setPairFrom(std::nullopt);
         setStatus(id, NeedsTarget{undecided->detected});
         end(QStringLiteral("already %1, no secondary — asking for a target").arg(undecided->detected));
     } else {
         if (error)
             message = TranslationErrorPresenter::message(*error);
         const auto* unsupported = error ? std::get_if<TranslationError::UnsupportedPair>(&error->value) : nullptr;
-        if (unsupported && id == m_selectedProviderID)
-            setPairFrom({unsupported->source, unsupported->target});
+        if (unsupported && id == m_state.selectedProviderID)
+            setPairFrom(NebrikCore::TranslationLanguagePair{unsupported->source, unsupported->target});
         setStatus(id, Failed{message});
         end(QStringLiteral("failed: ") + TranslationService::describe(failure));
     }
@@ -212,7 +216,7 @@ void TranslationResultModel::failEngine(const QString& id, std::exception_ptr fa
 
 void TranslationResultModel::downloadPackAndRetry(const QString& id)
 {
-    const std::optional<EngineStatus> current = status(id);
+    const std::optional<EngineStatus> current = m_runs.status(id);
     const auto* pack = current ? std::get_if<NeedsPack>(&*current) : nullptr;
     if (!pack)
         return;
@@ -220,12 +224,12 @@ void TranslationResultModel::downloadPackAndRetry(const QString& id)
     m_runs.retire(id);
     if (!m_services.onDeviceSupported || !m_services.onDeviceSupported()) {
         // Nothing could install the pack: say so rather than spin for good.
-        setStatus(id, Failed{notReadyText(provider(id).value_or(Configuration::apple()))});
+        setStatus(id, Failed{notReadyText(m_services.provider(id).value_or(Configuration::apple()))});
         stopTickerIfIdle();
         return;
     }
     setStatus(id, Running{});
-    startTicker();
+    m_ticker.restart();
     const quint64 generation = m_runs.begin(id, nullptr).generation;
     QPointer<TranslationResultModel> guard(this);
     m_services.downloadPack(missing.source, missing.target,

@@ -1,11 +1,10 @@
 // The card's look-ups, copies and pins.
 #include "NebrikCore/Translation/WordLookup.h"
+#include "NebrikShared/Capture/Translation/TranslationCardGeometry.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QPointer>
-
-#include <algorithm>
 
 namespace NebrikShared {
 
@@ -16,10 +15,7 @@ void TranslationResultModel::setDictionaryEntry(TranslationCardDictionary::Side 
 {
     if (!m_dictionary.set(side, std::move(entry)))
         return;
-    if (side == TranslationCardDictionary::Side::target)
-        Q_EMIT targetDictionaryChanged();
-    else
-        Q_EMIT dictionaryChanged();
+    Q_EMIT changed(side == TranslationCardDictionary::Side::target ? Field::targetDictionary : Field::dictionary);
 }
 
 void TranslationResultModel::lookUp(const QString& text, TranslationCardDictionary::Side side)
@@ -33,8 +29,8 @@ void TranslationResultModel::lookUp(const QString& text, TranslationCardDictiona
     m_services.lookUp(text, [guard, side, generation, text](std::optional<NebrikCore::DictionaryEntry> entry) {
         if (!guard || !guard->m_dictionary.isCurrent(side, generation))
             return;
-        const QString watched =
-            side == TranslationCardDictionary::Side::target ? guard->dictionaryTranslation() : guard->m_sourceDraft;
+        const QString watched = side == TranslationCardDictionary::Side::target ? guard->dictionaryTranslation()
+                                                                                : guard->m_state.sourceDraft;
         if (watched != text)
             return;
         guard->setDictionaryEntry(side, std::move(entry));
@@ -43,7 +39,7 @@ void TranslationResultModel::lookUp(const QString& text, TranslationCardDictiona
 
 void TranslationResultModel::lookUpWord()
 {
-    lookUp(m_sourceDraft, TranslationCardDictionary::Side::source);
+    lookUp(m_state.sourceDraft, TranslationCardDictionary::Side::source);
 }
 
 void TranslationResultModel::lookUpTranslatedWord()
@@ -53,8 +49,8 @@ void TranslationResultModel::lookUpTranslatedWord()
 
 QString TranslationResultModel::dictionaryTranslation() const
 {
-    const QString first = firstProviderID();
-    return m_runs.draft(first.isEmpty() ? m_selectedProviderID : first);
+    const QString first = m_services.firstProviderID();
+    return m_runs.draft(first.isEmpty() ? m_state.selectedProviderID : first);
 }
 
 void TranslationResultModel::requestBilingualDictionary()
@@ -63,17 +59,17 @@ void TranslationResultModel::requestBilingualDictionary()
     if (!entry)
         return;
     const QString target = currentTarget();
-    Q_EMIT loadingBilingualChanged();
+    Q_EMIT changed(Field::loadingBilingual);
     QPointer<TranslationResultModel> guard(this);
-    m_services.bilingualEntry(*entry, target, provider(m_selectedProviderID),
+    m_services.bilingualEntry(*entry, target, m_services.provider(m_state.selectedProviderID),
                               [guard, headword = entry->headword](NebrikCore::DictionaryEntry bilingual) {
                                   if (!guard)
                                       return;
                                   const bool replaced =
                                       guard->m_dictionary.finishBilingual(headword, std::move(bilingual));
-                                  Q_EMIT guard->loadingBilingualChanged();
+                                  Q_EMIT guard->changed(Field::loadingBilingual);
                                   if (replaced)
-                                      Q_EMIT guard->dictionaryChanged();
+                                      Q_EMIT guard->changed(Field::dictionary);
                               });
 }
 
@@ -91,7 +87,7 @@ void TranslationResultModel::copyTranslation(const QString& id)
 
 void TranslationResultModel::copySource()
 {
-    const QString text = m_sourceDraft.trimmed();
+    const QString text = m_state.sourceDraft.trimmed();
     if (text.isEmpty())
         return;
     if (m_actions.copyText)
@@ -116,14 +112,9 @@ void TranslationResultModel::flashCopied(CopiedColumn column)
 
 // MARK: Pin
 
-QRectF TranslationResultModel::pinAnchor(const QRectF& screenRect)
-{
-    return {screenRect.x(), screenRect.y() - 24, std::max(screenRect.width(), 240.0), 0};
-}
-
 void TranslationResultModel::pinTranslation(const QString& id, bool bilingual)
 {
-    const QString source = m_sourceDraft.trimmed();
+    const QString source = m_state.sourceDraft.trimmed();
     const QString translation = m_runs.draft(id).trimmed();
     pin(bilingual && !source.isEmpty() && !translation.isEmpty() ? source + QStringLiteral("\n\n") + translation
                                                                  : translation);
@@ -131,7 +122,7 @@ void TranslationResultModel::pinTranslation(const QString& id, bool bilingual)
 
 void TranslationResultModel::pinText(CopiedColumn column, bool bilingual)
 {
-    const QString source = m_sourceDraft.trimmed();
+    const QString source = m_state.sourceDraft.trimmed();
     if (column == CopiedColumn::source) {
         pin(source);
         return;
@@ -146,8 +137,8 @@ void TranslationResultModel::pin(const QString& text)
     if (text.isEmpty())
         return;
     if (m_actions.pin)
-        m_actions.pin(text, L("translate.sticker.title"), pinAnchor(m_screenRect));
-    if (!m_keptOnScreen && onDismiss)
+        m_actions.pin(text, L("translate.sticker.title"), TranslationCardGeometry::pinAnchor(m_state.screenRect));
+    if (!m_state.isKeptOnScreen && onDismiss)
         onDismiss();
 }
 

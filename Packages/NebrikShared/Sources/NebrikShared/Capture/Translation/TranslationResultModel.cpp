@@ -25,21 +25,23 @@ TranslationResultModel::TranslationResultModel(QImage image, QRectF screenRect, 
     : QObject(parent)
     , m_services(std::move(services))
     , m_actions(std::move(actions))
-    , m_image(std::move(image))
-    , m_screenRect(screenRect)
-    , m_layout(TranslationPreferences::cardLayout())
-    , m_languageHint(TranslationPreferences::showsLanguageHint() ? LanguageHint::shown : LanguageHint::hidden)
     , m_copyMarks(*m_services.scheduler,
                   [this](TranslationCopyMarks::Mark mark) {
-                      if (mark == TranslationCopyMarks::Mark::column)
-                          Q_EMIT copiedChanged();
-                      else
-                          Q_EMIT copiedEngineIDChanged();
+                      Q_EMIT changed(mark == TranslationCopyMarks::Mark::column ? Field::copied
+                                                                                : Field::copiedEngineID);
                   })
     , m_fontSize(TranslationPreferences::cardFontSize())
+    , m_ticker(
+          *m_services.scheduler, [this] { return m_state.phase == Phase::recognizing || isTranslatingAnything(); },
+          [this] { Q_EMIT changed(Field::elapsedSeconds); })
 {
+    m_state.image = std::move(image);
+    m_state.screenRect = screenRect;
+    m_state.layout = TranslationPreferences::cardLayout();
+    m_state.languageHint = TranslationPreferences::showsLanguageHint() ? TranslationCardState::LanguageHint::shown
+                                                                       : TranslationCardState::LanguageHint::hidden;
     const QList<Configuration> engines = m_services.providers();
-    m_selectedProviderID = engines.isEmpty() ? Configuration::apple().id : engines.first().id;
+    m_state.selectedProviderID = engines.isEmpty() ? Configuration::apple().id : engines.first().id;
 }
 
 TranslationResultModel::TranslationResultModel(const QString& source, const QString& translation,
@@ -48,19 +50,19 @@ TranslationResultModel::TranslationResultModel(const QString& source, const QStr
                                                QObject* parent)
     : TranslationResultModel(QImage(), screenRect, std::move(actions), std::move(services), parent)
 {
-    m_lastPair = pair;
-    m_sourceDraft = source;
-    m_phase = Phase::ready;
-    m_pairLabel = LanguageDisplayName::pair(pair.source, pair.target);
+    m_state.lastPair = pair;
+    m_state.sourceDraft = source;
+    m_state.phase = Phase::ready;
+    m_state.pairLabel = LanguageDisplayName::pair(pair.source, pair.target);
     for (const Configuration& configuration : m_services.providers()) {
         if (configuration.displayName(localized) == engine) {
-            m_selectedProviderID = configuration.id;
+            m_state.selectedProviderID = configuration.id;
             break;
         }
     }
-    m_runs.setDraft(m_selectedProviderID, translation);
-    m_runs.setStatus(m_selectedProviderID, Ready{});
-    m_runs.setExpanded(m_selectedProviderID, true);
+    m_runs.setDraft(m_state.selectedProviderID, translation);
+    m_runs.setStatus(m_state.selectedProviderID, Ready{});
+    m_runs.setExpanded(m_state.selectedProviderID, true);
 }
 
 TranslationResultModel::~TranslationResultModel()
@@ -70,39 +72,36 @@ TranslationResultModel::~TranslationResultModel()
 
 // MARK: Published setters
 
+template <typename Value>
+void TranslationResultModel::write(Value TranslationCardState::*field, Value value, Field announced)
+{
+    if (m_state.*field == value)
+        return;
+    m_state.*field = std::move(value);
+    Q_EMIT changed(announced);
+}
+
 void TranslationResultModel::setKeptOnScreen(bool kept)
 {
-    if (kept == m_keptOnScreen)
+    if (kept == m_state.isKeptOnScreen)
         return;
-    m_keptOnScreen = kept;
-    Q_EMIT keptOnScreenChanged();
+    write(&TranslationCardState::isKeptOnScreen, kept, Field::keptOnScreen);
     if (onKeptOnScreenChanged)
         onKeptOnScreenChanged(kept);
 }
 
 void TranslationResultModel::setLayout(NebrikCore::TranslationCardLayout layout)
 {
-    if (layout == m_layout)
+    if (layout == m_state.layout)
         return;
-    m_layout = layout;
+    m_state.layout = layout;
     TranslationPreferences::setCardLayout(layout);
-    Q_EMIT layoutChanged();
+    Q_EMIT changed(Field::layout);
 }
 
 void TranslationResultModel::setContentScrolls(bool scrolls)
 {
-    if (scrolls == m_contentScrolls)
-        return;
-    m_contentScrolls = scrolls;
-    Q_EMIT contentScrollsChanged();
-}
-
-void TranslationResultModel::setPhase(Phase phase)
-{
-    if (phase == m_phase)
-        return;
-    m_phase = phase;
-    Q_EMIT phaseChanged();
+    write(&TranslationCardState::contentScrolls, scrolls, Field::contentScrolls);
 }
 
 void TranslationResultModel::setStatus(const QString& id, EngineStatus status)
@@ -114,74 +113,42 @@ void TranslationResultModel::setStatus(const QString& id, EngineStatus status)
 void TranslationResultModel::setDraft(const QString& id, const QString& text)
 {
     if (m_runs.setDraft(id, text))
-        Q_EMIT draftsChanged();
+        Q_EMIT changed(Field::drafts);
 }
 
 void TranslationResultModel::setExpanded(const QString& id, bool expanded)
 {
     if (m_runs.setExpanded(id, expanded))
-        Q_EMIT expandedChanged();
+        Q_EMIT changed(Field::expanded);
 }
 
-void TranslationResultModel::setSelected(const QString& id)
+void TranslationResultModel::setPairFrom(const std::optional<NebrikCore::TranslationLanguagePair>& pair)
 {
-    if (id == m_selectedProviderID)
-        return;
-    m_selectedProviderID = id;
-    Q_EMIT selectedProviderIDChanged();
-}
-
-void TranslationResultModel::setSourceDraft(const QString& text, bool edited)
-{
-    if (text != m_sourceDraft) {
-        m_sourceDraft = text;
-        Q_EMIT sourceDraftChanged();
-    }
-    if (edited != m_sourceWasEdited) {
-        m_sourceWasEdited = edited;
-        Q_EMIT sourceWasEditedChanged();
-    }
-}
-
-void TranslationResultModel::setPairFrom(const NebrikCore::TranslationLanguagePair& pair)
-{
-    m_lastPair = pair;
-    const QString label = LanguageDisplayName::pair(pair.source, pair.target);
-    if (label != m_pairLabel) {
-        m_pairLabel = label;
-        Q_EMIT pairLabelChanged();
-    }
-}
-
-void TranslationResultModel::clearPair()
-{
-    m_lastPair.reset();
-    if (m_pairLabel.isEmpty())
-        return;
-    m_pairLabel.clear();
-    Q_EMIT pairLabelChanged();
+    m_state.lastPair = pair;
+    write(&TranslationCardState::pairLabel, pair ? LanguageDisplayName::pair(pair->source, pair->target) : QString(),
+          Field::pairLabel);
 }
 
 // MARK: Derived values
 
 QString TranslationResultModel::title() const
 {
-    switch (m_phase) {
+    switch (m_state.phase) {
     case Phase::recognizing: return L(QStringLiteral("translate.card.recognizing"));
     case Phase::empty: return L(QStringLiteral("translate.error.noText"));
     case Phase::ready: break;
     }
     const bool translating = isTranslatingAnything();
     // A source emptied by hand: nothing to translate, whatever ran before.
-    if (!translating && m_sourceDraft.trimmed().isEmpty())
+    if (!translating && m_state.sourceDraft.trimmed().isEmpty())
         return L(QStringLiteral("translate.error.noText"));
-    if (!m_pairLabel.isEmpty())
-        return m_pairLabel;
+    if (!m_state.pairLabel.isEmpty())
+        return m_state.pairLabel;
     if (translating)
-        return m_elapsedSeconds >= 2 ? L(QStringLiteral("annotation.translate.running.elapsed"), m_elapsedSeconds)
-                                     : L(QStringLiteral("translate.card.translating"));
+        return m_ticker.seconds() >= 2 ? L(QStringLiteral("annotation.translate.running.elapsed"), m_ticker.seconds())
+                                       : L(QStringLiteral("translate.card.translating"));
     // Nothing runs: the title says what the card is waiting for.
-    const std::optional<EngineStatus> selected = status(m_selectedProviderID);
+    const std::optional<EngineStatus> selected = m_runs.status(m_state.selectedProviderID);
     if (selected && std::holds_alternative<NeedsTarget>(*selected))
         return L(QStringLiteral("translate.card.chooseTarget"));
     return L(QStringLiteral("translate.card.title"));
@@ -189,7 +156,7 @@ QString TranslationResultModel::title() const
 
 QString TranslationResultModel::translationDraft() const
 {
-    return m_runs.draft(m_selectedProviderID);
+    return m_runs.draft(m_state.selectedProviderID);
 }
 
 std::optional<QString> TranslationResultModel::translationText() const
@@ -202,7 +169,7 @@ std::optional<QString> TranslationResultModel::translationText() const
 
 std::optional<TranslationPipeline::Output> TranslationResultModel::output() const
 {
-    if (const TranslationPipeline::Output* selected = m_runs.output(m_selectedProviderID))
+    if (const TranslationPipeline::Output* selected = m_runs.output(m_state.selectedProviderID))
         return *selected;
     return std::nullopt;
 }
@@ -210,7 +177,7 @@ std::optional<TranslationPipeline::Output> TranslationResultModel::output() cons
 QString TranslationResultModel::recognizedText() const
 {
     QStringList texts;
-    for (const NebrikCore::TextBlock& block : m_blocks)
+    for (const NebrikCore::TextBlock& block : m_state.blocks)
         texts.append(block.text);
     return texts.join(QLatin1Char('\n'));
 }
@@ -219,26 +186,12 @@ QString TranslationResultModel::currentTarget() const
 {
     if (const std::optional<TranslationPipeline::Output> selected = output())
         return selected->pair.target;
-    if (m_lastPair)
-        return m_lastPair->target;
+    if (m_state.lastPair)
+        return m_state.lastPair->target;
     if (m_services.sessionTargetOverride)
         if (const std::optional<QString> session = m_services.sessionTargetOverride())
             return *session;
     return TranslationPreferences::targetLanguage();
-}
-
-std::optional<Configuration> TranslationResultModel::provider(const QString& id) const
-{
-    for (const Configuration& configuration : m_services.providers())
-        if (configuration.id == id)
-            return configuration;
-    return std::nullopt;
-}
-
-QString TranslationResultModel::firstProviderID() const
-{
-    const QList<Configuration> engines = m_services.providers();
-    return engines.isEmpty() ? QString() : engines.first().id;
 }
 
 QSet<QString> TranslationResultModel::initialExpansion(const QList<Configuration>& engines)
@@ -262,50 +215,54 @@ void TranslationResultModel::openLeadingSection()
         return;
     for (const QString& id : initialExpansion(engines))
         m_runs.setExpanded(id, true);
-    Q_EMIT expandedChanged();
-    setSelected(engines.first().id);
+    Q_EMIT changed(Field::expanded);
+    write(&TranslationCardState::selectedProviderID, engines.first().id, Field::selectedProviderID);
 }
 
 void TranslationResultModel::start()
 {
     openLeadingSection();
-    if (m_image.isNull()) {
+    if (m_state.image.isNull()) {
         translateExpanded();
         return;
     }
-    if (m_recognition.stop) {
-        m_recognition.stop->request_stop();
-        if (m_recognition.run)
-            m_recognition.run->end(QStringLiteral("cancelled"));
+    if (m_recognition.job.stop) {
+        m_recognition.job.stop->request_stop();
+        if (m_recognition.job.run)
+            m_recognition.job.run->end(QStringLiteral("cancelled"));
     }
-    setPhase(Phase::recognizing);
-    startTicker();
+    write(&TranslationCardState::phase, Phase::recognizing, Field::phase);
+    m_ticker.restart();
     const std::shared_ptr<TranslationDiagnostics::Run> run =
         TranslationDiagnostics::begin(QStringLiteral("region"), *m_services.scheduler);
-    run->stage(QStringLiteral("region.start"), QStringLiteral("%1x%2px").arg(m_image.width()).arg(m_image.height()));
-    m_recognition = {++m_recognitionCount, std::make_shared<std::stop_source>(), run};
-    const quint64 generation = m_recognition.generation;
+    run->stage(QStringLiteral("region.start"),
+               QStringLiteral("%1x%2px").arg(m_state.image.width()).arg(m_state.image.height()));
+    m_recognition.job = {++m_recognition.count, std::make_shared<std::stop_source>(), run};
+    const quint64 generation = m_recognition.job.generation;
     QPointer<TranslationResultModel> guard(this);
     const TranslationDiagnostics::CurrentRunBinding binding(run);
-    m_services.recognize(m_image, m_recognition.stop->get_token(),
+    m_services.recognize(m_state.image, m_recognition.job.stop->get_token(),
                          [guard, generation, run](QList<NebrikCore::TextBlock> blocks) {
                              if (!guard) {
                                  run->end(QStringLiteral("gone"));
                                  return;
                              }
-                             if (guard->m_recognition.generation != generation || !guard->m_recognition.run)
+                             const TranslationEngineRuns::Job& current = guard->m_recognition.job;
+                             if (current.generation != generation || !current.run)
                                  return;
                              const TranslationDiagnostics::CurrentRunBinding bound(run);
                              TranslationResultModel& model = *guard;
-                             model.m_recognition.run = nullptr;
-                             model.m_blocks = std::move(blocks);
-                             model.setSourceDraft(model.recognizedText(), false);
+                             model.m_recognition.job.run = nullptr;
+                             model.m_state.blocks = std::move(blocks);
+                             model.write(&TranslationCardState::sourceDraft, model.recognizedText(),
+                                         Field::sourceDraft);
+                             model.write(&TranslationCardState::sourceWasEdited, false, Field::sourceWasEdited);
                              model.lookUpWord();
-                             if (!model.m_blocks.isEmpty()) {
-                                 model.setPhase(Phase::ready);
+                             if (!model.m_state.blocks.isEmpty()) {
+                                 model.write(&TranslationCardState::phase, Phase::ready, Field::phase);
                                  model.translateExpanded(run);
                              } else {
-                                 model.setPhase(Phase::empty);
+                                 model.write(&TranslationCardState::phase, Phase::empty, Field::phase);
                                  run->end(QStringLiteral("no text recognized"));
                                  model.stopTickerIfIdle();
                              }
@@ -314,15 +271,13 @@ void TranslationResultModel::start()
 
 void TranslationResultModel::cancel()
 {
-    if (m_recognition.stop)
-        m_recognition.stop->request_stop();
-    if (m_recognition.run)
-        m_recognition.run->end(QStringLiteral("cancelled"));
-    m_recognition = {};
+    if (m_recognition.job.stop)
+        m_recognition.job.stop->request_stop();
+    if (m_recognition.job.run)
+        m_recognition.job.run->end(QStringLiteral("cancelled"));
+    m_recognition.job = {};
     m_runs.retireAll();
-    if (m_ticker)
-        m_ticker->cancel();
-    m_ticker.reset();
+    m_ticker.stop();
 }
 
 // MARK: Sections
@@ -331,10 +286,10 @@ void TranslationResultModel::toggleSection(const QString& id)
 {
     if (m_runs.isExpanded(id)) {
         setExpanded(id, false);
-        if (id == m_selectedProviderID) {
+        if (id == m_state.selectedProviderID) {
             for (const Configuration& configuration : m_services.providers()) {
                 if (m_runs.isExpanded(configuration.id)) {
-                    setSelected(configuration.id);
+                    write(&TranslationCardState::selectedProviderID, configuration.id, Field::selectedProviderID);
                     lookUpTranslatedWord();
                     break;
                 }
@@ -347,7 +302,7 @@ void TranslationResultModel::toggleSection(const QString& id)
 
 void TranslationResultModel::selectProvider(const QString& id)
 {
-    setSelected(id);
+    write(&TranslationCardState::selectedProviderID, id, Field::selectedProviderID);
     lookUpTranslatedWord();
     setExpanded(id, true);
     if (!hasResult(id) && !m_runs.isRunning(id))
@@ -356,60 +311,19 @@ void TranslationResultModel::selectProvider(const QString& id)
 
 // MARK: Ticker, hint and text size
 
-void TranslationResultModel::startTicker()
-{
-    if (m_elapsedSeconds != 0) {
-        m_elapsedSeconds = 0;
-        Q_EMIT elapsedSecondsChanged();
-    }
-    if (m_ticker)
-        m_ticker->cancel();
-    QPointer<TranslationResultModel> guard(this);
-    m_ticker = m_services.scheduler->after(1.0, [guard] {
-        if (guard)
-            guard->tick();
-    });
-}
-
-void TranslationResultModel::tick()
-{
-    if (!m_ticker)
-        return;
-    if (m_phase == Phase::recognizing || isTranslatingAnything()) {
-        ++m_elapsedSeconds;
-        Q_EMIT elapsedSecondsChanged();
-    }
-    QPointer<TranslationResultModel> guard(this);
-    m_ticker = m_services.scheduler->after(1.0, [guard] {
-        if (guard)
-            guard->tick();
-    });
-}
-
 void TranslationResultModel::stopTickerIfIdle()
 {
-    if (isTranslatingAnything())
-        return;
-    if (m_ticker)
-        m_ticker->cancel();
-    m_ticker.reset();
-}
-
-void TranslationResultModel::countLanguageHint()
-{
-    if (m_languageHint != LanguageHint::shown)
-        return;
-    m_languageHint = LanguageHint::counted;
-    TranslationPreferences::languageHintWasShown();
+    if (!isTranslatingAnything())
+        m_ticker.stop();
 }
 
 void TranslationResultModel::dismissLanguageHint()
 {
-    if (m_languageHint == LanguageHint::hidden)
+    if (!m_state.showsLanguageHint())
         return;
-    m_languageHint = LanguageHint::hidden;
+    m_state.languageHint = TranslationCardState::LanguageHint::hidden;
     TranslationPreferences::setLanguageHintDismissed(true);
-    Q_EMIT showsLanguageHintChanged();
+    Q_EMIT changed(Field::showsLanguageHint);
 }
 
 void TranslationResultModel::setFontSize(double size)
@@ -417,7 +331,7 @@ void TranslationResultModel::setFontSize(double size)
     if (!m_fontSize.set(size))
         return;
     TranslationPreferences::setCardFontSize(m_fontSize.size());
-    Q_EMIT fontSizeChanged();
+    Q_EMIT changed(Field::fontSize);
 }
 
 void TranslationResultModel::scrollFontSize(double delta)
@@ -425,19 +339,21 @@ void TranslationResultModel::scrollFontSize(double delta)
     if (!m_fontSize.scroll(delta))
         return;
     TranslationPreferences::setCardFontSize(m_fontSize.size());
-    Q_EMIT fontSizeChanged();
+    Q_EMIT changed(Field::fontSize);
 }
 
 void TranslationResultModel::editSource(const QString& text)
 {
-    setSourceDraft(text, text != recognizedText());
+    const bool edited = text != recognizedText();
+    write(&TranslationCardState::sourceDraft, text, Field::sourceDraft);
+    write(&TranslationCardState::sourceWasEdited, edited, Field::sourceWasEdited);
     lookUpWord();
 }
 
 void TranslationResultModel::editDraft(const QString& id, const QString& text)
 {
     setDraft(id, text);
-    if (id == firstProviderID())
+    if (id == m_services.firstProviderID())
         lookUpTranslatedWord();
 }
 

@@ -92,7 +92,7 @@ TEST_F(RegionTranslationControllerTest, NewRegionCardsReplaceTransientOnesAndKep
     // Outside clicks close the transient card only.
     controller.handleGlobalPress(QPointF(5, 5));
     ASSERT_EQ(controller.panels().size(), 1);
-    EXPECT_TRUE(controller.panels().first()->model().isKeptOnScreen());
+    EXPECT_TRUE(controller.panels().first()->model().state().isKeptOnScreen);
     controller.dismissAll();
     EXPECT_TRUE(controller.panels().isEmpty());
     EXPECT_FALSE(controller.isWatchingClicks());
@@ -125,8 +125,8 @@ TEST_F(RegionTranslationControllerTest, HistoryCardsNeedHostActionsAndCloseNothi
     controller.present(image, QRectF(100, 100, 50, 50), {});
     EXPECT_TRUE(controller.present("Hola", "Hello", pair, "On device"));
     ASSERT_EQ(controller.panels().size(), 2);
-    EXPECT_TRUE(controller.panels()[1]->model().isKeptOnScreen());
-    EXPECT_EQ(controller.panels()[1]->model().drafts().value("apple"), "Hello");
+    EXPECT_TRUE(controller.panels()[1]->model().state().isKeptOnScreen);
+    EXPECT_EQ(controller.panels()[1]->model().runs().drafts().value("apple"), "Hello");
     // Escape on the transient one closes it alone.
     controller.panels()[0]->model().onDismiss();
     ASSERT_EQ(controller.panels().size(), 1);

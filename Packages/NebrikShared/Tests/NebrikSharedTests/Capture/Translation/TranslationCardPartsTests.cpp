@@ -1,8 +1,10 @@
 // The card's smaller parts: the dictionary entries and their look-up
-// generations, the copy marks on the manual clock, and the text size.
+// generations, the copy marks and the elapsed-seconds ticker on the manual
+// clock, and the text size.
 #include "NebrikShared/Capture/Translation/TranslationCardDictionary.h"
 #include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 #include "NebrikShared/Capture/Translation/TranslationCardTextSize.h"
+#include "NebrikShared/Capture/Translation/TranslationCardTicker.h"
 #include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,60 @@ TEST(TranslationCardFontSizeTest, SizesStayInRangeAndScrollingCarriesPartSteps)
 
     size.set(TranslationCardTextSize::maximum);
     EXPECT_FALSE(size.scroll(TranslationCardTextSize::scrollStep)) << "no change at the top";
+}
+
+struct TickerTest : ::testing::Test {
+    Platform::ManualScheduler clock;
+    bool working = true;
+    int changes = 0;
+    std::unique_ptr<TranslationCardTicker> ticker = std::make_unique<TranslationCardTicker>(
+        clock, [this] { return working; }, [this] { ++changes; });
+};
+
+TEST_F(TickerTest, CountsWorkingSecondsAndARestartCountsFromZero)
+{
+    ticker->restart();
+    clock.advance(0.5);
+    EXPECT_EQ(ticker->seconds(), 0);
+    clock.advance(2.5);
+    EXPECT_EQ(ticker->seconds(), 3);
+    // Waiting (nothing works) is not counted, but the ticker keeps going.
+    working = false;
+    clock.advance(2);
+    EXPECT_EQ(ticker->seconds(), 3);
+    working = true;
+    clock.advance(1);
+    EXPECT_EQ(ticker->seconds(), 4);
+    EXPECT_EQ(changes, 4);
+
+    // A restart half-way through a second: back to 0 at once, the next count a
+    // whole second later, the earlier tick dropped.
+    clock.advance(0.5);
+    ticker->restart();
+    EXPECT_EQ(ticker->seconds(), 0);
+    EXPECT_EQ(changes, 5);
+    clock.advance(0.75);
+    EXPECT_EQ(ticker->seconds(), 0);
+    clock.advance(0.25);
+    EXPECT_EQ(ticker->seconds(), 1);
+}
+
+TEST_F(TickerTest, StoppedOrGoneItCountsNoMore)
+{
+    ticker->restart();
+    clock.advance(1);
+    ticker->stop();
+    EXPECT_FALSE(ticker->isTicking());
+    clock.advance(5);
+    EXPECT_EQ(ticker->seconds(), 1) << "a stopped ticker keeps its count until restarted";
+
+    ticker->restart();
+    EXPECT_TRUE(ticker->isTicking());
+    clock.advance(0.5);
+    ticker.reset();
+    changes = 0;
+    clock.advance(5);
+    EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // download, edited sources, re-opened cards, sections, the text size, and the
 // copy, pin and look-up operations.
 #include "Capture/Translation/FakeCardServices.h"
+#include "NebrikCore/Translation/TranslationCardLayout.h"
+#include "NebrikShared/Capture/Translation/TranslationCardGeometry.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -82,10 +84,10 @@ TEST_F(TranslationResultModelTest, NothingRecognisedEndsEmptyWithoutEngines)
 {
     auto model = card();
     model->start();
-    EXPECT_EQ(model->phase(), Model::Phase::recognizing);
+    EXPECT_EQ(model->state().phase, Model::Phase::recognizing);
     ASSERT_EQ(fake.recognitions.size(), 1);
     fake.recognitions.first()({});
-    EXPECT_EQ(model->phase(), Model::Phase::empty);
+    EXPECT_EQ(model->state().phase, Model::Phase::empty);
     EXPECT_TRUE(fake.blockCalls.isEmpty());
     EXPECT_TRUE(fake.textCalls.isEmpty());
     ASSERT_EQ(runEnds().size(), 1);
@@ -96,9 +98,9 @@ TEST_F(TranslationResultModelTest, ThreeEnginesRunAtOnceAndOnlyTheFirstCarriesTh
 {
     fake.engines = {Fake::engine("apple"), Fake::engine("second"), Fake::engine("third")};
     auto model = recognised({"Hola", "mundo"});
-    EXPECT_EQ(model->phase(), Model::Phase::ready);
+    EXPECT_EQ(model->state().phase, Model::Phase::ready);
     EXPECT_EQ(model->sourceDraft(), "Hola\nmundo");
-    EXPECT_EQ(model->expanded(), (QSet<QString>{"apple", "second", "third"}));
+    EXPECT_EQ(model->runs().expanded(), (QSet<QString>{"apple", "second", "third"}));
     ASSERT_EQ(fake.blockCalls.size(), 3);
     EXPECT_TRUE(model->isTranslatingAnything());
 
@@ -106,10 +108,10 @@ TEST_F(TranslationResultModelTest, ThreeEnginesRunAtOnceAndOnlyTheFirstCarriesTh
     fake.blockCalls[0].done(Fake::translated("apple", "Hello", "Hola"));
     fake.blockCalls[1].done(Fake::translated("second", "Hello two", "Hola"));
     EXPECT_FALSE(model->isTranslatingAnything());
-    EXPECT_EQ(model->drafts().value("apple"), "Hello");
-    EXPECT_EQ(model->drafts().value("third"), "Hello three");
-    EXPECT_EQ(model->status("second"), Model::EngineStatus(Model::Ready{}));
-    EXPECT_EQ(model->pairLabel(), "Spanish → English");
+    EXPECT_EQ(model->runs().drafts().value("apple"), "Hello");
+    EXPECT_EQ(model->runs().drafts().value("third"), "Hello three");
+    EXPECT_EQ(model->runs().status("second"), Model::EngineStatus(Model::Ready{}));
+    EXPECT_EQ(model->state().pairLabel, "Spanish → English");
     const QStringList ends = runEnds();
     ASSERT_EQ(ends.size(), 3);
     EXPECT_TRUE(ends[0].startsWith("region.engine: ok via Engine third"));
@@ -124,7 +126,7 @@ TEST_F(TranslationResultModelTest, RetiredRunsNeitherWriteResultsNorPartialTexts
     const Fake::BlocksCall first = fake.blockCalls.takeFirst();
     first.onPartial("Hel");
     deliverPosted();
-    EXPECT_EQ(model->drafts().value("apple"), "Hel");
+    EXPECT_EQ(model->runs().drafts().value("apple"), "Hel");
     // A running engine is not restarted by a new target...
     model->chooseTarget("de");
     EXPECT_EQ(fake.sessionTarget, "de");
@@ -139,15 +141,15 @@ TEST_F(TranslationResultModelTest, RetiredRunsNeitherWriteResultsNorPartialTexts
     deliverPosted();
     first.onPartial("Hello wor");
     deliverPosted();
-    EXPECT_EQ(model->drafts().value("apple"), "Hal");
+    EXPECT_EQ(model->runs().drafts().value("apple"), "Hal");
     EXPECT_FALSE(model->hasResult("apple"));
 
     // The new run fails; a partial of it still queued must not show after that.
     second.onPartial("Hallo Wel");
     second.done(Fake::failed({TranslationError::Provider{"boom"}}));
     deliverPosted();
-    EXPECT_EQ(model->drafts().value("apple"), "Hal");
-    EXPECT_TRUE(std::holds_alternative<Model::Failed>(*model->status("apple")));
+    EXPECT_EQ(model->runs().drafts().value("apple"), "Hal");
+    EXPECT_TRUE(std::holds_alternative<Model::Failed>(*model->runs().status("apple")));
 
     // Closing the card retires a running engine: its stop is set, its run ends
     // "cancelled" and its late answer changes nothing.
@@ -191,7 +193,7 @@ TEST_F(TranslationResultModelTest, EngineFailuresBecomeStatusesAndLogLines)
         auto model = recognised();
         ASSERT_EQ(fake.blockCalls.size(), 1);
         fake.blockCalls.first().done(Fake::failed(c.error));
-        EXPECT_EQ(model->status("apple"), c.status);
+        EXPECT_EQ(model->runs().status("apple"), c.status);
         EXPECT_FALSE(model->isTranslatingAnything());
         EXPECT_TRUE(runEnds().last().startsWith("region: " + c.logged)) << runEnds().last().toStdString();
     }
@@ -203,7 +205,7 @@ TEST_F(TranslationResultModelTest, AnEngineThatIsNotReadyFailsWithItsName)
                     Fake::engine("cloud", "My cloud", Fake::Configuration::Kind::deepL)};
     fake.notReady = {"apple"};
     auto model = recognised();
-    EXPECT_EQ(model->status("apple"),
+    EXPECT_EQ(model->runs().status("apple"),
               Model::EngineStatus(Model::Failed{L("translate.provider.notReady", "On device")}));
     EXPECT_TRUE(fake.blockCalls.isEmpty());
 }
@@ -213,7 +215,7 @@ TEST_F(TranslationResultModelTest, PackDownloadRetriesOrFails)
     auto model = recognised();
     fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::LanguagePackMissing{"es", "fr"}}));
     model->downloadPackAndRetry("apple");
-    EXPECT_EQ(model->status("apple"), Model::EngineStatus(Model::Running{}));
+    EXPECT_EQ(model->runs().status("apple"), Model::EngineStatus(Model::Running{}));
     ASSERT_EQ(fake.downloads.size(), 1);
     EXPECT_EQ(fake.downloads.first().source, "es");
     EXPECT_EQ(fake.downloads.first().target, "fr");
@@ -224,7 +226,8 @@ TEST_F(TranslationResultModelTest, PackDownloadRetriesOrFails)
     const TranslationError refused{TranslationError::UnsupportedPair{"es", "fr"}};
     model->downloadPackAndRetry("apple");
     fake.downloads.takeFirst().done(refused);
-    EXPECT_EQ(model->status("apple"), Model::EngineStatus(Model::Failed{TranslationErrorPresenter::message(refused)}));
+    EXPECT_EQ(model->runs().status("apple"),
+              Model::EngineStatus(Model::Failed{TranslationErrorPresenter::message(refused)}));
     // Only a missing pack is downloaded.
     model->downloadPackAndRetry("apple");
     EXPECT_TRUE(fake.downloads.isEmpty());
@@ -237,9 +240,50 @@ TEST_F(TranslationResultModelTest, PackDownloadWithoutTheOnDeviceEngineFailsInst
     fake.onDevice = false;
     model->downloadPackAndRetry("apple");
     EXPECT_TRUE(fake.downloads.isEmpty());
-    EXPECT_EQ(model->status("apple"),
+    EXPECT_EQ(model->runs().status("apple"),
               Model::EngineStatus(Model::Failed{L("translate.provider.notReady", "On device")}));
     EXPECT_FALSE(model->isTranslatingAnything());
+}
+
+TEST_F(TranslationResultModelTest, EachChangeNamesItsFieldOnceAndOnlyWhenTheValueChanged)
+{
+    using Field = Model::Field;
+    auto model = recognised({"Hola"});
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
+    QList<Field> heard;
+    int statuses = 0;
+    QObject::connect(model.get(), &Model::changed, [&heard](Field field) { heard.append(field); });
+    QObject::connect(model.get(), &Model::statusesChanged, [&statuses] { ++statuses; });
+    const NebrikCore::TranslationCardLayout other = NebrikCore::CardLayout::toggled(model->state().layout);
+
+    struct Case {
+        const char* what;
+        std::function<void(Model&)> act;
+        QList<Field> fields;
+        int statuses = 0;
+    };
+    const QList<Case> cases = {
+        {"another layout", [other](Model& m) { m.setLayout(other); }, {Field::layout}},
+        {"the same layout", [other](Model& m) { m.setLayout(other); }, {}},
+        {"kept on screen", [](Model& m) { m.setKeptOnScreen(true); }, {Field::keptOnScreen}},
+        {"kept again", [](Model& m) { m.setKeptOnScreen(true); }, {}},
+        {"content scrolls", [](Model& m) { m.setContentScrolls(true); }, {Field::contentScrolls}},
+        {"source edited", [](Model& m) { m.editSource("Hola amigo"); }, {Field::sourceDraft, Field::sourceWasEdited}},
+        {"source back to what was read",
+         [](Model& m) { m.editSource("Hola"); },
+         {Field::sourceDraft, Field::sourceWasEdited}},
+        {"text size", [](Model& m) { m.setFontSize(20); }, {Field::fontSize}},
+        {"the same text size", [](Model& m) { m.setFontSize(20.2); }, {}},
+        {"an engine's text", [](Model& m) { m.editDraft("apple", "Hi"); }, {Field::drafts}},
+        {"asked again", [](Model& m) { m.retranslate(); }, {Field::outputs, Field::drafts}, 1},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        statuses = 0;
+        c.act(*model);
+        EXPECT_EQ(heard, c.fields) << c.what;
+        EXPECT_EQ(statuses, c.statuses) << c.what;
+    }
 }
 
 TEST_F(TranslationResultModelTest, AnEditedSourceTakesTheTextPathAndABlankOneIsIdle)
@@ -247,7 +291,7 @@ TEST_F(TranslationResultModelTest, AnEditedSourceTakesTheTextPathAndABlankOneIsI
     auto model = recognised({"Hola"});
     fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
     model->editSource("Buenos días");
-    EXPECT_TRUE(model->sourceWasEdited());
+    EXPECT_TRUE(model->state().sourceWasEdited);
     model->retranslate();
     ASSERT_EQ(fake.textCalls.size(), 1);
     EXPECT_TRUE(fake.blockCalls.isEmpty());
@@ -258,18 +302,18 @@ TEST_F(TranslationResultModelTest, AnEditedSourceTakesTheTextPathAndABlankOneIsI
     outcome.engineName = "Apertium";
     outcome.providerID = "apple";
     fake.textCalls.takeFirst().done({outcome, nullptr});
-    EXPECT_EQ(model->drafts().value("apple"), "Good morning");
+    EXPECT_EQ(model->runs().drafts().value("apple"), "Good morning");
     EXPECT_EQ(model->translationText(), "Good morning");
     EXPECT_TRUE(runEnds().last().startsWith("region.engine: ok via Apertium"));
 
     model->editSource("  \n ");
     model->retranslate();
     EXPECT_TRUE(fake.textCalls.isEmpty());
-    EXPECT_EQ(model->status("apple"), Model::EngineStatus(Model::Idle{}));
+    EXPECT_EQ(model->runs().status("apple"), Model::EngineStatus(Model::Idle{}));
     EXPECT_TRUE(runEnds().last().startsWith("region.engine: nothing to translate"));
 
     model->editSource("Hola");
-    EXPECT_FALSE(model->sourceWasEdited());
+    EXPECT_FALSE(model->state().sourceWasEdited);
 }
 
 TEST_F(TranslationResultModelTest, ReopenedCardSelectsTheEngineByItsName)
@@ -282,12 +326,12 @@ TEST_F(TranslationResultModelTest, ReopenedCardSelectsTheEngineByItsName)
     };
     for (const Case& c : {Case{"DeepL Pro", "deepl"}, Case{"Gone engine", "apple"}}) {
         Model model("Hola", "Hello", pair, c.engine, QRectF(0, 0, 1, 1), {}, fake.services());
-        EXPECT_EQ(model.phase(), Model::Phase::ready);
+        EXPECT_EQ(model.state().phase, Model::Phase::ready);
         EXPECT_EQ(model.selectedProviderID(), c.selected);
-        EXPECT_EQ(model.drafts().value(c.selected), "Hello");
-        EXPECT_EQ(model.status(c.selected), Model::EngineStatus(Model::Ready{}));
-        EXPECT_EQ(model.expanded(), QSet<QString>{c.selected});
-        EXPECT_EQ(model.pairLabel(), "Spanish → English");
+        EXPECT_EQ(model.runs().drafts().value(c.selected), "Hello");
+        EXPECT_EQ(model.runs().status(c.selected), Model::EngineStatus(Model::Ready{}));
+        EXPECT_EQ(model.runs().expanded(), QSet<QString>{c.selected});
+        EXPECT_EQ(model.state().pairLabel, "Spanish → English");
         EXPECT_EQ(model.currentTarget(), "en");
     }
 }
@@ -297,7 +341,7 @@ TEST_F(TranslationResultModelTest, TogglingSectionsMovesTheSelectionAndStartsOnl
     fake.engines = {Fake::engine("apple"), Fake::engine("a", "", Fake::Configuration::Kind::deepL),
                     Fake::engine("b", "", Fake::Configuration::Kind::deepL)};
     auto model = recognised();
-    ASSERT_EQ(model->expanded(), QSet<QString>{"apple"});
+    ASSERT_EQ(model->runs().expanded(), QSet<QString>{"apple"});
     fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
 
     model->toggleSection("b");
@@ -314,7 +358,7 @@ TEST_F(TranslationResultModelTest, TogglingSectionsMovesTheSelectionAndStartsOnl
     model->toggleSection("apple");
     EXPECT_EQ(model->selectedProviderID(), "b") << "closing the selected moves to the first still open";
     model->toggleSection("b");
-    EXPECT_TRUE(model->expanded().isEmpty());
+    EXPECT_TRUE(model->runs().expanded().isEmpty());
     EXPECT_EQ(model->selectedProviderID(), "b") << "closing the last leaves the selection";
 }
 
@@ -330,14 +374,14 @@ TEST_F(TranslationResultModelTest, CopyMarksLastOneAndAHalfSecondsEach)
     model->copyTranslation("b");
     EXPECT_EQ(copies, (QStringList{"Hello", "Hi"}));
     fake.clock.advance(0.6);
-    EXPECT_EQ(model->copiedEngineID(), "b") << "A's reset leaves B's mark";
+    EXPECT_EQ(model->copyMarks().engine(), "b") << "A's reset leaves B's mark";
     fake.clock.advance(1.0);
-    EXPECT_EQ(model->copiedEngineID(), std::nullopt);
+    EXPECT_EQ(model->copyMarks().engine(), std::nullopt);
 
     model->copySource();
-    EXPECT_EQ(model->copied(), Model::CopiedColumn::source);
+    EXPECT_EQ(model->copyMarks().column(), Model::CopiedColumn::source);
     fake.clock.advance(1.6);
-    EXPECT_EQ(model->copied(), std::nullopt);
+    EXPECT_EQ(model->copyMarks().column(), std::nullopt);
     model->editSource("   ");
     model->copySource();
     EXPECT_EQ(copies.size(), 3) << "blank text is not copied";
@@ -357,7 +401,7 @@ TEST_F(TranslationResultModelTest, PinsGoToTheHostBelowTheRegionAndCloseATransie
     EXPECT_EQ(pins[2].text, "Hola\n\nHello");
     EXPECT_EQ(pins[0].title, L("translate.sticker.title"));
     EXPECT_EQ(pins[0].anchor, QRectF(100, 476, 240, 0));
-    EXPECT_EQ(Model::pinAnchor(QRectF(10, 50, 300, 20)), QRectF(10, 26, 300, 0));
+    EXPECT_EQ(TranslationCardGeometry::pinAnchor(QRectF(10, 50, 300, 20)), QRectF(10, 26, 300, 0));
     EXPECT_EQ(dismissals, 3);
 
     model->setKeptOnScreen(true);
@@ -381,15 +425,15 @@ TEST_F(TranslationResultModelTest, OnlyTheLatestLookUpOfTheCurrentTextLands)
     NebrikCore::DictionaryEntry cat;
     cat.headword = "gato";
     fake.lookUps[0].done(dog);
-    EXPECT_EQ(model->dictionary(), std::nullopt);
+    EXPECT_EQ(model->dictionaries().entry(TranslationCardDictionary::Side::source), std::nullopt);
     fake.lookUps[1].done(cat);
-    EXPECT_EQ(model->dictionary(), cat);
+    EXPECT_EQ(model->dictionaries().entry(TranslationCardDictionary::Side::source), cat);
 
     // The bilingual form replaces it only while the same word is shown.
     model->requestBilingualDictionary();
-    EXPECT_FALSE(model->isLoadingBilingual());
+    EXPECT_FALSE(model->dictionaries().isLoadingBilingual());
     model->editSource("dos palabras");
-    EXPECT_EQ(model->dictionary(), std::nullopt);
+    EXPECT_EQ(model->dictionaries().entry(TranslationCardDictionary::Side::source), std::nullopt);
 }
 
 TEST_F(TranslationResultModelTest, TextSizeStepsAreStored)
@@ -446,7 +490,7 @@ TEST_F(TranslationResultModelTest, TheTitleFollowsTheLanguagesAskedForAndTheCard
     ASSERT_EQ(fake.blockCalls.size(), 1);
     fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::UnsupportedPair{"es", "de"}}));
     EXPECT_EQ(model->title(), "Spanish → German");
-    EXPECT_TRUE(std::holds_alternative<Model::Failed>(*model->status("apple")));
+    EXPECT_TRUE(std::holds_alternative<Model::Failed>(*model->runs().status("apple")));
 
     // A missing pack names the pair it lacks.
     model->chooseTarget("fr");

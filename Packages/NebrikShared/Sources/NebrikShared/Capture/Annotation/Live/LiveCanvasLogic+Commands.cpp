@@ -48,7 +48,7 @@ void LiveCanvasLogic::clear()
 {
     if (m_textField.isOpen())
         m_textField.close();
-    clearLaser();
+    m_laser.clear();
     if (m_document.elements.isEmpty())
         return;
     m_history.record(m_document.snapshot());

@@ -205,7 +205,7 @@ std::optional<Handle> LiveCanvasLogic::handleHit(QPointF point) const
     const AnnotationElement* selected = element(*m_selection.primary());
     if (!selected || selected->geometry.asPath())
         return std::nullopt;
-    for (const PlacedHandle& placed : liveHandles(*selected))
+    for (const PlacedHandle& placed : LiveCanvasChrome::handles(*selected))
         if (QLineF(placed.point, point).length() <= handleRadius)
             return placed.handle;
     return std::nullopt;

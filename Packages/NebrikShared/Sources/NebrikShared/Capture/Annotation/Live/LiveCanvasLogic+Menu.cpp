@@ -27,12 +27,12 @@ std::optional<std::pair<double, double>> presetMeasure(const AnnotationElement& 
 LiveContextMenuContext LiveCanvasLogic::contextMenuContext(QPointF point, const LiveContextMenuEnvironment& environment)
 {
     LiveContextMenuContext context(LiveContextMenuContext::Canvas{}, tool, m_currentColor, std::nullopt, hasStrokes(),
-                                   canUndo(), canRedo(), environment);
+                                   m_history.stack().canUndo(), m_history.stack().canRedo(), environment);
     const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
     if (!hit) {
         clearSelection();
         if (LiveAnnotationTools::createsElement(tool))
-            context.sizePreset = LiveSizePresets::matching(effectiveSize(tool), baseSize(tool));
+            context.sizePreset = LiveSizePresets::matching(m_sizes.effectiveSize(tool), m_sizes.baseSize(tool));
         return context;
     }
     if (!m_selection.contains(*hit)) {

@@ -38,11 +38,6 @@ QImage transparentBase(QSizeF size)
 
 }  // namespace
 
-double LiveCanvasLogic::timerInterval(LiveCanvasTimer timer)
-{
-    return timer == LiveCanvasTimer::expiry ? 0.05 : 1.0 / 60;
-}
-
 LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelBufferPool& pixelBuffers)
     : m_clock(clock)
     , m_size(size)
@@ -55,7 +50,7 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelB
           [this] { redraw(); })
     , m_sizes(clock, fontSize, [this] { redraw(); })
     , m_lifetime(clock, m_document,
-                 {[this](bool running) { setTimer(LiveCanvasTimer::expiry, running); },
+                 {[this](bool running) { m_timers.set(LiveCanvasTimer::expiry, running); },
                   [this](const QUuid& id) {
                       const auto* draft = std::get_if<LiveCanvasGesture::Draft>(&m_drag);
                       return (draft && id == draft->id) || m_textField.hiddenElement() == id;
@@ -66,8 +61,8 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelB
                       redraw();
                   },
                   [this] { redraw(); }})
-    , m_drafting([this](bool running) { setTimer(LiveCanvasTimer::bendAnimation, running); })
-    , m_laser(clock, {[this](bool running) { setTimer(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
+    , m_drafting([this](bool running) { m_timers.set(LiveCanvasTimer::bendAnimation, running); })
+    , m_laser(clock, {[this](bool running) { m_timers.set(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
 {
     m_document.base = transparentBase(size);
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base, pixelBuffers);
@@ -85,7 +80,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
     m_size = size;
     if (QSizeF(*width, *height) == old)
         return;
-    clearLaser();
+    m_laser.clear();
     QList<AnnotationElement> elements = m_document.elements;
     for (AnnotationElement& element : elements)
         element = LiveInkScaling::rescaled(element, old, QSizeF(*width, *height));
@@ -129,21 +124,6 @@ void LiveCanvasLogic::documentChanged() const
 {
     if (onDocumentChange)
         onDocumentChange();
-}
-
-void LiveCanvasLogic::setTimer(LiveCanvasTimer timer, bool running)
-{
-    bool& current = m_timers[std::size_t(timer)];
-    if (current == running)
-        return;
-    current = running;
-    if (onTimerChange)
-        onTimerChange(timer, running);
-}
-
-bool LiveCanvasLogic::isTimerRunning(LiveCanvasTimer timer) const
-{
-    return m_timers[std::size_t(timer)];
 }
 
 AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const

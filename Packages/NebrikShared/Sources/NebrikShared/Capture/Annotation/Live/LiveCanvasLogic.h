@@ -5,14 +5,15 @@
 // field, fading ink, the laser). Everything is in image points (origin top
 // left, y down); the widget hands over its pointer through imagePoint() and
 // paints through paint(). Time is the scheduler's uptime: the repeating work
-// (ink expiry every 0.05 s, the laser and the bend at 60 Hz) is asked for
-// through onTimerChange, and the owner calls the matching tick while it runs.
+// (ink expiry, the laser and the bend) is asked for through timers(), and the
+// owner calls the matching tick while it runs.
 // Main thread only.
 #include "LiveAnnotationTool.h"
 #include "LiveCanvasChrome.h"
 #include "LiveCanvasGesture.h"
 #include "LiveCanvasHistory.h"
 #include "LiveCanvasInput.h"
+#include "LiveCanvasTimers.h"
 #include "LiveContextMenu.h"
 #include "LiveDrafting.h"
 #include "LiveInkLifetime.h"
@@ -34,11 +35,6 @@ class LiveCanvasLogic {
 public:
     static constexpr double hitTolerance = 6;
     static constexpr double handleRadius = 8;
-    static constexpr double leaderMinimum = LiveDrafting::leaderMinimum;
-    static constexpr double laserLifetime = LiveLaserTrail::lifetime;
-    static constexpr double fadeDuration = LiveInkLifetime::fadeDuration;
-    // How often the owner calls each tick while its timer runs.
-    static double timerInterval(LiveCanvasTimer timer);
 
     using LaserSample = LiveLaserTrail::Sample;
     using LaserStroke = LiveLaserTrail::Stroke;
@@ -68,7 +64,6 @@ public:
     // After a committed change of the elements (every finished gesture too).
     std::function<void()> onDocumentChange;
     std::function<void()> onRedraw;
-    std::function<void(LiveCanvasTimer, bool running)> onTimerChange;
 
     Platform::Scheduler& clock() const { return m_clock; }
     // The canvas's size in points; the base is that size rounded, at least 1 × 1.
@@ -79,14 +74,11 @@ public:
 
     const NebrikAnnotation::AnnotationDocument& document() const { return m_document; }
     const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
-    bool canUndo() const { return m_history.stack().canUndo(); }
-    bool canRedo() const { return m_history.stack().canRedo(); }
     bool hasStrokes() const { return !m_document.elements.isEmpty(); }
     const NebrikAnnotation::AnnotationElement* element(const QUuid& id) const;
 
+    const LiveSelection& selection() const { return m_selection; }
     bool hasSelection() const { return !m_selection.isEmpty(); }
-    std::optional<QUuid> selectedID() const { return m_selection.primary(); }
-    const QSet<QUuid>& coSelectedIDs() const { return m_selection.co(); }
     // The co-selection, then the primary when it is not among them.
     QList<QUuid> allSelectedIDs() const { return m_selection.all(); }
     void clearSelection();
@@ -108,19 +100,16 @@ public:
     NebrikAnnotation::RGBAColor currentColor() const { return m_currentColor; }
     // The ink of new elements; the selection is recoloured as one undo step.
     void setColor(const NebrikAnnotation::RGBAColor& color);
-    // A size chosen for the tool's new elements (line width; font size for text
-    // and badges).
-    void setPendingSize(LiveAnnotationTool tool, double size) { m_sizes.setPending(tool, size); }
     NebrikAnnotation::AnnotationStyle currentStyle(LiveAnnotationTool tool) const;
     // The label the next badge gets: numbers count on from the largest,
     // letters follow the last.
     QString nextStepLabel() const;
 
     // --- Sizes: a tool's base (the font size for text and badges, else its
-    // default width), the size chosen for its next elements, and what applies.
-    double baseSize(LiveAnnotationTool tool) const { return m_sizes.baseSize(tool); }
-    std::optional<double> pendingSize(LiveAnnotationTool tool) const { return m_sizes.pendingSize(tool); }
-    double effectiveSize(LiveAnnotationTool tool) const { return m_sizes.effectiveSize(tool); }
+    // default width), the size chosen for its next elements, what applies, and
+    // the size read-out.
+    LiveToolSizes& sizes() { return m_sizes; }
+    const LiveToolSizes& sizes() const { return m_sizes; }
     // A preset resizes the selection (one undo step) or, with nothing
     // selected, sets the current tool's next size.
     void applySize(LiveSizePreset preset);
@@ -131,11 +120,6 @@ public:
     bool scrollWheel(const WheelStep& step, QPointF point);
     // Closes a run of wheel notches or nudges as one undo step.
     void commitPendingWheelGesture() { m_history.closeRun(); }
-    using SizeHint = LiveToolSizes::Hint;
-    const std::optional<SizeHint>& sizeHint() const { return m_sizes.hint(); }
-    static constexpr double sizeHintDuration = LiveToolSizes::hintDuration;
-    static constexpr auto sizeHintAlpha = &LiveToolSizes::hintAlpha;
-    void paintSizeHint(QPainter& painter) const { m_sizes.paintHint(painter, tool, m_currentColor.toQColor()); }
 
     // --- Typing on the canvas. The widget shows the field; the logic decides
     // where it opens and what a commit does.
@@ -150,7 +134,6 @@ public:
     void commitTextEditing();
     // Escape and the hosts: drops the field, nothing is kept.
     void cancelTextEditing();
-    static constexpr auto textFieldFrame = &LiveTextField::frame;
 
     // --- Edit commands.
     void undo();
@@ -186,23 +169,18 @@ public:
     void tickExpiry() { m_lifetime.tick(); }
 
     // --- Laser (points in the widget's space).
-    const QList<LaserStroke>& laserStrokes() const { return m_laser.strokes(); }
-    void appendLaserSample(QPointF point) { m_laser.append(point); }
-    void tickLaser() { m_laser.tick(); }
-    void clearLaser() { m_laser.clear(); }
-    static constexpr auto laserHalfWidth = &LiveLaserTrail::halfWidth;
-    static constexpr auto laserSmoothed = &LiveLaserTrail::smoothed;
-    static constexpr auto laserRibbon = &LiveLaserTrail::ribbon;
+    LiveLaserTrail& laser() { return m_laser; }
+    const LiveLaserTrail& laser() const { return m_laser; }
 
     // --- Bend animation of a drafted arrow or line.
     void stepDraftCurveAnimation();
-    double draftCurveTarget() const { return m_drafting.bendTarget(); }
-    double draftCurveDisplayed() const { return m_drafting.bendDisplayed(); }
+    const LiveDrafting& drafting() const { return m_drafting; }
 
-    bool isTimerRunning(LiveCanvasTimer timer) const;
+    // Which repeating works run; the owner hears of changes and ticks them.
+    LiveCanvasTimers& timers() { return m_timers; }
+    const LiveCanvasTimers& timers() const { return m_timers; }
 
     // --- Drawing.
-    static constexpr auto liveHandles = &LiveCanvasChrome::handles;
     Chrome chrome() const { return LiveCanvasChrome::of(m_document.elements, m_selection, m_drag); }
     // One frame into a painter in the widget's space: the ink (elements the
     // eraser holds at half opacity), the chrome, then the laser trail drawn
@@ -215,7 +193,6 @@ public:
 private:
     NebrikAnnotation::AnnotationElement* mutableElement(const QUuid& id);
     void redraw() const;
-    void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
     // Opens the field on a text or a badge's label.
     void editElement(const NebrikAnnotation::AnnotationElement& element);
@@ -231,6 +208,8 @@ private:
     void finishDraft();
 
     Platform::Scheduler& m_clock;
+    // Before the parts that start and stop them, so that it outlives them.
+    LiveCanvasTimers m_timers;
     QSizeF m_size;
     NebrikAnnotation::AnnotationDocument m_document;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
@@ -243,7 +222,6 @@ private:
     LiveDrafting m_drafting;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
-    bool m_timers[3] = {false, false, false};
     LiveInkPicture m_inkPicture;
 };
 

@@ -98,7 +98,7 @@ TEST_F(LiveCommandTest, DuplicateDeleteAndSelectAll)
     EXPECT_EQ(canvas.undoStack().pastCount(), 4);
     EXPECT_EQ(topLeft(canvas.document().elements[4].id), QPointF(132, 132));
     EXPECT_EQ(topLeft(canvas.document().elements[5].id), QPointF(332, 132));
-    EXPECT_EQ(canvas.selectedID(), canvas.document().elements[5].id);  // the primary's copy
+    EXPECT_EQ(canvas.selection().primary(), canvas.document().elements[5].id);  // the primary's copy
 
     canvas.deleteSelection();
     EXPECT_EQ(canvas.document().elements.size(), 4);
@@ -106,8 +106,8 @@ TEST_F(LiveCommandTest, DuplicateDeleteAndSelectAll)
     EXPECT_EQ(documentChanges, changes + 1);
 
     canvas.selectAllElements();
-    EXPECT_EQ(canvas.selectedID(), canvas.document().elements.last().id);
-    EXPECT_EQ(canvas.coSelectedIDs().size(), 3);
+    EXPECT_EQ(canvas.selection().primary(), canvas.document().elements.last().id);
+    EXPECT_EQ(canvas.selection().co().size(), 3);
     canvas.clear();
     EXPECT_TRUE(canvas.document().elements.isEmpty());
     EXPECT_FALSE(canvas.hasSelection());
@@ -123,10 +123,10 @@ TEST_F(LiveCommandTest, UndoPromotesASurvivingCoSelection)
     const QUuid a = rectangle({100, 100, 40, 40});
     const QUuid b = rectangle({300, 100, 40, 40});
     select({a, b});
-    ASSERT_EQ(canvas.selectedID(), b);
+    ASSERT_EQ(canvas.selection().primary(), b);
     canvas.undo();  // takes b away
-    EXPECT_EQ(canvas.selectedID(), a);
-    EXPECT_TRUE(canvas.coSelectedIDs().isEmpty());
+    EXPECT_EQ(canvas.selection().primary(), a);
+    EXPECT_TRUE(canvas.selection().co().isEmpty());
 
     // Nothing to undo: nothing happens, no callback.
     LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
@@ -191,7 +191,7 @@ TEST_F(LiveCommandTest, CopiesPasteSixteenFurtherEachTime)
         ASSERT_TRUE(canvas.pasteElements());
         const AnnotationElement& pasted = canvas.document().elements.last();
         EXPECT_EQ(topLeft(pasted.id), QPointF(100 + offset, 100 + offset));
-        EXPECT_EQ(canvas.selectedID(), pasted.id);
+        EXPECT_EQ(canvas.selection().primary(), pasted.id);
     }
     EXPECT_EQ(canvas.undoStack().pastCount(), 4);
 
@@ -236,6 +236,6 @@ TEST_F(LiveCommandTest, PicturesLandAtTheirPointSizeWithinHalfTheCanvas)
         const QUuid id = canvas.insertImage(image(c.w, c.h), c.anchor, 2);
         EXPECT_FALSE(canvas.isEditingText());
         EXPECT_EQ(canvas.element(id)->geometry.asRect()->rect, c.rect) << c.w << "x" << c.h;
-        EXPECT_EQ(canvas.selectedID(), id);
+        EXPECT_EQ(canvas.selection().primary(), id);
     }
 }

@@ -130,29 +130,29 @@ TEST_F(LiveCanvasTest, ABentArrowEasesToItsBendAndTheReleaseKeepsItExactly)
     // asked for is a quarter of the chord at most.
     for (QPointF p : {QPointF(150, 200), QPointF(250, 120), QPointF(350, 150), QPointF(450, 250), QPointF(500, 300)})
         canvas.drag(p, {});
-    const double target = canvas.draftCurveTarget();
+    const double target = canvas.drafting().bendTarget();
     ASSERT_EQ(std::abs(target), 100);
-    ASSERT_TRUE(canvas.isTimerRunning(LiveCanvasTimer::bendAnimation));
+    ASSERT_TRUE(canvas.timers().isRunning(LiveCanvasTimer::bendAnimation));
     EXPECT_EQ(canvas.document().elements.last().style.curvature, 0);
 
     int ticks = 0;
-    while (canvas.isTimerRunning(LiveCanvasTimer::bendAnimation) && ticks < 100) {
+    while (canvas.timers().isRunning(LiveCanvasTimer::bendAnimation) && ticks < 100) {
         canvas.stepDraftCurveAnimation();
         ++ticks;
         if (ticks == 22)
-            EXPECT_NE(canvas.draftCurveDisplayed(), target);
+            EXPECT_NE(canvas.drafting().bendDisplayed(), target);
     }
     EXPECT_EQ(ticks, 23);
     EXPECT_EQ(canvas.document().elements.last().style.curvature, target);
 
     // Shift asks for straight; releasing mid-way leaves it exactly straight.
     canvas.updateDraftModifiers(true, false);
-    EXPECT_EQ(canvas.draftCurveTarget(), 0);
+    EXPECT_EQ(canvas.drafting().bendTarget(), 0);
     canvas.stepDraftCurveAnimation();
     EXPECT_NE(canvas.document().elements.last().style.curvature, 0);
     canvas.release();
     EXPECT_EQ(canvas.document().elements.last().style.curvature, 0);
-    EXPECT_FALSE(canvas.isTimerRunning(LiveCanvasTimer::bendAnimation));
+    EXPECT_FALSE(canvas.timers().isRunning(LiveCanvasTimer::bendAnimation));
     EXPECT_EQ(canvas.undoStack().pastCount(), 1);
 }
 

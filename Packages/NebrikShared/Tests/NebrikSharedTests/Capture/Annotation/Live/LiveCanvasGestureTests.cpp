@@ -58,7 +58,7 @@ TEST_F(LiveCanvasTest, PressOnInkFollowsTheSelectionRules)
         logic.release();
         EXPECT_EQ(logic.document().elements.size(), count + (c.draws ? 1 : 0));
         EXPECT_EQ(logic.allSelectedIDs().contains(b), c.bSelectedAfter);
-        EXPECT_EQ(logic.selectedID() == b, c.bPrimary);
+        EXPECT_EQ(logic.selection().primary() == b, c.bPrimary);
         const QRectF bRect = logic.element(b)->geometry.asRect()->rect;
         EXPECT_EQ(bRect.topLeft(), c.moves ? QPointF(120, 40) : QPointF(100, 10));
         if (c.moves)  // the whole selection moved
@@ -77,14 +77,14 @@ TEST_F(LiveCanvasTest, CommandClickOnThePrimaryOfThreeLeavesTwo)
         canvas.press({x, 30}, 1, command());
         canvas.release();
     }
-    ASSERT_EQ(canvas.selectedID(), ids[2]);
+    ASSERT_EQ(canvas.selection().primary(), ids[2]);
     canvas.press({200, 30}, 1, command());
     EXPECT_FALSE(canvas.isInGesture());
     canvas.release();
     EXPECT_EQ(canvas.allSelectedIDs().size(), 2);
-    ASSERT_TRUE(canvas.selectedID());
-    EXPECT_NE(canvas.selectedID(), ids[2]);
-    EXPECT_FALSE(canvas.coSelectedIDs().contains(*canvas.selectedID()));
+    ASSERT_TRUE(canvas.selection().primary());
+    EXPECT_NE(canvas.selection().primary(), ids[2]);
+    EXPECT_FALSE(canvas.selection().co().contains(*canvas.selection().primary()));
 }
 
 TEST_F(LiveCanvasTest, MarqueeAddsToTheSelectionItBeganWith)
@@ -102,7 +102,7 @@ TEST_F(LiveCanvasTest, MarqueeAddsToTheSelectionItBeganWith)
     canvas.drag({220, 220}, command());  // leaves the third again
     canvas.release();
     EXPECT_EQ(selection(), (QSet<QUuid>{first, second}));
-    EXPECT_EQ(canvas.selectedID(), first);  // the earlier primary stays primary
+    EXPECT_EQ(canvas.selection().primary(), first);  // the earlier primary stays primary
     EXPECT_FALSE(canvas.chrome().selectionMarquee);
 
     // From nothing selected, the topmost touched element becomes primary.
@@ -110,7 +110,7 @@ TEST_F(LiveCanvasTest, MarqueeAddsToTheSelectionItBeganWith)
     canvas.press({150, 5}, 1, command());
     canvas.drag({450, 300}, command());
     canvas.release();
-    EXPECT_EQ(canvas.selectedID(), third);
+    EXPECT_EQ(canvas.selection().primary(), third);
 }
 
 TEST_F(LiveCanvasTest, EraserRemovesWhatItsFinalRectangleTouchesInOneStep)
@@ -152,7 +152,7 @@ TEST_F(LiveCanvasTest, TheFirstHandleWithinEightPointsResizes)
     canvas.press({100, 150}, 1, command());
     canvas.release();
     const AnnotationElement element = *canvas.element(id);
-    const QList<PlacedHandle> handles = LiveCanvasLogic::liveHandles(element);
+    const QList<PlacedHandle> handles = NebrikShared::LiveCanvasChrome::handles(element);
     ASSERT_FALSE(handles.isEmpty());
     const PlacedHandle bottomRight = *std::find_if(handles.cbegin(), handles.cend(), [](const PlacedHandle& h) {
         return h.handle == Handle::box(RectHandle::bottomRight);
@@ -169,7 +169,7 @@ TEST_F(LiveCanvasTest, TheFirstHandleWithinEightPointsResizes)
         canvas.element(id)->geometry.asRect()->rect,
         HandleLayout::resizeRotated(element, bottomRight.handle, {400, 300}, false, false).geometry.asRect()->rect);
     EXPECT_EQ(canvas.element(id)->geometry.asRect()->rect.topLeft(), QPointF(100, 100));
-    EXPECT_EQ(canvas.selectedID(), id);
+    EXPECT_EQ(canvas.selection().primary(), id);
 
     // Two selected: no handles at all.
     rectangle(QRectF(500, 400, 50, 50));
@@ -237,7 +237,7 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
         LiveCanvasLogic logic(QSizeF(400, 300), clock, NebrikAnnotation::PixelBufferPool::shared());
         logic.tool = c.tool;
         if (c.pendingSize)
-            logic.setPendingSize(c.tool, *c.pendingSize);
+            logic.sizes().setPending(c.tool, *c.pendingSize);
         const AnnotationCanvasCursor cursor = logic.cursorAt({50, 50});
         EXPECT_EQ(cursor.kind, c.kind);
         EXPECT_EQ(cursor.key, c.key);
@@ -251,7 +251,7 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
     canvas.press({100, 150}, 1, command());
     EXPECT_EQ(canvas.dragCursor().kind, Kind::closedHand);
     canvas.release();
-    ASSERT_EQ(canvas.selectedID(), id);
+    ASSERT_EQ(canvas.selection().primary(), id);
     EXPECT_EQ(canvas.cursorAt({100, 120}).kind, Kind::openHand);
     canvas.tool = LiveAnnotationTool::eraser;
     EXPECT_EQ(canvas.cursorAt({100, 120}).kind, Kind::crosshair);

@@ -12,16 +12,16 @@ TEST_F(LiveCanvasTest, LaserSamplesAreOneAndAHalfPointsApart)
 {
     canvas.tool = LiveAnnotationTool::laser;
     canvas.press({100, 100}, 1, {});
-    ASSERT_TRUE(canvas.isTimerRunning(LiveCanvasTimer::laser));
+    ASSERT_TRUE(canvas.timers().isRunning(LiveCanvasTimer::laser));
     clock.advance(0.1);
     canvas.drag({101, 101}, {});  // 1.41 away: refreshes the time only
-    ASSERT_EQ(canvas.laserStrokes().last().size(), 1);
-    EXPECT_EQ(canvas.laserStrokes().last()[0], (Sample{{100, 100}, 0.1}));
+    ASSERT_EQ(canvas.laser().strokes().last().size(), 1);
+    EXPECT_EQ(canvas.laser().strokes().last()[0], (Sample{{100, 100}, 0.1}));
     canvas.drag({101.5, 100}, {});  // 1.5 away: a new sample
-    EXPECT_EQ(canvas.laserStrokes().last().size(), 2);
+    EXPECT_EQ(canvas.laser().strokes().last().size(), 2);
     canvas.release();
     EXPECT_TRUE(canvas.document().elements.isEmpty());
-    EXPECT_FALSE(canvas.canUndo());
+    EXPECT_FALSE(canvas.undoStack().canUndo());
 }
 
 TEST_F(LiveCanvasTest, LaserSamplesGoAfterTheirTimeAndTheTimerWithThem)
@@ -32,17 +32,17 @@ TEST_F(LiveCanvasTest, LaserSamplesGoAfterTheirTimeAndTheTimerWithThem)
     clock.advance(0.3);
     canvas.press({200, 200}, 1, {});  // a second stroke
     canvas.release();
-    ASSERT_EQ(canvas.laserStrokes().size(), 2);
+    ASSERT_EQ(canvas.laser().strokes().size(), 2);
     clock.advance(0.25);  // the first is exactly 0.55 s old: it stays
-    canvas.tickLaser();
-    EXPECT_EQ(canvas.laserStrokes().size(), 2);
+    canvas.laser().tick();
+    EXPECT_EQ(canvas.laser().strokes().size(), 2);
     clock.advance(0.01);
-    canvas.tickLaser();
-    EXPECT_EQ(canvas.laserStrokes().size(), 1);
+    canvas.laser().tick();
+    EXPECT_EQ(canvas.laser().strokes().size(), 1);
     clock.advance(0.3);
-    canvas.tickLaser();
-    EXPECT_TRUE(canvas.laserStrokes().isEmpty());
-    EXPECT_FALSE(canvas.isTimerRunning(LiveCanvasTimer::laser));
+    canvas.laser().tick();
+    EXPECT_TRUE(canvas.laser().strokes().isEmpty());
+    EXPECT_FALSE(canvas.timers().isRunning(LiveCanvasTimer::laser));
     const std::optional<QImage> ink = canvas.renderInk(1);
     ASSERT_TRUE(ink);
     EXPECT_EQ(qAlpha(ink->pixel(100, 100)), 0);

@@ -13,7 +13,7 @@ void runFor(Platform::ManualScheduler& clock, NebrikShared::LiveCanvasLogic& can
     const double end = clock.uptime() + seconds;
     while (clock.uptime() < end - 1e-9) {
         clock.advance(std::min(1.0 / 32, end - clock.uptime()));
-        if (canvas.isTimerRunning(LiveCanvasTimer::expiry))
+        if (canvas.timers().isRunning(LiveCanvasTimer::expiry))
             canvas.tickExpiry();
     }
 }
@@ -24,14 +24,14 @@ TEST_F(LiveCanvasTest, InkFadesInItsLastSixTenthsAndGoesWithOneChange)
 {
     canvas.setElementLifetime(5);
     canvas.tickExpiry();  // nothing to age: the timer stops at its first tick
-    EXPECT_FALSE(canvas.isTimerRunning(LiveCanvasTimer::expiry));
+    EXPECT_FALSE(canvas.timers().isRunning(LiveCanvasTimer::expiry));
     const QUuid a = rectangle(QRectF(10, 10, 50, 50));
     const QUuid b = rectangle(QRectF(100, 10, 50, 50));
-    EXPECT_TRUE(canvas.isTimerRunning(LiveCanvasTimer::expiry));
+    EXPECT_TRUE(canvas.timers().isRunning(LiveCanvasTimer::expiry));
     canvas.tool = LiveAnnotationTool::pen;
     canvas.press({10, 30}, 1, command());
     canvas.release();
-    ASSERT_EQ(canvas.selectedID(), a);
+    ASSERT_EQ(canvas.selection().primary(), a);
     const qsizetype steps = canvas.undoStack().pastCount();
     const int changes = documentChanges;
 
@@ -46,11 +46,11 @@ TEST_F(LiveCanvasTest, InkFadesInItsLastSixTenthsAndGoesWithOneChange)
     EXPECT_EQ(documentChanges, changes + 1);
     EXPECT_FALSE(canvas.hasSelection());
     EXPECT_EQ(canvas.undoStack().pastCount(), steps);  // no undo step for an expiry
-    EXPECT_FALSE(canvas.isTimerRunning(LiveCanvasTimer::expiry));
+    EXPECT_FALSE(canvas.timers().isRunning(LiveCanvasTimer::expiry));
 
     // New ink starts the timer again.
     rectangle(QRectF(10, 10, 50, 50));
-    EXPECT_TRUE(canvas.isTimerRunning(LiveCanvasTimer::expiry));
+    EXPECT_TRUE(canvas.timers().isRunning(LiveCanvasTimer::expiry));
 }
 
 TEST_F(LiveCanvasTest, InkBeingDrawnNeverFades)
@@ -81,7 +81,7 @@ TEST_F(LiveCanvasTest, SwitchingTheLifetimeOffRestoresAndOnAgainKeepsTheOldBirth
 
     canvas.setElementLifetime(0);
     EXPECT_EQ(canvas.element(a)->style.opacity, 1);
-    EXPECT_FALSE(canvas.isTimerRunning(LiveCanvasTimer::expiry));
+    EXPECT_FALSE(canvas.timers().isRunning(LiveCanvasTimer::expiry));
     runFor(clock, canvas, 10);
     EXPECT_TRUE(canvas.element(a));
 

@@ -57,7 +57,7 @@ TEST_F(LiveMenuTest, EmptyCanvasClearsTheSelectionAndMatchesTheToolsSize)
         LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
         fresh.tool = c.tool;
         if (c.pending)
-            fresh.setPendingSize(c.tool, *c.pending);
+            fresh.sizes().setPending(c.tool, *c.pending);
         context = fresh.contextMenuContext({10, 10}, {});
         EXPECT_EQ(context.sizePreset, c.preset) << c.pending.value_or(0);
         EXPECT_FALSE(context.canUndo);  // given, never the ink fallback
@@ -74,7 +74,7 @@ TEST_F(LiveMenuTest, ElementClicksSelectAndSummarise)
     std::optional<Selection> summary = selectionOf(rightClick({500, 120}));
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->count, 1);
-    EXPECT_EQ(canvas.selectedID(), c);
+    EXPECT_EQ(canvas.selection().primary(), c);
     // One of three selected: the selection stays.
     select({{100, 120}, {300, 120}, {500, 120}});
     summary = selectionOf(rightClick({300, 120}));
@@ -86,7 +86,7 @@ TEST_F(LiveMenuTest, ElementClicksSelectAndSummarise)
 
     // Texts by their font size against the canvas's.
     canvas.typedText = [] { return QStringLiteral("Big"); };
-    canvas.setPendingSize(LiveAnnotationTool::text, 36);
+    canvas.sizes().setPending(LiveAnnotationTool::text, 36);
     stroke(LiveAnnotationTool::text, {{100, 400}});
     canvas.commitTextEditing();
     canvas.clearSelection();
@@ -122,7 +122,7 @@ TEST_F(LiveMenuTest, LeadersAndLabels)
 
     // editLabel looks at the primary only.
     select({{200, 200}, {400, 120}});
-    ASSERT_EQ(canvas.selectedID(), box);
+    ASSERT_EQ(canvas.selection().primary(), box);
     canvas.perform(LiveContextMenuAction::of(Kind::editLabel));
     EXPECT_FALSE(canvas.isEditingText());
     select({{400, 120}, {200, 200}});

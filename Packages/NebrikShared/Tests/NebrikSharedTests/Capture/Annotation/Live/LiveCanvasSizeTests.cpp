@@ -43,9 +43,9 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
         fresh.tool = c.tool;
         for (int i = 0; i < c.notches; ++i)
             EXPECT_TRUE(fresh.scrollWheel(c.step, {10, 10}));
-        EXPECT_NEAR(*fresh.pendingSize(c.tool), c.expected, 1e-9) << Platform::toRaw(c.tool).toStdString();
-        EXPECT_TRUE(fresh.sizeHint());
-        EXPECT_FALSE(fresh.canUndo());
+        EXPECT_NEAR(*fresh.sizes().pendingSize(c.tool), c.expected, 1e-9) << Platform::toRaw(c.tool).toStdString();
+        EXPECT_TRUE(fresh.sizes().hint());
+        EXPECT_FALSE(fresh.undoStack().canUndo());
     }
     // The next text takes the size as its font size and its width.
     canvas.tool = LiveAnnotationTool::text;
@@ -59,12 +59,12 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
         fresh.drawingEnabled = true;
         fresh.tool = tool;
         EXPECT_TRUE(fresh.scrollWheel(lines(1), {}));
-        EXPECT_FALSE(fresh.pendingSize(tool));
-        EXPECT_FALSE(fresh.sizeHint());
+        EXPECT_FALSE(fresh.sizes().pendingSize(tool));
+        EXPECT_FALSE(fresh.sizes().hint());
     }
     LiveCanvasLogic off(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     EXPECT_FALSE(off.scrollWheel(lines(1), {}));
-    EXPECT_FALSE(off.pendingSize(LiveAnnotationTool::pen));
+    EXPECT_FALSE(off.sizes().pendingSize(LiveAnnotationTool::pen));
 }
 
 TEST_F(LiveCanvasTest, WheelOverASelectionSizesOrFadesItAsOneStepPerRun)
@@ -88,7 +88,7 @@ TEST_F(LiveCanvasTest, WheelOverASelectionSizesOrFadesItAsOneStepPerRun)
     EXPECT_EQ(canvas.element(badge)->style.lineWidth, 14);  // badges by their width
     EXPECT_EQ(canvas.element(badge)->style.fontSize, 18);   // not their label
     EXPECT_EQ(canvas.undoStack().pastCount(), before);      // the run is still open
-    EXPECT_FALSE(canvas.sizeHint());
+    EXPECT_FALSE(canvas.sizes().hint());
     canvas.undo();  // closes the run, then takes it back
     EXPECT_EQ(canvas.document().snapshot(), start);
     EXPECT_EQ(canvas.undoStack().pastCount(), before);
@@ -135,15 +135,15 @@ TEST_F(LiveCanvasTest, WheelOverASelectedTextSizesItsFontWithinEightTo120)
         fresh.commitTextEditing();
         ASSERT_EQ(fresh.document().elements.size(), 1);
         const AnnotationElement typed = fresh.document().elements.first();
-        ASSERT_EQ(fresh.selectedID(), typed.id) << "a committed text stays selected";
+        ASSERT_EQ(fresh.selection().primary(), typed.id) << "a committed text stays selected";
         for (int i = 0; i < c.notches; ++i)
             EXPECT_TRUE(fresh.scrollWheel(c.step, {}));
         const AnnotationElement sized = *fresh.element(typed.id);
         EXPECT_NEAR(sized.style.fontSize, c.expected, 1e-9) << c.fontSize << " after " << c.notches;
         // The font alone: its width, the next text's size and the read-out stay.
         EXPECT_EQ(sized.style.lineWidth, typed.style.lineWidth);
-        EXPECT_FALSE(fresh.pendingSize(LiveAnnotationTool::text));
-        EXPECT_FALSE(fresh.sizeHint());
+        EXPECT_FALSE(fresh.sizes().pendingSize(LiveAnnotationTool::text));
+        EXPECT_FALSE(fresh.sizes().hint());
     }
 }
 
@@ -161,29 +161,29 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
     };
     for (const Case& c : cases) {
         canvas.tool = c.tool;
-        canvas.setPendingSize(c.tool, 40);  // replaced whatever it was
+        canvas.sizes().setPending(c.tool, 40);  // replaced whatever it was
         QList<double> sizes;
         for (LiveSizePreset preset : NebrikShared::LiveSizePresets::allCases()) {
             canvas.applySize(preset);
-            sizes << *canvas.pendingSize(c.tool);
+            sizes << *canvas.sizes().pendingSize(c.tool);
         }
         EXPECT_EQ(sizes, c.sizes) << Platform::toRaw(c.tool).toStdString();
     }
-    EXPECT_FALSE(canvas.canUndo());
+    EXPECT_FALSE(canvas.undoStack().canUndo());
     canvas.tool = LiveAnnotationTool::laser;
     canvas.applySize(LiveSizePreset::heavy);
-    EXPECT_FALSE(canvas.pendingSize(LiveAnnotationTool::laser));
+    EXPECT_FALSE(canvas.sizes().pendingSize(LiveAnnotationTool::laser));
 
     // A host's font size is the base of text without a pending size.
     LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     fresh.fontSize = 28;
     EXPECT_EQ(fresh.currentStyle(LiveAnnotationTool::text).fontSize, 28);
-    fresh.setPendingSize(LiveAnnotationTool::text, 20);
+    fresh.sizes().setPending(LiveAnnotationTool::text, 20);
     EXPECT_EQ(fresh.currentStyle(LiveAnnotationTool::text).fontSize, 20);
 
     // On a selection: one step, each kind by its own base, pending sizes untouched.
     const QUuid box = rectangle({100, 100, 100, 80});
-    canvas.setPendingSize(LiveAnnotationTool::rectangle, 7);
+    canvas.sizes().setPending(LiveAnnotationTool::rectangle, 7);
     canvas.press({100, 140}, 1, command());
     canvas.release();
     const int changes = documentChanges;
@@ -192,26 +192,26 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
     EXPECT_EQ(canvas.element(box)->style.lineWidth, 12);
     EXPECT_EQ(canvas.undoStack().pastCount(), steps + 1);
     EXPECT_EQ(documentChanges, changes + 1);
-    EXPECT_EQ(*canvas.pendingSize(LiveAnnotationTool::rectangle), 7);
+    EXPECT_EQ(*canvas.sizes().pendingSize(LiveAnnotationTool::rectangle), 7);
 }
 
 TEST_F(LiveCanvasTest, TheReadOutLastsAndFades)
 {
     canvas.tool = LiveAnnotationTool::pen;
     canvas.scrollWheel(lines(1), {300, 200});
-    ASSERT_TRUE(canvas.sizeHint());
-    EXPECT_EQ(canvas.sizeHint()->at, QPointF(300, 200));
+    ASSERT_TRUE(canvas.sizes().hint());
+    EXPECT_EQ(canvas.sizes().hint()->at, QPointF(300, 200));
     clock.advance(1.0);
-    EXPECT_TRUE(canvas.sizeHint());
+    EXPECT_TRUE(canvas.sizes().hint());
     canvas.scrollWheel(lines(1), {310, 200});  // a further notch moves the end
     clock.advance(1.0);
-    EXPECT_TRUE(canvas.sizeHint());
+    EXPECT_TRUE(canvas.sizes().hint());
     clock.advance(0.15);
-    EXPECT_FALSE(canvas.sizeHint());
+    EXPECT_FALSE(canvas.sizes().hint());
 
     struct Case {
         double remaining, alpha;
     };
     for (const Case c : {Case{1.1, 1}, Case{0.35, 1}, Case{0.175, 0.5}, Case{0, 0}})
-        EXPECT_DOUBLE_EQ(LiveCanvasLogic::sizeHintAlpha(c.remaining), c.alpha) << c.remaining;
+        EXPECT_DOUBLE_EQ(NebrikShared::LiveToolSizes::hintAlpha(c.remaining), c.alpha) << c.remaining;
 }

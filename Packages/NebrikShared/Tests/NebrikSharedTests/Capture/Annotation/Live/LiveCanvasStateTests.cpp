@@ -20,12 +20,12 @@ TEST_F(LiveCanvasTest, BaseIsTheRoundedSizeAtLeastOnePoint)
 
     // A size that rounds the same keeps the history; one that is not finite is ignored.
     rectangle(QRectF(10, 10, 50, 50));
-    ASSERT_TRUE(canvas.canUndo());
+    ASSERT_TRUE(canvas.undoStack().canUndo());
     canvas.resizeCanvas(QSizeF(1280.2, 799.9));
     canvas.resizeCanvas(QSizeF(qInf(), 500));
     canvas.resizeCanvas(QSizeF(std::nan(""), 500));
     EXPECT_EQ(canvas.document().pixelSize(), QSizeF(1280, 800));
-    EXPECT_TRUE(canvas.canUndo());
+    EXPECT_TRUE(canvas.undoStack().canUndo());
 }
 
 TEST_F(LiveCanvasTest, ResizingScalesTheInkAndForgetsTheHistory)
@@ -48,7 +48,7 @@ TEST_F(LiveCanvasTest, ResizingScalesTheInkAndForgetsTheHistory)
         draw(LiveAnnotationTool::arrow, {{100, 100}, {300, 200}});
         draw(LiveAnnotationTool::pen, {{10, 20}, {40, 60}, {90, 20}});
         draw(LiveAnnotationTool::laser, {{5, 5}});
-        ASSERT_FALSE(resized.laserStrokes().isEmpty());
+        ASSERT_FALSE(resized.laser().strokes().isEmpty());
         const QList<AnnotationElement> before = resized.document().elements;
 
         resized.resizeCanvas(c.to);
@@ -60,9 +60,9 @@ TEST_F(LiveCanvasTest, ResizingScalesTheInkAndForgetsTheHistory)
         EXPECT_DOUBLE_EQ(after[0].style.lineWidth, before[0].style.lineWidth * c.s);
         EXPECT_DOUBLE_EQ(after[0].style.fontSize, before[0].style.fontSize * c.s);
         EXPECT_EQ(after[1].geometry.asPath()->points.last(), QPointF(90 * c.sx, 20 * c.sy));
-        EXPECT_FALSE(resized.canUndo());
-        EXPECT_TRUE(resized.laserStrokes().isEmpty());
-        EXPECT_FALSE(resized.isTimerRunning(LiveCanvasTimer::laser));
+        EXPECT_FALSE(resized.undoStack().canUndo());
+        EXPECT_TRUE(resized.laser().strokes().isEmpty());
+        EXPECT_FALSE(resized.timers().isRunning(LiveCanvasTimer::laser));
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(LiveCanvasTest, SelectionListsEveryIdOnceWithThePrimaryLast)
     canvas.press({100, 30}, 1, command());
     canvas.release();
     EXPECT_EQ(canvas.allSelectedIDs(), (QList<QUuid>{a, b}));
-    EXPECT_EQ(canvas.selectedID(), b);
+    EXPECT_EQ(canvas.selection().primary(), b);
 
     const int before = redraws;
     canvas.clearSelection();

@@ -51,7 +51,7 @@ TEST_F(LiveTextTest, APressWithTheTextToolOpensAFieldAndReturnKeepsTheText)
     EXPECT_EQ(canvas.textEditing()->fontSize, 30);
     EXPECT_EQ(canvas.textEditing()->color, RGBAColor::blueColor());
     EXPECT_TRUE(canvas.document().elements.isEmpty());
-    EXPECT_FALSE(canvas.canUndo());  // the press itself is no step
+    EXPECT_FALSE(canvas.undoStack().canUndo());  // the press itself is no step
 
     typed = QStringLiteral("\n  Hello\nworld \n");
     const int changes = documentChanges;
@@ -64,7 +64,7 @@ TEST_F(LiveTextTest, APressWithTheTextToolOpensAFieldAndReturnKeepsTheText)
     EXPECT_EQ(text.geometry.asPoint()->point, QPointF(120, 80));
     EXPECT_EQ(text.style.fontSize, 30);
     EXPECT_EQ(text.style.strokeColor, RGBAColor::blueColor());
-    EXPECT_EQ(canvas.selectedID(), text.id);
+    EXPECT_EQ(canvas.selection().primary(), text.id);
     EXPECT_EQ(canvas.undoStack().pastCount(), 1);
     EXPECT_EQ(documentChanges, changes + 1);
 }
@@ -158,7 +158,7 @@ TEST_F(LiveTextTest, BadgesAreRelabelledByADoubleClickAwayFromTheirLeader)
     typed = QString();
     canvas.commitTextEditing();
     EXPECT_EQ(textOf(0), QStringLiteral("1"));
-    EXPECT_EQ(canvas.selectedID(), canvas.document().elements[0].id);
+    EXPECT_EQ(canvas.selection().primary(), canvas.document().elements[0].id);
     EXPECT_EQ(canvas.undoStack().pastCount(), 2);
 
     canvas.press({200, 200}, 2, {});
@@ -192,7 +192,7 @@ TEST_F(LiveTextTest, ADoubleClickWithTheTextToolEditsTheTextUnderIt)
 
 TEST_F(LiveTextTest, ThePendingTextSizeMakesTheElementButNotTheField)
 {
-    canvas.setPendingSize(LiveAnnotationTool::text, 40);
+    canvas.sizes().setPending(LiveAnnotationTool::text, 40);
     stroke(LiveAnnotationTool::text, {{100, 100}});
     EXPECT_EQ(canvas.textEditing()->fontSize, 18);
     typed = QStringLiteral("Big");

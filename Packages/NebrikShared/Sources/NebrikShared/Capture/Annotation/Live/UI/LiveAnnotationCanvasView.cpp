@@ -36,15 +36,15 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Sc
     setFocusPolicy(Qt::ClickFocus);
     m_logic.onRedraw = [this] { update(); };
     wireField();
-    m_logic.onTimerChange = [this](LiveCanvasTimer timer, bool running) { runTimer(timer, running); };
+    m_logic.timers().onChange = [this](LiveCanvasTimer timer, bool running) { runTimer(timer, running); };
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         const auto timer = LiveCanvasTimer(i);
         m_timers[i].setTimerType(Qt::PreciseTimer);
-        m_timers[i].setInterval(int(std::lround(LiveCanvasLogic::timerInterval(timer) * 1000)));
+        m_timers[i].setInterval(int(std::lround(LiveCanvasTimers::interval(timer) * 1000)));
         connect(&m_timers[i], &QTimer::timeout, this, [this, timer] {
             switch (timer) {
             case LiveCanvasTimer::expiry: m_logic.tickExpiry(); break;
-            case LiveCanvasTimer::laser: m_logic.tickLaser(); break;
+            case LiveCanvasTimer::laser: m_logic.laser().tick(); break;
             case LiveCanvasTimer::bendAnimation: m_logic.stepDraftCurveAnimation(); break;
             }
         });
@@ -57,7 +57,7 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView()
     for (QTimer& timer : m_timers)
         timer.stop();
     m_logic.onRedraw = nullptr;
-    m_logic.onTimerChange = nullptr;
+    m_logic.timers().onChange = nullptr;
     m_logic.onTextEditingChange = nullptr;
     m_logic.onHostAction = nullptr;
     m_logic.typedText = nullptr;
@@ -87,7 +87,7 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
             painter.drawRect(m_field->textBox().adjusted(-1, -1, 1, 1));
         }
     }
-    m_logic.paintSizeHint(painter);
+    m_logic.sizes().paintHint(painter, m_logic.tool, m_logic.currentColor().toQColor());
     if (m_chromeCursor && m_cursors && rect().contains(m_pointer.toPoint())) {
         const AnnotationCanvasCursors::Image image = m_cursors->image(*m_chromeCursor);
         painter.drawPixmap(m_pointer - image.hotSpot, image.pixmap);
@@ -187,8 +187,7 @@ bool LiveAnnotationCanvasView::pressIsOnField(QPointF point) const
         return false;
     const QRectF box = m_field->textBox();
     const int lines = std::max(int(m_field->lines().size()), 1);
-    const QRectF frame =
-        LiveCanvasLogic::textFieldFrame(*editing, box.width(), lines, m_field->fontSize(), box.height() / lines);
+    const QRectF frame = LiveTextField::frame(*editing, box.width(), lines, m_field->fontSize(), box.height() / lines);
     return frame.contains(point) || m_field->hitsTextBand(point);
 }
 

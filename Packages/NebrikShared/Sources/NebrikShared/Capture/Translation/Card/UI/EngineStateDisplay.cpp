@@ -46,7 +46,7 @@ EngineStateDisplay::EngineStateDisplay(TranslationResultModel& model, QWidget* p
 bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
 {
     m_id = id;
-    const std::optional<Model::EngineStatus> status = m_model.status(id);
+    const std::optional<Model::EngineStatus> status = m_model.runs().status(id);
     QString message;
     QColor color = theme.fgSecondary();
     bool download = false, targets = false, running = false;

@@ -212,7 +212,7 @@ void TranslationColumn::refreshTabs()
             m_strip->insertWidget(index, tab);
         }
         const QString name = engine.displayName(localized);
-        const bool ready = m_model.isEngineReady(engine);
+        const bool ready = m_model.services().isEngineReady(engine);
         tab->setState(name, engine.id == m_model.selectedProviderID(), ready, m_model.hasResult(engine.id), m_theme);
         tab->setToolTip(ready ? L("translate.card.tab.help", name) : L("translate.provider.notReady", name));
     }
@@ -224,7 +224,7 @@ void TranslationColumn::refresh(const PanelTheme& theme)
     setPanelColor(theme.backgroundSecondary());
     refreshTabs();
     const QString id = m_model.selectedProviderID();
-    const bool recognizing = m_model.phase() == Model::Phase::recognizing;
+    const bool recognizing = m_model.state().phase == Model::Phase::recognizing;
     m_recognizingRow->setVisible(recognizing);
     m_recognizing->setVisible(recognizing);
     if (m_recognizingSpinner)
@@ -236,17 +236,20 @@ void TranslationColumn::refresh(const PanelTheme& theme)
     const bool editor = !recognizing && !state;
     m_editor->setVisible(editor);
     m_editor->show(m_model.draft(id), m_model.fontSize(),
-                   m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
-                                                          : L("translate.card.translationPlaceholder"),
+                   m_model.state().phase == Model::Phase::empty ? L("translate.card.emptyHint")
+                                                                : L("translate.card.translationPlaceholder"),
                    theme);
 
-    const bool entry = editor && m_model.targetDictionary().has_value();
-    m_dictionary->display(
-        {entry ? m_model.targetDictionary() : std::nullopt, theme, m_model.currentTarget(), false, {}});
+    const bool entry = editor && m_model.dictionaries().entry(TranslationCardDictionary::Side::target).has_value();
+    m_dictionary->display({entry ? m_model.dictionaries().entry(TranslationCardDictionary::Side::target) : std::nullopt,
+                           theme,
+                           m_model.currentTarget(),
+                           false,
+                           {}});
     const bool shown = entry && m_dictionary->isVisibleTo(this);
     m_editor->setMaximumHeight(shown ? 64 : QWIDGETSIZE_MAX);
 
-    m_actions->refresh(m_model.copied() == Model::CopiedColumn::translation, theme);
+    m_actions->refresh(m_model.copyMarks().column() == Model::CopiedColumn::translation, theme);
     updateActions();
     update();
 }

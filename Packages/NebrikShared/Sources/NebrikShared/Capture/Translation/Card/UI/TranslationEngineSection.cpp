@@ -116,7 +116,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     Q_UNUSED(count);
     setPanelColor(theme.backgroundSecondary());
     m_grip->setIndex(index);
-    const bool open = m_model.isExpanded(m_id);
+    const bool open = m_model.runs().isExpanded(m_id);
     m_chevron->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     m_chevron->setColor(theme.fgSecondary());
     m_name->setText(engine.displayName([](const QString& key) { return L(key); }));
@@ -129,7 +129,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.line().name(QColor::HexArgb)));
 
     const QColor orange(0xff, 0x95, 0x00);
-    const std::optional<Model::EngineStatus> status = m_model.status(m_id);
+    const std::optional<Model::EngineStatus> status = m_model.runs().status(m_id);
     if (!status || std::holds_alternative<Model::Idle>(*status))
         m_badge->showNothing();
     else if (std::holds_alternative<Model::Running>(*status))
@@ -154,14 +154,18 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
         m_state->setMinimumHeight(0);
     m_editor->setVisible(showsEditor);
     m_editor->show(draft, m_model.fontSize(),
-                   m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
-                                                          : L("translate.card.translationPlaceholder"),
+                   m_model.state().phase == Model::Phase::empty ? L("translate.card.emptyHint")
+                                                                : L("translate.card.translationPlaceholder"),
                    theme);
-    m_actions->refresh(m_model.copiedEngineID() == m_id, theme);
+    m_actions->refresh(m_model.copyMarks().engine() == m_id, theme);
     m_actions->setVisible(showsEditor);
-    const bool entry = showsEditor && index == 0 && m_model.targetDictionary().has_value();
-    m_dictionary->display(
-        {entry ? m_model.targetDictionary() : std::nullopt, theme, m_model.currentTarget(), false, {}});
+    const bool entry =
+        showsEditor && index == 0 && m_model.dictionaries().entry(TranslationCardDictionary::Side::target).has_value();
+    m_dictionary->display({entry ? m_model.dictionaries().entry(TranslationCardDictionary::Side::target) : std::nullopt,
+                           theme,
+                           m_model.currentTarget(),
+                           false,
+                           {}});
     updateActions();
     update();
 }

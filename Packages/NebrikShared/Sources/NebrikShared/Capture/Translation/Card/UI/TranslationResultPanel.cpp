@@ -41,19 +41,22 @@ TranslationResultPanel::TranslationResultPanel(TranslationResultModel& model, Pl
     m_view->onDragStart = [this](QPointF press) { beginMove(press); };
     m_view->grip()->onPress = [this] { m_gripStart = frame(); };
     m_view->grip()->onDrag = [this](QSizeF delta) {
-        if (const std::optional<bool> scrolls = m_sizing.resize(delta, m_gripStart, m_model.layout()))
+        if (const std::optional<bool> scrolls = m_sizing.resize(delta, m_gripStart, m_model.state().layout))
             m_model.setContentScrolls(*scrolls);
     };
-    m_view->grip()->onRelease = [this] { m_sizing.persistUserSize(m_model.layout()); };
-    connect(&m_model, &TranslationResultModel::layoutChanged, this, &TranslationResultPanel::applyLayoutChange);
+    m_view->grip()->onRelease = [this] { m_sizing.persistUserSize(m_model.state().layout); };
+    connect(&m_model, &TranslationResultModel::changed, this, [this](TranslationResultModel::Field field) {
+        if (field == TranslationResultModel::Field::layout)
+            applyLayoutChange();
+    });
     // A stacked card that stopped growing while busy shrinks to its content after.
     connect(&m_model, &TranslationResultModel::statusesChanged, this, [this] {
         if (m_sizing.lastContentHeight() > 0)
             fit(m_sizing.lastContentHeight());
     });
 
-    const QSizeF size =
-        TranslationCardSizing::initialSize(TranslationPreferences::cardSize(), model.layout(), m_sizing.visibleFrame());
+    const QSizeF size = TranslationCardSizing::initialSize(TranslationPreferences::cardSize(), model.state().layout,
+                                                           m_sizing.visibleFrame());
     resize(size.toSize());
     qApp->installEventFilter(this);
 }
@@ -126,8 +129,8 @@ void TranslationResultPanel::stopListeningForPinch()
 
 TranslationCardSizing::CardState TranslationResultPanel::state() const
 {
-    return {m_model.layout(),
-            m_model.phase() == TranslationResultModel::Phase::recognizing || m_model.isTranslatingAnything()};
+    return {m_model.state().layout,
+            m_model.state().phase == TranslationResultModel::Phase::recognizing || m_model.isTranslatingAnything()};
 }
 
 void TranslationResultPanel::fit(double contentHeight)

@@ -88,9 +88,9 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     headerRow->addWidget(m_keepButton);
     root->addWidget(header);
     connect(m_layoutButton, &QAbstractButton::clicked, this,
-            [this] { m_model.setLayout(NebrikCore::CardLayout::toggled(m_model.layout())); });
+            [this] { m_model.setLayout(NebrikCore::CardLayout::toggled(m_model.state().layout)); });
     connect(m_keepButton, &QAbstractButton::clicked, this,
-            [this] { m_model.setKeptOnScreen(!m_model.isKeptOnScreen()); });
+            [this] { m_model.setKeptOnScreen(!m_model.state().isKeptOnScreen); });
     m_menu = new QMenu(this);
     connect(m_languageButton, &QAbstractButton::clicked, this,
             [this] { languageMenu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height()))); });
@@ -208,15 +208,9 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_grip = new CardResizeGrip(this);
     m_grip->raise();
 
-    for (auto signal :
-         {&Model::phaseChanged,           &Model::elapsedSecondsChanged,    &Model::copiedChanged,
-          &Model::copiedEngineIDChanged,  &Model::keptOnScreenChanged,      &Model::sourceDraftChanged,
-          &Model::dictionaryChanged,      &Model::targetDictionaryChanged,  &Model::layoutChanged,
-          &Model::fontSizeChanged,        &Model::outputsChanged,           &Model::expandedChanged,
-          &Model::draftsChanged,          &Model::statusesChanged,          &Model::selectedProviderIDChanged,
-          &Model::pairLabelChanged,       &Model::showsLanguageHintChanged, &Model::providersChanged,
-          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged,  &Model::contentScrollsChanged})
-        connect(&m_model, signal, this, &TranslationResultView::refresh);
+    // Every published change rebuilds what the card shows.
+    connect(&m_model, &Model::changed, this, &TranslationResultView::refresh);
+    connect(&m_model, &Model::statusesChanged, this, &TranslationResultView::refresh);
     refresh();
 }
 
@@ -239,7 +233,7 @@ QString TranslationResultView::headerTitle() const
 
 QColor TranslationResultView::borderColor() const
 {
-    if (!m_model.isKeptOnScreen())
+    if (!m_model.state().isKeptOnScreen)
         return m_theme.stroke();
     QColor accent = m_theme.accent();
     accent.setAlphaF(0.6);
@@ -283,10 +277,10 @@ void TranslationResultView::refresh()
     m_title->setPalette(text);
     m_icon->setColor(m_theme.fgSecondary());
 
-    const bool vertical = m_model.layout() == TranslationCardLayout::vertical;
-    m_layoutButton->setSymbol(NebrikCore::CardLayout::switchSymbol(m_model.layout()));
-    m_layoutButton->setToolTip(L(NebrikCore::CardLayout::switchTooltipKey(m_model.layout())));
-    const bool kept = m_model.isKeptOnScreen();
+    const bool vertical = m_model.state().layout == TranslationCardLayout::vertical;
+    m_layoutButton->setSymbol(NebrikCore::CardLayout::switchSymbol(m_model.state().layout));
+    m_layoutButton->setToolTip(L(NebrikCore::CardLayout::switchTooltipKey(m_model.state().layout)));
+    const bool kept = m_model.state().isKeptOnScreen;
     m_keepButton->setSymbol(kept ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_keepButton->setTint(kept ? std::optional<QColor>(m_theme.vividAccent()) : std::nullopt);
     m_keepButton->setToolTip(kept ? L("translate.card.unkeep") : L("translate.card.keep"));
@@ -295,7 +289,7 @@ void TranslationResultView::refresh()
     for (CardSymbolButton* button : {m_layoutButton, m_languageButton, m_keepButton})
         button->setColors(m_theme.fgSecondary(), m_theme.fgPrimary(), hoverFill);
 
-    m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
+    m_hint->setVisible(m_model.state().showsLanguageHint() && m_model.state().phase == Model::Phase::ready);
     m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
     m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }"
                                          "QToolButton::menu-indicator { image: none; width: 0; }")
@@ -305,12 +299,12 @@ void TranslationResultView::refresh()
     m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
                                        .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
     m_source->show(m_model.sourceDraft(), m_model.fontSize(), L("translate.card.sourcePlaceholder"), m_theme);
-    m_sourceActions->refresh(m_model.copied() == Model::CopiedColumn::source, m_theme);
+    m_sourceActions->refresh(m_model.copyMarks().column() == Model::CopiedColumn::source, m_theme);
     updateSourceActions();
 
     m_sourceTitle->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name(QColor::HexArgb)));
     m_edited->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.accent().name(QColor::HexArgb)));
-    m_edited->setVisible(m_model.sourceWasEdited());
+    m_edited->setVisible(m_model.state().sourceWasEdited);
     refreshSourceDictionary(vertical);
 
     m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -342,26 +336,28 @@ CardSymbolButton* TranslationResultView::sourceCopy() const
 
 CardDictionaryBlock* TranslationResultView::sourceDictionary() const
 {
-    return m_model.layout() == TranslationCardLayout::vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
+    return m_model.state().layout == TranslationCardLayout::vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
 }
 
 void TranslationResultView::refreshSourceDictionary(bool vertical)
 {
-    const std::optional<NebrikCore::DictionaryEntry>& entry = m_model.dictionary();
+    const std::optional<NebrikCore::DictionaryEntry>& entry =
+        m_model.dictionaries().entry(TranslationCardDictionary::Side::source);
     std::function<void()> request;
-    if (entry && !entry->isBilingual() && m_model.isAnyEngineReady())
+    if (entry && !entry->isBilingual() && m_model.services().isAnyEngineReady())
         request = [this] { m_model.requestBilingualDictionary(); };
-    const std::optional<QString> detected = m_model.lastPair() ? m_model.lastPair()->source : std::optional<QString>();
+    const std::optional<QString> detected =
+        m_model.state().lastPair ? m_model.state().lastPair->source : std::optional<QString>();
     CardDictionaryBlock* shown = vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
     CardDictionaryBlock* other = vertical ? m_sourceDictionaryScrolled : m_sourceDictionary;
     other->display({});
-    shown->display({entry, m_theme, detected, m_model.isLoadingBilingual(), std::move(request)});
+    shown->display({entry, m_theme, detected, m_model.dictionaries().isLoadingBilingual(), std::move(request)});
     applySourceHeight();
 }
 
 void TranslationResultView::applySourceHeight()
 {
-    if (m_model.layout() == TranslationCardLayout::vertical) {
+    if (m_model.state().layout == TranslationCardLayout::vertical) {
         // Nothing measured yet (0) gives the least height.
         m_source->setFixedHeight(std::clamp(m_sourceHeight, sourceMinimumHeight, sourceMaximumHeight));
         return;
@@ -374,7 +370,7 @@ void TranslationResultView::applySourceHeight()
 
 int TranslationResultView::trailingPadding() const
 {
-    if (m_model.layout() != TranslationCardLayout::vertical || !m_model.contentScrolls())
+    if (m_model.state().layout != TranslationCardLayout::vertical || !m_model.contentScrolls())
         return 0;
     // A scroll bar that floats over the content needs room kept for it; a
     // permanent one takes its room beside the viewport itself.
@@ -443,7 +439,7 @@ void TranslationResultView::commitReorder(int from, int to)
 {
     TranslationPreferences::setProviders(
         NebrikCore::TranslationProviderList::moved(TranslationPreferences::providers(), from, to));
-    Q_EMIT m_model.providersChanged();
+    Q_EMIT m_model.changed(Model::Field::providers);
 }
 
 int TranslationResultView::contentHeight() const
@@ -461,7 +457,7 @@ void TranslationResultView::reportHeight()
     // Measured after the layout settles, and outside the current update.
     QTimer::singleShot(0, this, [this] {
         m_heightPosted = false;
-        if (m_model.layout() != TranslationCardLayout::vertical)
+        if (m_model.state().layout != TranslationCardLayout::vertical)
             return;
         // Nested layouts settle first, so the measure is the new one.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

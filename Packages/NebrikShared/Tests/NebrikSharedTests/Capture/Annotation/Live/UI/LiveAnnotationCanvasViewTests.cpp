@@ -112,12 +112,12 @@ TEST_F(LiveCanvasViewTest, WheelNotchesAreLinesAndTrackpadsArePrecise)
         QApplication::sendEvent(canvas, &event);
     };
     wheel({}, {0, 120});
-    EXPECT_EQ(*canvas->logic().pendingSize(LiveAnnotationTool::pen), 5);
+    EXPECT_EQ(*canvas->logic().sizes().pendingSize(LiveAnnotationTool::pen), 5);
     wheel({}, {0, -240}, Qt::ShiftModifier);
-    EXPECT_EQ(*canvas->logic().pendingSize(LiveAnnotationTool::pen), 1);
+    EXPECT_EQ(*canvas->logic().sizes().pendingSize(LiveAnnotationTool::pen), 1);
     wheel({0, 30}, {0, 120});  // the pixels win
-    EXPECT_DOUBLE_EQ(*canvas->logic().pendingSize(LiveAnnotationTool::pen), 4);
+    EXPECT_DOUBLE_EQ(*canvas->logic().sizes().pendingSize(LiveAnnotationTool::pen), 4);
     canvas->logic().drawingEnabled = false;
     wheel({}, {0, 120});
-    EXPECT_DOUBLE_EQ(*canvas->logic().pendingSize(LiveAnnotationTool::pen), 4);
+    EXPECT_DOUBLE_EQ(*canvas->logic().sizes().pendingSize(LiveAnnotationTool::pen), 4);
 }

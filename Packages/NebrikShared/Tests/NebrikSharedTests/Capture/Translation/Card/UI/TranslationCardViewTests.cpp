@@ -82,7 +82,7 @@ TEST_F(TranslationCardViewTest, LayoutAndKeepButtonsAndTheBorder)
     EXPECT_EQ(view->layoutButton()->symbol(), "rectangle.split.2x1");
     EXPECT_EQ(view->layoutButton()->toolTip(), L("translate.card.layout.horizontal"));
     view->layoutButton()->click();
-    EXPECT_EQ(model->layout(), NebrikCore::TranslationCardLayout::horizontal);
+    EXPECT_EQ(model->state().layout, NebrikCore::TranslationCardLayout::horizontal);
     EXPECT_EQ(TranslationPreferences::cardLayout(), NebrikCore::TranslationCardLayout::horizontal);
     EXPECT_EQ(view->layoutButton()->symbol(), "rectangle.split.1x2");
 
@@ -91,7 +91,7 @@ TEST_F(TranslationCardViewTest, LayoutAndKeepButtonsAndTheBorder)
     EXPECT_EQ(view->borderColor(), theme.stroke());
     EXPECT_EQ(view->keepButton()->symbol(), "pin");
     view->keepButton()->click();
-    EXPECT_TRUE(model->isKeptOnScreen());
+    EXPECT_TRUE(model->state().isKeptOnScreen);
     EXPECT_EQ(view->keepButton()->symbol(), "pin.fill");
     EXPECT_EQ(view->keepButton()->tint(), theme.vividAccent());
     EXPECT_EQ(view->keepButton()->toolTip(), L("translate.card.unkeep"));
@@ -125,7 +125,7 @@ TEST_F(TranslationCardViewTest, TheLanguageMenuOffersTwentyLanguagesAndTheDefaul
 
 TEST_F(TranslationCardViewTest, TheHintRowShowsOnlyWhenReady)
 {
-    ASSERT_TRUE(model->showsLanguageHint());
+    ASSERT_TRUE(model->state().showsLanguageHint());
     model->start();
     EXPECT_TRUE(view->hintButton()->isHidden());
     fake.recognitions.takeLast()(Fake::blocks({"Hola"}));

@@ -195,7 +195,7 @@ TEST_F(TranslationColumnTest, TabsChooseTheEngineAndMarkResults)
 TEST_F(TranslationColumnTest, WithoutEnginesTheStripHoldsOnlyTheDragArea)
 {
     fake.engines.clear();
-    model->providersChanged();
+    model->changed(Model::Field::providers);
     EXPECT_TRUE(column->tabs().isEmpty());
     EXPECT_FALSE(column->dragStrip()->isHidden());
 }
