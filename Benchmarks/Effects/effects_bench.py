@@ -12,6 +12,7 @@ figures of the two are paired (Benchmarks/paired.py).
 Usage (inside scripts/test-desktop): effects_bench.py BUILD [SECONDS] [ROUNDS] [REFERENCE]"""
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -121,6 +122,7 @@ def run(harness_path, with_effects):
     after = sample()
     harness.terminate()
     harness.wait()
+    shutil.rmtree(work, ignore_errors=True)
     return {
         "harness": (after[0] - before[0]) / elapsed * 100,
         "main_ms_per_tick": (after[1] - before[1]) * 1000 / (elapsed * rate),
