@@ -6,9 +6,13 @@ across it, beside the same sweep with the harness and no effect (the
 reference), in turns. Reports the harness's CPU (goal <= 15 % of one core),
 its main thread's time per tick (goal <= 2 ms), picom's CPU and the X
 server's (which blends for picom's xrender backend).
-Usage (inside scripts/test-desktop): effects_bench.py BUILD [SECONDS] [ROUNDS]"""
+With REFERENCE (another build's harness, or its build folder), each turn runs
+both sweeps under both harnesses, the builds in alternating order, and the
+figures of the two are paired (Benchmarks/paired.py).
+Usage (inside scripts/test-desktop): effects_bench.py BUILD [SECONDS] [ROUNDS] [REFERENCE]"""
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -16,11 +20,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Recording"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from bench_desktop import read_json_lines  # noqa: E402
+import paired  # noqa: E402
 
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+reference = paired.harness_of(sys.argv[4]) if len(sys.argv) > 4 and sys.argv[4] else None
 display = os.environ["DISPLAY"]
 tick = os.sysconf("SC_CLK_TCK")
 rate = 60
@@ -82,11 +89,11 @@ def sweep_command():
     return command
 
 
-def run(with_effects):
+def run(harness_path, with_effects):
     work = tempfile.mkdtemp(prefix="effects-bench-")
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
                XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache")
-    arguments = [f"{build}/Packages/NebrikShared/stikto-capture-harness", "--save-folder", f"{work}/saved"]
+    arguments = [harness_path, "--save-folder", f"{work}/saved"]
     if with_effects:
         arguments += ["--default", "recording.effects.spotlight=true",
                       "--default", "recording.effects.dimSpotlight=true"]
@@ -115,6 +122,7 @@ def run(with_effects):
     after = sample()
     harness.terminate()
     harness.wait()
+    shutil.rmtree(work, ignore_errors=True)
     return {
         "harness": (after[0] - before[0]) / elapsed * 100,
         "main_ms_per_tick": (after[1] - before[1]) * 1000 / (elapsed * rate),
@@ -123,10 +131,22 @@ def run(with_effects):
     }
 
 
+harness = f"{build}/Packages/NebrikShared/stikto-capture-harness"
 results = {"reference": [], "effects": []}
-for _ in range(rounds):
-    results["reference"].append(run(False))
-    results["effects"].append(run(True))
+turns = paired.Turns()
+for turn in range(rounds):
+    for side in paired.order(turn) if reference else (paired.THIS,):
+        plain = run(harness if side == paired.THIS else reference, False)
+        effects = run(harness if side == paired.THIS else reference, True)
+        if side == paired.THIS:
+            results["reference"].append(plain)
+            results["effects"].append(effects)
+        turns.add(side, {"no effect: harness CPU (%)": plain["harness"],
+                         "no effect: main ms per tick": plain["main_ms_per_tick"],
+                         "spotlights: harness CPU (%)": effects["harness"],
+                         "spotlights: main ms per tick": effects["main_ms_per_tick"],
+                         "spotlights: picom CPU (%)": effects["picom"],
+                         "spotlights: X server CPU (%)": effects["xserver"]})
 
 print(f"pointer swept at {rate} Hz for {seconds:g} s over a 1920x1080 desktop with picom; "
       f"medians of {rounds} turns")
@@ -138,3 +158,5 @@ for name, label in (("reference", "no effect (reference)"),
           f"{statistics.median(r['main_ms_per_tick'] for r in rows):13.3f} "
           f"{statistics.median(r['picom'] for r in rows):9.1f}% "
           f"{statistics.median(r['xserver'] for r in rows):12.1f}%")
+if reference:
+    turns.report(f"the same sweeps, {seconds:g} s each", reference)
