@@ -7,6 +7,10 @@
 #include "TestSupport/FakeFileManager.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -37,36 +41,39 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     TestSupport::takeScreenshot("recording-countdown");
     // It counts down to 1, the digit with an upright stem down its middle: a
     // long unbroken run of lit rows there, where the 3 it began with crosses
-    // the middle in short bars. Grabs while the disc shows, until it goes.
-    const QRect digit(disc.center() - QPoint(3, 30), QSize(7, 60));
-    const auto stem = [&](const QImage& screen) {
+    // the middle in short bars. The disc is grabbed here, in this process, as
+    // often as the grabs come until it goes: a second of 1 is seen however
+    // loaded the machine (a grab by ImageMagick can take longer than that).
+    const auto stem = [&](const QImage& grab, QPoint origin) {
+        const QRect digit(disc.center() - QPoint(3, 30) - origin, QSize(7, 60));
         int run = 0, longest = 0;
         for (int y = digit.top(); y <= digit.bottom(); ++y) {
             bool lit = false;
             for (int x = digit.left(); x <= digit.right(); ++x)
-                lit = lit || screen.pixelColor(x, y).lightness() > 200;
+                lit = lit || grab.pixelColor(x, y).lightness() > 200;
             run = lit ? run + 1 : 0;
             longest = std::max(longest, run);
         }
         return longest;
     };
-    QList<std::pair<int, QString>> grabs{{stem(screen), dir.path() + "/countdown.png"}};
-    for (int grab = 0; grab < 100; ++grab) {
-        const QString path = grabRoot(dir.path(), QStringLiteral("countdown-%1.png").arg(grab));
-        const QImage grabbed(path);
-        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
+    const int three = stem(screen, {});
+    QStringList seen{QString::number(three)};
+    QImage one;
+    QElapsedTimer counting;
+    counting.start();
+    while (counting.elapsed() < kRecordingTimeoutMs) {
+        const QImage grabbed =
+            QGuiApplication::primaryScreen()->grabWindow(0, disc.x(), disc.y(), disc.width(), disc.height()).toImage();
+        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38) - disc.topLeft()).blue() >= 45)
             break;
-        grabs.append({stem(grabbed), path});
+        const int longest = stem(grabbed, disc.topLeft());
+        if (seen.last() != QString::number(longest))
+            seen << QString::number(longest);
+        if (longest > 2 * three)
+            one = grabbed;
     }
-    QStringList seen;
-    for (const auto& [longest, path] : grabs)
-        seen << QString::number(longest);
-    const int three = grabs.first().first;
-    const auto one = std::find_if(grabs.crbegin(), grabs.crend(), [&](const auto& g) { return g.first > 2 * three; });
-    ASSERT_NE(one, grabs.crend()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
-    const QString oneShot = TestSupport::screenshotDir() + "/recording-countdown-1.png";
-    QFile::remove(oneShot);
-    QFile::copy(one->second, oneShot);
+    ASSERT_FALSE(one.isNull()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
+    one.save(TestSupport::screenshotDir() + "/recording-countdown-1.png");
 
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);
@@ -86,10 +93,19 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     ASSERT_TRUE(click(rectOf(controls.value("pause")).center()));
     const auto paused = waitForState(harness, id, "paused");
     ASSERT_TRUE(paused);
-    const QString shot = grabRoot(dir.path(), "paused.png");
-    const QColor corner = QImage(shot).pixelColor(brackets->topLeft() + QPoint(6, 6));
-    EXPECT_GT(corner.green(), 100) << "orange, not red: " << corner.name().toStdString();
-    EXPECT_GT(corner.red(), 200);
+    // Once the brackets are drawn again.
+    const QPoint cornerAt = brackets->topLeft() + QPoint(6, 6);
+    QColor corner;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            corner = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, cornerAt.x(), cornerAt.y(), 1, 1)
+                         .toImage()
+                         .pixelColor(0, 0);
+            return corner.green() > 100 && corner.red() > 200;
+        },
+        kRecordingTimeoutMs))
+        << "orange, not red: " << corner.name().toStdString();
     TestSupport::takeScreenshot("recording-paused");
     const double heldAt = paused->value("elapsed").toDouble();
     const int ticks = harness.events("tick", id).size();
@@ -115,7 +131,12 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     ASSERT_TRUE(toast);
     EXPECT_TRUE(QRegularExpression(" · \\d+:\\d\\d$").match(toast->value("text").toString()).hasMatch())
         << toast->value("text").toString().toStdString();
-    EXPECT_FALSE(windowGeometry({"-name", "recording bar"})) << "the bar is gone";
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] {
+            return !windowGeometry({"-name", "recording bar"});
+        },
+        kRecordingTimeoutMs))
+        << "the bar is gone";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, kRecordingTimeoutMs));
     EXPECT_EQ(fileManager.calls.first().value(0).toStringList(),
               QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
@@ -182,20 +203,22 @@ TEST_F(RecordingControllerScenario, AGIFWithPinShowsItsProgressThenIsDeliveredAn
     ASSERT_TRUE(callHarness("Stop").ok);
 
     // The progress panel, centred on the pointer's monitor 120 px above the
-    // bottom of its work area, while the GIF is made.
+    // bottom of its work area, while the GIF is made. All of it is read from
+    // the look that found it, before anything slow: the panel goes once the
+    // GIF is written, which may be soon.
     const QStringList progress{"-name", "Making GIF…"};
-    std::optional<QRect> panel;
+    std::optional<QString> panel;
     ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return (panel = windowGeometry(progress)).has_value(); }, kRecordingTimeoutMs));
-    TestSupport::takeScreenshot("recording-gif-progress");
+        TestSupport::waitUntil([&] { return (panel = windowInfo(progress)).has_value(); }, kRecordingTimeoutMs));
     EXPECT_TRUE(harness.events("result", id).isEmpty()) << "shown before the file comes";
-    const QRect screen = *windowGeometry({"-root"});
-    EXPECT_NEAR(panel->center().x(), screen.center().x(), 1);
-    EXPECT_EQ(panel->bottom() + 1, screen.bottom() + 1 - 120);
     // Passive chrome: never managed, never focused.
-    EXPECT_TRUE(run("xwininfo", progress).out.contains("Override Redirect State: yes"));
+    EXPECT_TRUE(panel->contains("Override Redirect State: yes")) << panel->toStdString();
     const QString input = run("xprop", {"-name", "Making GIF…", "WM_HINTS"}).out;
     EXPECT_FALSE(input.contains("Client accepts input or input focus: True")) << input.toStdString();
+    const QRect screen = *windowGeometry({"-root"});
+    EXPECT_NEAR(geometryOf(*panel).center().x(), screen.center().x(), 1);
+    EXPECT_EQ(geometryOf(*panel).bottom() + 1, screen.bottom() + 1 - 120);
+    TestSupport::takeScreenshot("recording-gif-progress");
 
     const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
