@@ -7,7 +7,6 @@
 #include "TestSupport/FakeFileManager.h"
 
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -41,39 +40,36 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     TestSupport::takeScreenshot("recording-countdown");
     // It counts down to 1, the digit with an upright stem down its middle: a
     // long unbroken run of lit rows there, where the 3 it began with crosses
-    // the middle in short bars. The disc is grabbed here, in this process, as
-    // often as the grabs come until it goes: a second of 1 is seen however
-    // loaded the machine (a grab by ImageMagick can take longer than that).
-    const auto stem = [&](const QImage& grab, QPoint origin) {
-        const QRect digit(disc.center() - QPoint(3, 30) - origin, QSize(7, 60));
+    // the middle in short bars. Grabs while the disc shows, until it goes.
+    const QRect digit(disc.center() - QPoint(3, 30), QSize(7, 60));
+    const auto stem = [&](const QImage& screen) {
         int run = 0, longest = 0;
         for (int y = digit.top(); y <= digit.bottom(); ++y) {
             bool lit = false;
             for (int x = digit.left(); x <= digit.right(); ++x)
-                lit = lit || grab.pixelColor(x, y).lightness() > 200;
+                lit = lit || screen.pixelColor(x, y).lightness() > 200;
             run = lit ? run + 1 : 0;
             longest = std::max(longest, run);
         }
         return longest;
     };
-    const int three = stem(screen, {});
-    QStringList seen{QString::number(three)};
-    QImage one;
-    QElapsedTimer counting;
-    counting.start();
-    while (counting.elapsed() < kRecordingTimeoutMs) {
-        const QImage grabbed =
-            QGuiApplication::primaryScreen()->grabWindow(0, disc.x(), disc.y(), disc.width(), disc.height()).toImage();
-        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38) - disc.topLeft()).blue() >= 45)
+    QList<std::pair<int, QString>> grabs{{stem(screen), dir.path() + "/countdown.png"}};
+    for (int grab = 0; grab < 100; ++grab) {
+        const QString path = grabRoot(dir.path(), QStringLiteral("countdown-%1.png").arg(grab));
+        const QImage grabbed(path);
+        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
             break;
-        const int longest = stem(grabbed, disc.topLeft());
-        if (seen.last() != QString::number(longest))
-            seen << QString::number(longest);
-        if (longest > 2 * three)
-            one = grabbed;
+        grabs.append({stem(grabbed), path});
     }
-    ASSERT_FALSE(one.isNull()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
-    one.save(TestSupport::screenshotDir() + "/recording-countdown-1.png");
+    QStringList seen;
+    for (const auto& [longest, path] : grabs)
+        seen << QString::number(longest);
+    const int three = grabs.first().first;
+    const auto one = std::find_if(grabs.crbegin(), grabs.crend(), [&](const auto& g) { return g.first > 2 * three; });
+    ASSERT_NE(one, grabs.crend()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
+    const QString oneShot = TestSupport::screenshotDir() + "/recording-countdown-1.png";
+    QFile::remove(oneShot);
+    QFile::copy(one->second, oneShot);
 
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);
