@@ -119,6 +119,18 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs)
     return true;
 }
 
+double cpuWaitMs(qint64 pid, qint64 tid)
+{
+    const qint64 process = pid != 0 ? pid : qint64(::getpid());
+    const qint64 thread = pid != 0 ? (tid != 0 ? tid : pid) : qint64(::gettid());
+    QFile file(QStringLiteral("/proc/%1/task/%2/schedstat").arg(process).arg(thread));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // Time on a CPU, time waiting for one (both in ns), turns.
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? double(fields[1].toULongLong()) / 1e6 : 0;
+}
+
 int fileMode(const QString& path)
 {
     struct stat st = {};

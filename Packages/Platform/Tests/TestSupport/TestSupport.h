@@ -71,6 +71,11 @@ ProcessResult runServing(const QString& program, const QStringList& args, int ti
 // Spins the event loop until the predicate holds or the timeout passes.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 
+// How long a thread has waited for a CPU so far, in ms (the kernel's schedstat):
+// time a loaded machine adds to whatever the thread does. Without a tid, the
+// process's main thread; pid 0 names the calling thread. 0 when unknown.
+double cpuWaitMs(qint64 pid, qint64 tid = 0);
+
 // The permission bits of a path (not following a final link), -1 when it is missing.
 int fileMode(const QString& path);
 

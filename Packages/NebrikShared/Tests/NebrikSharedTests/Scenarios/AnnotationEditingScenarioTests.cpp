@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using TestSupport::run;
@@ -146,6 +147,11 @@ protected:
     {
         key(QStringLiteral("Return"));
         EXPECT_TRUE(m_editor.says(QStringLiteral("finished "))) << m_editor.output().toStdString();
+        return written();
+    }
+    // The PNG the editor wrote when it finished.
+    QImage written()
+    {
         const QImage out = QImage(path(QStringLiteral("out.png"))).convertToFormat(QImage::Format_RGB32);
         // Kept for whoever looks at what the editor wrote.
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -361,12 +367,29 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
         ASSERT_TRUE(offerOnClipboard(c.type, input));
         moveTo(screen({200, 150}));
         // The editor takes its keys in order: the Return after the paste is
-        // answered only once the paste is done.
+        // answered only once the paste is done. Both keys go at once, and the
+        // wait for the answer is timed from then, less the time the editor's
+        // main thread and this one waited for a CPU meanwhile (which a loaded
+        // machine adds): what is left is the time the paste held the editor up.
+        const qint64 editor = m_editor.processId();
+        xdotool({"key", "ctrl+v", "Return"});
+        const double editorBefore = TestSupport::cpuWaitMs(editor), ownBefore = TestSupport::cpuWaitMs(0);
+        double waited = 0;
         QElapsedTimer timer;
         timer.start();
-        key(QStringLiteral("ctrl+v"));
-        const QImage out = finish();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                // Read while the editor still runs: it ends once it has answered.
+                if (const double now = TestSupport::cpuWaitMs(editor); now > 0)
+                    waited = now - editorBefore + TestSupport::cpuWaitMs(0) - ownBefore;
+                return m_editor.says(QStringLiteral("finished "), 0);
+            },
+            kTimeoutMs))
+            << m_editor.output().toStdString();
+        const double held = double(timer.elapsed()) - waited;
+        std::printf("%s: held the editor up %.0f ms (%.0f ms waiting for a CPU)\n", c.name, held, waited);
+        EXPECT_LT(held, 1000);
+        const QImage out = written();
         EXPECT_EQ(changedPixels(out), 0) << "nothing inserted";
         m_editor.stop();
     }

@@ -31,18 +31,30 @@ inline QPoint cardActionButton(const QRect& place, int i, int count)
     return QPoint(place.x() + (place.width() - width) / 2 + 12 + at * 29, y);
 }
 
-// xwininfo's absolute upper-left corner and size of a window (no frame).
-inline std::optional<QRect> windowGeometry(const QStringList& selector)
+// xwininfo's report of a window; nothing when no window answers the selector.
+inline std::optional<QString> windowInfo(const QStringList& selector)
 {
     const TestSupport::ProcessResult r = TestSupport::run(QStringLiteral("xwininfo"), selector, 20000);
     if (!r.finished || r.exitCode != 0)
         return std::nullopt;
-    const QString text = QString::fromUtf8(r.out);
+    return QString::fromUtf8(r.out);
+}
+
+// The absolute upper-left corner and size (no frame) that a report of xwininfo tells.
+inline QRect geometryOf(const QString& info)
+{
     const auto number = [&](const char* label) {
         const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(text).captured(1).toInt();
+        return re.match(info).captured(1).toInt();
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+// xwininfo's absolute upper-left corner and size of a window (no frame).
+inline std::optional<QRect> windowGeometry(const QStringList& selector)
+{
+    const std::optional<QString> info = windowInfo(selector);
+    return info ? std::optional<QRect>(geometryOf(*info)) : std::nullopt;
 }
 
 // ImageMagick's grab of the whole screen into a file of the folder; its path.

@@ -7,6 +7,9 @@
 #include "TestSupport/FakeFileManager.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -86,10 +89,19 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     ASSERT_TRUE(click(rectOf(controls.value("pause")).center()));
     const auto paused = waitForState(harness, id, "paused");
     ASSERT_TRUE(paused);
-    const QString shot = grabRoot(dir.path(), "paused.png");
-    const QColor corner = QImage(shot).pixelColor(brackets->topLeft() + QPoint(6, 6));
-    EXPECT_GT(corner.green(), 100) << "orange, not red: " << corner.name().toStdString();
-    EXPECT_GT(corner.red(), 200);
+    // Once the brackets are drawn again.
+    const QPoint cornerAt = brackets->topLeft() + QPoint(6, 6);
+    QColor corner;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            corner = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, cornerAt.x(), cornerAt.y(), 1, 1)
+                         .toImage()
+                         .pixelColor(0, 0);
+            return corner.green() > 100 && corner.red() > 200;
+        },
+        kRecordingTimeoutMs))
+        << "orange, not red: " << corner.name().toStdString();
     TestSupport::takeScreenshot("recording-paused");
     const double heldAt = paused->value("elapsed").toDouble();
     const int ticks = harness.events("tick", id).size();
@@ -115,7 +127,12 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     ASSERT_TRUE(toast);
     EXPECT_TRUE(QRegularExpression(" · \\d+:\\d\\d$").match(toast->value("text").toString()).hasMatch())
         << toast->value("text").toString().toStdString();
-    EXPECT_FALSE(windowGeometry({"-name", "recording bar"})) << "the bar is gone";
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] {
+            return !windowGeometry({"-name", "recording bar"});
+        },
+        kRecordingTimeoutMs))
+        << "the bar is gone";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, kRecordingTimeoutMs));
     EXPECT_EQ(fileManager.calls.first().value(0).toStringList(),
               QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
@@ -182,20 +199,22 @@ TEST_F(RecordingControllerScenario, AGIFWithPinShowsItsProgressThenIsDeliveredAn
     ASSERT_TRUE(callHarness("Stop").ok);
 
     // The progress panel, centred on the pointer's monitor 120 px above the
-    // bottom of its work area, while the GIF is made.
+    // bottom of its work area, while the GIF is made. All of it is read from
+    // the look that found it, before anything slow: the panel goes once the
+    // GIF is written, which may be soon.
     const QStringList progress{"-name", "Making GIF…"};
-    std::optional<QRect> panel;
+    std::optional<QString> panel;
     ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return (panel = windowGeometry(progress)).has_value(); }, kRecordingTimeoutMs));
-    TestSupport::takeScreenshot("recording-gif-progress");
+        TestSupport::waitUntil([&] { return (panel = windowInfo(progress)).has_value(); }, kRecordingTimeoutMs));
     EXPECT_TRUE(harness.events("result", id).isEmpty()) << "shown before the file comes";
-    const QRect screen = *windowGeometry({"-root"});
-    EXPECT_NEAR(panel->center().x(), screen.center().x(), 1);
-    EXPECT_EQ(panel->bottom() + 1, screen.bottom() + 1 - 120);
     // Passive chrome: never managed, never focused.
-    EXPECT_TRUE(run("xwininfo", progress).out.contains("Override Redirect State: yes"));
+    EXPECT_TRUE(panel->contains("Override Redirect State: yes")) << panel->toStdString();
     const QString input = run("xprop", {"-name", "Making GIF…", "WM_HINTS"}).out;
     EXPECT_FALSE(input.contains("Client accepts input or input focus: True")) << input.toStdString();
+    const QRect screen = *windowGeometry({"-root"});
+    EXPECT_NEAR(geometryOf(*panel).center().x(), screen.center().x(), 1);
+    EXPECT_EQ(geometryOf(*panel).bottom() + 1, screen.bottom() + 1 - 120);
+    TestSupport::takeScreenshot("recording-gif-progress");
 
     const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);

@@ -46,6 +46,7 @@ public:
         return {};
     }
     QString output() const { return m_output; }
+    qint64 processId() const { return m_process.processId(); }
     // Writes to the program's standard input.
     void write(const QByteArray& bytes)
     {

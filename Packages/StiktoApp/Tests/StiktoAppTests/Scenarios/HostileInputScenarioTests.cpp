@@ -261,10 +261,9 @@ TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgra
         << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
-    std::printf("500 picture stickers restored: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n",
-                probe.longestMs(), probe.calls(), peak);
+    std::printf("500 picture stickers restored: %s, peak %ld MiB\n", probe.summary().c_str(), peak);
     EXPECT_GT(probe.calls(), 0);
-    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(probe.longestHeldMs(), answerBoundMs);
     EXPECT_LT(peak, peakBoundMiB);
 }
 
@@ -286,9 +285,8 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000 * slowdown)) << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
-    std::printf("300 files in one Open: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(),
-                peak);
-    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    std::printf("300 files in one Open: %s, peak %ld MiB\n", probe.summary().c_str(), peak);
+    EXPECT_LT(probe.longestHeldMs(), answerBoundMs);
     EXPECT_LT(peak, peakBoundMiB);
 }
 

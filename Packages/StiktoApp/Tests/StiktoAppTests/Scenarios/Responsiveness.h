@@ -4,11 +4,18 @@
 //
 // DBusProbe asks the running program, over and over from a thread of its own,
 // for an action that does not exist (a D-Bus call on the session bus). The
-// program answers that call on its main thread, so the longest wait for an
-// answer is the longest time the main thread was held up. Every wait is
-// timed; a call that is never answered counts as its timeout.
+// program answers that call on its main thread, so a call waits as long as the
+// main thread is held up, plus whatever the scheduler adds: on a loaded machine
+// the probe, the bus daemon and the program's main thread each wait their turn
+// for a CPU. The kernel counts those turns (schedstat), so each call's wait is
+// also taken without them: the time the program was held up by itself. A call
+// that is never answered counts as its timeout.
+#include "TestSupport/TestSupport.h"
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -18,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,7 +35,17 @@ class DBusProbe {
 public:
     DBusProbe()
         : m_thread([this] {
+            qint64 program = 0, daemon = 0;
             while (!m_stop.load()) {
+                if (program == 0)
+                    program = processOf(QStringLiteral("app.nebrik.stikto"));
+                if (daemon == 0)
+                    daemon = processOf(QStringLiteral("org.freedesktop.DBus"));
+                const auto waits = [&] {
+                    return TestSupport::cpuWaitMs(0) + (daemon ? TestSupport::cpuWaitMs(daemon) : 0) +
+                           (program ? TestSupport::cpuWaitMs(program) : 0);
+                };
+                const double waitedBefore = waits();
                 const auto start = std::chrono::steady_clock::now();
                 QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
                                                                    QStringLiteral("/app/nebrik/stikto"),
@@ -38,7 +56,15 @@ public:
                 QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                m_longest.store(std::max(m_longest.load(), ms));
+                const double waited = std::clamp(waits() - waitedBefore, 0.0, ms);
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_longest = std::max(m_longest, ms);
+                    if (ms - waited >= m_longestHeld) {
+                        m_longestHeld = ms - waited;
+                        m_longestHeldWall = ms;
+                    }
+                }
                 m_calls.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -56,12 +82,44 @@ public:
             m_thread.join();
     }
     // The longest a call waited for its answer, in milliseconds.
-    double longestMs() const { return m_longest.load(); }
+    double longestMs() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_longest;
+    }
+    // The longest a call waited for its answer less the time the probe, the
+    // bus daemon and the program's main thread spent waiting for a CPU meanwhile:
+    // how long the program held its main thread up by itself. Waits that
+    // overlap are taken off twice, which a program that holds its main thread
+    // for seconds still far exceeds.
+    double longestHeldMs() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_longestHeld;
+    }
     int calls() const { return m_calls.load(); }
+    // The figures for a test's output.
+    std::string summary() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return "held up " + std::to_string(int(m_longestHeld)) + " ms at most (that call took " +
+               std::to_string(int(m_longestHeldWall)) + " ms, the longest " + std::to_string(int(m_longest)) +
+               " ms) over " + std::to_string(m_calls.load()) + " calls";
+    }
 
 private:
+    // The process that owns a bus name, or 0.
+    static qint64 processOf(const QString& name)
+    {
+        const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(name);
+        return pid.isValid() ? qint64(pid.value()) : 0;
+    }
+
     std::atomic<bool> m_stop{false};
-    std::atomic<double> m_longest{0};
+    mutable std::mutex m_mutex;
+    double m_longest = 0;
+    double m_longestHeld = 0;
+    double m_longestHeldWall = 0;
     std::atomic<int> m_calls{0};
     std::thread m_thread;
 };

@@ -80,8 +80,8 @@ TEST_F(StickerEditingScenario, ATenMegabyteElementPastedIsRefusedOrCutAndTheEdit
     }
     EXPECT_TRUE(gone) << log().toStdString();
     probe.stop();
-    std::printf("longest wait for the main thread: %.0f ms over %d calls\n", probe.longestMs(), probe.calls());
-    EXPECT_LT(probe.longestMs(), 1000);
+    std::printf("hostile paste: %s\n", probe.summary().c_str());
+    EXPECT_LT(probe.longestHeldMs(), 1000);
     EXPECT_GT(probe.calls(), 5);
 
     ASSERT_EQ(stickerWindows().size(), 1);

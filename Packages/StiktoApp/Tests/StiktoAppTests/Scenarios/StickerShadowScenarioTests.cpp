@@ -141,16 +141,23 @@ TEST_F(StickerShadowScenario, APicturesHintIsADarkBubbleWithASentenceALine)
         },
         timeoutMs))
         << "no hint";
-    StickerScenarios::screenshot(QStringLiteral("sticker-hint-tooltip"));
     // Three lines, each no wider than a short sentence.
     EXPECT_LT(bubble.width(), 320);
-    // Its face is dark, as the toolbars' bubbles.
+    // Its face is dark, as the toolbars' bubbles: once drawn, for a window is
+    // mapped before the compositor shows what is painted in it.
     int dark = 0, light = 0;
-    for (int x = bubble.left() + 2; x < bubble.right() - 2; x += 3) {
-        const QColor c = screenPixel({x, bubble.top() + 3});
-        (c.lightness() < 60 ? dark : light) += 1;
-    }
-    EXPECT_GT(dark, light * 3) << dark << " dark and " << light << " light pixels along its top";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            dark = light = 0;
+            for (int x = bubble.left() + 2; x < bubble.right() - 2; x += 3) {
+                const QColor c = screenPixel({x, bubble.top() + 3});
+                (c.lightness() < 60 ? dark : light) += 1;
+            }
+            return dark > light * 3;
+        },
+        timeoutMs))
+        << dark << " dark and " << light << " light pixels along its top";
+    StickerScenarios::screenshot(QStringLiteral("sticker-hint-tooltip"));
 }
 
 }  // namespace

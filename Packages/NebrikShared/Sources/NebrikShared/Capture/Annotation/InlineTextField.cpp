@@ -97,6 +97,7 @@ void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, doubl
     m_cursor = std::make_unique<QTextCursor>(m_document.get());
     m_cursor->movePosition(QTextCursor::End);
     m_open = true;
+    ++*m_opening;
     m_logic.fieldOpened(kind, kind == Kind::stepBadge ? std::optional<double>(m_badgeRadius) : std::nullopt);
     relayout();
     if (onOpenChanged)
@@ -122,6 +123,7 @@ void InlineTextField::remove()
         return;
     const QRectF before = viewBounds();
     m_open = false;
+    ++*m_opening;
     m_logic.fieldClosed();
     m_preedit.clear();
     m_preeditCursor = -1;
@@ -289,6 +291,15 @@ void InlineTextField::insert(const QString& text)
     textChanged();
 }
 
+void InlineTextField::paste(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.removeIf([](QChar c) { return c != u'\n' && c != u'\t' && !c.isPrint() && !c.isSurrogate(); });
+    if (!text.isEmpty())
+        insert(text);
+}
+
 // --- Keys ---
 
 InlineTextField::KeyResult InlineTextField::keyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text)
@@ -382,12 +393,12 @@ InlineTextField::KeyResult InlineTextField::keyPress(int key, Qt::KeyboardModifi
         case Qt::Key_V: {
             if (shift)
                 break;
-            QString pasted = readClipboard ? readClipboard() : QString();
-            pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            pasted.replace(u'\r', u'\n');
-            pasted.removeIf([](QChar c) { return c != u'\n' && c != u'\t' && !c.isPrint() && !c.isSurrogate(); });
-            if (!pasted.isEmpty())
-                insert(pasted);
+            if (readClipboard)
+                readClipboard([this, opening = std::weak_ptr(m_opening), asked = *m_opening](const QString& text) {
+                    const std::shared_ptr<quint64> now = opening.lock();
+                    if (now && *now == asked && m_open)
+                        paste(text);
+                });
             return KeyResult::handled;
         }
         case Qt::Key_Z: {

@@ -72,8 +72,11 @@ public:
     std::function<void()> onInputMethodUpdate;
     // Shown in an empty text field instead of the editor's prompt.
     std::optional<QString> textPlaceholder;
-    // Plain-text clipboard for Ctrl+C, Ctrl+X and Ctrl+V.
-    std::function<QString()> readClipboard;
+    // Plain-text clipboard for Ctrl+C, Ctrl+X and Ctrl+V. The text to paste is
+    // handed to `done` at once or on a later turn of the event loop (another
+    // program's offer is read off the main thread); by then a field that was
+    // closed or opened again takes nothing.
+    std::function<void(std::function<void(const QString&)> done)> readClipboard;
     std::function<void(const QString&)> writeClipboard;
 
     // --- Opening (each drops a field still open, uncommitted) ---
@@ -209,6 +212,8 @@ private:
     // Typed, pasted and composed text alike: what fits within the field's
     // longest text (AnnotationElementsReader::maximumTypedText).
     void insert(const QString& text);
+    // Pasted text without carriage returns and control characters, inserted.
+    void paste(QString text);
     QString fitting(const QString& text) const;
 
     AnnotationCanvasEditor& m_editor;
@@ -217,6 +222,9 @@ private:
     std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<QTextCursor> m_cursor;
     bool m_open = false;
+    // Counts openings and closings: a paste that arrives late belongs to the
+    // opening it was asked in.
+    std::shared_ptr<quint64> m_opening = std::make_shared<quint64>(0);
     Kind m_kind = Kind::text;
     QPointF m_anchor;
     double m_requestedFontSize = 0;

@@ -36,6 +36,9 @@ struct Fixture {
     Platform::ManualScheduler scheduler;
     InlineTextField field{editor, logic, scheduler};
     QString clipboard;
+    // While set, pastes wait here as another program's clipboard does.
+    bool holdsPastes = false;
+    QList<std::function<void(const QString&)>> heldPastes;
     QList<QRectF> repaints;
     QList<bool> openChanges;
 
@@ -44,7 +47,12 @@ struct Fixture {
         editor.doc.base = QImage(image, QImage::Format_ARGB32_Premultiplied);
         editor.doc.base.fill(Qt::white);
         logic.setViewSize(view);
-        field.readClipboard = [this] { return clipboard; };
+        field.readClipboard = [this](std::function<void(const QString&)> done) {
+            if (holdsPastes)
+                heldPastes.append(std::move(done));
+            else
+                done(clipboard);
+        };
         field.writeClipboard = [this](const QString& text) { clipboard = text; };
         field.onRepaint = [this](const QRectF& rect) { repaints.append(rect); };
         field.onOpenChanged = [this](bool open) { openChanges.append(open); };
@@ -187,6 +195,49 @@ TEST(InlineTextField, ClipboardKeys)
     // Keys the field does not take are left for the canvas.
     EXPECT_EQ(f.key(Qt::Key_D, Ctrl), KeyResult::ignored);
     EXPECT_EQ(f.key(Qt::Key_Tab, {}, "\t"), KeyResult::ignored);
+}
+
+TEST(InlineTextField, APasteThatComesLateGoesOnlyToTheFieldItWasAskedIn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> meanwhile;
+        QString text;  // the field's text once the paste came; "" when closed
+    };
+    const Case cases[] = {
+        {"still open", [](Fixture&) {}, "abpasted"},
+        {"typed meanwhile", [](Fixture& f) { f.type(QStringLiteral("c")); }, "abcpasted"},
+        {"cancelled", [](Fixture& f) { f.key(Qt::Key_Escape); }, ""},
+        {"opened again",
+         [](Fixture& f) {
+             f.editText("new", {60, 60});
+         },
+         "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.holdsPastes = true;
+        f.clipboard = QStringLiteral("pasted");
+        f.editText("ab", {20, 20});
+        f.key(Qt::Key_End);
+        EXPECT_EQ(f.key(Qt::Key_V, Ctrl), KeyResult::handled);
+        EXPECT_EQ(f.field.text(), "ab") << "nothing before the text comes";
+        c.meanwhile(f);
+        ASSERT_EQ(f.heldPastes.size(), 1);
+        f.heldPastes.takeFirst()(f.clipboard);
+        EXPECT_EQ(f.field.isOpen() ? f.field.text() : QString(), c.text);
+    }
+    // A field gone before its paste comes takes nothing and is not touched.
+    std::function<void(const QString&)> late;
+    {
+        Fixture f;
+        f.holdsPastes = true;
+        f.editText("ab", {20, 20});
+        f.key(Qt::Key_V, Ctrl);
+        late = f.heldPastes.takeFirst();
+    }
+    late(QStringLiteral("pasted"));
 }
 
 TEST(InlineTextField, TakesTextUpToItsLongest)

@@ -8,6 +8,8 @@
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextSelectionCopy.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
+
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QStyleHints>
 
 namespace NebrikShared {
@@ -44,6 +47,19 @@ Qt::KeyboardModifier modifierOfKey(int key)
 
 // X key codes are the kernel's (evdev) codes plus 8.
 constexpr quint32 xKeyCodeOffset = 8;
+
+// The plain text of the clipboard's content, as UTF-8; a character that a
+// bounded read cut in two at its end is left out.
+QString pastedText(const QList<Platform::PasteboardRepresentation>& representations)
+{
+    for (const QString& type : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")})
+        for (const Platform::PasteboardRepresentation& representation : representations)
+            if (representation.mimeType.compare(type, Qt::CaseInsensitive) == 0) {
+                QStringDecoder utf8(QStringDecoder::Utf8);
+                return utf8(representation.data);
+            }
+    return {};
+}
 
 }  // namespace
 
@@ -78,8 +94,23 @@ void AnnotationCanvasView::wireField()
         if (self && self->hasFocus())
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
     };
-    m_field->readClipboard = [pasteboard = m_services.pasteboard] {
-        return pasteboard ? pasteboard->text() : QString();
+    m_field->readClipboard = [this, pasteboard = m_services.pasteboard](std::function<void(const QString&)> done) {
+        if (!pasteboard) {
+            done({});
+            return;
+        }
+        // Text only, and no more of it than the field could take: a text of
+        // megabytes offered by another program is neither waited for on the
+        // main thread nor held whole.
+        Platform::PasteboardReadLimits limits;
+        limits.textBytes = NebrikAnnotation::AnnotationElementsReader::maximumTypedText * 16;
+        limits.otherBytes = 0;
+        limits.totalBytes = limits.textBytes * 4;
+        pasteboard->readRepresentations(limits, this,
+                                        [done = std::move(done)](
+                                            const QList<Platform::PasteboardRepresentation>& representations) {
+                                            done(pastedText(representations));
+                                        });
     };
     m_field->writeClipboard = [pasteboard = m_services.pasteboard](const QString& text) {
         if (pasteboard)
