@@ -311,24 +311,23 @@ TEST_F(StyleCommandTest, FillOpacityNeedsASelectionOrAShapeTool)
 
 TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
 {
-    using Setter = void (AnnotationStyleCommands::*)(bool);
     struct Case {
         const char* name;
-        Setter set;
+        const AnnotationToggleControl& control;
         AnnotationKindCase changed;  // a kind the toggle reaches
         AnnotationKindCase kept;     // a kind it leaves
         std::function<bool(const AnnotationStyle&)> read;
     };
     const Case cases[] = {
-        {"outline", &AnnotationStyleCommands::setOutline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
+        {"outline", AnnotationStyleControls::outline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
          [](const AnnotationStyle& s) { return s.outline; }},
-        {"text outline", &AnnotationStyleCommands::setTextOutline, AnnotationKindCase::stepBadge,
-         AnnotationKindCase::blur, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"effect outline", &AnnotationStyleCommands::setEffectOutline, AnnotationKindCase::spotlight,
+        {"text outline", AnnotationStyleControls::textOutline, AnnotationKindCase::stepBadge, AnnotationKindCase::blur,
+         [](const AnnotationStyle& s) { return s.textOutline; }},
+        {"effect outline", AnnotationStyleControls::effectOutline, AnnotationKindCase::spotlight,
          AnnotationKindCase::stepBadge, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"dashed", &AnnotationStyleCommands::setDashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
+        {"dashed", AnnotationStyleControls::dashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.dashed; }},
-        {"shadow", &AnnotationStyleCommands::setShadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
+        {"shadow", AnnotationStyleControls::shadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.shadow; }},
     };
     for (const Case& c : cases) {
@@ -345,7 +344,7 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
         if (c.kept != AnnotationKindCase::image)
             e.selection().setCoSelected({left.id});
         for (const bool on : {true, false, false}) {
-            (e.styleCommands().*c.set)(on);
+            e.styleCommands().setToggle(c.control, on);
             EXPECT_EQ(c.read(at(reached.id).style), on);
         }
         if (c.kept != AnnotationKindCase::image)

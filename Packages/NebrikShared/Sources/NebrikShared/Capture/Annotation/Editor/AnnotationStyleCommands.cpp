@@ -34,6 +34,7 @@ AnnotationStyleCommands::AnnotationStyleCommands(AnnotationDocumentAccess& edito
     , m_history(history)
     , m_scheduler(scheduler)
     , m_recentColors(recentColors)
+    , m_amounts(*this, editor, style, selection, history)
 {}
 
 AnnotationStyleCommands::~AnnotationStyleCommands()
