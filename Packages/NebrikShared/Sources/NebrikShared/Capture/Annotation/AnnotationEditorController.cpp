@@ -189,17 +189,18 @@ void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
         return;
     if (!m_keepSelectionOnToolChange)
         clearSelection();
-    if (const auto width = m_style.toolWidths.constFind(newTool); width != m_style.toolWidths.cend())
+    if (const auto width = m_style.memory.toolWidths.constFind(newTool); width != m_style.memory.toolWidths.cend())
         m_style.setLineWidth(*width);
     if (newTool == AnnotationTool::text || newTool == AnnotationTool::stepBadge || newTool == AnnotationTool::watermark)
         m_style.setTextFontSize(
-            m_style.rememberedFontSizes.value(newTool, AnnotationStyleState::defaultFontSize(newTool)));
+            m_style.memory.rememberedFontSizes.value(newTool, AnnotationStyleState::defaultFontSize(newTool)));
     const auto slot = [](AnnotationTool tool) {
         return AnnotationStyleState::isSharedColorTool(tool) ? AnnotationTool::arrow : tool;
     };
     if (slot(oldTool) != slot(newTool)) {
-        m_style.toolColors.insert(slot(oldTool), m_style.strokeColor());
-        if (const auto color = m_style.toolColors.constFind(slot(newTool)); color != m_style.toolColors.cend())
+        m_style.memory.toolColors.insert(slot(oldTool), m_style.strokeColor());
+        if (const auto color = m_style.memory.toolColors.constFind(slot(newTool));
+            color != m_style.memory.toolColors.cend())
             m_style.setStrokeColor(*color);
         else if (newTool == AnnotationTool::magnifier)
             m_style.setStrokeColor(RGBAColor::whiteColor());

@@ -144,10 +144,6 @@ public:
     QString nextStepLabel() const { return m_styleCommands.nextStepLabel(); }
     // The lowest watermark element.
     std::optional<AnnotationElement> existingWatermark() const;
-    // Remembered per-tool values, for the toolbar and tests.
-    std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const { return m_style.rememberedColor(slot); }
-    std::optional<double> rememberedWidth(AnnotationTool tool) const { return m_style.rememberedWidth(tool); }
-    std::optional<double> rememberedFontSize(AnnotationTool tool) const { return m_style.rememberedFontSize(tool); }
 
     // --- Selection --------------------------------------------------------
     void clearSelection();

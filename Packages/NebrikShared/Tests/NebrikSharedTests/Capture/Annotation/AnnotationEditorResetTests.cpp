@@ -46,7 +46,7 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
     scheduler.advance(interval());
     e.styleCommands().handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
-    EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 12);
+    EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::arrow), 12);
     EXPECT_EQ(e.style().lineWidth(), 12);
     EXPECT_TRUE(e.style().outlineEnabled());
     EXPECT_FALSE(e.style().shadowEnabled());
@@ -97,7 +97,7 @@ TEST_F(ResetTest, TapSequences)
             e.styleCommands().handleToolTap(tap.tool);
         }
         EXPECT_EQ(e.tool(), c.toolAfter);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), c.textReset ? 40 : 70);
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::text), c.textReset ? 40 : 70);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
         AnnotationEditorController& e = open({marker});
         e.selection().setPrimary(marker.id);
         e.styleCommands().resetToolToDefault(AnnotationTool::highlighter);
-        EXPECT_EQ(e.rememberedWidth(AnnotationTool::highlighter), 8);
+        EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::highlighter), 8);
         EXPECT_EQ(at(marker.id), marker);
         EXPECT_EQ(steps(), 1);
     }

@@ -368,7 +368,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         e.selection().setCoSelected({pointer.id});
         e.styleCommands().setLineWidth(5);
         EXPECT_EQ(e.style().lineWidth(), 5);
-        EXPECT_FALSE(e.rememberedWidth(AnnotationTool::text));
+        EXPECT_FALSE(e.style().memory.rememberedWidth(AnnotationTool::text));
         EXPECT_EQ(at(label.id).style.lineWidth, 5);
         EXPECT_EQ(at(pointer.id).style.lineWidth, 5);
         EXPECT_EQ(steps(), 0);
@@ -378,15 +378,15 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         AnnotationEditorController& e = open({label});
         e.selection().setPrimary(label.id);
         e.styleCommands().setLineWidth(20);
-        EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 20);
+        EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::arrow), 20);
     }
     {
         SCOPED_TRACE("a font size with the arrow tool and nothing selected");
         AnnotationEditorController& e = open();
         e.styleCommands().setTextFontSize(30);
         EXPECT_EQ(e.style().textFontSize(), 30);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
-        EXPECT_FALSE(e.rememberedFontSize(AnnotationTool::arrow));
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::text), 40);
+        EXPECT_FALSE(e.style().memory.rememberedFontSize(AnnotationTool::arrow));
     }
     {
         SCOPED_TRACE("a font size for a selected badge");
@@ -395,7 +395,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         e.setTool(AnnotationTool::select);
         e.selection().setPrimary(step.id);
         e.styleCommands().setTextFontSize(50);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 50);
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::stepBadge), 50);
         EXPECT_EQ(at(step.id).style.fontSize, 50);
     }
 }

@@ -39,7 +39,7 @@ bool AnnotationStyleAmounts::takesAmounts(Tool styleTool) const
 void AnnotationStyleAmounts::apply(const AnnotationToggleControl& control, const ElementChange& change)
 {
     (m_style.*control.publish)(true);
-    (m_style.*control.memory).insert(m_commands.styleStateTool(), true);
+    (m_style.memory.*control.memory).insert(m_commands.styleStateTool(), true);
     if (!m_selection.primary()) {
         persist();
         m_editor.notify();
@@ -60,7 +60,7 @@ std::optional<double> AnnotationStyleAmounts::held(const AnnotationAmountControl
         if (!memory)
             return std::nullopt;
     }
-    return remembered(m_style.*amount.memory, m_commands.styleStateTool());
+    return remembered(m_style.memory.*amount.memory, m_commands.styleStateTool());
 }
 
 std::optional<double> AnnotationStyleAmounts::selected(const AnnotationAmountControl& amount) const
@@ -96,7 +96,7 @@ void AnnotationStyleAmounts::adjust(const AnnotationAmountControl& amount, doubl
         base = amount.elementDefault(*element);
     const double value = std::min(std::max(base.value_or(defaultAmount(amount)) + amount.step * steps, amount.minimum),
                                   amount.maximum(st, element));
-    (m_style.*amount.memory).insert(st, value);
+    (m_style.memory.*amount.memory).insert(st, value);
     if (amount.remember)
         amount.remember(m_style, st, value);
     apply(*amount.toggle, [&amount, value](Element& e) { amount.write(e, value); });
@@ -113,8 +113,8 @@ void AnnotationStyleAmounts::adjustShadowVector(QSizeF vector)
     const AnnotationAmountControl& amount = AnnotationStyleControls::shadowRadius;
     const double radius = std::min(std::max(length / 6, amount.minimum), amount.maximum(st, std::nullopt));
     const QSizeF offset = vector * (0.75 * radius / length);
-    m_style.toolShadowRadius.insert(st, radius);
-    m_style.toolShadowOffset.insert(st, offset);
+    m_style.memory.toolShadowRadius.insert(st, radius);
+    m_style.memory.toolShadowOffset.insert(st, offset);
     apply(*amount.toggle, [radius, offset](Element& e) {
         e.style.shadow = true;
         e.style.shadowRadius = radius;

@@ -23,6 +23,7 @@ using NebrikShared::AnnotationSelection;
 using NebrikShared::AnnotationStyleCommands;
 namespace AnnotationStyleControls = NebrikShared::AnnotationStyleControls;
 using NebrikShared::AnnotationStyleState;
+using NebrikShared::AnnotationToolMemory;
 
 AnnotationElement element(AnnotationKindCase kind, AnnotationStyle style = {})
 {
@@ -57,23 +58,23 @@ TEST_F(StyleCommandsPartTest, AmountsAnswerFromTheElementThenTheToolsMemoryThenT
         std::optional<double> own;  // the selected element's amount
         const AnnotationAmountControl& amount;
         std::optional<double> AnnotationStyle::*member;
-        QHash<AnnotationTool, double> AnnotationStyleState::*memory;
+        QHash<AnnotationTool, double> AnnotationToolMemory::*memory;
         std::optional<double> expectedSelected;
         double expectedEffective;
     };
     const Case cases[] = {
         // An outline the element does not set shows what its tool remembers.
         {"outline, own", AnnotationKindCase::text, 5, AnnotationStyleControls::outlineWidth,
-         &AnnotationStyle::outlineWidth, &AnnotationStyleState::toolOutlineWidth, 5, 5},
+         &AnnotationStyle::outlineWidth, &AnnotationToolMemory::toolOutlineWidth, 5, 5},
         {"outline, remembered", AnnotationKindCase::text, std::nullopt, AnnotationStyleControls::outlineWidth,
-         &AnnotationStyle::outlineWidth, &AnnotationStyleState::toolOutlineWidth, 9, 9},
+         &AnnotationStyle::outlineWidth, &AnnotationToolMemory::toolOutlineWidth, 9, 9},
         // A shadow or a dash the element does not set is its default, never the memory.
         {"shadow, own", AnnotationKindCase::rectangle, 7, AnnotationStyleControls::shadowRadius,
-         &AnnotationStyle::shadowRadius, &AnnotationStyleState::toolShadowRadius, 7, 7},
+         &AnnotationStyle::shadowRadius, &AnnotationToolMemory::toolShadowRadius, 7, 7},
         {"shadow, default", AnnotationKindCase::rectangle, std::nullopt, AnnotationStyleControls::shadowRadius,
-         &AnnotationStyle::shadowRadius, &AnnotationStyleState::toolShadowRadius, std::nullopt, 4},
+         &AnnotationStyle::shadowRadius, &AnnotationToolMemory::toolShadowRadius, std::nullopt, 4},
         {"dash, element's default", AnnotationKindCase::line, std::nullopt, AnnotationStyleControls::dashLength,
-         &AnnotationStyle::dashLength, &AnnotationStyleState::toolDashLength, std::nullopt, 40},
+         &AnnotationStyle::dashLength, &AnnotationToolMemory::toolDashLength, std::nullopt, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +82,7 @@ TEST_F(StyleCommandsPartTest, AmountsAnswerFromTheElementThenTheToolsMemoryThenT
         s.*c.member = c.own;
         open({element(c.kind, s)});
         editor.currentTool = AnnotationTool::select;
-        (style.*c.memory).insert(*AnnotationStyleCommands::tool(at(0).kind), 9);
+        (style.memory.*c.memory).insert(*AnnotationStyleCommands::tool(at(0).kind), 9);
         selection.setPrimary(at(0).id);
         EXPECT_EQ(commands->amounts().selected(c.amount), c.expectedSelected);
         EXPECT_EQ(commands->amounts().effective(c.amount), c.expectedEffective);
@@ -139,7 +140,7 @@ TEST_F(StyleCommandsPartTest, AnOutlineStepLeavesASelectionThatHoldsNoOutline)
     history.closeRun();
     EXPECT_EQ(at(0), rectangle);
     EXPECT_FALSE(history.canUndo());
-    EXPECT_FALSE(style.toolOutlineWidth.contains(AnnotationTool::rectangle));
+    EXPECT_FALSE(style.memory.toolOutlineWidth.contains(AnnotationTool::rectangle));
 }
 
 TEST_F(StyleCommandsPartTest, ACensorSwitchKeepsTheSelectionWhileTheToolChanges)
