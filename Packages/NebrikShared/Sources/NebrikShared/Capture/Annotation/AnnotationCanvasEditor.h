@@ -26,22 +26,28 @@
 
 namespace NebrikShared {
 
+// What the canvas needs to open its in-place field over a text, a step
+// badge's label or the watermark.
+struct AnnotationCanvasTextEdit {
+    QString text;
+    QPointF anchor;
+    double fontSize = 0;
+};
+struct AnnotationCanvasBadgeEdit {
+    QString text;
+    QPointF center;
+    double radius = 0;
+};
+struct AnnotationCanvasWatermarkEdit {
+    QString text;
+    double fontSize = 0;
+};
+
 class AnnotationCanvasEditor {
 public:
-    struct TextEdit {
-        QString text;
-        QPointF anchor;
-        double fontSize = 0;
-    };
-    struct BadgeEdit {
-        QString text;
-        QPointF center;
-        double radius = 0;
-    };
-    struct WatermarkEdit {
-        QString text;
-        double fontSize = 0;
-    };
+    using TextEdit = AnnotationCanvasTextEdit;
+    using BadgeEdit = AnnotationCanvasBadgeEdit;
+    using WatermarkEdit = AnnotationCanvasWatermarkEdit;
 
     virtual ~AnnotationCanvasEditor() = default;
 

@@ -1,43 +1,13 @@
-// The document as a whole and in place: changes to elements by id or to every
-// selected one, moving the document onto a new base image, and flattening it.
+// The document as a whole: moving it onto a new base image, and flattening it.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/ToolDraft.h"
 
-#include <QSet>
-
 namespace NebrikShared {
 
 using NebrikAnnotation::AnnotationKindCase;
 using NebrikAnnotation::Geometry;
-
-void AnnotationEditorController::mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change)
-{
-    const qsizetype index = indexOf(id);
-    if (index < 0)
-        return;
-    change(m_document.elements[index]);
-    announceDocument();
-}
-
-void AnnotationEditorController::mutateSelection(const std::function<void(AnnotationElement&)>& change)
-{
-    bool any = false;
-    QSet<QUuid> done;
-    for (const QUuid& id : m_selection.all()) {
-        const qsizetype index = indexOf(id);
-        if (index < 0 || done.contains(id))
-            continue;
-        done.insert(id);
-        change(m_document.elements[index]);
-        any = true;
-    }
-    if (!any)
-        return;
-    announceDocument();
-    notify();
-}
 
 void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elementOffsetPixels)
 {
@@ -69,7 +39,7 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     m_document.apply(current);
     m_history.transformAll(shift);
     m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base, m_mosaic->pool());
-    announceDocument();
+    Q_EMIT changed(Field::document);
     notify();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <utility>
 
@@ -34,11 +35,34 @@ public:
 
     AnnotationDocument& document() override { return m_editor.m_document; }
     void setDocument(AnnotationDocument document) override { m_editor.setDocument(std::move(document)); }
-    void mutate(const QUuid& id, const ElementChange& change) override { m_editor.mutate(id, change); }
-    void mutateSelection(const ElementChange& change) override { m_editor.mutateSelection(change); }
+    void mutate(const QUuid& id, const ElementChange& change) override
+    {
+        const qsizetype index = m_editor.indexOf(id);
+        if (index < 0)
+            return;
+        change(m_editor.m_document.elements[index]);
+        announceDocument();
+    }
+    void mutateSelection(const ElementChange& change) override
+    {
+        bool any = false;
+        QSet<QUuid> done;
+        for (const QUuid& id : m_editor.m_selection.all()) {
+            const qsizetype index = m_editor.indexOf(id);
+            if (index < 0 || done.contains(id))
+                continue;
+            done.insert(id);
+            change(m_editor.m_document.elements[index]);
+            any = true;
+        }
+        if (!any)
+            return;
+        announceDocument();
+        m_editor.notify();
+    }
     void insert(Element element) override { m_editor.m_elementCommands.insertRespectingZOrder(std::move(element)); }
     NebrikAnnotation::MosaicEngine& mosaic() override { return *m_editor.m_mosaic; }
-    void announceDocument() override { m_editor.announceDocument(); }
+    void announceDocument() override { Q_EMIT m_editor.changed(Field::document); }
     void notify() override { m_editor.notify(); }
 
     Tool tool() const override { return m_editor.m_tool; }
@@ -52,7 +76,7 @@ public:
     QString nextStepLabel() const override { return m_editor.nextStepLabel(); }
     void showStyle(const Element& element) override { m_editor.m_style.show(element); }
     bool showsStyleControls() const override { return m_editor.m_styleCommands.showsStyleControls(); }
-    void persistDefaults() override { m_editor.persistDefaults(); }
+    void persistDefaults() override { m_editor.m_style.persist(m_editor.m_tool); }
 
     bool isMidEdit() const override
     {
@@ -126,20 +150,9 @@ void AnnotationEditorController::setTranslationServices(AnnotationTranslationSer
     setTranslationCapability(m_translateMode.capability());
 }
 
-std::optional<NebrikAnnotation::AnnotationTool> AnnotationEditorController::tool(const AnnotationKind& kind)
-{
-    return AnnotationStyleCommands::tool(kind);
-}
-
 QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label)
 {
     return AnnotationInlineEdits::sanitizedBadgeLabel(label);
-}
-
-NebrikAnnotation::AnnotationElement AnnotationEditorController::withCommittedText(const AnnotationElement& element,
-                                                                                  const QString& text)
-{
-    return AnnotationInlineEdits::withCommittedText(element, text);
 }
 
 double AnnotationEditorController::activeToolDefaultFontSize() const
@@ -189,17 +202,18 @@ void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
         return;
     if (!m_keepSelectionOnToolChange)
         clearSelection();
-    if (const auto width = m_style.toolWidths.constFind(newTool); width != m_style.toolWidths.cend())
+    if (const auto width = m_style.memory.toolWidths.constFind(newTool); width != m_style.memory.toolWidths.cend())
         m_style.setLineWidth(*width);
     if (newTool == AnnotationTool::text || newTool == AnnotationTool::stepBadge || newTool == AnnotationTool::watermark)
         m_style.setTextFontSize(
-            m_style.rememberedFontSizes.value(newTool, AnnotationStyleState::defaultFontSize(newTool)));
+            m_style.memory.rememberedFontSizes.value(newTool, AnnotationStyleState::defaultFontSize(newTool)));
     const auto slot = [](AnnotationTool tool) {
         return AnnotationStyleState::isSharedColorTool(tool) ? AnnotationTool::arrow : tool;
     };
     if (slot(oldTool) != slot(newTool)) {
-        m_style.toolColors.insert(slot(oldTool), m_style.strokeColor());
-        if (const auto color = m_style.toolColors.constFind(slot(newTool)); color != m_style.toolColors.cend())
+        m_style.memory.toolColors.insert(slot(oldTool), m_style.strokeColor());
+        if (const auto color = m_style.memory.toolColors.constFind(slot(newTool));
+            color != m_style.memory.toolColors.cend())
             m_style.setStrokeColor(*color);
         else if (newTool == AnnotationTool::magnifier)
             m_style.setStrokeColor(RGBAColor::whiteColor());

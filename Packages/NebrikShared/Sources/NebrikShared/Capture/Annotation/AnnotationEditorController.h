@@ -73,13 +73,7 @@ public:
 
     static constexpr double hitTolerance = AnnotationPointerGestures::hitTolerance;
 
-    // The tool whose style defaults an element kind follows: a highlighter
-    // follows the freehand tool; pictures and translated text follow none.
-    static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
-    // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
-    static bool isBackdrop(const AnnotationKind& kind) { return AnnotationElementCommands::isBackdrop(kind); }
     static QString sanitizedBadgeLabel(const QString& label);
-    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
 
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
@@ -144,10 +138,6 @@ public:
     QString nextStepLabel() const { return m_styleCommands.nextStepLabel(); }
     // The lowest watermark element.
     std::optional<AnnotationElement> existingWatermark() const;
-    // Remembered per-tool values, for the toolbar and tests.
-    std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const { return m_style.rememberedColor(slot); }
-    std::optional<double> rememberedWidth(AnnotationTool tool) const { return m_style.rememberedWidth(tool); }
-    std::optional<double> rememberedFontSize(AnnotationTool tool) const { return m_style.rememberedFontSize(tool); }
 
     // --- Selection --------------------------------------------------------
     void clearSelection();
@@ -224,14 +214,8 @@ private:
     void publish(T& field, T value, Field name);
     // The canvas redraws; a held translation result checks whether it may land.
     void notify();
-    // After a change made to the document in place.
-    void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
-    void persistDefaults() { m_style.persist(m_tool); }
     qsizetype indexOf(const QUuid& id) const;
-    // Changes the first element with the id in place: one write of the document.
-    void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
-    void mutateSelection(const std::function<void(AnnotationElement&)>& change);
 
     AnnotationEditorOptions m_options;
 

@@ -20,9 +20,9 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
         AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler,
                                      NebrikAnnotation::PixelBufferPool::shared());
         e.setTool(AnnotationTool::rectangle);
-        e.adjustments().adjustToolProperty(3);           // width 11
-        e.styleCommands().adjustFillOpacity(-2);         // fill on at 0.9
-        e.styleCommands().adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
+        e.adjustments().adjustToolProperty(3);                     // width 11
+        e.styleCommands().adjustFillOpacity(-2);                   // fill on at 0.9
+        e.styleCommands().amounts().adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
         e.styleCommands().setStrokeColor(RGBAColor::blueColor());
         e.setTool(AnnotationTool::mosaic);
         e.styleCommands().setEffectIntensity(30);
@@ -32,7 +32,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
         e.styleCommands().setWatermarkOpacity(0.4);
         e.setTool(AnnotationTool::arrow);
         e.styleCommands().setElementOpacity(0.6);
-        e.styleCommands().adjustDashLength(2);
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::dashLength, 2);
         // Every write after the first waits for its turn; the editor's end writes the last.
         EXPECT_TRUE(scheduler.pendingCount() > 0);
         const QJsonObject stored = QJsonDocument::fromJson(*file.data(AnnotationStyleStore::defaultsKey)).object();
@@ -45,7 +45,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
                                     NebrikAnnotation::PixelBufferPool::shared());
     EXPECT_EQ(next.style().strokeColor(), RGBAColor::blueColor());
     EXPECT_EQ(next.style().elementOpacity(), 0.6);
-    EXPECT_EQ(next.styleCommands().effectiveDashLength(), 48);
+    EXPECT_EQ(next.styleCommands().amounts().effective(AnnotationStyleControls::dashLength), 48);
     EXPECT_EQ(next.style().mosaicBlockSize(), 30);
     EXPECT_EQ(next.style().spotlightVeilOpacity(), 0.7);
     EXPECT_EQ(next.style().watermarkOpacity(), 0.4);
@@ -54,7 +54,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     EXPECT_TRUE(next.style().fillEnabled());
     EXPECT_NEAR(next.styleCommands().effectiveFillOpacity(), 0.9, 1e-9);
     EXPECT_TRUE(next.style().shadowEnabled());
-    EXPECT_EQ(next.styleCommands().effectiveShadowRadius(), 5);
+    EXPECT_EQ(next.styleCommands().amounts().effective(AnnotationStyleControls::shadowRadius), 5);
 }
 
 TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)

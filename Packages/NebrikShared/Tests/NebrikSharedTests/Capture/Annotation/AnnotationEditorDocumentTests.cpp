@@ -359,7 +359,7 @@ TEST_F(DocumentTest, CommittedTextsAndLabels)
     EXPECT_EQ(AnnotationEditorController::sanitizedBadgeLabel(longLabel), longLabel);
 
     const AnnotationElement upright = make(AnnotationKind::text("a"), Geometry::point({100, 100}));
-    const AnnotationElement committed = AnnotationEditorController::withCommittedText(upright, "longer text");
+    const AnnotationElement committed = NebrikShared::AnnotationInlineEdits::withCommittedText(upright, "longer text");
     EXPECT_EQ(*committed.kind.string(), "longer text");
     EXPECT_EQ(committed.geometry, upright.geometry);
 
@@ -367,7 +367,8 @@ TEST_F(DocumentTest, CommittedTextsAndLabels)
     AnnotationStyle turned;
     turned.rotation = 30;
     const AnnotationElement tilted = make(AnnotationKind::text("a"), Geometry::point({100, 100}), turned);
-    const AnnotationElement grown = AnnotationEditorController::withCommittedText(tilted, "a much longer text");
+    const AnnotationElement grown =
+        NebrikShared::AnnotationInlineEdits::withCommittedText(tilted, "a much longer text");
     const QPointF corner = ElementRotation::toWorld(tilted.geometry.asPoint()->point, tilted);
     const QPointF grownCorner = ElementRotation::toWorld(grown.geometry.asPoint()->point, grown);
     EXPECT_NEAR(grownCorner.x(), corner.x(), 1e-9);

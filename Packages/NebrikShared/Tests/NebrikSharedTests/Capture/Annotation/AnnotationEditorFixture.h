@@ -14,12 +14,15 @@
 namespace AnnotationEditorTest {
 
 using namespace NebrikAnnotation;
+using NebrikShared::AnnotationAmountControl;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorController;
 using NebrikShared::AnnotationEditorOptions;
 using NebrikShared::AnnotationStyleCommands;
+namespace AnnotationStyleControls = NebrikShared::AnnotationStyleControls;
 using NebrikShared::AnnotationStyleRowPart;
 using NebrikShared::AnnotationStyleStore;
+using NebrikShared::AnnotationToggleControl;
 using Field = AnnotationEditorController::Field;
 
 inline AnnotationElement make(AnnotationKind kind, Geometry geometry, AnnotationStyle style = {})

@@ -33,11 +33,11 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
 {
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::arrow);
-    e.styleCommands().setDashed(true);
-    e.styleCommands().setShadow(true);
-    e.styleCommands().setOutline(false);
+    e.styleCommands().setToggle(AnnotationStyleControls::dashed, true);
+    e.styleCommands().setToggle(AnnotationStyleControls::shadow, true);
+    e.styleCommands().setToggle(AnnotationStyleControls::outline, false);
     e.styleCommands().setElementOpacity(0.4);
-    e.styleCommands().adjustDashLength(3);
+    e.styleCommands().amounts().adjust(AnnotationStyleControls::dashLength, 3);
     e.adjustments().adjustToolProperty(5);
     e.setTool(AnnotationTool::rectangle);
     e.styleCommands().handleToolTap(AnnotationTool::arrow);
@@ -46,7 +46,7 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
     scheduler.advance(interval());
     e.styleCommands().handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
-    EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 12);
+    EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::arrow), 12);
     EXPECT_EQ(e.style().lineWidth(), 12);
     EXPECT_TRUE(e.style().outlineEnabled());
     EXPECT_FALSE(e.style().shadowEnabled());
@@ -97,7 +97,7 @@ TEST_F(ResetTest, TapSequences)
             e.styleCommands().handleToolTap(tap.tool);
         }
         EXPECT_EQ(e.tool(), c.toolAfter);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), c.textReset ? 40 : 70);
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::text), c.textReset ? 40 : 70);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
         AnnotationEditorController& e = open({marker});
         e.selection().setPrimary(marker.id);
         e.styleCommands().resetToolToDefault(AnnotationTool::highlighter);
-        EXPECT_EQ(e.rememberedWidth(AnnotationTool::highlighter), 8);
+        EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::highlighter), 8);
         EXPECT_EQ(at(marker.id), marker);
         EXPECT_EQ(steps(), 1);
     }
@@ -162,16 +162,16 @@ TEST_F(ResetTest, SingleResetsKeepOrDropTheAmounts)
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::rectangle);
     e.styleCommands().adjustFillOpacity(-4);
-    e.styleCommands().adjustShadowVector({18, 24});
-    e.styleCommands().resetFillToDefault();
+    e.styleCommands().amounts().adjustShadowVector({18, 24});
+    e.styleCommands().resetToggle(AnnotationStyleControls::fill);
     AnnotationStyleStore store = saved();
     EXPECT_EQ(store.toolFill->value(QStringLiteral("rectangle"), true), false);
     EXPECT_FALSE(store.toolFillOpacity->contains(QStringLiteral("rectangle")));
-    e.styleCommands().resetShadowToDefault();
+    e.styleCommands().resetToggle(AnnotationStyleControls::shadow);
     store = saved();
     EXPECT_EQ(store.toolShadowRadius->value(QStringLiteral("rectangle")), 5) << "the shadow reset keeps the amounts";
     EXPECT_TRUE(store.toolShadowOffset->contains(QStringLiteral("rectangle")));
-    e.styleCommands().resetEffectShadowToDefault();
+    e.styleCommands().resetToggle(AnnotationStyleControls::effectShadow);
     store = saved();
     EXPECT_FALSE(store.toolShadowRadius->contains(QStringLiteral("rectangle")));
     EXPECT_FALSE(store.toolShadowOffset->contains(QStringLiteral("rectangle")));
@@ -187,23 +187,23 @@ TEST_F(ResetTest, OutlineResetsByTool)
 {
     struct Case {
         AnnotationTool tool;
-        void (AnnotationStyleCommands::*reset)();
+        const AnnotationToggleControl& control;
         bool outline;
     };
     const Case cases[] = {
-        {AnnotationTool::magnifier, &AnnotationStyleCommands::resetEffectOutlineToDefault, true},
-        {AnnotationTool::blur, &AnnotationStyleCommands::resetEffectOutlineToDefault, false},
-        {AnnotationTool::arrow, &AnnotationStyleCommands::resetOutlineToDefault, true},
-        {AnnotationTool::line, &AnnotationStyleCommands::resetOutlineToDefault, false},
-        {AnnotationTool::text, &AnnotationStyleCommands::resetTextOutlineToDefault, true},
-        {AnnotationTool::watermark, &AnnotationStyleCommands::resetWatermarkOutlineToDefault, false},
+        {AnnotationTool::magnifier, AnnotationStyleControls::effectOutline, true},
+        {AnnotationTool::blur, AnnotationStyleControls::effectOutline, false},
+        {AnnotationTool::arrow, AnnotationStyleControls::outline, true},
+        {AnnotationTool::line, AnnotationStyleControls::outline, false},
+        {AnnotationTool::text, AnnotationStyleControls::textOutline, true},
+        {AnnotationTool::watermark, AnnotationStyleControls::watermarkOutline, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Platform::toRaw(c.tool).toStdString());
         AnnotationEditorController& e = open();
         e.setTool(c.tool);
-        e.styleCommands().adjustOutlineWidth(3);
-        (e.styleCommands().*c.reset)();
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, 3);
+        e.styleCommands().resetToggle(c.control);
         EXPECT_EQ(e.style().outlineEnabled(), c.outline);
         EXPECT_FALSE(saved().toolOutlineWidth->contains(Platform::toRaw(c.tool)));
     }
@@ -214,7 +214,7 @@ TEST_F(ResetTest, OutlineResetsByTool)
     AnnotationEditorController& e = open({mark});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(mark.id);
-    e.styleCommands().resetWatermarkOutlineToDefault();
+    e.styleCommands().resetToggle(AnnotationStyleControls::watermarkOutline);
     EXPECT_FALSE(at(mark.id).style.textOutline);
     EXPECT_FALSE(at(mark.id).style.outlineWidth);
 }
@@ -227,11 +227,11 @@ TEST_F(ResetTest, OutlineWidthAmounts)
     {
         AnnotationEditorController& e = open({mark, rect});
         e.selection().setPrimary(rect.id);
-        e.styleCommands().adjustOutlineWidth(1);
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, 1);
         EXPECT_EQ(at(rect.id), rect) << "a rectangle has no outline width";
         e.selection().setPrimary(mark.id);
-        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 4);
-        e.styleCommands().adjustOutlineWidth(1);
+        EXPECT_EQ(e.styleCommands().amounts().effective(AnnotationStyleControls::outlineWidth), 4);
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, 1);
         EXPECT_EQ(at(mark.id).style.outlineWidth, 5);
         EXPECT_TRUE(at(mark.id).style.textOutline);
     }
@@ -239,14 +239,14 @@ TEST_F(ResetTest, OutlineWidthAmounts)
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::stepBadge);
         e.style().setTextFontSize(40);
-        e.styleCommands().adjustOutlineWidth(1);
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, 1);
         EXPECT_EQ(saved().toolOutlineWidth->value(QStringLiteral("stepBadge")), 5);
         e.setTool(AnnotationTool::text);
-        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 6);
-        EXPECT_FALSE(e.styleCommands().selectedOutlineWidth());
+        EXPECT_EQ(e.styleCommands().amounts().effective(AnnotationStyleControls::outlineWidth), 6);
+        EXPECT_FALSE(e.styleCommands().amounts().selected(AnnotationStyleControls::outlineWidth));
         for (int i = 0; i < 30; ++i)
-            e.styleCommands().adjustOutlineWidth(1);
-        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 24);
+            e.styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, 1);
+        EXPECT_EQ(e.styleCommands().amounts().effective(AnnotationStyleControls::outlineWidth), 24);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(ResetTest, ShadowAmounts)
     for (const Drag& d : drags) {
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::rectangle);
-        e.styleCommands().adjustShadowVector(d.vector);
+        e.styleCommands().amounts().adjustShadowVector(d.vector);
         if (!d.radius) {
             e.style().flush();
             EXPECT_FALSE(defaults.data(AnnotationStyleStore::defaultsKey)) << "a tiny drag changes and saves nothing";
@@ -281,17 +281,17 @@ TEST_F(ResetTest, ShadowAmounts)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9), shadowed);
     AnnotationEditorController& e = open({rect});
     e.selection().setPrimary(rect.id);
-    e.styleCommands().adjustShadowRadius(2);
+    e.styleCommands().amounts().adjust(AnnotationStyleControls::shadowRadius, 2);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 12);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->width(), 5.4, 1e-9);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->height(), 7.2, 1e-9);
-    e.styleCommands().adjustShadowRadius(-30);
+    e.styleCommands().amounts().adjust(AnnotationStyleControls::shadowRadius, -30);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 1);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 1);
     AnnotationEditorController& fresh = open();
-    fresh.styleCommands().adjustShadowRadius(1);
-    EXPECT_EQ(fresh.styleCommands().effectiveShadowRadius(), 5);
+    fresh.styleCommands().amounts().adjust(AnnotationStyleControls::shadowRadius, 1);
+    EXPECT_EQ(fresh.styleCommands().amounts().effective(AnnotationStyleControls::shadowRadius), 5);
 }
 
 TEST_F(ResetTest, DashAmounts)
@@ -307,7 +307,7 @@ TEST_F(ResetTest, DashAmounts)
     for (const Case& c : {Case{pointer, 30, 120}, Case{rect, 30, 60}, Case{pointer, -50, 4}, Case{rect, -50, 4}}) {
         AnnotationEditorController& e = open({c.element});
         e.selection().setPrimary(c.element.id);
-        e.styleCommands().adjustDashLength(c.steps);
+        e.styleCommands().amounts().adjust(AnnotationStyleControls::dashLength, c.steps);
         EXPECT_EQ(at(c.element.id).style.dashLength, c.length);
         EXPECT_TRUE(at(c.element.id).style.dashed);
     }
@@ -315,10 +315,10 @@ TEST_F(ResetTest, DashAmounts)
     AnnotationEditorController& e = open({label});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(label.id);
-    EXPECT_EQ(e.styleCommands().effectiveDashLength(), 36);
+    EXPECT_EQ(e.styleCommands().amounts().effective(AnnotationStyleControls::dashLength), 36);
     AnnotationEditorController& oval = open();
     oval.setTool(AnnotationTool::ellipse);
-    EXPECT_EQ(oval.styleCommands().effectiveDashLength(), 20);
+    EXPECT_EQ(oval.styleCommands().amounts().effective(AnnotationStyleControls::dashLength), 20);
 }
 
 }  // namespace

@@ -311,24 +311,23 @@ TEST_F(StyleCommandTest, FillOpacityNeedsASelectionOrAShapeTool)
 
 TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
 {
-    using Setter = void (AnnotationStyleCommands::*)(bool);
     struct Case {
         const char* name;
-        Setter set;
+        const AnnotationToggleControl& control;
         AnnotationKindCase changed;  // a kind the toggle reaches
         AnnotationKindCase kept;     // a kind it leaves
         std::function<bool(const AnnotationStyle&)> read;
     };
     const Case cases[] = {
-        {"outline", &AnnotationStyleCommands::setOutline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
+        {"outline", AnnotationStyleControls::outline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
          [](const AnnotationStyle& s) { return s.outline; }},
-        {"text outline", &AnnotationStyleCommands::setTextOutline, AnnotationKindCase::stepBadge,
-         AnnotationKindCase::blur, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"effect outline", &AnnotationStyleCommands::setEffectOutline, AnnotationKindCase::spotlight,
+        {"text outline", AnnotationStyleControls::textOutline, AnnotationKindCase::stepBadge, AnnotationKindCase::blur,
+         [](const AnnotationStyle& s) { return s.textOutline; }},
+        {"effect outline", AnnotationStyleControls::effectOutline, AnnotationKindCase::spotlight,
          AnnotationKindCase::stepBadge, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"dashed", &AnnotationStyleCommands::setDashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
+        {"dashed", AnnotationStyleControls::dashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.dashed; }},
-        {"shadow", &AnnotationStyleCommands::setShadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
+        {"shadow", AnnotationStyleControls::shadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.shadow; }},
     };
     for (const Case& c : cases) {
@@ -345,7 +344,7 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
         if (c.kept != AnnotationKindCase::image)
             e.selection().setCoSelected({left.id});
         for (const bool on : {true, false, false}) {
-            (e.styleCommands().*c.set)(on);
+            e.styleCommands().setToggle(c.control, on);
             EXPECT_EQ(c.read(at(reached.id).style), on);
         }
         if (c.kept != AnnotationKindCase::image)
@@ -369,7 +368,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         e.selection().setCoSelected({pointer.id});
         e.styleCommands().setLineWidth(5);
         EXPECT_EQ(e.style().lineWidth(), 5);
-        EXPECT_FALSE(e.rememberedWidth(AnnotationTool::text));
+        EXPECT_FALSE(e.style().memory.rememberedWidth(AnnotationTool::text));
         EXPECT_EQ(at(label.id).style.lineWidth, 5);
         EXPECT_EQ(at(pointer.id).style.lineWidth, 5);
         EXPECT_EQ(steps(), 0);
@@ -379,15 +378,15 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         AnnotationEditorController& e = open({label});
         e.selection().setPrimary(label.id);
         e.styleCommands().setLineWidth(20);
-        EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 20);
+        EXPECT_EQ(e.style().memory.rememberedWidth(AnnotationTool::arrow), 20);
     }
     {
         SCOPED_TRACE("a font size with the arrow tool and nothing selected");
         AnnotationEditorController& e = open();
         e.styleCommands().setTextFontSize(30);
         EXPECT_EQ(e.style().textFontSize(), 30);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
-        EXPECT_FALSE(e.rememberedFontSize(AnnotationTool::arrow));
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::text), 40);
+        EXPECT_FALSE(e.style().memory.rememberedFontSize(AnnotationTool::arrow));
     }
     {
         SCOPED_TRACE("a font size for a selected badge");
@@ -396,7 +395,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         e.setTool(AnnotationTool::select);
         e.selection().setPrimary(step.id);
         e.styleCommands().setTextFontSize(50);
-        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 50);
+        EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::stepBadge), 50);
         EXPECT_EQ(at(step.id).style.fontSize, 50);
     }
 }

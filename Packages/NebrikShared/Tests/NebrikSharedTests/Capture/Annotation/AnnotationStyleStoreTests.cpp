@@ -87,7 +87,7 @@ TEST_F(StyleStoreTest, AStoredRecordLoadsCompletedAndKeepsItsValues)
     // The editor drops names of no tool and offsets that are not two numbers.
     AnnotationEditorController& e = open();
     EXPECT_EQ(e.style().lineWidth(), 20);
-    EXPECT_FALSE(e.rememberedWidth(AnnotationTool::select).has_value());
+    EXPECT_FALSE(e.style().memory.rememberedWidth(AnnotationTool::select).has_value());
     EXPECT_EQ(e.style().blurRadius(), 500);
     EXPECT_EQ(e.style().textFontSize(), 30);
     EXPECT_EQ(e.style().magnifierZoom(), 4);
@@ -145,9 +145,9 @@ TEST_F(StyleStoreTest, ANewEditorWithNothingStoredShowsTheDefaults)
     EXPECT_FALSE(e.style().fillEnabled());
     EXPECT_EQ(e.style().elementOpacity(), 1);
     EXPECT_EQ(e.style().textFontSize(), 40);
-    EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
-    EXPECT_EQ(e.rememberedFontSize(AnnotationTool::watermark), 40);
-    EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 32);
+    EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::text), 40);
+    EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::watermark), 40);
+    EXPECT_EQ(e.style().memory.rememberedFontSize(AnnotationTool::stepBadge), 32);
     EXPECT_EQ(e.style().mosaicBlockSize(), 16);
     EXPECT_EQ(e.style().blurRadius(), 12);
     EXPECT_EQ(e.style().magnifierZoom(), 4);
@@ -170,7 +170,7 @@ TEST_F(StyleStoreTest, AGivenStoreIsUsedAsItIs)
     store.toolOutline = QMap<QString, bool>{{"arrow", false}};
     AnnotationEditorController& e = open({}, store);
     EXPECT_EQ(e.style().lineWidth(), 24);
-    EXPECT_FALSE(e.rememberedWidth(AnnotationTool::arrow).has_value());
+    EXPECT_FALSE(e.style().memory.rememberedWidth(AnnotationTool::arrow).has_value());
     EXPECT_FALSE(e.style().outlineEnabled());
 
     // The same record read from the defaults gets the arrow's 12 back.

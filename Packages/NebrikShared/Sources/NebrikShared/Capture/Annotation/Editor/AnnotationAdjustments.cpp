@@ -157,7 +157,7 @@ std::optional<double> AnnotationAdjustments::adjustOpacity(const QUuid& id, doub
     } else if (AnnotationStyleCommands::supportsOpacity(target->kind)) {
         m_style.setElementOpacity(opacity);
         if (const std::optional<Tool> t = AnnotationStyleCommands::tool(target->kind))
-            m_style.toolOpacity.insert(*t, opacity);
+            m_style.memory.toolOpacity.insert(*t, opacity);
     }
     m_commands.persist();
     m_editor.notify();
@@ -214,7 +214,7 @@ void AnnotationAdjustments::adjustToolProperty(double delta)
         // Every tool that draws a stroke of a width.
         const double width = bounded(m_style.lineWidth() + delta, 1, 50);
         m_style.setLineWidth(width);
-        m_style.toolWidths.insert(m_editor.tool(), width);
+        m_style.memory.toolWidths.insert(m_editor.tool(), width);
         break;
     }
     }

@@ -91,9 +91,9 @@ void AnnotationStyleCommands::setOpacity(double value, bool forget,
 {
     m_style.setElementOpacity(value);
     if (forget)
-        m_style.toolOpacity.remove(styleStateTool());
+        m_style.memory.toolOpacity.remove(styleStateTool());
     else
-        m_style.toolOpacity.insert(styleStateTool(), value);
+        m_style.memory.toolOpacity.insert(styleStateTool(), value);
     write([value](Element& e) {
         if (supportsOpacity(e.kind))
             e.style.opacity = value;

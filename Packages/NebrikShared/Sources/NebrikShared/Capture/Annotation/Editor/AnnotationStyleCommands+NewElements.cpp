@@ -54,10 +54,10 @@ NebrikAnnotation::AnnotationStyle AnnotationStyleCommands::currentStyle() const
     style.blurRadius = m_style.blurRadius();
     style.dashed = m_style.dashed();
     style.shadow = m_style.shadowEnabled();
-    style.outlineWidth = entry(m_style.toolOutlineWidth);
-    style.shadowRadius = entry(m_style.toolShadowRadius);
-    style.shadowOffset = entry(m_style.toolShadowOffset);
-    style.dashLength = entry(m_style.toolDashLength);
+    style.outlineWidth = entry(m_style.memory.toolOutlineWidth);
+    style.shadowRadius = entry(m_style.memory.toolShadowRadius);
+    style.shadowOffset = entry(m_style.memory.toolShadowOffset);
+    style.dashLength = entry(m_style.memory.toolDashLength);
     switch (t) {
     case Tool::arrow:
     case Tool::line: style.outline = m_style.outlineEnabled(); break;
@@ -87,7 +87,7 @@ NebrikAnnotation::AnnotationStyle AnnotationStyleCommands::currentStyle() const
     default: break;
     }
     if (m_style.fillEnabled() && (m_editor.tool() == Tool::rectangle || m_editor.tool() == Tool::ellipse))
-        style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
+        style.fillColor = m_style.strokeColor().withAlpha(m_style.memory.toolFillOpacity.value(t, 1.0));
     style.fontSize = m_style.textFontSize();
     if (supportsOpacity(t))
         style.opacity = m_style.elementOpacity();

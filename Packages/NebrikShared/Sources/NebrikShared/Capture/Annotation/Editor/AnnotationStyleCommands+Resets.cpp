@@ -106,9 +106,9 @@ void AnnotationStyleCommands::resetToggle(const AnnotationToggleControl& control
     const bool on = control.defaultFor(st);
     (m_style.*control.publish)(on);
     if (control.remembersDefault)
-        (m_style.*control.memory).insert(st, on);
+        (m_style.memory.*control.memory).insert(st, on);
     else
-        (m_style.*control.memory).remove(st);
+        (m_style.memory.*control.memory).remove(st);
     if (control.forget)
         control.forget(m_style, st);
     applyStyleToSelection([&control, on](Element& e) {
@@ -138,13 +138,13 @@ void AnnotationStyleCommands::handleToolTap(Tool tapped)
 
 void AnnotationStyleCommands::resetToggles(Tool t)
 {
-    for (QHash<Tool, bool>* memory :
-         {&m_style.toolDashed, &m_style.toolShadow, &m_style.toolOutline, &m_style.toolFill})
+    for (QHash<Tool, bool>* memory : {&m_style.memory.toolDashed, &m_style.memory.toolShadow,
+                                      &m_style.memory.toolOutline, &m_style.memory.toolFill})
         memory->remove(t);
-    for (QHash<Tool, double>* memory :
-         {&m_style.toolOutlineWidth, &m_style.toolShadowRadius, &m_style.toolDashLength, &m_style.toolOpacity})
+    for (QHash<Tool, double>* memory : {&m_style.memory.toolOutlineWidth, &m_style.memory.toolShadowRadius,
+                                        &m_style.memory.toolDashLength, &m_style.memory.toolOpacity})
         memory->remove(t);
-    m_style.toolShadowOffset.remove(t);
+    m_style.memory.toolShadowOffset.remove(t);
     if (m_editor.tool() == t)
         m_style.refreshToggles(t);
 }
@@ -174,7 +174,7 @@ void AnnotationStyleCommands::publishToolDefaults(Tool t)
     case Tool::magnifier: m_style.setMagnifierZoom(AnnotationStyleState::defaultMagnifierZoom); break;
     default: {
         const double w = AnnotationStyleState::defaultToolWidths().value(t, 8);
-        m_style.toolWidths.insert(t, w);
+        m_style.memory.toolWidths.insert(t, w);
         m_style.setLineWidth(w);
         break;
     }

@@ -34,6 +34,7 @@ AnnotationStyleCommands::AnnotationStyleCommands(AnnotationDocumentAccess& edito
     , m_history(history)
     , m_scheduler(scheduler)
     , m_recentColors(recentColors)
+    , m_amounts(*this, editor, style, selection, history)
 {}
 
 AnnotationStyleCommands::~AnnotationStyleCommands()
@@ -167,8 +168,8 @@ void AnnotationStyleCommands::setFilled(bool on)
 {
     const Tool st = styleStateTool();
     m_style.setFillEnabled(on);
-    m_style.toolFill.insert(st, on);
-    const double opacity = m_style.toolFillOpacity.value(st, 1.0);
+    m_style.memory.toolFill.insert(st, on);
+    const double opacity = m_style.memory.toolFillOpacity.value(st, 1.0);
     applyStyleToSelection([on, opacity](Element& e) {
         if (!AnnotationStyleControls::fill.reaches(e.kind))
             return;
@@ -186,7 +187,8 @@ std::optional<double> AnnotationStyleCommands::selectedFillOpacity() const
     const Element* element = primary();
     if (element && element->style.fillColor)
         value = element->style.fillColor->alpha;
-    else if (const auto it = m_style.toolFillOpacity.constFind(styleStateTool()); it != m_style.toolFillOpacity.cend())
+    else if (const auto it = m_style.memory.toolFillOpacity.constFind(styleStateTool());
+             it != m_style.memory.toolFillOpacity.cend())
         value = *it;
     if (value && *value >= 0.999)
         return std::nullopt;
@@ -198,7 +200,7 @@ double AnnotationStyleCommands::effectiveFillOpacity() const
     const Element* element = primary();
     if (element && element->style.fillColor)
         return element->style.fillColor->alpha;
-    return m_style.toolFillOpacity.value(styleStateTool(), 1.0);
+    return m_style.memory.toolFillOpacity.value(styleStateTool(), 1.0);
 }
 
 void AnnotationStyleCommands::adjustFillOpacity(double steps)
@@ -208,8 +210,8 @@ void AnnotationStyleCommands::adjustFillOpacity(double steps)
         return;
     const double value = std::min(std::max(effectiveFillOpacity() + 0.05 * steps, 0.05), 1.0);
     m_style.setFillEnabled(true);
-    m_style.toolFill.insert(st, true);
-    m_style.toolFillOpacity.insert(st, value);
+    m_style.memory.toolFill.insert(st, true);
+    m_style.memory.toolFillOpacity.insert(st, value);
     m_history.runChange([&] {
         m_editor.mutateSelection([value](Element& e) {
             if (isRectOrEllipse(e))
@@ -225,7 +227,7 @@ void AnnotationStyleCommands::adjustFillOpacity(double steps)
 void AnnotationStyleCommands::setToggle(const AnnotationToggleControl& control, bool on)
 {
     (m_style.*control.publish)(on);
-    (m_style.*control.memory).insert(styleStateTool(), on);
+    (m_style.memory.*control.memory).insert(styleStateTool(), on);
     applyStyleToSelection([&control, on](Element& e) {
         if (control.reaches(e.kind))
             control.write(e, on);
@@ -239,7 +241,7 @@ void AnnotationStyleCommands::setLineWidth(double width)
 {
     m_style.setLineWidth(width);
     // The current tool, not the style tool; only a width it already remembers.
-    if (const auto it = m_style.toolWidths.find(m_editor.tool()); it != m_style.toolWidths.end())
+    if (const auto it = m_style.memory.toolWidths.find(m_editor.tool()); it != m_style.memory.toolWidths.end())
         *it = width;
     m_editor.mutateSelection([width](Element& e) { e.style.lineWidth = width; });
     persist();
@@ -257,7 +259,7 @@ void AnnotationStyleCommands::rememberFontSize(double size)
 {
     const Tool st = styleStateTool();
     if (st == Tool::text || st == Tool::stepBadge || st == Tool::watermark)
-        m_style.rememberedFontSizes.insert(st, size);
+        m_style.memory.rememberedFontSizes.insert(st, size);
 }
 
 }  // namespace NebrikShared

@@ -1,9 +1,10 @@
 #pragma once
 // The annotation editor's style commands: what the style row's controls do
 // (colour, fill, switches, widths, sizes, opacity, effect strengths, the
-// watermark and the veil), the amounts behind the outline, shadow and dash
-// switches, the resets (of one switch, or of a whole tool by a double tap), and
-// which parts of the style row show.
+// watermark and the veil), the resets (of one switch, or of a whole tool by a
+// double tap), and which parts of the style row show. The amounts behind the
+// outline, shadow and dash switches are a part of their own (`amounts()`);
+// the switches and their resets take their row of the style controls' table.
 //
 // A command follows one order: the published value, the style tool's memory,
 // the selected elements, then the saved defaults. A discrete change of the
@@ -17,6 +18,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationDocumentAccess.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleAmounts.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 
@@ -100,39 +102,22 @@ public:
     std::optional<double> selectedFillOpacity() const;
     double effectiveFillOpacity() const;
     void adjustFillOpacity(double steps);
-    void setOutline(bool on) { setToggle(AnnotationStyleControls::outline, on); }
-    void setTextOutline(bool on) { setToggle(AnnotationStyleControls::textOutline, on); }
-    void setEffectOutline(bool on) { setToggle(AnnotationStyleControls::effectOutline, on); }
-    void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
-    void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
-    void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
+    // A switch of the style controls' table turned on or off for the style
+    // tool and the selected elements it reaches.
+    void setToggle(const AnnotationToggleControl& control, bool on);
     void setLineWidth(double width);
     void setTextFontSize(double size);
     // What the style tool remembers of a font size it keeps.
     void rememberFontSize(double size);
 
     // --- The amounts behind the outline, shadow and dash switches -----------
-    std::optional<double> selectedOutlineWidth() const { return selectedAmount(AnnotationStyleControls::outlineWidth); }
-    double effectiveOutlineWidth() const { return effectiveAmount(AnnotationStyleControls::outlineWidth); }
-    void adjustOutlineWidth(double steps) { adjustAmount(AnnotationStyleControls::outlineWidth, steps); }
-    std::optional<double> selectedShadowRadius() const { return selectedAmount(AnnotationStyleControls::shadowRadius); }
-    double effectiveShadowRadius() const { return effectiveAmount(AnnotationStyleControls::shadowRadius); }
-    void adjustShadowRadius(double steps) { adjustAmount(AnnotationStyleControls::shadowRadius, steps); }
-    // A drag of the shadow's pad: its length sets the radius, its direction the offset.
-    void adjustShadowVector(QSizeF vector);
-    std::optional<double> selectedDashLength() const { return selectedAmount(AnnotationStyleControls::dashLength); }
-    double effectiveDashLength() const { return effectiveAmount(AnnotationStyleControls::dashLength); }
-    void adjustDashLength(double steps) { adjustAmount(AnnotationStyleControls::dashLength, steps); }
+    AnnotationStyleAmounts& amounts() { return m_amounts; }
+    const AnnotationStyleAmounts& amounts() const { return m_amounts; }
 
     // --- Resets and tool taps -----------------------------------------------
-    void resetDashedToDefault() { resetToggle(AnnotationStyleControls::dashed); }
-    void resetShadowToDefault() { resetToggle(AnnotationStyleControls::shadow); }
-    void resetOutlineToDefault() { resetToggle(AnnotationStyleControls::outline); }
-    void resetFillToDefault() { resetToggle(AnnotationStyleControls::fill); }
-    void resetTextOutlineToDefault() { resetToggle(AnnotationStyleControls::textOutline); }
-    void resetWatermarkOutlineToDefault() { resetToggle(AnnotationStyleControls::watermarkOutline); }
-    void resetEffectOutlineToDefault() { resetToggle(AnnotationStyleControls::effectOutline); }
-    void resetEffectShadowToDefault() { resetToggle(AnnotationStyleControls::effectShadow); }
+    // A switch back at the style tool's default: its memory and the amounts
+    // it forgets with it, and the selected elements its reset reaches.
+    void resetToggle(const AnnotationToggleControl& control);
     // A tap on a tool button: selects the tool, or the select tool when it is
     // current; a second tap within the double-click interval resets the tool.
     void handleToolTap(Tool tool);
@@ -150,10 +135,11 @@ public:
     // Saves the style defaults as they stand.
     void persist() { m_style.persist(m_editor.tool()); }
 
-private:
     // The primary selected element in the document, or null.
     const Element* primary() const;
     std::optional<Element> primaryElement() const;
+
+private:
     // The tool the style row answers for: the current one, or under select the
     // one that draws the primary element.
     std::optional<Tool> rowTool() const;
@@ -165,24 +151,9 @@ private:
     void setWatermarkValue(void (AnnotationStyleState::*publish)(double),
                            double NebrikAnnotation::AnnotationStyle::*member, double value);
     void applyVeilToAllSpotlights(double opacity);
-    void setToggle(const AnnotationToggleControl& control, bool on);
-    void resetToggle(const AnnotationToggleControl& control);
     void resetToggles(Tool tool);
     void publishToolDefaults(Tool tool);
     void resetSpotlights();
-    // An amount behind a switch can be set: something is selected, or the
-    // style tool draws.
-    bool takesAmounts(Tool styleTool) const;
-    // The switch goes on for the style tool (which remembers the amount
-    // first); without a selection that is all, else the selection takes the
-    // amount in one run of small adjustments.
-    void applyAmount(const AnnotationToggleControl& control, const ElementChange& change);
-    AnnotationAmountContext amountContext() const;
-    std::optional<double> heldAmount(const AnnotationAmountControl& amount, bool memory) const;
-    std::optional<double> selectedAmount(const AnnotationAmountControl& amount) const;
-    double effectiveAmount(const AnnotationAmountControl& amount) const;
-    double defaultAmount(const AnnotationAmountControl& amount) const;
-    void adjustAmount(const AnnotationAmountControl& amount, double steps);
 
     AnnotationDocumentAccess& m_editor;
     AnnotationStyleState& m_style;
@@ -197,6 +168,7 @@ private:
         double time;
     };
     std::optional<ToolTap> m_lastToolTap;
+    AnnotationStyleAmounts m_amounts;
 };
 
 }  // namespace NebrikShared

@@ -66,7 +66,7 @@ void dropShadowAmounts(AnnotationStyle& style)
 
 void forgetOutlineWidth(AnnotationStyleState& state, Tool tool)
 {
-    state.toolOutlineWidth.remove(tool);
+    state.memory.toolOutlineWidth.remove(tool);
 }
 
 void writeShadow(Element& e, bool value)
@@ -94,8 +94,8 @@ void resetTextOutline(Element& e, bool value)
 
 void forgetShadowAmounts(AnnotationStyleState& state, Tool tool)
 {
-    state.toolShadowRadius.remove(tool);
-    state.toolShadowOffset.remove(tool);
+    state.memory.toolShadowRadius.remove(tool);
+    state.memory.toolShadowOffset.remove(tool);
 }
 
 // A row that publishes, remembers, saves and writes as `base`, but reaches
@@ -118,7 +118,7 @@ AnnotationToggleControl variant(AnnotationToggleControl base, bool (*reaches)(co
 const AnnotationToggleControl dashed{
     AnnotationEditorField::dashed,
     &AnnotationStyleState::setDashed,
-    &AnnotationStyleState::toolDashed,
+    &AnnotationToolMemory::toolDashed,
     &AnnotationStyleStore::toolDashed,
     anyKind,
     [](Element& e, bool value) { e.style.dashed = value; },
@@ -135,7 +135,7 @@ const AnnotationToggleControl dashed{
 const AnnotationToggleControl shadow{
     AnnotationEditorField::shadowEnabled,
     &AnnotationStyleState::setShadowEnabled,
-    &AnnotationStyleState::toolShadow,
+    &AnnotationToolMemory::toolShadow,
     &AnnotationStyleStore::toolShadow,
     anyKind,
     writeShadow,
@@ -149,7 +149,7 @@ const AnnotationToggleControl shadow{
 const AnnotationToggleControl outline{
     AnnotationEditorField::outlineEnabled,
     &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
+    &AnnotationToolMemory::toolOutline,
     &AnnotationStyleStore::toolOutline,
     lineOrArrow,
     [](Element& e, bool value) { e.style.outline = value; },
@@ -168,7 +168,7 @@ const AnnotationToggleControl outline{
 const AnnotationToggleControl textOutline{
     AnnotationEditorField::outlineEnabled,
     &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
+    &AnnotationToolMemory::toolOutline,
     &AnnotationStyleStore::toolOutline,
     lettering,
     writeTextOutline,
@@ -189,7 +189,7 @@ const AnnotationToggleControl effectShadow =
 const AnnotationToggleControl fill{
     AnnotationEditorField::fillEnabled,
     &AnnotationStyleState::setFillEnabled,
-    &AnnotationStyleState::toolFill,
+    &AnnotationToolMemory::toolFill,
     &AnnotationStyleStore::toolFill,
     rectOrEllipse,
     // Switched on, a fill takes the stroke colour at the tool's fill opacity:
@@ -200,7 +200,7 @@ const AnnotationToggleControl fill{
     },
     off,
     true,
-    [](AnnotationStyleState& state, Tool tool) { state.toolFillOpacity.remove(tool); },
+    [](AnnotationStyleState& state, Tool tool) { state.memory.toolFillOpacity.remove(tool); },
     rectOrEllipse,
     [](Element& e, bool) { e.style.fillColor.reset(); },
 };
@@ -215,7 +215,7 @@ bool outlineHolder(const AnnotationKind& k)
 // A width the tool follows: what it remembers, else the published one.
 double toolWidth(Tool tool, const AnnotationAmountContext& context)
 {
-    return context.style.toolWidths.value(tool, context.style.lineWidth());
+    return context.style.memory.toolWidths.value(tool, context.style.lineWidth());
 }
 
 double derivedOutlineWidth(Tool tool, const AnnotationAmountContext& context)
@@ -284,7 +284,7 @@ double upTo24(Tool, const std::optional<Element>&)
 
 const AnnotationAmountControl outlineWidth{
     .toggle = &outline,
-    .memory = &AnnotationStyleState::toolOutlineWidth,
+    .memory = &AnnotationToolMemory::toolOutlineWidth,
     .member = &AnnotationStyle::outlineWidth,
     .holds = outlineHolder,
     .memoryUnderSelection = true,
@@ -310,7 +310,7 @@ const AnnotationAmountControl outlineWidth{
 
 const AnnotationAmountControl shadowRadius{
     .toggle = &shadow,
-    .memory = &AnnotationStyleState::toolShadowRadius,
+    .memory = &AnnotationToolMemory::toolShadowRadius,
     .member = &AnnotationStyle::shadowRadius,
     .holds = nullptr,
     .memoryUnderSelection = false,
@@ -322,7 +322,7 @@ const AnnotationAmountControl shadowRadius{
     // The offset keeps its direction and follows the radius.
     .remember =
         [](AnnotationStyleState& state, Tool tool, double radius) {
-            if (const auto it = state.toolShadowOffset.find(tool); it != state.toolShadowOffset.end())
+            if (const auto it = state.memory.toolShadowOffset.find(tool); it != state.memory.toolShadowOffset.end())
                 *it = scaledOffset(*it, 0.75 * radius);
         },
     .write =
@@ -336,7 +336,7 @@ const AnnotationAmountControl shadowRadius{
 
 const AnnotationAmountControl dashLength{
     .toggle = &dashed,
-    .memory = &AnnotationStyleState::toolDashLength,
+    .memory = &AnnotationToolMemory::toolDashLength,
     .member = &AnnotationStyle::dashLength,
     .holds = nullptr,
     .memoryUnderSelection = false,

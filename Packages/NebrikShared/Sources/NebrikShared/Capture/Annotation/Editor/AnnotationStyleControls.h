@@ -29,7 +29,7 @@ struct AnnotationToggleControl {
 
     AnnotationEditorField field;
     void (AnnotationStyleState::*publish)(bool);
-    QHash<Tool, bool> AnnotationStyleState::*memory;
+    QHash<Tool, bool> AnnotationToolMemory::*memory;
     // Where the saved record keeps what the tools remember.
     std::optional<QMap<QString, bool>> AnnotationStyleStore::*stored;
     // The switch: the selected elements it reaches and what it writes.
@@ -63,7 +63,7 @@ struct AnnotationAmountControl {
     using Element = NebrikAnnotation::AnnotationElement;
 
     const AnnotationToggleControl* toggle;
-    QHash<Tool, double> AnnotationStyleState::*memory;
+    QHash<Tool, double> AnnotationToolMemory::*memory;
     std::optional<double> NebrikAnnotation::AnnotationStyle::*member;
     // The element kinds that hold the amount; null: every kind.
     bool (*holds)(const Kind& kind);

@@ -41,7 +41,7 @@ QMap<QString, T> encodeToolValues(const QHash<Tool, T>& map)
 // place in the record.
 template <typename T>
 struct SavedToolValues {
-    QHash<Tool, T> AnnotationStyleState::*memory;
+    QHash<Tool, T> AnnotationToolMemory::*memory;
     std::optional<QMap<QString, T>> AnnotationStyleStore::*stored;
 };
 
@@ -61,11 +61,11 @@ const QList<SavedToolValues<bool>>& savedSwitches()
 }
 
 constexpr SavedToolValues<double> savedAmounts[] = {
-    {&AnnotationStyleState::toolOutlineWidth, &AnnotationStyleStore::toolOutlineWidth},
-    {&AnnotationStyleState::toolShadowRadius, &AnnotationStyleStore::toolShadowRadius},
-    {&AnnotationStyleState::toolDashLength, &AnnotationStyleStore::toolDashLength},
-    {&AnnotationStyleState::toolOpacity, &AnnotationStyleStore::toolOpacity},
-    {&AnnotationStyleState::toolFillOpacity, &AnnotationStyleStore::toolFillOpacity},
+    {&AnnotationToolMemory::toolOutlineWidth, &AnnotationStyleStore::toolOutlineWidth},
+    {&AnnotationToolMemory::toolShadowRadius, &AnnotationStyleStore::toolShadowRadius},
+    {&AnnotationToolMemory::toolDashLength, &AnnotationStyleStore::toolDashLength},
+    {&AnnotationToolMemory::toolOpacity, &AnnotationStyleStore::toolOpacity},
+    {&AnnotationToolMemory::toolFillOpacity, &AnnotationStyleStore::toolFillOpacity},
 };
 
 }  // namespace
@@ -101,55 +101,48 @@ bool AnnotationStyleState::defaultShadow(Tool tool)
 AnnotationStyleState::AnnotationStyleState(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
                                            bool persists, double writeInterval,
                                            std::function<void(AnnotationEditorField)> announce)
-    : m_defaults(defaults)
-    , m_scheduler(scheduler)
-    , m_persists(persists)
-    , m_writeInterval(writeInterval)
-    , m_announce(std::move(announce))
-{}
-
-AnnotationStyleState::~AnnotationStyleState()
+    : m_writer(defaults, scheduler, persists, writeInterval), m_announce(std::move(announce))
 {
-    m_write.cancel();
+    memory.toolWidths = defaultToolWidths();
 }
 
 void AnnotationStyleState::refreshToggles(Tool tool)
 {
-    setDashed(toolDashed.value(tool, false));
-    setShadowEnabled(toolShadow.value(tool, defaultShadow(tool)));
-    setOutlineEnabled(toolOutline.value(tool, defaultOutline(tool)));
-    setFillEnabled(toolFill.value(tool, false));
-    setElementOpacity(toolOpacity.value(tool, 1.0));
+    setDashed(memory.toolDashed.value(tool, false));
+    setShadowEnabled(memory.toolShadow.value(tool, defaultShadow(tool)));
+    setOutlineEnabled(memory.toolOutline.value(tool, defaultOutline(tool)));
+    setFillEnabled(memory.toolFill.value(tool, false));
+    setElementOpacity(memory.toolOpacity.value(tool, 1.0));
 }
 
 NebrikAnnotation::RGBAColor AnnotationStyleState::persistableSharedColor(Tool current) const
 {
     if (isSharedColorTool(current))
         return m_strokeColor;
-    return toolColors.value(Tool::arrow, m_strokeColor);
+    return memory.toolColors.value(Tool::arrow, m_strokeColor);
 }
 
 void AnnotationStyleState::load(const AnnotationStyleStore& store, Tool current)
 {
-    m_loading = true;
+    m_writer.setHeld(true);
     setStrokeColor(store.strokeColor);
-    toolWidths = decodeToolValues<double>(store.toolWidths);
-    if (const auto width = toolWidths.constFind(current); width != toolWidths.cend())
+    memory.toolWidths = decodeToolValues<double>(store.toolWidths);
+    if (const auto width = memory.toolWidths.constFind(current); width != memory.toolWidths.cend())
         setLineWidth(*width);
     for (const SavedToolValues<bool>& row : savedSwitches())
-        this->*row.memory = decodeToolValues(store.*row.stored);
+        memory.*row.memory = decodeToolValues(store.*row.stored);
     for (const SavedToolValues<double>& row : savedAmounts)
-        this->*row.memory = decodeToolValues(store.*row.stored);
-    toolShadowOffset.clear();
+        memory.*row.memory = decodeToolValues(store.*row.stored);
+    memory.toolShadowOffset.clear();
     for (auto [tool, numbers] : decodeToolValues(store.toolShadowOffset).asKeyValueRange()) {
         if (numbers.size() == 2)
-            toolShadowOffset.insert(tool, QSizeF(numbers.at(0), numbers.at(1)));
+            memory.toolShadowOffset.insert(tool, QSizeF(numbers.at(0), numbers.at(1)));
     }
     refreshToggles(current);
     setTextFontSize(store.textFontSize);
-    rememberedFontSizes = {{Tool::text, m_textFontSize},
-                           {Tool::watermark, m_textFontSize},
-                           {Tool::stepBadge, defaultStepBadgeFontSize}};
+    memory.rememberedFontSizes = {{Tool::text, m_textFontSize},
+                                  {Tool::watermark, m_textFontSize},
+                                  {Tool::stepBadge, defaultStepBadgeFontSize}};
     setMosaicBlockSize(store.mosaicBlockSize);
     setBlurRadius(store.blurRadius);
     setMagnifierZoom(store.magnifierZoom.value_or(defaultMagnifierZoom));
@@ -157,56 +150,27 @@ void AnnotationStyleState::load(const AnnotationStyleStore& store, Tool current)
     setWatermarkOpacity(store.watermarkOpacity.value_or(defaultWatermarkOpacity));
     setWatermarkSpacing(store.watermarkSpacing.value_or(defaultWatermarkSpacing));
     setSpotlightVeilOpacity(store.spotlightVeilOpacity.value_or(defaultSpotlightVeilOpacity));
-    setElementOpacity(toolOpacity.value(current, 1.0));
-    m_loading = false;
+    setElementOpacity(memory.toolOpacity.value(current, 1.0));
+    m_writer.setHeld(false);
 }
 
 void AnnotationStyleState::persist(Tool current)
 {
-    if (!m_persists || m_loading)
-        return;
-    m_pending = staged(current);
-    const double now = m_scheduler.uptime();
-    const double wait = m_lastWrite ? *m_lastWrite + m_writeInterval - now : 0;
-    if (wait <= 0 || m_writeInterval <= 0) {
-        flush();
-        return;
-    }
-    if (m_write.isValid())
-        return;
-    m_write = m_scheduler.after(wait, [this] {
-        m_write = Platform::ScheduledAction();
-        flush();
-    });
-}
-
-void AnnotationStyleState::flush()
-{
-    m_write.cancel();
-    m_write = Platform::ScheduledAction();
-    if (!m_pending)
-        return;
-    // A command usually stages the record twice (a pending colour run is
-    // closed first); the same record is not written again.
-    if (m_pending != m_written) {
-        m_pending->save(m_defaults);
-        m_written = m_pending;
-        m_lastWrite = m_scheduler.uptime();
-    }
-    m_pending.reset();
+    if (m_writer.takes())
+        m_writer.stage(staged(current));
 }
 
 AnnotationStyleStore AnnotationStyleState::staged(Tool current) const
 {
     AnnotationStyleStore store;
     store.strokeColor = persistableSharedColor(current);
-    store.toolWidths = encodeToolValues(toolWidths);
+    store.toolWidths = encodeToolValues(memory.toolWidths);
     for (const SavedToolValues<bool>& row : savedSwitches())
-        store.*row.stored = encodeToolValues(this->*row.memory);
+        store.*row.stored = encodeToolValues(memory.*row.memory);
     for (const SavedToolValues<double>& row : savedAmounts)
-        store.*row.stored = encodeToolValues(this->*row.memory);
+        store.*row.stored = encodeToolValues(memory.*row.memory);
     QMap<QString, QList<double>> offsets;
-    for (auto [tool, offset] : toolShadowOffset.asKeyValueRange())
+    for (auto [tool, offset] : memory.toolShadowOffset.asKeyValueRange())
         offsets.insert(Platform::toRaw(tool), {offset.width(), offset.height()});
     store.toolShadowOffset = offsets;
     store.textFontSize = m_textFontSize;
@@ -273,27 +237,6 @@ void AnnotationStyleState::show(const NebrikAnnotation::AnnotationElement& eleme
     case Case::image:
     case Case::translatedText: break;
     }
-}
-
-std::optional<NebrikAnnotation::RGBAColor> AnnotationStyleState::rememberedColor(Tool slot) const
-{
-    if (const auto it = toolColors.constFind(slot); it != toolColors.cend())
-        return *it;
-    return std::nullopt;
-}
-
-std::optional<double> AnnotationStyleState::rememberedWidth(Tool tool) const
-{
-    if (const auto it = toolWidths.constFind(tool); it != toolWidths.cend())
-        return *it;
-    return std::nullopt;
-}
-
-std::optional<double> AnnotationStyleState::rememberedFontSize(Tool tool) const
-{
-    if (const auto it = rememberedFontSizes.constFind(tool); it != rememberedFontSizes.cend())
-        return *it;
-    return std::nullopt;
 }
 
 }  // namespace NebrikShared

@@ -4,16 +4,15 @@
 // it is stored), what each tool remembers of its style, the defaults a tool
 // starts from, and the saving of all of it as the style defaults record.
 //
-// Saving: a change stages the whole record; it is written at once when the
-// last write is `writeInterval` seconds old, else when that time has passed
-// (a slider drag sends a command every frame). `flush` writes a staged record
-// now; the same record is never written twice in a row. Nothing is written
-// while the record is being loaded, nor ever when the state does not persist.
+// Saving: a change stages the whole record, which the writer paces
+// (AnnotationStyleWriter); nothing is written while the record is being loaded.
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleWriter.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationToolMemory.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -46,7 +45,6 @@ public:
 
     AnnotationStyleState(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler, bool persists,
                          double writeInterval, std::function<void(AnnotationEditorField)> announce);
-    ~AnnotationStyleState();
     AnnotationStyleState(const AnnotationStyleState&) = delete;
     AnnotationStyleState& operator=(const AnnotationStyleState&) = delete;
 
@@ -98,26 +96,8 @@ public:
     }
 
     // --- What each tool remembers -----------------------------------------
-    // The editor's commands read and write these; the saved record holds
-    // them all but the colours of tools that do not share one.
-    QHash<Tool, RGBAColor> toolColors;
-    QHash<Tool, double> rememberedFontSizes;
-    QHash<Tool, double> toolWidths = defaultToolWidths();
-    QHash<Tool, bool> toolDashed;
-    QHash<Tool, bool> toolShadow;
-    QHash<Tool, bool> toolOutline;
-    QHash<Tool, bool> toolFill;
-    QHash<Tool, double> toolOutlineWidth;
-    QHash<Tool, double> toolShadowRadius;
-    QHash<Tool, QSizeF> toolShadowOffset;
-    QHash<Tool, double> toolDashLength;
-    QHash<Tool, double> toolOpacity;
-    QHash<Tool, double> toolFillOpacity;
-
-    // What one tool remembers, nothing when it keeps none.
-    std::optional<RGBAColor> rememberedColor(Tool slot) const;
-    std::optional<double> rememberedWidth(Tool tool) const;
-    std::optional<double> rememberedFontSize(Tool tool) const;
+    // Every tool starts from its default width.
+    AnnotationToolMemory memory;
 
     // The element's style into the published values.
     void show(const NebrikAnnotation::AnnotationElement& element);
@@ -128,13 +108,12 @@ public:
     RGBAColor persistableSharedColor(Tool current) const;
 
     // --- Saving -------------------------------------------------------------
-    bool persists() const { return m_persists; }
     // Everything from the record; `current` is the tool whose values show.
     void load(const AnnotationStyleStore& store, Tool current);
     // Stages the record as it stands and writes it now or when its turn comes.
     void persist(Tool current);
     // Writes a staged record now.
-    void flush();
+    void flush() { m_writer.flush(); }
 
 private:
     template <typename T>
@@ -145,10 +124,7 @@ private:
     }
     AnnotationStyleStore staged(Tool current) const;
 
-    Platform::UserDefaults& m_defaults;
-    Platform::Scheduler& m_scheduler;
-    bool m_persists;
-    double m_writeInterval;
+    AnnotationStyleWriter m_writer;
     std::function<void(AnnotationEditorField)> m_announce;
 
     RGBAColor m_strokeColor = RGBAColor::redColor();
@@ -166,13 +142,6 @@ private:
     double m_watermarkSpacing = defaultWatermarkSpacing;
     double m_spotlightVeilOpacity = defaultSpotlightVeilOpacity;
     double m_elementOpacity = 1.0;
-
-    bool m_loading = false;
-    // The record waiting for its turn, the last one written, and when.
-    std::optional<AnnotationStyleStore> m_pending;
-    std::optional<AnnotationStyleStore> m_written;
-    Platform::ScheduledAction m_write;
-    std::optional<double> m_lastWrite;
 };
 
 }  // namespace NebrikShared

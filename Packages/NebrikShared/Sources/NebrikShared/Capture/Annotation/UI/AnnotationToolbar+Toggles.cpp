@@ -6,6 +6,7 @@
 
 #include "NebrikShared/Capture/Annotation/AdjustableGlyphButton.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
@@ -103,33 +104,39 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     const QString name = QString::fromLatin1(which);
     ToggleDescription looks;
     const auto fixed = [](const char* symbol) { return [s = symbolName(symbol)] { return s; }; };
-    const auto shadowValue = integer(
-        [c]() -> std::optional<double> { return c ? c->styleCommands().selectedShadowRadius() : std::nullopt; });
-    const auto outlineValue = integer(
-        [c]() -> std::optional<double> { return c ? c->styleCommands().selectedOutlineWidth() : std::nullopt; });
+    const auto shadowValue = integer([c]() -> std::optional<double> {
+        return c ? c->styleCommands().amounts().selected(AnnotationStyleControls::shadowRadius) : std::nullopt;
+    });
+    const auto outlineValue = integer([c]() -> std::optional<double> {
+        return c ? c->styleCommands().amounts().selected(AnnotationStyleControls::outlineWidth) : std::nullopt;
+    });
     const auto outlineEffective = integer([c]() -> std::optional<double> {
-        return c ? std::optional<double>(c->styleCommands().effectiveOutlineWidth()) : std::nullopt;
+        return c ? std::optional<double>(c->styleCommands().amounts().effective(AnnotationStyleControls::outlineWidth))
+                 : std::nullopt;
     });
     if (name == u"dashed" || name == u"leaderDash") {
         looks.symbol = fixed("square.dashed");
         looks.captionKey = QStringLiteral("annotation.dashed");
         looks.isActive = [c] { return c && c->style().dashed(); };
-        looks.value = integer(
-            [c]() -> std::optional<double> { return c ? c->styleCommands().selectedDashLength() : std::nullopt; });
+        looks.value = integer([c]() -> std::optional<double> {
+            return c ? c->styleCommands().amounts().selected(AnnotationStyleControls::dashLength) : std::nullopt;
+        });
         looks.hoverValue = integer([c]() -> std::optional<double> {
-            return c ? std::optional<double>(c->styleCommands().effectiveDashLength()) : std::nullopt;
+            return c ? std::optional<double>(
+                           c->styleCommands().amounts().effective(AnnotationStyleControls::dashLength))
+                     : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->styleCommands().setDashed(!c->style().dashed());
+                c->styleCommands().setToggle(AnnotationStyleControls::dashed, !c->style().dashed());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->styleCommands().adjustDashLength(s);
+                c->styleCommands().amounts().adjust(AnnotationStyleControls::dashLength, s);
         };
         looks.onReset = [c] {
             if (c)
-                c->styleCommands().resetDashedToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::dashed);
         };
     } else if (name.endsWith(u"hadow")) {
         looks.symbol = fixed("shadow");
@@ -137,24 +144,26 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         looks.isActive = [c] { return c && c->style().shadowEnabled(); };
         looks.value = shadowValue;
         looks.hoverValue = integer([c]() -> std::optional<double> {
-            return c ? std::optional<double>(c->styleCommands().selectedShadowRadius().value_or(4)) : std::nullopt;
+            return c ? std::optional<double>(
+                           c->styleCommands().amounts().selected(AnnotationStyleControls::shadowRadius).value_or(4))
+                     : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->styleCommands().setShadow(!c->style().shadowEnabled());
+                c->styleCommands().setToggle(AnnotationStyleControls::shadow, !c->style().shadowEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->styleCommands().adjustShadowRadius(s);
+                c->styleCommands().amounts().adjust(AnnotationStyleControls::shadowRadius, s);
         };
         const bool effect = name == u"effectShadow";
         looks.onReset = [c, effect] {
             if (!c)
                 return;
             if (effect)
-                c->styleCommands().resetEffectShadowToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::effectShadow);
             else
-                c->styleCommands().resetShadowToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::shadow);
         };
     } else if (name == u"outline") {
         looks.symbol = fixed("circle.inset.filled");
@@ -164,15 +173,15 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         looks.hoverValue = outlineEffective;
         looks.onToggle = [c] {
             if (c)
-                c->styleCommands().setOutline(!c->style().outlineEnabled());
+                c->styleCommands().setToggle(AnnotationStyleControls::outline, !c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->styleCommands().adjustOutlineWidth(s);
+                c->styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, s);
         };
         looks.onReset = [c] {
             if (c)
-                c->styleCommands().resetOutlineToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::outline);
         };
     } else if (name == u"textOutline" || name == u"effectOutline" || name == u"watermarkOutline") {
         looks.symbol = fixed(name == u"effectOutline" ? "square.dashed" : "a.circle");
@@ -185,23 +194,23 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
             if (!c)
                 return;
             if (name == u"effectOutline")
-                c->styleCommands().setEffectOutline(!c->style().outlineEnabled());
+                c->styleCommands().setToggle(AnnotationStyleControls::effectOutline, !c->style().outlineEnabled());
             else
-                c->styleCommands().setTextOutline(!c->style().outlineEnabled());
+                c->styleCommands().setToggle(AnnotationStyleControls::textOutline, !c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->styleCommands().adjustOutlineWidth(s);
+                c->styleCommands().amounts().adjust(AnnotationStyleControls::outlineWidth, s);
         };
         looks.onReset = [c, name] {
             if (!c)
                 return;
             if (name == u"effectOutline")
-                c->styleCommands().resetEffectOutlineToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::effectOutline);
             else if (name == u"watermarkOutline")
-                c->styleCommands().resetWatermarkOutlineToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::watermarkOutline);
             else
-                c->styleCommands().resetTextOutlineToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::textOutline);
         };
     } else if (name == u"fill") {
         looks.symbol = [c] { return c ? c->styleCommands().fillGlyph() : QStringLiteral("square.fill"); };
@@ -225,7 +234,7 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         };
         looks.onReset = [c] {
             if (c)
-                c->styleCommands().resetFillToDefault();
+                c->styleCommands().resetToggle(AnnotationStyleControls::fill);
         };
     } else {  // the opacity dial
         looks.symbol = fixed("circle.lefthalf.filled");

@@ -18,7 +18,7 @@ namespace NebrikShared {
 
 BarButton::BarButton(AnnotationTooltip& tooltip, QWidget* parent) : QWidget(parent), m_tooltip(tooltip)
 {
-    setFixedSize(m_side, m_side);
+    setFixedSize(m_look.side, m_look.side);
     setAttribute(Qt::WA_Hover, false);
 }
 
@@ -48,102 +48,86 @@ void BarButton::setCaption(const QString& caption)
 
 void BarButton::setActive(bool active)
 {
-    if (active == m_active)
+    if (active == m_look.active)
         return;
-    m_active = active;
+    m_look.active = active;
     update();
 }
 
 void BarButton::setProminent(bool prominent)
 {
-    if (prominent == m_prominent)
+    if (prominent == m_look.prominent)
         return;
-    m_prominent = prominent;
+    m_look.prominent = prominent;
     update();
 }
 
 void BarButton::setTint(std::optional<QColor> tint)
 {
-    if (tint == m_tint)
+    if (tint == m_look.tint)
         return;
-    m_tint = tint;
+    m_look.tint = tint;
     update();
 }
 
 void BarButton::setTextGlyph(std::optional<QString> text)
 {
-    if (text == m_textGlyph)
+    if (text == m_look.textGlyph)
         return;
-    m_textGlyph = std::move(text);
+    m_look.textGlyph = std::move(text);
     update();
 }
 
 void BarButton::setSide(int side)
 {
-    if (side == m_side)
+    if (side == m_look.side)
         return;
-    m_side = side;
+    m_look.side = side;
     setFixedSize(side, side);
     update();
 }
 
 void BarButton::setGlyphScale(double scale)
 {
-    if (scale == m_glyphScale)
+    if (scale == m_look.glyphScale)
         return;
-    m_glyphScale = scale;
+    m_look.glyphScale = scale;
     update();
 }
 
 void BarButton::setIconRotationDegrees(double degrees)
 {
-    if (degrees == m_rotation)
+    if (degrees == m_look.rotation)
         return;
-    m_rotation = degrees;
+    m_look.rotation = degrees;
     update();
 }
 
 QColor BarButton::fillColor() const
 {
-    if (m_active) {
-        QColor accent = palette().color(QPalette::Highlight);
-        accent.setAlphaF(0.25f);
-        return accent;
-    }
-    if (m_hovering) {
-        QColor label = palette().color(QPalette::WindowText);
-        label.setAlphaF(0.12f);
-        return label;
-    }
-    return Qt::transparent;
+    return m_look.fillColor(palette(), m_hovering);
 }
 
 QColor BarButton::glyphColor() const
 {
-    QColor color =
-        m_tint ? *m_tint : (m_prominent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
-    if (!isEnabled())
-        color.setAlphaF(color.alphaF() * 0.35f);
-    return color;
+    return m_look.glyphColor(palette(), isEnabled());
 }
 
 double BarButton::glyphPointSize() const
 {
-    if (m_textGlyph)
-        return m_side * 20.0 / 34.0;
-    return m_side * 0.5 * m_glyphScale;
+    return m_look.glyphPointSize();
 }
 
 QSize BarButton::sizeHint() const
 {
-    return {m_side, m_side};
+    return {m_look.side, m_look.side};
 }
 
 void BarButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF square(0, 0, m_side, m_side);
+    const QRectF square(0, 0, m_look.side, m_look.side);
     if (const QColor fill = fillColor(); fill.alpha() > 0) {
         QPainterPath rounded;
         rounded.addRoundedRect(square, 6, 6);
@@ -151,18 +135,18 @@ void BarButton::paintEvent(QPaintEvent*)
     }
     const QColor color = glyphColor();
     const double points = glyphPointSize();
-    if (m_textGlyph) {
+    if (m_look.textGlyph) {
         QFont font(QStringLiteral("serif"));
         font.setStyleHint(QFont::Serif);
         font.setPixelSize(qRound(points));
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(square, Qt::AlignCenter, *m_textGlyph);
+        painter.drawText(square, Qt::AlignCenter, *m_look.textGlyph);
         return;
     }
     painter.translate(square.center());
-    painter.rotate(m_rotation);
+    painter.rotate(m_look.rotation);
     SymbolImage::paint(painter, m_symbol, QRectF(-points / 2, -points / 2, points, points), color);
 }
 

@@ -9,6 +9,8 @@
 //
 // The setters repaint only when the value changed, so the toolbar refreshes
 // its buttons in place at drag rate. Main thread only.
+#include "NebrikShared/Capture/Annotation/UI/BarButtonLook.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -30,15 +32,15 @@ public:
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }
     void setActive(bool active);
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_look.active; }
     void setProminent(bool prominent);
     void setTint(std::optional<QColor> tint);
     // Drawn instead of the symbol; the glyph scale and rotation do not apply.
     void setTextGlyph(std::optional<QString> text);
-    std::optional<QString> textGlyph() const { return m_textGlyph; }
+    std::optional<QString> textGlyph() const { return m_look.textGlyph; }
     // Side of the square in points (34 by default).
     void setSide(int side);
-    int side() const { return m_side; }
+    int side() const { return m_look.side; }
     void setGlyphScale(double scale);
     void setIconRotationDegrees(double degrees);
     // A disabled button that says why it is disabled: its caption still shows
@@ -73,13 +75,7 @@ private:
     AnnotationTooltip& m_tooltip;
     QString m_symbol;
     QString m_caption;
-    bool m_active = false;
-    bool m_prominent = false;
-    std::optional<QColor> m_tint;
-    std::optional<QString> m_textGlyph;
-    int m_side = 34;
-    double m_glyphScale = 1.0;
-    double m_rotation = 0;
+    BarButtonLook m_look;
     bool m_hovering = false;
     bool m_explainsWhenDisabled = false;
     bool m_pressed = false;

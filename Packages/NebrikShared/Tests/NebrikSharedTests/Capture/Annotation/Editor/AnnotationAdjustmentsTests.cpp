@@ -84,7 +84,7 @@ TEST_F(AdjustmentsPartTest, TheToolsDefaultChangesNoElementAndRecordsNoStep)
     adjustments.adjustToolProperty(3);
     scheduler.advance(1);
     EXPECT_EQ(style.lineWidth(), 13);
-    EXPECT_EQ(style.toolWidths.value(AnnotationTool::arrow), 13);
+    EXPECT_EQ(style.memory.toolWidths.value(AnnotationTool::arrow), 13);
     EXPECT_EQ(only().style.lineWidth, width);
     EXPECT_FALSE(history.canUndo());
 }

@@ -16,11 +16,14 @@ namespace {
 
 using namespace NebrikAnnotation;
 using AnnotationPartTest::FakeDocumentAccess;
+using NebrikShared::AnnotationAmountControl;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationSelection;
 using NebrikShared::AnnotationStyleCommands;
+namespace AnnotationStyleControls = NebrikShared::AnnotationStyleControls;
 using NebrikShared::AnnotationStyleState;
+using NebrikShared::AnnotationToolMemory;
 
 AnnotationElement element(AnnotationKindCase kind, AnnotationStyle style = {})
 {
@@ -49,37 +52,29 @@ protected:
 
 TEST_F(StyleCommandsPartTest, AmountsAnswerFromTheElementThenTheToolsMemoryThenTheirDefault)
 {
-    using Read = std::optional<double> (AnnotationStyleCommands::*)() const;
-    using Effective = double (AnnotationStyleCommands::*)() const;
     struct Case {
         const char* name;
         AnnotationKindCase kind;
         std::optional<double> own;  // the selected element's amount
-        Read selected;
-        Effective effective;
+        const AnnotationAmountControl& amount;
         std::optional<double> AnnotationStyle::*member;
-        QHash<AnnotationTool, double> AnnotationStyleState::*memory;
+        QHash<AnnotationTool, double> AnnotationToolMemory::*memory;
         std::optional<double> expectedSelected;
         double expectedEffective;
     };
     const Case cases[] = {
         // An outline the element does not set shows what its tool remembers.
-        {"outline, own", AnnotationKindCase::text, 5, &AnnotationStyleCommands::selectedOutlineWidth,
-         &AnnotationStyleCommands::effectiveOutlineWidth, &AnnotationStyle::outlineWidth,
-         &AnnotationStyleState::toolOutlineWidth, 5, 5},
-        {"outline, remembered", AnnotationKindCase::text, std::nullopt, &AnnotationStyleCommands::selectedOutlineWidth,
-         &AnnotationStyleCommands::effectiveOutlineWidth, &AnnotationStyle::outlineWidth,
-         &AnnotationStyleState::toolOutlineWidth, 9, 9},
+        {"outline, own", AnnotationKindCase::text, 5, AnnotationStyleControls::outlineWidth,
+         &AnnotationStyle::outlineWidth, &AnnotationToolMemory::toolOutlineWidth, 5, 5},
+        {"outline, remembered", AnnotationKindCase::text, std::nullopt, AnnotationStyleControls::outlineWidth,
+         &AnnotationStyle::outlineWidth, &AnnotationToolMemory::toolOutlineWidth, 9, 9},
         // A shadow or a dash the element does not set is its default, never the memory.
-        {"shadow, own", AnnotationKindCase::rectangle, 7, &AnnotationStyleCommands::selectedShadowRadius,
-         &AnnotationStyleCommands::effectiveShadowRadius, &AnnotationStyle::shadowRadius,
-         &AnnotationStyleState::toolShadowRadius, 7, 7},
-        {"shadow, default", AnnotationKindCase::rectangle, std::nullopt, &AnnotationStyleCommands::selectedShadowRadius,
-         &AnnotationStyleCommands::effectiveShadowRadius, &AnnotationStyle::shadowRadius,
-         &AnnotationStyleState::toolShadowRadius, std::nullopt, 4},
-        {"dash, element's default", AnnotationKindCase::line, std::nullopt,
-         &AnnotationStyleCommands::selectedDashLength, &AnnotationStyleCommands::effectiveDashLength,
-         &AnnotationStyle::dashLength, &AnnotationStyleState::toolDashLength, std::nullopt, 40},
+        {"shadow, own", AnnotationKindCase::rectangle, 7, AnnotationStyleControls::shadowRadius,
+         &AnnotationStyle::shadowRadius, &AnnotationToolMemory::toolShadowRadius, 7, 7},
+        {"shadow, default", AnnotationKindCase::rectangle, std::nullopt, AnnotationStyleControls::shadowRadius,
+         &AnnotationStyle::shadowRadius, &AnnotationToolMemory::toolShadowRadius, std::nullopt, 4},
+        {"dash, element's default", AnnotationKindCase::line, std::nullopt, AnnotationStyleControls::dashLength,
+         &AnnotationStyle::dashLength, &AnnotationToolMemory::toolDashLength, std::nullopt, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,14 +82,14 @@ TEST_F(StyleCommandsPartTest, AmountsAnswerFromTheElementThenTheToolsMemoryThenT
         s.*c.member = c.own;
         open({element(c.kind, s)});
         editor.currentTool = AnnotationTool::select;
-        (style.*c.memory).insert(*AnnotationStyleCommands::tool(at(0).kind), 9);
+        (style.memory.*c.memory).insert(*AnnotationStyleCommands::tool(at(0).kind), 9);
         selection.setPrimary(at(0).id);
-        EXPECT_EQ((commands.get()->*c.selected)(), c.expectedSelected);
-        EXPECT_EQ((commands.get()->*c.effective)(), c.expectedEffective);
+        EXPECT_EQ(commands->amounts().selected(c.amount), c.expectedSelected);
+        EXPECT_EQ(commands->amounts().effective(c.amount), c.expectedEffective);
         // Without a selection the tool's memory answers.
         selection.clear();
         editor.currentTool = *AnnotationStyleCommands::tool(at(0).kind);
-        EXPECT_EQ((commands.get()->*c.selected)(), 9);
+        EXPECT_EQ(commands->amounts().selected(c.amount), 9);
     }
 }
 
@@ -103,22 +98,22 @@ TEST_F(StyleCommandsPartTest, AStepTurnsTheSwitchOnAndStaysWithinTheRowsBounds)
     struct Case {
         const char* name;
         AnnotationKindCase kind;
-        void (AnnotationStyleCommands::*adjust)(double);
+        const AnnotationAmountControl& amount;
         double steps;
         std::optional<double> AnnotationStyle::*member;
         bool AnnotationStyle::*toggle;
         double expected;
     };
     const Case cases[] = {
-        {"outline up to 24", AnnotationKindCase::arrow, &AnnotationStyleCommands::adjustOutlineWidth, 100,
+        {"outline up to 24", AnnotationKindCase::arrow, AnnotationStyleControls::outlineWidth, 100,
          &AnnotationStyle::outlineWidth, &AnnotationStyle::outline, 24},
-        {"text outline down to 1", AnnotationKindCase::text, &AnnotationStyleCommands::adjustOutlineWidth, -100,
+        {"text outline down to 1", AnnotationKindCase::text, AnnotationStyleControls::outlineWidth, -100,
          &AnnotationStyle::outlineWidth, &AnnotationStyle::textOutline, 1},
-        {"shadow from 4", AnnotationKindCase::rectangle, &AnnotationStyleCommands::adjustShadowRadius, 2,
+        {"shadow from 4", AnnotationKindCase::rectangle, AnnotationStyleControls::shadowRadius, 2,
          &AnnotationStyle::shadowRadius, &AnnotationStyle::shadow, 6},
-        {"a line's dash up to 120", AnnotationKindCase::line, &AnnotationStyleCommands::adjustDashLength, 100,
+        {"a line's dash up to 120", AnnotationKindCase::line, AnnotationStyleControls::dashLength, 100,
          &AnnotationStyle::dashLength, &AnnotationStyle::dashed, 120},
-        {"a rectangle's dash up to 60", AnnotationKindCase::rectangle, &AnnotationStyleCommands::adjustDashLength, 100,
+        {"a rectangle's dash up to 60", AnnotationKindCase::rectangle, AnnotationStyleControls::dashLength, 100,
          &AnnotationStyle::dashLength, &AnnotationStyle::dashed, 60},
     };
     for (const Case& c : cases) {
@@ -126,7 +121,7 @@ TEST_F(StyleCommandsPartTest, AStepTurnsTheSwitchOnAndStaysWithinTheRowsBounds)
         open({element(c.kind)});
         editor.currentTool = AnnotationTool::select;
         selection.setPrimary(at(0).id);
-        (commands.get()->*c.adjust)(c.steps);
+        commands->amounts().adjust(c.amount, c.steps);
         EXPECT_EQ(at(0).style.*c.member, c.expected);
         EXPECT_TRUE(at(0).style.*c.toggle);
         const qsizetype steps = history.stack().pastCount();
@@ -141,11 +136,11 @@ TEST_F(StyleCommandsPartTest, AnOutlineStepLeavesASelectionThatHoldsNoOutline)
     open({rectangle});
     editor.currentTool = AnnotationTool::select;
     selection.setPrimary(rectangle.id);
-    commands->adjustOutlineWidth(3);
+    commands->amounts().adjust(AnnotationStyleControls::outlineWidth, 3);
     history.closeRun();
     EXPECT_EQ(at(0), rectangle);
     EXPECT_FALSE(history.canUndo());
-    EXPECT_FALSE(style.toolOutlineWidth.contains(AnnotationTool::rectangle));
+    EXPECT_FALSE(style.memory.toolOutlineWidth.contains(AnnotationTool::rectangle));
 }
 
 TEST_F(StyleCommandsPartTest, ACensorSwitchKeepsTheSelectionWhileTheToolChanges)

@@ -16,6 +16,7 @@ using NebrikShared::AnnotationEditorField;
 using NebrikShared::AnnotationStyleState;
 using NebrikShared::AnnotationStyleStore;
 using NebrikShared::AnnotationToggleControl;
+using NebrikShared::AnnotationToolMemory;
 namespace Controls = NebrikShared::AnnotationStyleControls;
 
 TEST(StyleControlsTable, EachRowPublishesItsFieldAndIsSavedWhereItsMemoryIs)
@@ -24,13 +25,13 @@ TEST(StyleControlsTable, EachRowPublishesItsFieldAndIsSavedWhereItsMemoryIs)
     Platform::ManualScheduler scheduler;
     QList<AnnotationEditorField> announced;
     AnnotationStyleState state(defaults, scheduler, true, 0, [&](AnnotationEditorField f) { announced.append(f); });
-    using Memory = QHash<AnnotationTool, bool> AnnotationStyleState::*;
+    using Memory = QHash<AnnotationTool, bool> AnnotationToolMemory::*;
     using Stored = AnnotationStyleStore::SwitchMap AnnotationStyleStore::*;
-    const std::pair<Memory, Stored> savedAt[] = {{&AnnotationStyleState::toolDashed, &AnnotationStyleStore::toolDashed},
-                                                 {&AnnotationStyleState::toolShadow, &AnnotationStyleStore::toolShadow},
-                                                 {&AnnotationStyleState::toolOutline,
+    const std::pair<Memory, Stored> savedAt[] = {{&AnnotationToolMemory::toolDashed, &AnnotationStyleStore::toolDashed},
+                                                 {&AnnotationToolMemory::toolShadow, &AnnotationStyleStore::toolShadow},
+                                                 {&AnnotationToolMemory::toolOutline,
                                                   &AnnotationStyleStore::toolOutline},
-                                                 {&AnnotationStyleState::toolFill, &AnnotationStyleStore::toolFill}};
+                                                 {&AnnotationToolMemory::toolFill, &AnnotationStyleStore::toolFill}};
     for (const AnnotationToggleControl* control : Controls::all()) {
         announced.clear();
         (state.*control->publish)(true);

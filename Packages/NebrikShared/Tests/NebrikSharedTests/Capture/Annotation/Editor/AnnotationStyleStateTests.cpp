@@ -34,17 +34,17 @@ TEST_F(StyleStatePartTest, EveryRememberedValueComesBackFromTheSavedRecord)
     auto state = make();
     state->load(AnnotationStyleStore::defaults(), AnnotationTool::arrow);
     state->setStrokeColor(RGBAColor::blueColor());
-    state->toolWidths.insert(AnnotationTool::line, 3);
-    state->toolDashed.insert(AnnotationTool::line, true);
-    state->toolShadow.insert(AnnotationTool::rectangle, true);
-    state->toolOutline.insert(AnnotationTool::arrow, false);
-    state->toolFill.insert(AnnotationTool::ellipse, true);
-    state->toolOutlineWidth.insert(AnnotationTool::text, 5);
-    state->toolShadowRadius.insert(AnnotationTool::arrow, 7);
-    state->toolShadowOffset.insert(AnnotationTool::arrow, QSizeF(2, -4));
-    state->toolDashLength.insert(AnnotationTool::line, 11);
-    state->toolOpacity.insert(AnnotationTool::line, 0.5);
-    state->toolFillOpacity.insert(AnnotationTool::ellipse, 0.3);
+    state->memory.toolWidths.insert(AnnotationTool::line, 3);
+    state->memory.toolDashed.insert(AnnotationTool::line, true);
+    state->memory.toolShadow.insert(AnnotationTool::rectangle, true);
+    state->memory.toolOutline.insert(AnnotationTool::arrow, false);
+    state->memory.toolFill.insert(AnnotationTool::ellipse, true);
+    state->memory.toolOutlineWidth.insert(AnnotationTool::text, 5);
+    state->memory.toolShadowRadius.insert(AnnotationTool::arrow, 7);
+    state->memory.toolShadowOffset.insert(AnnotationTool::arrow, QSizeF(2, -4));
+    state->memory.toolDashLength.insert(AnnotationTool::line, 11);
+    state->memory.toolOpacity.insert(AnnotationTool::line, 0.5);
+    state->memory.toolFillOpacity.insert(AnnotationTool::ellipse, 0.3);
     state->setTextFontSize(55);
     state->setWatermarkAngle(10);
     state->setSpotlightVeilOpacity(0.7);
@@ -53,17 +53,17 @@ TEST_F(StyleStatePartTest, EveryRememberedValueComesBackFromTheSavedRecord)
     auto loaded = make();
     loaded->load(AnnotationStyleStore::load(defaults), AnnotationTool::line);
     EXPECT_EQ(loaded->strokeColor(), RGBAColor::blueColor());
-    EXPECT_EQ(loaded->toolWidths, state->toolWidths);
-    EXPECT_EQ(loaded->toolDashed, state->toolDashed);
-    EXPECT_EQ(loaded->toolShadow, state->toolShadow);
-    EXPECT_EQ(loaded->toolOutline, state->toolOutline);
-    EXPECT_EQ(loaded->toolFill, state->toolFill);
-    EXPECT_EQ(loaded->toolOutlineWidth, state->toolOutlineWidth);
-    EXPECT_EQ(loaded->toolShadowRadius, state->toolShadowRadius);
-    EXPECT_EQ(loaded->toolShadowOffset, state->toolShadowOffset);
-    EXPECT_EQ(loaded->toolDashLength, state->toolDashLength);
-    EXPECT_EQ(loaded->toolOpacity, state->toolOpacity);
-    EXPECT_EQ(loaded->toolFillOpacity, state->toolFillOpacity);
+    EXPECT_EQ(loaded->memory.toolWidths, state->memory.toolWidths);
+    EXPECT_EQ(loaded->memory.toolDashed, state->memory.toolDashed);
+    EXPECT_EQ(loaded->memory.toolShadow, state->memory.toolShadow);
+    EXPECT_EQ(loaded->memory.toolOutline, state->memory.toolOutline);
+    EXPECT_EQ(loaded->memory.toolFill, state->memory.toolFill);
+    EXPECT_EQ(loaded->memory.toolOutlineWidth, state->memory.toolOutlineWidth);
+    EXPECT_EQ(loaded->memory.toolShadowRadius, state->memory.toolShadowRadius);
+    EXPECT_EQ(loaded->memory.toolShadowOffset, state->memory.toolShadowOffset);
+    EXPECT_EQ(loaded->memory.toolDashLength, state->memory.toolDashLength);
+    EXPECT_EQ(loaded->memory.toolOpacity, state->memory.toolOpacity);
+    EXPECT_EQ(loaded->memory.toolFillOpacity, state->memory.toolFillOpacity);
     EXPECT_EQ(loaded->textFontSize(), 55);
     EXPECT_EQ(loaded->watermarkAngle(), 10);
     EXPECT_EQ(loaded->spotlightVeilOpacity(), 0.7);
@@ -76,7 +76,7 @@ TEST_F(StyleStatePartTest, EveryRememberedValueComesBackFromTheSavedRecord)
 TEST_F(StyleStatePartTest, TogglesComeFromTheToolsMemoryElseItsDefaults)
 {
     auto state = make();
-    state->toolShadow.insert(AnnotationTool::arrow, true);
+    state->memory.toolShadow.insert(AnnotationTool::arrow, true);
     state->refreshToggles(AnnotationTool::arrow);
     EXPECT_TRUE(state->shadowEnabled());
     EXPECT_TRUE(state->outlineEnabled()) << "an arrow is outlined by default";
@@ -93,7 +93,7 @@ TEST_F(StyleStatePartTest, TheSharedColourIsSavedAlsoWhileAToolWithItsOwnShows)
     auto state = make();
     state->setStrokeColor(RGBAColor::greenColor());
     EXPECT_EQ(state->persistableSharedColor(AnnotationTool::rectangle), RGBAColor::greenColor());
-    state->toolColors.insert(AnnotationTool::arrow, RGBAColor::blueColor());
+    state->memory.toolColors.insert(AnnotationTool::arrow, RGBAColor::blueColor());
     EXPECT_EQ(state->persistableSharedColor(AnnotationTool::stepBadge), RGBAColor::blueColor());
 }
 
@@ -102,11 +102,11 @@ TEST_F(StyleStatePartTest, WritesAreSpacedByTheIntervalAndNeverRepeated)
     auto state = make(true, 0.25);
     QSignalSpy writes(&defaults, &Platform::UserDefaults::valueChanged);
     state->setLineWidth(3);
-    state->toolWidths.insert(AnnotationTool::arrow, 3);
+    state->memory.toolWidths.insert(AnnotationTool::arrow, 3);
     state->persist(AnnotationTool::arrow);
     EXPECT_EQ(writes.count(), 1) << "the first write goes out at once";
     for (int width = 4; width < 10; ++width) {
-        state->toolWidths.insert(AnnotationTool::arrow, width);
+        state->memory.toolWidths.insert(AnnotationTool::arrow, width);
         state->persist(AnnotationTool::arrow);
     }
     EXPECT_EQ(writes.count(), 1);

@@ -1,5 +1,5 @@
-// The amounts behind the outline, shadow and dash switches, each read, shown
-// and stepped through its row of the style controls' table.
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleAmounts.h"
+
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
 #include <algorithm>
@@ -20,15 +20,26 @@ std::optional<double> remembered(const QHash<NebrikAnnotation::AnnotationTool, d
 
 }  // namespace
 
-bool AnnotationStyleCommands::takesAmounts(Tool styleTool) const
+AnnotationStyleAmounts::AnnotationStyleAmounts(const AnnotationStyleCommands& commands,
+                                               AnnotationDocumentAccess& editor, AnnotationStyleState& style,
+                                               const AnnotationSelection& selection, AnnotationEditHistory& history)
+    : m_commands(commands), m_editor(editor), m_style(style), m_selection(selection), m_history(history)
+{}
+
+void AnnotationStyleAmounts::persist()
+{
+    m_style.persist(m_editor.tool());
+}
+
+bool AnnotationStyleAmounts::takesAmounts(Tool styleTool) const
 {
     return m_selection.primary() || (styleTool != Tool::select && styleTool != Tool::crop);
 }
 
-void AnnotationStyleCommands::applyAmount(const AnnotationToggleControl& control, const ElementChange& change)
+void AnnotationStyleAmounts::apply(const AnnotationToggleControl& control, const ElementChange& change)
 {
     (m_style.*control.publish)(true);
-    (m_style.*control.memory).insert(styleStateTool(), true);
+    (m_style.memory.*control.memory).insert(m_commands.styleStateTool(), true);
     if (!m_selection.primary()) {
         persist();
         m_editor.notify();
@@ -38,67 +49,62 @@ void AnnotationStyleCommands::applyAmount(const AnnotationToggleControl& control
     persist();
 }
 
-AnnotationAmountContext AnnotationStyleCommands::amountContext() const
-{
-    return {m_style, m_editor.document()};
-}
-
 // The primary element's own amount when it holds one; else, with `memory`,
 // what the style tool remembers.
-std::optional<double> AnnotationStyleCommands::heldAmount(const AnnotationAmountControl& amount, bool memory) const
+std::optional<double> AnnotationStyleAmounts::held(const AnnotationAmountControl& amount, bool memory) const
 {
-    const Element* element = primary();
+    const Element* element = m_commands.primary();
     if (element && (!amount.holds || amount.holds(element->kind))) {
         if (const std::optional<double> own = element->style.*amount.member)
             return own;
         if (!memory)
             return std::nullopt;
     }
-    return remembered(m_style.*amount.memory, styleStateTool());
+    return remembered(m_style.memory.*amount.memory, m_commands.styleStateTool());
 }
 
-std::optional<double> AnnotationStyleCommands::selectedAmount(const AnnotationAmountControl& amount) const
+std::optional<double> AnnotationStyleAmounts::selected(const AnnotationAmountControl& amount) const
 {
-    return heldAmount(amount, amount.memoryUnderSelection);
+    return held(amount, amount.memoryUnderSelection);
 }
 
-double AnnotationStyleCommands::effectiveAmount(const AnnotationAmountControl& amount) const
+double AnnotationStyleAmounts::effective(const AnnotationAmountControl& amount) const
 {
-    if (const std::optional<double> value = selectedAmount(amount))
+    if (const std::optional<double> value = selected(amount))
         return *value;
     return defaultAmount(amount);
 }
 
-double AnnotationStyleCommands::defaultAmount(const AnnotationAmountControl& amount) const
+double AnnotationStyleAmounts::defaultAmount(const AnnotationAmountControl& amount) const
 {
-    if (const Element* element = primary(); element && amount.elementDefault)
+    if (const Element* element = m_commands.primary(); element && amount.elementDefault)
         return amount.elementDefault(*element);
-    return amount.toolDefault(styleStateTool(), amountContext());
+    return amount.toolDefault(m_commands.styleStateTool(), {m_style, m_editor.document()});
 }
 
-void AnnotationStyleCommands::adjustAmount(const AnnotationAmountControl& amount, double steps)
+void AnnotationStyleAmounts::adjust(const AnnotationAmountControl& amount, double steps)
 {
-    const Tool st = styleStateTool();
+    const Tool st = m_commands.styleStateTool();
     if (!takesAmounts(st))
         return;
-    const std::optional<Element> element = primaryElement();
+    const std::optional<Element> element = m_commands.primaryElement();
     // A selection that cannot hold the amount takes none.
     if (amount.holds && m_selection.primary() && !(element && amount.holds(element->kind)))
         return;
-    std::optional<double> base = heldAmount(amount, true);
+    std::optional<double> base = held(amount, true);
     if (element && amount.elementDefault && !(element->style.*amount.member))
         base = amount.elementDefault(*element);
     const double value = std::min(std::max(base.value_or(defaultAmount(amount)) + amount.step * steps, amount.minimum),
                                   amount.maximum(st, element));
-    (m_style.*amount.memory).insert(st, value);
+    (m_style.memory.*amount.memory).insert(st, value);
     if (amount.remember)
         amount.remember(m_style, st, value);
-    applyAmount(*amount.toggle, [&amount, value](Element& e) { amount.write(e, value); });
+    apply(*amount.toggle, [&amount, value](Element& e) { amount.write(e, value); });
 }
 
-void AnnotationStyleCommands::adjustShadowVector(QSizeF vector)
+void AnnotationStyleAmounts::adjustShadowVector(QSizeF vector)
 {
-    const Tool st = styleStateTool();
+    const Tool st = m_commands.styleStateTool();
     if (!takesAmounts(st))
         return;
     const double length = std::hypot(vector.width(), vector.height());
@@ -107,9 +113,9 @@ void AnnotationStyleCommands::adjustShadowVector(QSizeF vector)
     const AnnotationAmountControl& amount = AnnotationStyleControls::shadowRadius;
     const double radius = std::min(std::max(length / 6, amount.minimum), amount.maximum(st, std::nullopt));
     const QSizeF offset = vector * (0.75 * radius / length);
-    m_style.toolShadowRadius.insert(st, radius);
-    m_style.toolShadowOffset.insert(st, offset);
-    applyAmount(*amount.toggle, [radius, offset](Element& e) {
+    m_style.memory.toolShadowRadius.insert(st, radius);
+    m_style.memory.toolShadowOffset.insert(st, offset);
+    apply(*amount.toggle, [radius, offset](Element& e) {
         e.style.shadow = true;
         e.style.shadowRadius = radius;
         e.style.shadowOffset = offset;
