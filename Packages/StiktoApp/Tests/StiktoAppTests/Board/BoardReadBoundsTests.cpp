@@ -138,7 +138,15 @@ TEST(BoardReadBounds, SwollenFilesAreSetAsideWithinTheBudgetAndTheLargestBoardIs
         // What the read may take: the text when it is read at all, and the budget.
         const qint64 bound =
             (size <= StickerBoardDocument::maximumFileBytes ? size + StickerBoardDocument::readBudget : 0) + 32 * MiB;
+#ifdef STIKTO_SANITIZED
+        // A sanitized process's peak also holds the red zones round every
+        // block and the freed blocks AddressSanitizer keeps back to catch late
+        // uses (256 MiB by default): 50 MB of small stickers peaked at 497 MiB
+        // with them and at 141 MiB without them.
+        EXPECT_LT(peak, 2 * bound + 256 * MiB);
+#else
         EXPECT_LT(peak, bound);
+#endif
     }
 }
 

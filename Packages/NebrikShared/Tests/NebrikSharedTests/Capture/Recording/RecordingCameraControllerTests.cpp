@@ -1,6 +1,6 @@
 // The camera controller over cameras of the test's own: when the bubble shows,
 // which callbacks fire, what the camera is asked for, what is stored, and the
-// armed preview's hand-off. Frames are the synthetic test card.
+// armed preview's hand-off. Frames are plain.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
@@ -13,7 +13,9 @@
 #include "Platform/Windows/FloatingWindow.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -45,8 +47,14 @@ public:
     {
         m_journal.add(QStringLiteral("open %1 %2x%3").arg(m_id).arg(wanted.width()).arg(wanted.height()));
         m_size = wanted;
-        if (onFrame)
-            onFrame(Platform::Camera::syntheticFrame(wanted, 1));
+        if (onFrame) {
+            // A plain frame: this runs on the controller's camera queue, which
+            // lasts as long as the process, and text drawn there would leave
+            // the thread font caches Qt can no longer free once it is gone.
+            QImage frame(wanted, QImage::Format_RGB32);
+            frame.fill(QColor(40, 120, 160));
+            onFrame(frame);
+        }
         return true;
     }
     bool resize(QSize wanted) override

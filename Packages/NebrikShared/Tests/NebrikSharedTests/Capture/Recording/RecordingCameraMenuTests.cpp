@@ -94,7 +94,8 @@ TEST(RecordingCameraMenu, CameraSubmenuListsTheDefaultThenEachCamera)
     RecordingCameraCapabilities capabilities =
         RecordingCameraCapabilities::make({{"a", "Cam A"}, {"b", "Cam B"}, {"a", "Again"}}, 500, false);
     capabilities.cameraOrder.append("c");
-    const Node& device = top(RecordingCameraMenu::nodes(options, capabilities), "record.camera.device");
+    // A copy: the list the menu returns ends with this statement.
+    const Node device = top(RecordingCameraMenu::nodes(options, capabilities), "record.camera.device");
     ASSERT_EQ(device.children.size(), 4);
     EXPECT_EQ(device.children[0].title, L("record.camera.device.default"));
     EXPECT_EQ(device.children[0].action, Action::ofDevice(std::nullopt));
@@ -177,7 +178,7 @@ TEST(RecordingCameraMenu, ChromeBackgroundAndResetFollowTheOptions)
 
     RecordingCameraCapabilities capable;
     capable.backgroundEffectsSupported = true;
-    const Node& offered = top(RecordingCameraMenu::nodes(options, capable), "record.camera.background");
+    const Node offered = top(RecordingCameraMenu::nodes(options, capable), "record.camera.background");
     ASSERT_EQ(offered.children.size(), 3);
     for (const Node& child : offered.children)
         EXPECT_TRUE(child.isEnabled);

@@ -9,17 +9,50 @@ namespace RecordingControllerFakes {
 
 using namespace NebrikShared;
 
+// A fake that holds completions until the test gives them.
+struct CompletionHolder {
+    virtual ~CompletionHolder() = default;
+    // Lets go of every completion held; may destroy the holder.
+    virtual void dropCompletions() = 0;
+};
+
 struct Log {
     QStringList lines;
+    // The controller keeps an engine alive inside the completion it hands it:
+    // one a test never gives would keep its engine, and so itself, for ever.
+    // They are let go of as the test's log goes.
+    QList<CompletionHolder*> holders;
+    Log() = default;
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+    ~Log()
+    {
+        while (!holders.isEmpty())
+            holders.takeLast()->dropCompletions();
+    }
     void add(const QString& line) { lines.append(line); }
     bool has(const QString& line) const { return lines.contains(line); }
     int count(const QString& line) const { return int(lines.count(line)); }
 };
 
-class FakeEngine final : public RecordingEnginePort {
+class FakeEngine final : public RecordingEnginePort, public CompletionHolder {
 public:
-    explicit FakeEngine(Log& log) : m_log(log) {}
-    ~FakeEngine() override { m_log.add(QStringLiteral("engine.destroyed")); }
+    explicit FakeEngine(Log& log) : m_log(log) { m_log.holders.append(this); }
+    ~FakeEngine() override
+    {
+        m_log.holders.removeOne(this);
+        m_log.add(QStringLiteral("engine.destroyed"));
+    }
+    void dropCompletions() override
+    {
+        // Moved out first: the last to go may take this engine with it.
+        const auto start = std::move(startDone);
+        const auto stop = std::move(stopDone);
+        const auto cancel = std::move(cancelDone);
+        startDone = nullptr;
+        stopDone = nullptr;
+        cancelDone = nullptr;
+    }
     std::function<void(std::optional<QString>)> startDone;
     std::function<void(std::optional<CaptureEngine::Result>, QString)> stopDone;
     std::function<void()> cancelDone;

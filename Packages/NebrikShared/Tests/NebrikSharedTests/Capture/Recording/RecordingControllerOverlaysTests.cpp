@@ -19,9 +19,18 @@ namespace {
 const QRectF kScreen(0, 0, 1920, 1080);
 const QRectF kRegion(100, 100, 600, 400);
 
-class OverlayEngine final : public RecordingEnginePort {
+class OverlayEngine final : public RecordingEnginePort, public CompletionHolder {
 public:
-    explicit OverlayEngine(Log& log) : m_log(log) {}
+    explicit OverlayEngine(Log& log) : m_log(log) { m_log.holders.append(this); }
+    ~OverlayEngine() override { m_log.holders.removeOne(this); }
+    void dropCompletions() override
+    {
+        // Moved out first: the last to go may take this engine with it.
+        const auto include = std::move(includeDone);
+        const auto stop = std::move(stopDone);
+        includeDone = nullptr;
+        stopDone = nullptr;
+    }
     QList<QList<uint32_t>> included;
     std::function<void(const QString&)> includeDone;
     std::function<void(std::optional<CaptureEngine::Result>, QString)> stopDone;

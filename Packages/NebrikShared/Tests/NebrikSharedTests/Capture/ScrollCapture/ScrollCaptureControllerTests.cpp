@@ -95,7 +95,7 @@ TEST(ScrollCaptureSession, AStreamThatCannotStartEndsTheSessionWithAToast)
     rig.grabber->holdPrepare = true;
     rig.start();
     EXPECT_TRUE(rig.controller->isActive());
-    rig.grabber->pendingPrepare(false);
+    rig.grabber->finishPrepare(false);
     EXPECT_FALSE(rig.controller->isActive());
     ASSERT_EQ(rig.results, 1);
     EXPECT_FALSE(rig.result->image);

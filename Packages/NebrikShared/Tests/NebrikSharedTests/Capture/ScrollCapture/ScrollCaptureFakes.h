@@ -26,6 +26,14 @@ struct FakeGrabber final : ScrollFrameSource {
         bool stopped = false;
         std::function<void(bool)> pendingPrepare;
         bool holdPrepare = false;
+        // Answers a held prepare. The answer is let go of first: it holds the
+        // grabber, which holds this.
+        void finishPrepare(bool ok)
+        {
+            auto done = std::move(pendingPrepare);
+            pendingPrepare = nullptr;
+            done(ok);
+        }
     };
     std::shared_ptr<Shared> s;
     explicit FakeGrabber(std::shared_ptr<Shared> shared) : s(std::move(shared)) {}
