@@ -13,7 +13,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
-#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
@@ -119,8 +118,7 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
 void Harness::setUpRegionStage()
 {
     RecordingHandOff& handOff = m_toolkit.recordingHandOff();
-    RecordingControllerWiring::installArmedBar(handOff, m_toolkit.recordingServices(), *m_toolkit.services().defaults);
-    // An armed region's bar is reported once drawn, with its controls.
+    // An armed region's bar (the toolkit's) is reported once drawn, with its controls.
     handOff.makeArmedBar = [this, make = handOff.makeArmedBar](RecordingArmedBarCallbacks callbacks,
                                                                QWidget* parent) -> QWidget* {
         QWidget* bar = make(std::move(callbacks), parent);

@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Accessibility/AtSpiClient.h"
@@ -87,6 +88,9 @@ CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, QObject* parent)
     if (registered)
         qFatal("CaptureToolkit: a second capture toolkit was made while the first still lives");
     registered = this;
+    // The region sessions arm recordings with the real bar and previews; a
+    // recording starts once a recording controller takes the hand-off.
+    RecordingControllerWiring::installArmedBar(m->handOff, recordingServices(), *m->services.defaults);
     // The overlays go with the application's last turn: their windows must not
     // outlive the application's registry of windows.
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -90,8 +90,8 @@ public:
     PresentationController& presentation() const;
     // Filled in further by the program (the tooltip, translation, speaker).
     RegionInlineStageServices& stage() const;
-    // What the region sessions ask of screen recording; the recording work
-    // fills it in.
+    // What the region sessions ask of screen recording: the toolkit gives it
+    // the armed bar and its previews, a recording controller its start.
     RecordingHandOff& recordingHandOff() const;
     // Where finished captures go: saved, copied when asked, announced.
     CaptureSaveSink& sink() const;

@@ -4,6 +4,8 @@
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
@@ -11,6 +13,7 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "Platform/Defaults/UserDefaults.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -48,4 +51,27 @@ TEST(CaptureToolkitDeathTest, TheAccessorsAnswerWithTheToolkitsPartsWhileItLives
         EXPECT_DEATH(CaptureToolkit second(services), "a second capture toolkit");
     }
     EXPECT_DEATH(RegionScreenshotController::shared(), "before the composition root made the capture toolkit");
+}
+
+TEST(CaptureToolkit, TheRegionSessionsArmRecordingsWithABarOverTheToolkitsDefaults)
+{
+    Platform::UserDefaults defaults;
+    RecordingFormats::savePreferred(RecordingFormat::gif, defaults);
+    defaults.set(RecordingArmedModel::pinAfterGIFKey, true);
+    CaptureToolkitServices services = CaptureToolkitServices::system();
+    services.defaults = &defaults;
+    CaptureToolkit toolkit(services);
+    RecordingHandOff& handOff = toolkit.recordingHandOff();
+    ASSERT_TRUE(handOff.makeArmedBar) << "the toolkit gives the region sessions their armed bar";
+    EXPECT_FALSE(handOff.startFromPicker) << "nothing records until a recording controller takes the hand-off";
+    EXPECT_EQ(handOff.armedFormat(), RecordingFormat::mp4) << "no bar yet: the default";
+    EXPECT_FALSE(handOff.armedPinAfterGIF());
+
+    QWidget region;
+    QWidget* bar = handOff.makeArmedBar({}, &region);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), &region);
+    EXPECT_EQ(handOff.armedFormat(), RecordingFormat::gif)
+        << "the bar holds the options stored in the toolkit's defaults";
+    EXPECT_TRUE(handOff.armedPinAfterGIF());
 }

@@ -3,7 +3,8 @@
 // picked target and handing the armed camera and effects previews over to it or
 // ending them. The recording work fills these in; until then nothing is armed,
 // so ending a preview does nothing and a recording cannot start. The capture
-// toolkit holds the program's and hands it to its region sessions. Main thread.
+// toolkit holds the program's, gives it the armed bar and its previews and
+// hands it to its region sessions. Main thread.
 #include "NebrikShared/Capture/Kit/RecordingFormat.h"
 
 #include <QRectF>
