@@ -37,16 +37,6 @@ void RegionOverlayWindow::makeHints()
     };
     hooks.post = [this](std::function<void()> run) { QTimer::singleShot(0, this, std::move(run)); };
     m_hints = std::make_unique<ScreenshotHintPresenter>(std::move(hooks));
-    // The inline stage's editor, bar and composition, while there is a stage.
-    m_hintSources.editor = [this]() -> std::optional<ScreenshotHintPlacement::Editor> {
-        if (!m_stage)
-            return std::nullopt;
-        return ScreenshotHintPlacement::editorOf(m_stage->editor());
-    };
-    m_hintSources.toolbar = [this]() -> std::optional<QRectF> { return m_stage ? m_stage->barFrame() : std::nullopt; };
-    m_hintSources.hasRemovableWindows = [this] {
-        return m_completion && m_completion->composition().hasRemovableWindows();
-    };
     // Overlays may be kept until the program's static objects go, after the
     // application object: the panel and its fades go while the event loop is still there.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -87,17 +77,18 @@ ScreenshotHintPlacement::Inputs RegionOverlayWindow::hintInputs() const
     in.phase = m_handler->phase();
     in.mode = m_handler->mode();
     in.isKey = isKey() && keyHolder() == this;
-    in.elementModeActive = m_hintSources.elementModeActive && m_hintSources.elementModeActive();
+    in.elementModeActive = m_elements && m_elements->isActive();
     in.liveSelection = m_handler->liveSelection();
     in.keyboardCandidate = m_handler->keyboardCandidate();
     in.pendingCaptureRect = m_handler->pendingCaptureRect();
     in.pendingRegion = m_handler->pendingRegion();
     in.committedSelection = m_handler->committedSelection();
-    if (m_hintSources.editor)
-        in.editor = m_hintSources.editor();
-    in.hasRemovableWindows = m_hintSources.hasRemovableWindows && m_hintSources.hasRemovableWindows();
-    if (m_hintSources.toolbar)
-        in.toolbar = m_hintSources.toolbar();
+    // The inline stage's editor, bar and composition, while there is a stage.
+    if (m_stage) {
+        in.editor = ScreenshotHintPlacement::editorOf(m_stage->editor());
+        in.toolbar = m_stage->barFrame();
+    }
+    in.hasRemovableWindows = m_completion && m_completion->composition().hasRemovableWindows();
     in.loupePoint = m_handler->loupePoint();
     return in;
 }

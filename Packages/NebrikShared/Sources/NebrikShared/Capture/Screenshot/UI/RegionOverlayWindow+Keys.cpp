@@ -1,14 +1,9 @@
 // The overlay's keyboard, wheel and pinch, and element picking: Qt's events
 // turned into the session's keys (RegionSessionKeys) on y-up points.
-#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
-#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
-#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
-#include "NebrikShared/Shared/System/OwnPasteboard.h"
-#include "Platform/Concurrency/Scheduler.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindowParts.h"
 #include "Platform/Input/CommandKey.h"
-#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,9 +14,34 @@
 
 namespace NebrikShared {
 
-QPointF RegionOverlayWindow::pointerInView() const
+QPointF RegionOverlayWindow::Parts::pointer() const
 {
-    return toView(QPointF(mapFromGlobal(QCursor::pos())));
+    return m_overlay.toView(QPointF(m_overlay.mapFromGlobal(QCursor::pos())));
+}
+
+void RegionOverlayWindow::Parts::warp(QPointF view)
+{
+    const QPoint to = m_overlay.mapToGlobal(QPointF(view.x(), m_overlay.height() - view.y())).toPoint();
+    // X reports the warp as a pointer move, which would carry the held
+    // modifiers into the drag (Shift squares it): that one move is skipped.
+    m_overlay.m_warpedTo = to;
+    QCursor::setPos(to);
+}
+
+void RegionOverlayWindow::Parts::repaint(const QRectF& view)
+{
+    m_overlay.update(m_overlay.toWidget(view).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void RegionOverlayWindow::Parts::beep()
+{
+    QApplication::beep();
+}
+
+void RegionOverlayWindow::Parts::retakeKeyboard()
+{
+    m_overlay.m_grab.release();
+    m_overlay.makeKey();
 }
 
 void RegionOverlayWindow::setUpKeys()
@@ -44,82 +64,7 @@ void RegionOverlayWindow::setUpKeys()
                                                                                  ? m_services.preferences->loupeZoom()
                                                                                  : std::nullopt));
 
-    RegionSessionKeys::Hooks k;
-    k.beep = [] { QApplication::beep(); };
-    k.cancel = [this] { cancel(); };
-    k.lastRegion = [this] {
-        return m_services.preferences ? m_services.preferences->lastRegion(m_screen.frame) : std::nullopt;
-    };
-    k.pointer = [this] { return pointerInView(); };
-    k.warp = [this](QPointF view) {
-        const QPoint to = mapToGlobal(QPointF(view.x(), height() - view.y())).toPoint();
-        // X reports the warp as a pointer move, which would carry the held
-        // modifiers into the drag (Shift squares it): that one move is skipped.
-        m_warpedTo = to;
-        QCursor::setPos(to);
-    };
-    k.modeChanged = [this](RegionSelectionHandler::Mode mode) {
-        m_setup.mode = mode;
-        m_completion->setMode(mode);
-        update();
-        scheduleHintRefresh();
-    };
-    k.toggleHintPanel = [this] { toggleHints(); };
-    // Record arming: Ctrl+R arms the committed region or goes back to annotating it; Return starts.
-    k.armRecording = [this] { switchToRecording(); };
-    k.switchToScreenshot = [this] { switchToScreenshot(); };
-    k.startRecording = [this] { startRecordingFromArmed(); };
-    m_hintSources.elementModeActive = [this] { return m_elements && m_elements->isActive(); };
-    const RegionOverlayEvents events = m_setup.events;
-    k.switchToAudio = [events] {
-        if (events.onSwitchToAudio)
-            events.onSwitchToAudio();
-    };
-    k.switchToPresentation = [events] {
-        if (events.onSwitchToPresentation)
-            events.onSwitchToPresentation();
-    };
-    k.copyText = [pasteboard = m_services.pasteboard](const QString& text) {
-        if (pasteboard)
-            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
-    };
-    k.colorAt = [this](QPointF p) {
-        return RegionLoupe::pixelColor(m_frozen.image, p, m_handler->scale(), m_screen.frame.height());
-    };
-    k.loupeZoomChanged = [this](double zoom) {
-        if (m_services.preferences)
-            m_services.preferences->setLoupeZoom(zoom);
-        update();
-    };
-    k.elementChanged = [this] { update(); };
-    // The inline stage's side: Return copies; the wheel scales the region only
-    // with the selection tool, nothing selected and no text being typed.
-    k.finishCopy = [this] { finish(AnnotationAction::copy); };
-    k.switchToScrollCapture = [this] {
-        const std::optional<QRectF> committed = m_handler->committedSelection();
-        if (!committed || m_handler->mode() != RegionSelectionHandler::Mode::annotate)
-            return;
-        if (!m_setup.events.onScrollRegion) {
-            cancel();
-            return;
-        }
-        m_setup.events.onScrollRegion(committed->translated(m_screen.frame.topLeft()), std::nullopt);
-    };
-    k.textFieldOpen = [this] {
-        const AnnotationCanvasView* canvas = m_stage ? m_stage->canvas() : nullptr;
-        return canvas && canvas->isEditingText();
-    };
-    k.scrollAdjustsRegion = [this] {
-        if (m_handler->mode() == RegionSelectionHandler::Mode::record)
-            return true;
-        if (!m_stage)
-            return false;
-        const AnnotationEditorController& editor = m_stage->editor();
-        const AnnotationCanvasView* canvas = m_stage->canvas();
-        return editor.tool() == NebrikAnnotation::AnnotationTool::select && !editor.selection().primary() &&
-               !(canvas && canvas->isEditingText());
-    };
-    m_keys->setHooks(k);
+    m_keys->setHooks(m_hooks->keyHooks(*m_keys));
 }
 
 void RegionOverlayWindow::choosingPointerMoved(QPointF p, bool commandHeld)

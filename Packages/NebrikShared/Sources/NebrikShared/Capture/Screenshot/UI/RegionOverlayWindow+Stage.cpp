@@ -1,13 +1,12 @@
-// The overlay's side of a committed region in annotate mode: opening the
-// inline stage over it, following its resizes, moves and compositions, where a
-// press over it goes, and the end with copy, save or pin.
+// The overlay's side of a committed region in annotate mode: the inline stage
+// over it, made, changed and removed as the session asks, and where a press
+// over it goes.
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
-#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
-#include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindowParts.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
@@ -23,100 +22,57 @@ RegionInlineStage* RegionOverlayWindow::inlineStage() const
     return m_stage.data();
 }
 
-void RegionOverlayWindow::installStageHooks(RegionSelectionHandler::Hooks& h)
+void RegionOverlayWindow::Parts::openStage(const QRectF& rect, const QImage& image,
+                                           RegionOverlayHooks::StageActions actions)
 {
-    h.commitRegionResize = [this](QRectF rect) { commitRegionResize(rect); };
-    h.finishCopy = [this] { finish(AnnotationAction::copy); };
-    h.startRecording = [this] { startRecordingFromArmed(); };
-    h.removeWindow = [this](uint32_t window) {
-        if (const std::optional<QRectF> committed = m_handler->committedSelection())
-            m_completion->removeWindow(window, *committed);
-    };
-    h.appendOfferedWindow = [this] {
-        const std::optional<QRectF> committed = m_handler->committedSelection();
-        const std::optional<WindowPick> pick = m_handler->pick(m_handler->reselectHoverWindowId());
-        if (committed && pick)
-            m_completion->appendWindow(*pick, *committed);
-    };
-    h.abandonCommittedRegion = [this] { tearDownSessionUI(); };
-    h.hideChrome = [this] {
-        if (m_stage)
-            m_stage->setChromeHidden(true);
-        if (m_arming) {
-            m_arming->setBarHidden(true);
-            m_previews->setHidden(true);
-        }
-    };
-    h.showChrome = [this] {
-        if (m_stage)
-            m_stage->setChromeHidden(false);
-        if (m_arming) {
-            m_arming->setBarHidden(false);
-            m_previews->setHidden(false);
-        }
-    };
-}
-
-void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& image)
-{
-    if (!m_handler || m_setup.mode != RegionSessionMode::annotate || !m_services.stage)
-        return;
-    tearDownStage();
-    m_handler->enterAnnotating(rect);
+    RegionOverlayWindow* overlay = &m_overlay;
     RegionInlineStage::Hooks hooks;
-    hooks.toWidget = [this](const QRectF& view) { return toWidget(view); };
-    hooks.overlayTakesPress = [this](QPointF view, Qt::KeyboardModifiers modifiers) {
-        return overlayTakesPress(view, modifiers);
+    hooks.toWidget = [overlay](const QRectF& view) { return overlay->toWidget(view); };
+    hooks.overlayTakesPress = [overlay](QPointF view, Qt::KeyboardModifiers modifiers) {
+        return overlay->overlayTakesPress(view, modifiers);
     };
-    hooks.cornerRadius = [this] { return m_handler ? m_handler->cornerRadius() : 0.0; };
-    hooks.onFinish = [this](const AnnotationResult& result) { finishResult(result); };
-    hooks.onRegionZoom = [this](double delta) {
-        if (m_keys)
-            m_keys->zoomRegion(delta);
-    };
-    hooks.onSwitchToRecording = [this] { switchToRecording(); };
-    hooks.onSwitchToScrollCapture = [this] { switchToScrollCapture(); };
-    m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock, m_stack,
-                                    *m_services.stage, std::move(hooks));
-    watchStageForHints();
-    if (m_setup.events.onBeganAnnotation)
-        m_setup.events.onBeganAnnotation();
-    update();
+    hooks.cornerRadius = [overlay] { return overlay->m_handler ? overlay->m_handler->cornerRadius() : 0.0; };
+    hooks.onFinish = std::move(actions.onFinish);
+    hooks.onRegionZoom = std::move(actions.onRegionZoom);
+    hooks.onSwitchToRecording = std::move(actions.onSwitchToRecording);
+    hooks.onSwitchToScrollCapture = std::move(actions.onSwitchToScrollCapture);
+    overlay->m_stage =
+        new RegionInlineStage(*overlay, overlay->m_screen.frame.size(), overlay->m_handler->scale(), rect, image,
+                              overlay->m_clock, overlay->m_stack, *overlay->m_services.stage, std::move(hooks));
+    overlay->watchStageForHints();
 }
 
-void RegionOverlayWindow::commitRegionResize(const QRectF& rect)
+void RegionOverlayWindow::Parts::setStageChromeHidden(bool hidden)
 {
-    if (!m_handler || !m_completion)
-        return;
-    const std::optional<QRectF> committed = m_handler->committedSelection();
-    if (!committed)
-        return;
-    if (m_handler->mode() == RegionSessionMode::record) {
-        m_handler->setCommittedSelection(rect);
-        if (m_arming)
-            m_arming->setRegion(rect);
-        m_previews->followRegion();
-        update();
-        return;
-    }
-    if (m_stage)
-        m_stage->dropManualBarPlaceOverlapping(rect);
-    if (const std::optional<QImage> image = m_completion->croppedImage(rect))
-        applyRegionChange(*committed, rect, *image);
+    if (m_overlay.m_stage)
+        m_overlay.m_stage->setChromeHidden(hidden);
 }
 
-void RegionOverlayWindow::applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase)
+void RegionOverlayWindow::Parts::dropStageBarPlaceOverlapping(const QRectF& rect)
 {
-    if (!m_handler || !m_stage)
-        return;
-    m_handler->setCommittedSelection(to);
-    m_handler->setCornerRadius(std::min(m_handler->cornerRadius(), std::min(to.width(), to.height()) / 2));
-    QList<CaptureComposition::Layer> removable;
-    if (m_completion->composition().layers.size() >= 2)
-        removable = m_completion->composition().layers;
-    m_handler->setRemovableLayers(removable);
-    m_stage->applyRegionChange(from, to, newBase);
-    update();
+    if (m_overlay.m_stage)
+        m_overlay.m_stage->dropManualBarPlaceOverlapping(rect);
+}
+
+void RegionOverlayWindow::Parts::applyStageRegionChange(const QRectF& from, const QRectF& to, const QImage& base)
+{
+    if (m_overlay.m_stage)
+        m_overlay.m_stage->applyRegionChange(from, to, base);
+}
+
+bool RegionOverlayWindow::Parts::stageEditsText() const
+{
+    const AnnotationCanvasView* canvas = m_overlay.m_stage ? m_overlay.m_stage->canvas() : nullptr;
+    return canvas && canvas->isEditingText();
+}
+
+bool RegionOverlayWindow::Parts::stageIdleWithSelectionTool() const
+{
+    if (!m_overlay.m_stage)
+        return false;
+    const AnnotationEditorController& editor = m_overlay.m_stage->editor();
+    return editor.tool() == NebrikAnnotation::AnnotationTool::select && !editor.selection().primary() &&
+           !stageEditsText();
 }
 
 bool RegionOverlayWindow::overlayTakesPress(QPointF view, Qt::KeyboardModifiers modifiers) const
@@ -142,35 +98,24 @@ bool RegionOverlayWindow::overlayTakesPress(QPointF view, Qt::KeyboardModifiers 
     return m_handler->hitTarget(q) == RegionSelectionHandler::HitTarget::overlay;
 }
 
-void RegionOverlayWindow::tearDownStage()
+void RegionOverlayWindow::Parts::closeStage()
 {
-    if (!m_stage)
+    if (!m_overlay.m_stage)
         return;
     // The stage may be the caller (a toolbar button): it goes once that call returned.
-    RegionInlineStage* stage = m_stage.data();
-    m_stage.clear();
+    RegionInlineStage* stage = m_overlay.m_stage.data();
+    m_overlay.m_stage.clear();
     stage->setChromeHidden(true);
     if (AnnotationCanvasView* canvas = stage->canvas())
         canvas->hide();
     stage->deleteLater();
-    setFocus(Qt::OtherFocusReason);
+    m_overlay.setFocus(Qt::OtherFocusReason);
 }
 
 void RegionOverlayWindow::finish(AnnotationAction action)
 {
     if (m_stage)
         m_stage->finish(action);
-}
-
-void RegionOverlayWindow::finishResult(const AnnotationResult& result)
-{
-    if (!m_active || !m_setup.events.onFinish || !m_handler)
-        return;
-    std::optional<QRectF> rect;
-    if (std::holds_alternative<AnnotationFinished>(result))
-        if (const std::optional<QRectF> committed = m_handler->committedSelection())
-            rect = committed->translated(m_screen.frame.topLeft());
-    m_setup.events.onFinish(result, rect);
 }
 
 }  // namespace NebrikShared

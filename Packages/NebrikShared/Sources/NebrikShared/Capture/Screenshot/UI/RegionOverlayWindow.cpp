@@ -3,19 +3,15 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
-#include "NebrikShared/Capture/PinnedContent/Editing/ScreenshotTextRecognition.h"
-#include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 #include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/RegionSnapCandidates.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
-#include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
-#include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindowParts.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
-#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 
@@ -82,20 +78,14 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
     makeHints();
-    RegionArmedPreviews::Session session;
-    session.isRecording = [this] { return m_handler && m_handler->mode() == RegionSessionMode::record; };
-    session.region = [this]() -> std::optional<QRectF> {
-        if (!m_active || !m_handler || !isVisible())
-            return std::nullopt;
-        const std::optional<QRectF> committed = m_handler->committedSelection();
-        return committed ? std::optional(committed->translated(m_screen.frame.topLeft())) : std::nullopt;
-    };
-    // The menu's own grab ended the session's: it is taken again.
-    session.cameraMenuClosed = [this] {
-        m_grab.release();
-        makeKey();
-    };
-    m_previews = std::make_unique<RegionArmedPreviews>(recordingHandOff(), std::move(session));
+    RegionOverlayHooks::Services parts;
+    parts.analyzer = m_services.analyzer;
+    parts.pasteboard = m_services.pasteboard;
+    parts.preferences = m_services.preferences;
+    parts.recording = m_services.recording;
+    parts.canAnnotate = m_services.stage != nullptr;
+    m_parts = std::make_unique<Parts>(*this);
+    m_hooks = std::make_unique<RegionOverlayHooks>(*m_parts, m_screen.frame, parts);
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -150,47 +140,12 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     m_completion->preCapturedTrims() = m_setup.trims;
     m_cursors = std::make_unique<AnnotationCanvasCursors>(devicePixelRatioF(), std::nullopt);
 
-    RegionSelectionHandler::Hooks h;
-    h.completeSelection = [this](QRectF rect, std::optional<uint32_t> window) {
-        m_completion->completeSelection(rect, window);
-    };
-    h.commitSelection = [this](QRectF rect) { m_completion->commitSelection(rect); };
-    h.invalidate = [this](QRectF rect) { update(toWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1)); };
-    installStageHooks(h);
-    m_handler->setHooks(h);
+    m_hooks->attach(*m_handler, *m_completion, m_setup);
+    m_handler->setHooks(m_hooks->handlerHooks());
     setUpSnapping();
     if (hasFrozen())
         m_handler->attachFrozen();
-
-    RegionSelectionCompletion::Hooks c;
-    const QPointF origin = m_screen.frame.topLeft();
-    c.toScreen = [origin](const QRectF& rect) { return std::optional<QRectF>(rect.translated(origin)); };
-    RegionOverlayEvents events = m_setup.events;
-    c.onTextCaptured = [events](const QString& text) { events.onTextCaptured(text); };
-    c.onRegionTranslate = [events](const QImage& image, const QRectF& rect) { events.onRegionTranslate(image, rect); };
-    c.onScrollRegion = [events](const QRectF& rect, std::optional<uint32_t> window) {
-        events.onScrollRegion(rect, window);
-    };
-    c.onCancel = [events] { events.onFinish(AnnotationCancelled{}, std::nullopt); };
-    if (m_services.analyzer && m_services.pasteboard) {
-        ImageAnalyzing* analyzer = m_services.analyzer;
-        Platform::Pasteboard* pasteboard = m_services.pasteboard;
-        c.recognizeText = [analyzer](const QImage& image, std::function<void(std::optional<QString>)> done) {
-            ScreenshotTextRecognition::capturePlainText(*analyzer, image, nullptr, std::move(done));
-        };
-        c.copyText = [pasteboard](const QString& text) {
-            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
-        };
-    }
-    c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
-    c.beginAnnotation = [this](const QRectF& rect, const QImage& image) { beginAnnotation(rect, image); };
-    c.beginRecordArming = [this](const QRectF& rect, std::optional<uint32_t> window) {
-        beginRecordArming(rect, window);
-    };
-    c.applyRegionChange = [this](const QRectF& from, const QRectF& to, const QImage& image) {
-        applyRegionChange(from, to, image);
-    };
-    m_completion->setHooks(c);
+    m_completion->setHooks(m_hooks->completionHooks());
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });
     m_completion->setWindowCapture(m_setup.windowCapture);
     setUpKeys();
@@ -298,14 +253,8 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
-    // The previews belong to the session, not to this display: another
-    // display's overlay dropped while this one is armed leaves them be.
-    if (m_arming) {
-        tearDownSessionUI();
-    } else {
-        tearDownStage();
-        tearDownArming();
-    }
+    m_hooks->tearDown();
+    m_hooks->detach();
     m_active = false;
     m_grab.release();
     // Shown through its window, so hidden the same way: the widget's own hide()
@@ -363,18 +312,12 @@ void RegionOverlayWindow::applyCursor()
         setCursor(*cursor);
 }
 
-void RegionOverlayWindow::cancel()
-{
-    if (m_active && m_setup.events.onFinish)
-        m_setup.events.onFinish(AnnotationCancelled{}, std::nullopt);
-}
-
 void RegionOverlayWindow::mousePressEvent(QMouseEvent* event)
 {
     if (!m_handler || forwardToOverlayUnderPointer(event))
         return;
     if (event->button() == Qt::RightButton) {
-        cancel();
+        m_hooks->cancel();
         return;
     }
     if (event->button() != Qt::LeftButton)

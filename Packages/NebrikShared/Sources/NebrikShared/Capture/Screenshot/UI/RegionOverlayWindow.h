@@ -7,7 +7,9 @@
 //
 // The widget is thin: it turns Qt's y-down events into the handler's y-up
 // points once (RegionSelectionHandler), and the handler's rectangles back for
-// drawing. Keys and the pointer come through the session's grab. Main thread.
+// drawing. Keys and the pointer come through the session's grab. How the
+// session's parts reach each other is RegionOverlayHooks'. Main thread.
+#include "NebrikShared/Capture/Screenshot/RegionOverlayHooks.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionCompletion.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
@@ -33,12 +35,10 @@ namespace NebrikShared {
 class AccessibilityTree;
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
-class RegionArmedPreviews;
 class RegionInlineStage;
 class RegionRecordArming;
 class RegionSnapCandidates;
 class ScreenshotHintPresenter;
-struct RecordingHandOff;
 class RegionOverlayPreferences;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
@@ -102,17 +102,6 @@ public:
     // Ends the inline annotation with the action (Return, a double click, the toolbar).
     void finish(AnnotationAction action);
 
-    // What the hint panel reads of the parts of the session that own it: the
-    // inline stage (editor, toolbar, removable windows; set to read the stage
-    // when the overlay is made) and element picking (unset: off). Whoever
-    // changes one of them asks for a refresh.
-    struct HintSources {
-        std::function<std::optional<ScreenshotHintPlacement::Editor>()> editor;
-        std::function<std::optional<QRectF>()> toolbar;  // the visible toolbar's frame, view points
-        std::function<bool()> hasRemovableWindows;
-        std::function<bool()> elementModeActive;
-    };
-    HintSources& hintSources() { return m_hintSources; }
     // Merged into one update per turn of the event loop.
     void scheduleHintRefresh();
     // Hides the hints in this and every later session, or shows them again.
@@ -135,31 +124,15 @@ private:
     // y-up points of the handler against Qt's y-down widget points.
     QPointF toView(QPointF widget) const;
     QRectF toWidget(const QRectF& view) const;
-    void cancel();
     // The grab may send an event here while the pointer is over another
     // display's overlay (before the routing moved the grab): that one takes it.
     bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
-    // The inline stage.
-    void beginAnnotation(const QRectF& rect, const QImage& image);
-    void commitRegionResize(const QRectF& rect);
-    void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
+    // The inline stage's press routing.
     bool overlayTakesPress(QPointF view, Qt::KeyboardModifiers modifiers) const;
-    void tearDownStage();
-    void finishResult(const AnnotationResult& result);
-    void installStageHooks(RegionSelectionHandler::Hooks& hooks);
-    // Record arming.
-    void beginRecordArming(const QRectF& rect, std::optional<uint32_t> window);
-    void startRecordingFromArmed();
-    void switchToRecording();
-    void switchToScreenshot();
-    void switchToScrollCapture();
-    void tearDownArming();
-    // Ends the armed previews, then removes the stage and the armed bar.
-    void tearDownSessionUI();
-    // The recording work's hand-off, or one that arms nothing.
-    RecordingHandOff& recordingHandOff() const;
+    // The widget's side of the session's parts (RegionOverlayHooks).
+    class Parts;
     // Painting.
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -168,7 +141,6 @@ private:
     void setUpKeys();
     // The handler's snap candidates for this session.
     void setUpSnapping();
-    QPointF pointerInView() const;
     // A pointer move while choosing, with Command's state: element picking or window hover.
     void choosingPointerMoved(QPointF view, bool commandHeld);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
@@ -202,9 +174,9 @@ private:
     Platform::WindowStack& m_stack;
     QPointer<RegionInlineStage> m_stage;
     QPointer<RegionRecordArming> m_arming;
-    std::unique_ptr<RegionArmedPreviews> m_previews;
     bool m_active = false;
-    HintSources m_hintSources;
+    std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<RegionOverlayHooks> m_hooks;
     std::unique_ptr<ScreenshotHintPresenter> m_hints;
 };
 
