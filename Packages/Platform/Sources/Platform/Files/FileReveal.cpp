@@ -1,5 +1,6 @@
 #include "Platform/Files/FileReveal.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -25,6 +26,20 @@ bool isUsablePath(const QString& path)
 {
     return !path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0));
 }
+
+// The desktop's opener, owned by the application so that it goes when the
+// application does, with its connections and what they hold. An opener still
+// running then is left running, as a handler started in the foreground should
+// be: only the object goes, never the program.
+class Opener final : public QProcess {
+public:
+    using QProcess::QProcess;
+    ~Opener() override
+    {
+        if (state() != QProcess::NotRunning)
+            setProcessState(QProcess::NotRunning);
+    }
+};
 
 // Tells `done` once, whichever comes first.
 std::function<void(bool)> once(std::function<void(bool)> done)
@@ -89,9 +104,8 @@ Steps desktopSteps(const QDBusConnection& bus, TellFolder tellFolder)
     steps.openFolder = [](const QString& folder, std::function<void(bool)> done) {
         const auto told = once(std::move(done));
         // The URL is xdg-open's one argument; no shell is involved.
-        // Without a parent: a handler still running in the foreground when the
-        // program quits is left running, not killed with it.
-        auto* opener = new QProcess;
+        // Outlives the card that asked; freed when it ends or with the application.
+        auto* opener = new Opener(QCoreApplication::instance());
         opener->setProgram(QStringLiteral("xdg-open"));
         opener->setArguments({QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
         opener->setStandardOutputFile(QProcess::nullDevice());

@@ -10,12 +10,15 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
+#include <QDir>
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -198,6 +201,45 @@ TEST(FileReveal, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener)
                 << c.name << ": the folder, never the file";
         }
     }
+}
+
+// An opener that is still running (a handler in the foreground) belongs to the
+// application, so it is freed when the application goes; freeing it leaves the
+// program running.
+TEST(FileReveal, ARunningOpenerIsTheApplicationsAndOutlivesItsObject)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/shelf";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString bin = root.path() + "/bin";
+    const QString pidFile = root.path() + "/opener.pid";
+    ASSERT_TRUE(TestSupport::writeFile(
+        bin + "/xdg-open",
+        QStringLiteral("#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '%1.part'\nmv '%1.part' '%1'\nexec sleep 60\n")
+            .arg(pidFile)
+            .toUtf8()));
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8());
+    const Platform::FileReveal::Steps steps =
+        Platform::FileReveal::desktopSteps(QDBusConnection(QStringLiteral("unconnected")), {});
+    int answers = 0;
+    steps.openFolder(folder, [&](bool) { ++answers; });
+    const bool started = TestSupport::waitUntil([&] { return QFile::exists(pidFile); }, 30000);
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(started);
+    const pid_t pid = pid_t(TestSupport::readFile(pidFile).trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+
+    QList<QProcess*> openers;
+    for (QProcess* process : QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+        if (process->processId() == pid)
+            openers.append(process);
+    ASSERT_EQ(openers.size(), 1) << "the running opener is not the application's";
+    delete openers.first();
+    EXPECT_EQ(::kill(pid, 0), 0) << "freeing the opener ended the program";
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(FileReveal, OnlyAFolderIsEverOpened)

@@ -13,6 +13,7 @@
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
 #include <cstdio>
@@ -90,7 +91,17 @@ void retire(std::shared_ptr<void> session, std::function<void()> closeCamera)
 RecordingCameraController::RecordingCameraController(const RecordingServices& services,
                                                      RecordingCameraPreferences preferences, QObject* parent)
     : QObject(parent), m_services(services), m_preferences(preferences)
-{}
+{
+    // A camera left open would go on painting frames on its own thread after
+    // the application is gone: it is closed, and the close waited for, while
+    // the application still exists. The bubble itself goes with its owner.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            closeSession();
+            m_openedQuality.reset();
+            sessionQueue().sync([] {});
+        });
+}
 
 RecordingCameraController::~RecordingCameraController()
 {
@@ -103,6 +114,14 @@ RecordingCameraController::~RecordingCameraController()
 Platform::SerialQueue& RecordingCameraController::sessionQueue()
 {
     static Platform::SerialQueue queue(sessionQueueLabel);
+    // Cameras already handed over to be closed are closed before the
+    // application goes, even when no controller is left to wait for them.
+    static const bool drainsAtQuit = [] {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { queue.sync([] {}); });
+        return true;
+    }();
+    Q_UNUSED(drainsAtQuit);
     return queue;
 }
 
@@ -291,15 +310,20 @@ void RecordingCameraController::showBubble()
     startCapture();
 }
 
+void RecordingCameraController::closeSession()
+{
+    if (!m_session)
+        return;
+    std::shared_ptr<Session> session = std::move(m_session);
+    session->renderer->releaseHeldFrame();
+    session->renderer->onFrame = nullptr;
+    Platform::Camera::Source* source = session->source.get();
+    retire(session, [source] { source->close(); });
+}
+
 void RecordingCameraController::hideBubble()
 {
-    if (m_session) {
-        std::shared_ptr<Session> session = std::move(m_session);
-        session->renderer->releaseHeldFrame();
-        session->renderer->onFrame = nullptr;
-        Platform::Camera::Source* source = session->source.get();
-        retire(session, [source] { source->close(); });
-    }
+    closeSession();
     m_openedQuality.reset();
     if (m_bubble) {
         // Later: a menu choice that replaces the bubble runs inside the old

@@ -14,7 +14,8 @@
 // Geometry is in global points with y up. Changes are written through the
 // settings store (the settings record's camera fields) and the camera
 // preferences. Opening, closing and size switches of the camera run on the
-// session worker; the main thread never waits for them. Main thread only.
+// session worker; the main thread never waits for them, except when the
+// application quits, which waits until every camera is closed. Main thread only.
 #include "NebrikShared/Capture/Recording/RecordingCameraMenu.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
@@ -135,6 +136,8 @@ private:
 
     void showBubble();
     void hideBubble();
+    // Hands the camera to the session worker to be closed; the bubble stays.
+    void closeSession();
     void applyGeometry();
     void applyRendererParameters();
     void applyQuality();

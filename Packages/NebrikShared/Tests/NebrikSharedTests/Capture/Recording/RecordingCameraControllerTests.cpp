@@ -16,8 +16,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMetaObject>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace NebrikShared;
 using Controller = RecordingCameraController;
@@ -42,10 +45,15 @@ struct Journal {
 
 class FakeSource final : public Platform::Camera::Source {
 public:
-    FakeSource(QString id, Journal& journal) : m_id(std::move(id)), m_journal(journal) {}
+    FakeSource(QString id, Journal& journal, std::atomic<int>& openNow)
+        : m_id(std::move(id)), m_journal(journal), m_openNow(openNow)
+    {}
+    ~FakeSource() override { close(); }
     bool open(QSize wanted, Platform::Camera::OpenFailure*, QString*) override
     {
         m_journal.add(QStringLiteral("open %1 %2x%3").arg(m_id).arg(wanted.width()).arg(wanted.height()));
+        if (m_size.isEmpty())
+            ++m_openNow;
         m_size = wanted;
         if (onFrame) {
             // A plain frame: this runs on the controller's camera queue, which
@@ -63,12 +71,18 @@ public:
         m_size = wanted;
         return true;
     }
-    void close() override { m_size = {}; }
+    void close() override
+    {
+        if (!m_size.isEmpty())
+            --m_openNow;
+        m_size = {};
+    }
     QSize size() const override { return m_size; }
 
 private:
     QString m_id;
     Journal& m_journal;
+    std::atomic<int>& m_openNow;
     QSize m_size;
 };
 
@@ -76,11 +90,13 @@ class FakeCameras final : public Platform::Camera::System {
 public:
     QList<Platform::Camera::Device> list{{"cam-a", "Camera A", "/dev/a"}, {"cam-b", "Camera B", "/dev/b"}};
     Journal journal;
+    // Sources opened and not closed yet.
+    std::atomic<int> openNow{0};
     QList<Platform::Camera::Device> devices() override { return list; }
     bool canOpen(const Platform::Camera::Device&) override { return true; }
     std::unique_ptr<Platform::Camera::Source> makeSource(const Platform::Camera::Device& device) override
     {
-        return std::make_unique<FakeSource>(device.id, journal);
+        return std::make_unique<FakeSource>(device.id, journal, openNow);
     }
     std::optional<QSize> largestSize(const Platform::Camera::Device&, QSize limit) override
     {
@@ -329,4 +345,41 @@ TEST(RecordingCameraController, TheArmedPreviewSurvivesEndRequestsWhileHandedOff
     EXPECT_FALSE(Controller::armedPreview());
     EXPECT_TRUE(taken->isShowing());
     taken->close();
+}
+
+// A camera must not go on delivering frames, on its own thread, once the
+// application is gone: quitting closes every open camera, and those already
+// handed over to be closed, before the quit returns.
+TEST(RecordingCameraController, QuittingClosesEveryCameraBeforeItReturns)
+{
+    const auto quit = [] {
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    };
+    {
+        Fixture f;
+        f.controller->reconfigure(f.region, Fixture::enabled(), RecordingCameraStage::recording);
+        Controller::showArmedPreview(f.services(), f.region, Fixture::enabled());
+        f.settle();
+        ASSERT_EQ(f.cameras.openNow, 2);
+        quit();
+        EXPECT_EQ(f.cameras.openNow, 0) << "a camera of a shown bubble is still open";
+        EXPECT_TRUE(f.controller->isShowing()) << "the bubble goes with its owner";
+    }
+    {
+        Fixture f;
+        f.controller->reconfigure(f.region, Fixture::enabled(), RecordingCameraStage::recording);
+        f.settle();
+        ASSERT_EQ(f.cameras.openNow, 1);
+        // The worker is held, so the close of the ended bubble waits behind it.
+        std::atomic<bool> release = false;
+        Controller::sessionQueue().async([&release] {
+            while (!release)
+                std::this_thread::yield();
+        });
+        f.controller.reset();
+        EXPECT_EQ(f.cameras.openNow, 1);
+        release = true;
+        quit();
+        EXPECT_EQ(f.cameras.openNow, 0) << "a camera handed over to be closed is still open";
+    }
 }
