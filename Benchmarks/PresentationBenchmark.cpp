@@ -87,10 +87,10 @@ void WithBackground(benchmark::State& state)
 {
     Platform::UserDefaults defaults;
     PresentationController controller;
-    controller.setHost(makePresentationHost(controller, Platform::Scheduler::shared(), defaults,
-                                            Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                                            NebrikAnnotation::PixelBufferPool::shared(),
-                                            Platform::WindowStack::shared()));
+    controller.setServices(makePresentationServices(controller, Platform::Scheduler::shared(), defaults,
+                                                    Platform::ScreenList::system(), Platform::Pasteboard::general(),
+                                                    NebrikAnnotation::PixelBufferPool::shared(),
+                                                    Platform::WindowStack::shared()));
     controller.start(true);
     if (!controller.isActive()) {
         state.SkipWithError("nothing presented: no compositor?");
@@ -191,11 +191,11 @@ void Tick(benchmark::State& state)
     PresentationPreferences::setEffect(PresentationEffect::spotlight, true, defaults);
     Platform::ManualScheduler clock;
     PresentationController controller;
-    PresentationHost host =
-        makePresentationHost(controller, clock, defaults, Platform::ScreenList::system(),
-                             Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(),
-                             Platform::WindowStack::shared());
-    controller.setHost(host);
+    PresentationServices host =
+        makePresentationServices(controller, clock, defaults, Platform::ScreenList::system(),
+                                 Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(),
+                                 Platform::WindowStack::shared());
+    controller.setServices(host);
     controller.start(false);
     auto* coordinator = dynamic_cast<PresentationEffectsCoordinator*>(host.effects.get());
     if (!controller.isActive() || !coordinator) {

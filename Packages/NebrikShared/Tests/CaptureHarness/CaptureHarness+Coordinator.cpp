@@ -148,12 +148,12 @@ class HarnessTranslationCards final : public CapturePorts::TranslationCards {
 public:
     std::function<void(const QImage&, const QRectF&)> onPresent;
     void dismissTransient() override { TranslateCardMode::dismissTransient(); }
-    void present(const QImage& image, const QRectF& rect, CapturePorts::TranslationCardActions) override
+    void present(const QImage& image, const QRectF& rect, CapturePorts::TranslationCardPorts) override
     {
         if (onPresent)
             onPresent(image, rect);
     }
-    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()>) override {}
+    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()>) override {}
 };
 
 // Scroll captures, reported as the harness's own (ScrollMode.cpp).

@@ -115,7 +115,7 @@ public:
         m_window->animate(frame, alpha, seconds, timing, std::move(done));
     }
     void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                CaptureCardViewActions actions) override
+                CaptureCardViewPorts actions) override
     {
         m_window->render(item, corner, theme, std::move(actions));
         m_rendered(item);

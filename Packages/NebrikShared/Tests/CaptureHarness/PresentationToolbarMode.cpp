@@ -153,7 +153,7 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         m_host.report(QStringLiteral("rightClick"),
                       {{QStringLiteral("id"), id}, {QStringLiteral("point"), pointJson(point)}});
     };
-    PresentationToolbarActions actions;
+    PresentationToolbarPorts actions;
     actions.selectTool = [line, m](LiveAnnotationTool tool) {
         m->setTool(tool);
         line(QStringLiteral("selectTool"), {{QStringLiteral("tool"), toRaw(tool)}});

@@ -46,7 +46,7 @@ void PresentingMode::wire()
         return;
     m_wired = true;
     PresentationController& controller = PresentationController::shared();
-    controller.setHost(NebrikShared::makePresentationHost(
+    controller.setServices(NebrikShared::makePresentationServices(
         controller, Platform::Scheduler::shared(), Platform::UserDefaults::standard(), Platform::ScreenList::system(),
         Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()));
     connect(&controller, &PresentationController::didChange, this, &PresentingMode::announced);

@@ -119,7 +119,7 @@ void Harness::setUpRegionStage()
 {
     RecordingHandOff& handOff = m_toolkit.recordingHandOff();
     // An armed region's bar (the toolkit's) is reported once drawn, with its controls.
-    handOff.makeArmedBar = [this, make = handOff.makeArmedBar](RecordingArmedBarCallbacks callbacks,
+    handOff.makeArmedBar = [this, make = handOff.makeArmedBar](RecordingArmedBarPorts callbacks,
                                                                QWidget* parent) -> QWidget* {
         QWidget* bar = make(std::move(callbacks), parent);
         if (!bar)

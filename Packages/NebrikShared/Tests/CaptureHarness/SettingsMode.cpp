@@ -64,11 +64,11 @@ struct SettingsMode::Window {
         Platform::Scheduler& clock = Platform::Scheduler::shared();
         PresentationController& controller = PresentationController::shared();
         // A presentation started later uses the real windows.
-        if (!controller.host().defaults)
-            controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard(),
-                                                    Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                                                    NebrikAnnotation::PixelBufferPool::shared(),
-                                                    Platform::WindowStack::shared()));
+        if (!controller.services().defaults)
+            controller.setServices(
+                makePresentationServices(controller, clock, Platform::UserDefaults::standard(),
+                                         Platform::ScreenList::system(), Platform::Pasteboard::general(),
+                                         NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()));
         auto* root = new QWidget;
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);

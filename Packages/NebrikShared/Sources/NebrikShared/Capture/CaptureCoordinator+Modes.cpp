@@ -58,7 +58,7 @@ void CaptureCoordinator::start()
         m_services.regions->setRequests(std::move(requests));
     }
     if (m_services.translationCards)
-        m_services.translationCards->setHostActions([self]() -> std::optional<CapturePorts::TranslationCardActions> {
+        m_services.translationCards->setHostActions([self]() -> std::optional<CapturePorts::TranslationCardPorts> {
             if (!self)
                 return std::nullopt;
             return self->translationCardActions();
@@ -248,9 +248,9 @@ void CaptureCoordinator::translateRegion(double extraDelay)
     });
 }
 
-CapturePorts::TranslationCardActions CaptureCoordinator::translationCardActions()
+CapturePorts::TranslationCardPorts CaptureCoordinator::translationCardActions()
 {
-    CapturePorts::TranslationCardActions actions;
+    CapturePorts::TranslationCardPorts actions;
     Platform::Pasteboard* pasteboard = m_services.pasteboard;
     actions.copyText = [pasteboard](const QString& text) {
         if (pasteboard)

@@ -135,7 +135,7 @@ public:
     void translateRegion(double extraDelay);
     void captureFullScreen(double extraDelay);
     void captureScrolling(double extraDelay);
-    CapturePorts::TranslationCardActions translationCardActions();
+    CapturePorts::TranslationCardPorts translationCardActions();
 
     // The card for a delivery (the sink's callback once started).
     void presentCaptureCard(const CaptureDelivery& delivery);

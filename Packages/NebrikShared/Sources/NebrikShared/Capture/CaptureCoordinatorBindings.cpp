@@ -16,12 +16,12 @@ namespace NebrikShared::CaptureBindings {
 
 namespace {
 
-TranslationResultModel::Actions cardActions(const CapturePorts::TranslationCardActions& actions)
+TranslationResultModel::Actions cardActions(const CapturePorts::TranslationCardPorts& actions)
 {
     return {actions.copyText, actions.pin};
 }
 
-CapturePorts::TranslationCardActions portActions(const TranslationResultModel::Actions& actions)
+CapturePorts::TranslationCardPorts portActions(const TranslationResultModel::Actions& actions)
 {
     return {actions.copyText, actions.pin};
 }
@@ -114,12 +114,12 @@ void TranslationCards::dismissTransient()
 }
 
 void TranslationCards::present(const QImage& image, const QRectF& screenRect,
-                               CapturePorts::TranslationCardActions actions)
+                               CapturePorts::TranslationCardPorts actions)
 {
     m_cards.present(image, screenRect, cardActions(actions));
 }
 
-void TranslationCards::setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()> provider)
+void TranslationCards::setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()> provider)
 {
     m_cards.hostActions = [provider = std::move(provider)]() -> std::optional<TranslationResultModel::Actions> {
         if (const auto actions = provider())
@@ -287,7 +287,7 @@ public:
         m_panel->animate(frame, alpha, seconds, timing, std::move(done));
     }
     void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                CaptureCardViewActions actions) override
+                CaptureCardViewPorts actions) override
     {
         m_panel->render(item, corner, theme, std::move(actions));
     }

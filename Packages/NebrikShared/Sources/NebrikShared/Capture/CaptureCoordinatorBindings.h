@@ -57,8 +57,8 @@ class TranslationCards final : public CapturePorts::TranslationCards {
 public:
     explicit TranslationCards(RegionTranslationController& cards) : m_cards(cards) {}
     void dismissTransient() override;
-    void present(const QImage& image, const QRectF& screenRect, CapturePorts::TranslationCardActions actions) override;
-    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()> provider) override;
+    void present(const QImage& image, const QRectF& screenRect, CapturePorts::TranslationCardPorts actions) override;
+    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()> provider) override;
 
 private:
     RegionTranslationController& m_cards;

@@ -128,7 +128,7 @@ public:
 
 // What the translation cards ask of their host: copying a text, and pinning one
 // (its title, and the rectangle it came from).
-struct TranslationCardActions {
+struct TranslationCardPorts {
     std::function<void(const QString& text)> copyText;
     std::function<void(const QString& text, const QString& title, const QRectF& anchor)> pin;
 };
@@ -138,9 +138,9 @@ public:
     virtual ~TranslationCards() = default;
     // Closes the cards that are not kept on screen.
     virtual void dismissTransient() = 0;
-    virtual void present(const QImage& image, const QRectF& screenRect, TranslationCardActions actions) = 0;
+    virtual void present(const QImage& image, const QRectF& screenRect, TranslationCardPorts actions) = 0;
     // The actions of cards opened from elsewhere (the history); none once the host is gone.
-    virtual void setHostActions(std::function<std::optional<TranslationCardActions>()> provider) = 0;
+    virtual void setHostActions(std::function<std::optional<TranslationCardPorts>()> provider) = 0;
 };
 
 // The seconds of a delayed capture counting down on screen; `done` runs once

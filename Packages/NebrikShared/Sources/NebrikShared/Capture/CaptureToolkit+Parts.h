@@ -45,7 +45,7 @@ struct CaptureToolkit::Parts {
 
     // The region sessions over their desktop (CaptureToolkit+Sessions.cpp).
     void makeRegions();
-    RegionSessionEnvironment regionEnvironment();
+    RegionSessionServices regionEnvironment();
     RegionOverlay* overlayFor(const Platform::ScreenInfo& screen);
     // The scroll capture's desktop (CaptureToolkit+Sessions.cpp).
     ScrollCaptureServices scrollServices();

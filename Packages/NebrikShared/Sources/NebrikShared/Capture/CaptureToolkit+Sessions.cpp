@@ -147,14 +147,14 @@ RegionOverlay* CaptureToolkit::Parts::overlayFor(const Platform::ScreenInfo& scr
     return slot.get();
 }
 
-RegionSessionEnvironment CaptureToolkit::Parts::regionEnvironment()
+RegionSessionServices CaptureToolkit::Parts::regionEnvironment()
 {
     Platform::ScreenList& screens = *services.screens;
     Platform::Scheduler& scheduler = *services.scheduler;
     Platform::WindowStack& stack = *services.windowStack;
     Platform::X11::WorkerConnection& worker = *services.worker;
     Platform::UserDefaults& defaults = *services.defaults;
-    RegionSessionEnvironment env;
+    RegionSessionServices env;
     env.screenRecordingGranted = [] { return ScreenRecordingPermission::isGranted(); };
     env.presentPermissionGuidance = ScreenRecordingGuidanceAlert::present;
     env.screens = [&screens] { return screens.screens(); };
@@ -210,7 +210,7 @@ ScrollCaptureServices CaptureToolkit::Parts::scrollServices()
     s.makeDocument = [] { return std::make_unique<StitcherDocument>(); };
     s.runInBackground = runOffMainThread;
     s.makeChrome = [this, &screens, &stack](const QRectF& region, ScrollCaptureHUDModel& model,
-                                            ScrollCaptureChromeActions actions) {
+                                            ScrollCaptureChromePorts actions) {
         if (!scrollTooltip)
             scrollTooltip = std::make_unique<AnnotationTooltip>(screens, stack);
         return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions), screens, *scrollTooltip,

@@ -1,7 +1,7 @@
 // The toolbar's actions, its menus and the drawing's right-click menu.
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 #include "NebrikShared/Presentation/PresentationController.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -56,7 +56,7 @@ void PresentationController::showToolbar()
         if (!alive.expired() && m_host.defaults)
             Prefs::setToolbarDock(dock, *m_host.defaults);
     };
-    PresentationToolbarActions actions;
+    PresentationToolbarPorts actions;
     actions.selectTool = guarded(&PresentationController::selectTool);
     actions.selectColor = guarded(&PresentationController::selectColor);
     actions.toggleMode = [this, alive] {

@@ -2,7 +2,7 @@
 
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 #include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -18,7 +18,7 @@ PresentationController::~PresentationController()
     stop();
 }
 
-void PresentationController::setHost(PresentationHost host)
+void PresentationController::setServices(PresentationServices host)
 {
     m_host = std::move(host);
 }

@@ -49,8 +49,8 @@ public:
     ~PresentationController() override;
 
     // The windows, clock and store it works with; before the first start.
-    void setHost(PresentationHost host);
-    const PresentationHost& host() const { return m_host; }
+    void setServices(PresentationServices host);
+    const PresentationServices& services() const { return m_host; }
 
     bool isActive() const override { return m_active; }
     Mode mode() const { return m_mode; }
@@ -177,7 +177,7 @@ private:
     void finishGestures();
     bool menuIsOpen() const { return m_host.menuTracking && m_host.menuTracking(); }
 
-    PresentationHost m_host;
+    PresentationServices m_host;
     bool m_active = false;
     Mode m_mode = Mode::passthrough;
     QList<uint32_t> m_overlayWindowIDs;

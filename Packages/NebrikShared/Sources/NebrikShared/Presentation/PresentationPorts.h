@@ -30,7 +30,7 @@ namespace NebrikShared {
 class LiveCanvasLogic;
 class RecordingEffectsScene;
 class PresentationToolbarModel;
-struct PresentationToolbarActions;
+struct PresentationToolbarPorts;
 
 // One presented screen: a click-through window over it holding, bottom to
 // top, the backdrop, the spotlight wash, the effects and the live canvas.
@@ -96,7 +96,7 @@ public:
     std::function<void(QPointF point)> onRightClick;
     std::function<void(std::optional<PresentationToolbarDocking>)> onDockChanged;
     std::function<void(QPointF origin)> onMoved;
-    virtual void show(PresentationToolbarModel& model, PresentationToolbarActions actions,
+    virtual void show(PresentationToolbarModel& model, PresentationToolbarPorts actions,
                       const Platform::ScreenInfo& screen, std::optional<PresentationToolbarDocking> dock) = 0;
     virtual void close() = 0;
     virtual std::optional<Platform::ScreenInfo> hostScreen() const = 0;
@@ -139,7 +139,7 @@ struct PresentationMenuItem {
     std::function<void()> action;
 };
 
-struct PresentationHost {
+struct PresentationServices {
     Platform::Scheduler* clock = nullptr;
     Platform::UserDefaults* defaults = nullptr;
     // The screens in the system's order, each with its display number.

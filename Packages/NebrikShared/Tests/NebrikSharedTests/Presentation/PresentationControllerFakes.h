@@ -4,7 +4,7 @@
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsScene.h"
 #include "NebrikShared/Presentation/PresentationController.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QStringList>
@@ -96,7 +96,7 @@ struct FakeFrame final : PresentationFramePort {
 };
 
 struct FakeToolbar final : PresentationToolbarPort {
-    void show(PresentationToolbarModel&, PresentationToolbarActions a, const Platform::ScreenInfo& s,
+    void show(PresentationToolbarModel&, PresentationToolbarPorts a, const Platform::ScreenInfo& s,
               std::optional<PresentationToolbarDocking>) override
     {
         actions = std::move(a);
@@ -108,7 +108,7 @@ struct FakeToolbar final : PresentationToolbarPort {
     void keepOn(const Platform::ScreenInfo&) override {}
     void resetPosition() override { ++resets; }
     void raise() override {}
-    PresentationToolbarActions actions;
+    PresentationToolbarPorts actions;
     std::optional<Platform::ScreenInfo> screen;
     int resets = 0;
     std::shared_ptr<bool> closed = std::make_shared<bool>(false);
@@ -172,7 +172,7 @@ struct Rig {
 
     Rig()
     {
-        PresentationHost host;
+        PresentationServices host;
         host.clock = &clock;
         host.defaults = &defaults;
         host.screens = [this] { return screens; };
@@ -216,7 +216,7 @@ struct Rig {
         host.currentFlags = [this] { return heldFlags; };
         host.menuTracking = [this] { return menuOpen; };
         host.installsMonitors = false;
-        controller.setHost(std::move(host));
+        controller.setServices(std::move(host));
         QObject::connect(&controller, &PresentationController::didChange, [this] {
             announcements.append({controller.isActive(), controller.overlayWindowIDs()});
         });

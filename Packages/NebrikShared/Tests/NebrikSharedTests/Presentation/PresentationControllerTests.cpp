@@ -5,7 +5,7 @@
 #include "PresentationControllerFakes.h"
 
 #include "NebrikAnnotation/ElementBounds.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <gtest/gtest.h>

@@ -143,7 +143,7 @@ void CaptureCardController::render(const CardPtr& card, const CaptureCardItem& i
                 operation(**self, target, arguments...);
         };
     };
-    CaptureCardViewActions actions;
+    CaptureCardViewPorts actions;
     actions.onHoverChange = forward([](CaptureCardController& c, const CardPtr& t, bool on) { c.setHovered(t, on); });
     actions.onDismiss = forward([](CaptureCardController& c, const CardPtr& t) {
         if (c.inStack(t))

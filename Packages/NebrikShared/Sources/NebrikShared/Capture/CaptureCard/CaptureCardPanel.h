@@ -12,7 +12,7 @@
 namespace NebrikShared {
 
 // What the card's view reports to the controller.
-struct CaptureCardViewActions {
+struct CaptureCardViewPorts {
     // Whether the card counts as hovered (the pointer on it, or an audio preview playing).
     std::function<void(bool)> onHoverChange;
     std::function<void()> onDismiss;
@@ -46,7 +46,7 @@ public:
                          std::function<void()> done) = 0;
     // Builds the card's view afresh (fresh hover and drag state).
     virtual void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                        CaptureCardViewActions actions) = 0;
+                        CaptureCardViewPorts actions) = 0;
     virtual void clearContent() = 0;
     // The visible frame of the screen that shows the panel, if any.
     virtual std::optional<QRectF> screenVisibleFrame() const = 0;

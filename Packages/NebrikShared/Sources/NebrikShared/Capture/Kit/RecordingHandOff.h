@@ -19,7 +19,7 @@ namespace NebrikShared {
 
 // The bar of an armed recording beside the region: what it reports, and the
 // options it holds.
-struct RecordingArmedBarCallbacks {
+struct RecordingArmedBarPorts {
     std::function<void()> onStart;
     std::function<void()> onCancel;
     std::function<void()> onSwitchToScreenshot;
@@ -59,7 +59,7 @@ struct RecordingHandOff {
     std::function<void()> endArmedEffectsPreview;
     // The armed bar for a region, a widget made with the parent; none: a
     // recording cannot be armed.
-    std::function<QWidget*(RecordingArmedBarCallbacks, QWidget* parent)> makeArmedBar;
+    std::function<QWidget*(RecordingArmedBarPorts, QWidget* parent)> makeArmedBar;
     // The options the bar holds now.
     std::function<RecordingFormat()> armedFormat;
     std::function<bool()> armedPinAfterGIF;

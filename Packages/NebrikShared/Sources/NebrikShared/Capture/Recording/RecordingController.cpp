@@ -243,7 +243,7 @@ void RecordingController::presentRecordingUI(const QRectF& region)
                 (self.data()->*method)();
         };
     };
-    RecordingBarActions actions;
+    RecordingBarPorts actions;
     actions.stop = guarded(&RecordingController::stopAndDeliver);
     actions.cancel = guarded(&RecordingController::cancelRecording);
     actions.togglePause = guarded(&RecordingController::togglePause);

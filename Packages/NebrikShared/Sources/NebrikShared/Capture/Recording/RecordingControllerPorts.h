@@ -57,7 +57,7 @@ public:
 };
 
 // The control bar's buttons.
-struct RecordingBarActions {
+struct RecordingBarPorts {
     std::function<void()> stop, cancel, togglePause;
     // Only for a region that can be moved: the grip.
     std::function<void()> moveBegan;
@@ -77,7 +77,7 @@ public:
     // Counts from max(seconds, 1); `done` once at zero, never after cancel.
     virtual void runCountdown(int seconds, const QRectF& over, std::function<void()> done) = 0;
     virtual void cancelCountdown() = 0;
-    virtual void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions) = 0;
+    virtual void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarPorts actions) = 0;
     virtual void repositionBar(const QRectF& region) = 0;
     virtual void closeBar() = 0;
     // The bar's frame while it shows.

@@ -70,7 +70,7 @@ public:
 };
 
 // What a controller works with; tests give their own.
-struct RecordingEffectsEnvironment {
+struct RecordingEffectsServices {
     RecordingEffectsSources* sources = nullptr;    // the desktop's, of its own, when null
     Platform::Scheduler* scheduler = nullptr;      // required
     Platform::UserDefaults* defaults = nullptr;    // the standard ones when null
@@ -119,7 +119,7 @@ public:
     // The dimmed spotlight's radius: the presentation's, 60 … 400, 150 unset.
     static double spotlightRadius(const Platform::UserDefaults& defaults);
 
-    using Environment = RecordingEffectsEnvironment;
+    using Environment = RecordingEffectsServices;
     explicit RecordingEffectsController(Environment environment);
     ~RecordingEffectsController();
     RecordingEffectsController(const RecordingEffectsController&) = delete;

@@ -37,7 +37,7 @@ QHash<uint32_t, Value> byFrame(const QHash<uint32_t, Value>& byClient, const QLi
 
 }  // namespace
 
-RegionScreenshotController::RegionScreenshotController(DisplayCapturing& capturer, RegionSessionEnvironment environment,
+RegionScreenshotController::RegionScreenshotController(DisplayCapturing& capturer, RegionSessionServices environment,
                                                        Platform::Scheduler& clock)
     : m_capturer(capturer), m_env(std::move(environment)), m_clock(clock)
 {}

@@ -10,7 +10,7 @@
 // land in the overlays later. Results that land after the session has ended or
 // after a newer one began are dropped (generation and finished checks).
 //
-// Overlays, the engine and the desktop come in through RegionSessionEnvironment,
+// Overlays, the engine and the desktop come in through RegionSessionServices,
 // so that the controller runs with fakes in tests. Main thread.
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/Kit/RecordingHandOff.h"
@@ -86,7 +86,7 @@ public:
     virtual void routeCursor(QPointF global, bool commandHeld) = 0;
 };
 
-struct RegionSessionEnvironment {
+struct RegionSessionServices {
     std::function<bool()> screenRecordingGranted;
     std::function<void()> presentPermissionGuidance;
     std::function<QList<Platform::ScreenInfo>()> screens;
@@ -120,7 +120,7 @@ class RegionScreenshotController final : public QObject {
 public:
     using ResultCallback = std::function<void(const AnnotationResult&, std::optional<QRectF>)>;
 
-    RegionScreenshotController(DisplayCapturing& capturer, RegionSessionEnvironment environment,
+    RegionScreenshotController(DisplayCapturing& capturer, RegionSessionServices environment,
                                Platform::Scheduler& clock);
     ~RegionScreenshotController();
 
@@ -209,7 +209,7 @@ private:
     RegionOverlay* overlayUnderPointer() const;
 
     DisplayCapturing& m_capturer;
-    RegionSessionEnvironment m_env;
+    RegionSessionServices m_env;
     Platform::Scheduler& m_clock;
     QList<RegionOverlay*> m_windows;
     QHash<int, RegionOverlay*> m_overlaysByDisplay;

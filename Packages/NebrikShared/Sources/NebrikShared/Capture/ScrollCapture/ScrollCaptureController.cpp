@@ -155,7 +155,7 @@ void ScrollCaptureController::start(const QRectF& asked, std::optional<uint32_t>
 
     if (m_services.makeChrome) {
         const Guard guard = m_life;
-        ScrollCaptureChromeActions actions;
+        ScrollCaptureChromePorts actions;
         actions.onFinish = [this, guard] {
             if (!guard.expired())
                 finish(true);

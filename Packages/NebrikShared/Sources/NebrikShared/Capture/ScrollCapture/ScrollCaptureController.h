@@ -65,7 +65,7 @@ public:
     virtual void setBorderPaused(bool paused) = 0;
 };
 
-struct ScrollCaptureChromeActions {
+struct ScrollCaptureChromePorts {
     std::function<void()> onFinish;
     std::function<void()> onCancel;
     std::function<void()> onToggleMode;
@@ -80,7 +80,7 @@ struct ScrollCaptureServices {
     // Runs `work` off the main thread, then `done` on it.
     std::function<void(std::function<void()> work, std::function<void()> done)> runInBackground;
     std::function<std::unique_ptr<ScrollCaptureChrome>(const QRectF& region, ScrollCaptureHUDModel& model,
-                                                       ScrollCaptureChromeActions actions)>
+                                                       ScrollCaptureChromePorts actions)>
         makeChrome;
     std::function<std::unique_ptr<ScrollProgressProbe>(QPointF topLeft, std::optional<int32_t> pid)> makeProbe;
     std::function<std::optional<int32_t>(std::optional<uint32_t> window, QPointF topLeft)> resolveTarget;

@@ -189,7 +189,7 @@ PresentationToolbarBar* PresentationToolbar::bar() const
     return m_bar.data();
 }
 
-void PresentationToolbar::show(PresentationToolbarModel& model, PresentationToolbarActions actions,
+void PresentationToolbar::show(PresentationToolbarModel& model, PresentationToolbarPorts actions,
                                const ScreenInfo& screen, std::optional<PresentationToolbarDocking> dock)
 {
     if (m_panel)

@@ -12,7 +12,7 @@
 // apart by its display number. Main thread only; every operation does nothing
 // once closed.
 #include "NebrikShared/Presentation/PresentationPreferences.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -76,7 +76,7 @@ public:
 
     // Builds and shows the bar on the screen, docked or floating (at the
     // stored relative origin, else centred 12 points below the top).
-    void show(PresentationToolbarModel& model, PresentationToolbarActions actions, const Platform::ScreenInfo& screen,
+    void show(PresentationToolbarModel& model, PresentationToolbarPorts actions, const Platform::ScreenInfo& screen,
               std::optional<PresentationToolbarDocking> dock);
     void close();
     std::optional<Platform::ScreenInfo> hostScreen() const;

@@ -216,7 +216,7 @@ void PresentationSwatchGroup::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-PresentationToolbarBar::PresentationToolbarBar(PresentationToolbarModel& model, PresentationToolbarActions actions,
+PresentationToolbarBar::PresentationToolbarBar(PresentationToolbarModel& model, PresentationToolbarPorts actions,
                                                AnnotationTooltip& tooltip, QWidget* parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions)), m_tooltip(tooltip)
 {

@@ -5,7 +5,7 @@
 // the model and reports every choice through the actions; it never writes the
 // model. One box layout: its direction changes with the orientation, every
 // other change updates the widgets in place. Main thread only.
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 
 #include <QList>
 #include <QWidget>
@@ -74,7 +74,7 @@ private:
 
 class PresentationToolbarBar final : public QWidget {
 public:
-    PresentationToolbarBar(PresentationToolbarModel& model, PresentationToolbarActions actions,
+    PresentationToolbarBar(PresentationToolbarModel& model, PresentationToolbarPorts actions,
                            AnnotationTooltip& tooltip, QWidget* parent = nullptr);
 
     PresentationModePill* modePill() const { return m_pill; }
@@ -99,7 +99,7 @@ private:
     void applyOrientation();
 
     PresentationToolbarModel& m_model;
-    PresentationToolbarActions m_actions;
+    PresentationToolbarPorts m_actions;
     AnnotationTooltip& m_tooltip;
     QBoxLayout* m_layout = nullptr;
     PresentationModePill* m_pill = nullptr;

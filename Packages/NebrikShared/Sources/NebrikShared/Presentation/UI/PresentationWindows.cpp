@@ -14,7 +14,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationEffectsCoordinator.h"
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 #include "NebrikShared/Presentation/UI/PresentationFrameIndicator.h"
 #include "NebrikShared/Presentation/UI/PresentationMagnifier.h"
 #include "NebrikShared/Presentation/UI/PresentationToolbar.h"
@@ -259,7 +259,7 @@ public:
                 onMoved(origin);
         };
     }
-    void show(PresentationToolbarModel& model, PresentationToolbarActions actions, const Platform::ScreenInfo& screen,
+    void show(PresentationToolbarModel& model, PresentationToolbarPorts actions, const Platform::ScreenInfo& screen,
               std::optional<PresentationToolbarDocking> dock) override
     {
         m_toolbar->show(model, std::move(actions), screen, dock);
@@ -410,12 +410,13 @@ void popUpLiveMenu(const LiveContextMenuContext& context, QPointF topLeft,
 
 }  // namespace
 
-PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
-                                      Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers,
-                                      Platform::WindowStack& stack)
+PresentationServices makePresentationServices(PresentationController& controller, Platform::Scheduler& clock,
+                                              Platform::UserDefaults& defaults, Platform::ScreenList& screens,
+                                              Platform::Pasteboard& pasteboard,
+                                              NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                              Platform::WindowStack& stack)
 {
-    PresentationHost host;
+    PresentationServices host;
     host.clock = &clock;
     host.defaults = &defaults;
     host.screens = [&screens] { return RecordingTarget::currentScreens(screens); };

@@ -23,9 +23,10 @@ class PresentationController;
 // The host of the real windows for the controller; screens that come, go or
 // change their geometry reach the controller too. The surfaces copy to and
 // paste from `pasteboard`; the windows join `stack`.
-PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
-                                      Platform::UserDefaults& defaults, Platform::ScreenList& screens,
-                                      Platform::Pasteboard& pasteboard, NebrikAnnotation::PixelBufferPool& pixelBuffers,
-                                      Platform::WindowStack& stack);
+PresentationServices makePresentationServices(PresentationController& controller, Platform::Scheduler& clock,
+                                              Platform::UserDefaults& defaults, Platform::ScreenList& screens,
+                                              Platform::Pasteboard& pasteboard,
+                                              NebrikAnnotation::PixelBufferPool& pixelBuffers,
+                                              Platform::WindowStack& stack);
 
 }  // namespace NebrikShared

@@ -25,7 +25,7 @@ public:
     bool front = false;
     bool hasContent = false;
     int renders = 0;
-    CaptureCardViewActions actions;
+    CaptureCardViewPorts actions;
     std::optional<Animation> last;
     std::function<void()> pending;
 
@@ -56,7 +56,7 @@ public:
         if (auto done = std::exchange(pending, {}))
             done();
     }
-    void render(const CaptureCardItem&, CaptureCardCorner, const PanelTheme&, CaptureCardViewActions given) override
+    void render(const CaptureCardItem&, CaptureCardCorner, const PanelTheme&, CaptureCardViewPorts given) override
     {
         actions = std::move(given);
         hasContent = true;
@@ -86,7 +86,7 @@ public:
         m_fake.animate(frame, alpha, seconds, timing, std::move(done));
     }
     void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                CaptureCardViewActions actions) override
+                CaptureCardViewPorts actions) override
     {
         m_fake.render(item, corner, theme, std::move(actions));
     }

@@ -50,7 +50,7 @@ struct RegionRig {
 
     RegionRig()
     {
-        RegionSessionEnvironment env;
+        RegionSessionServices env;
         env.screenRecordingGranted = [] { return true; };
         env.presentPermissionGuidance = [] {};
         env.screens = [] { return QList<Platform::ScreenInfo>{kScreen}; };
@@ -251,10 +251,10 @@ TEST_F(CaptureBindingsTranslationCards, PresentsAndDismissesAndHistoryCardsFollo
     const NebrikCore::TranslationLanguagePair pair{QStringLiteral("es"), QStringLiteral("en")};
     QStringList copied;
     bool hostThere = false;
-    cards.setHostActions([&]() -> std::optional<CapturePorts::TranslationCardActions> {
+    cards.setHostActions([&]() -> std::optional<CapturePorts::TranslationCardPorts> {
         if (!hostThere)
             return std::nullopt;
-        return CapturePorts::TranslationCardActions{[&](const QString& text) { copied << text; }, {}};
+        return CapturePorts::TranslationCardPorts{[&](const QString& text) { copied << text; }, {}};
     });
     EXPECT_FALSE(controller.present("Hola", "Hello", pair, "On device")) << "no host, no card";
     hostThere = true;
@@ -569,7 +569,7 @@ public:
         if (done)
             done();
     }
-    void render(const CaptureCardItem&, CaptureCardCorner, const PanelTheme&, CaptureCardViewActions) override {}
+    void render(const CaptureCardItem&, CaptureCardCorner, const PanelTheme&, CaptureCardViewPorts) override {}
     void clearContent() override {}
     std::optional<QRectF> screenVisibleFrame() const override { return QRectF(0, 0, 1001, 767); }
 

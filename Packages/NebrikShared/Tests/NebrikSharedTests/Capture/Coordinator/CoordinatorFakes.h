@@ -135,18 +135,18 @@ struct FakeScroll : ScrollSessions {
 struct FakeTranslationCards : TranslationCards {
     explicit FakeTranslationCards(EventLog& log) : log(log) {}
     void dismissTransient() override { log.events.append(QStringLiteral("dismiss transient")); }
-    void present(const QImage&, const QRectF&, TranslationCardActions given) override
+    void present(const QImage&, const QRectF&, TranslationCardPorts given) override
     {
         log.events.append(QStringLiteral("translation card"));
         actions = std::move(given);
     }
-    void setHostActions(std::function<std::optional<TranslationCardActions>()> provider) override
+    void setHostActions(std::function<std::optional<TranslationCardPorts>()> provider) override
     {
         hostActions = std::move(provider);
     }
     EventLog& log;
-    TranslationCardActions actions;
-    std::function<std::optional<TranslationCardActions>()> hostActions;
+    TranslationCardPorts actions;
+    std::function<std::optional<TranslationCardPorts>()> hostActions;
 };
 
 // Counts down on the clock, as the disc does; the tests may also end it at once.

@@ -101,7 +101,7 @@ class FakeChrome final : public RecordingChromePort {
 public:
     explicit FakeChrome(Log& log) : m_log(log) {}
     std::function<void()> countdownDone;
-    RecordingBarActions actions;
+    RecordingBarPorts actions;
     bool barShown = false;
     int countdownSeconds = 0;
     QList<double> progress;
@@ -116,7 +116,7 @@ public:
         countdownDone = std::move(done);
     }
     void cancelCountdown() override { m_log.add(QStringLiteral("countdown.cancel")); }
-    void showBar(const QRectF&, RecordingHUDModel&, RecordingBarActions a) override
+    void showBar(const QRectF&, RecordingHUDModel&, RecordingBarPorts a) override
     {
         m_log.add(QStringLiteral("bar.show"));
         actions = std::move(a);

@@ -67,7 +67,7 @@ TEST(RegionOverlayWindow, AnArmedRegionShowsThePreviewsWhichOnlyItsOwnOverlayEnd
     const Platform::ScreenInfo right{QStringLiteral("R"), QRectF(640, 0, 640, 800), QRectF(640, 0, 640, 800), 1};
     QStringList calls;
     RecordingHandOff handOff;
-    handOff.makeArmedBar = [](RecordingArmedBarCallbacks, QWidget* parent) { return new QWidget(parent); };
+    handOff.makeArmedBar = [](RecordingArmedBarPorts, QWidget* parent) { return new QWidget(parent); };
     handOff.armedCamera = [] { return true; };
     handOff.previews.showCamera = [&](const QRectF& r) {
         calls << QStringLiteral("camera %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());

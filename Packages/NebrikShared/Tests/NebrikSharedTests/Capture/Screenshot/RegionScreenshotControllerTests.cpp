@@ -117,7 +117,7 @@ struct Fixture {
     {
         overlays.push_back(std::make_unique<FakeOverlay>(left, 1, calls));
         overlays.push_back(std::make_unique<FakeOverlay>(right, 2, calls));
-        RegionSessionEnvironment env;
+        RegionSessionServices env;
         env.screenRecordingGranted = [this] { return granted; };
         env.presentPermissionGuidance = [this] { events << "alert"; };
         env.screens = [this] { return screens; };

@@ -242,7 +242,7 @@ struct Rig {
             else
                 clock.after(0, std::move(done));
         };
-        s.makeChrome = [this](const QRectF&, ScrollCaptureHUDModel&, ScrollCaptureChromeActions) {
+        s.makeChrome = [this](const QRectF&, ScrollCaptureHUDModel&, ScrollCaptureChromePorts) {
             auto chrome = std::make_unique<FakeChrome>();
             chrome->borders = borders;
             chrome->open = chromeOpen;

@@ -230,7 +230,7 @@ protected:
     PresentationToolbarBar& bar()
     {
         if (!m_bar) {
-            PresentationToolbarActions actions;
+            PresentationToolbarPorts actions;
             actions.selectTool = [this](LiveAnnotationTool t) { told.append(QStringLiteral("tool ") + toRaw(t)); };
             actions.clear = [this] { told.append(QStringLiteral("clear")); };
             actions.undo = [this] { told.append(QStringLiteral("undo")); };

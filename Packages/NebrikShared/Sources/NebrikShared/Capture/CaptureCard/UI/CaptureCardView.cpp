@@ -23,7 +23,7 @@ QString CaptureCardView::lengthText() const
 }
 
 CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, const PanelTheme& theme,
-                                 CaptureCardViewActions actions, Services services, QWidget* parent)
+                                 CaptureCardViewPorts actions, Services services, QWidget* parent)
     : QWidget(parent)
     , m_item(std::move(item))
     , m_corner(corner)

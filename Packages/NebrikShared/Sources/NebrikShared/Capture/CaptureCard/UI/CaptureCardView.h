@@ -43,7 +43,7 @@ public:
     };
 
     CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, const PanelTheme& theme,
-                    CaptureCardViewActions actions, Services services, QWidget* parent = nullptr);
+                    CaptureCardViewPorts actions, Services services, QWidget* parent = nullptr);
     ~CaptureCardView() override;
 
     const CaptureCardItem& item() const { return m_item; }
@@ -79,7 +79,7 @@ private:
     CaptureCardItem m_item;
     CaptureCardCorner m_corner;
     PanelTheme m_theme;
-    CaptureCardViewActions m_actions;
+    CaptureCardViewPorts m_actions;
     Services m_services;
     CaptureFileDragCoordinator* m_drag;
     QList<CaptureGlyphButton*> m_rowButtons;

@@ -177,7 +177,7 @@ void CaptureCardWindow::animate(std::optional<QRectF> frame, std::optional<doubl
 }
 
 void CaptureCardWindow::render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                               CaptureCardViewActions actions)
+                               CaptureCardViewPorts actions)
 {
     if (!m_window)
         return;

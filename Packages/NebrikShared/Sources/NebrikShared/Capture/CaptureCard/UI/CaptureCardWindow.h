@@ -38,7 +38,7 @@ public:
     void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
                  std::function<void()> done) override;
     void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
-                CaptureCardViewActions actions) override;
+                CaptureCardViewPorts actions) override;
     void clearContent() override;
     std::optional<QRectF> screenVisibleFrame() const override;
 

@@ -32,7 +32,7 @@ void installArmedBar(RecordingHandOff& handOff, const RecordingServices& service
                      AnnotationTooltip* tooltip)
 {
     auto current = std::make_shared<QPointer<RecordingArmedBar>>();
-    handOff.makeArmedBar = [current, services, &defaults, tooltip](RecordingArmedBarCallbacks callbacks,
+    handOff.makeArmedBar = [current, services, &defaults, tooltip](RecordingArmedBarPorts callbacks,
                                                                    QWidget* parent) -> QWidget* {
         RecordingArmedModel::Services modelServices;
         Platform::Camera::System* cameras = services.cameras;

@@ -79,7 +79,7 @@ void RecordingChrome::cancelCountdown()
     dispose(m_countdown);
 }
 
-void RecordingChrome::showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions)
+void RecordingChrome::showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarPorts actions)
 {
     dispose(m_bar);
     m_bar = new RecordingHUDPanel(region, model, std::move(actions), m_screens, m_stack);

@@ -28,7 +28,7 @@ public:
     void hideBrackets() override;
     void runCountdown(int seconds, const QRectF& over, std::function<void()> done) override;
     void cancelCountdown() override;
-    void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions) override;
+    void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarPorts actions) override;
     void repositionBar(const QRectF& region) override;
     void closeBar() override;
     std::optional<QRectF> barFrame() const override;

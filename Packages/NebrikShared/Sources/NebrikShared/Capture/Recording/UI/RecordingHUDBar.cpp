@@ -122,7 +122,7 @@ void maskRecordingPanel(QWidget& panel)
     panel.setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 }
 
-RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions actions, AnnotationTooltip& tooltip,
+RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarPorts actions, AnnotationTooltip& tooltip,
                                  QWidget* parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions))
 {

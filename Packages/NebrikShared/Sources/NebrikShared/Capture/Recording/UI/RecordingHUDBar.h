@@ -59,7 +59,7 @@ void maskRecordingPanel(QWidget& panel);
 
 class RecordingHUDBar final : public QWidget {
 public:
-    RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions actions, AnnotationTooltip& tooltip,
+    RecordingHUDBar(RecordingHUDModel& model, RecordingBarPorts actions, AnnotationTooltip& tooltip,
                     QWidget* parent = nullptr);
 
     BarButton* pauseButton() const { return m_pause; }
@@ -72,7 +72,7 @@ private:
     void refresh();
 
     RecordingHUDModel& m_model;
-    RecordingBarActions m_actions;
+    RecordingBarPorts m_actions;
     QLabel* m_time = nullptr;
     AudioLevelMeter* m_meter = nullptr;
     QLabel* m_soundLost = nullptr;

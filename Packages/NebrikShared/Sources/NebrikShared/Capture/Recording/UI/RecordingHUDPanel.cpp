@@ -119,7 +119,7 @@ void RecordingMoveGrip::paintEvent(QPaintEvent*)
             painter.drawEllipse(c + QPointF(dx, dy), 1.5, 1.5);
 }
 
-RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions,
+RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarPorts actions,
                                      Platform::ScreenList& screens, Platform::WindowStack& stack)
     : m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens, stack))
 {

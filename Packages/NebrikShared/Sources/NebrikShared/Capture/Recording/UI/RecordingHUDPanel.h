@@ -48,7 +48,7 @@ private:
 
 class RecordingHUDPanel final : public QWidget {
 public:
-    RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions,
+    RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarPorts actions,
                       Platform::ScreenList& screens, Platform::WindowStack& stack);
     ~RecordingHUDPanel() override;
     void reposition(const QRectF& region);

@@ -24,7 +24,7 @@ RegionRecordArming::RegionRecordArming(QWidget& overlay, QSizeF bounds, const QR
     , m_hooks(std::move(hooks))
 {
     const QPointer<RegionRecordArming> self(this);
-    RecordingArmedBarCallbacks callbacks;
+    RecordingArmedBarPorts callbacks;
     callbacks.onStart = [self] {
         if (self && self->m_hooks.onStart)
             self->m_hooks.onStart();

@@ -128,7 +128,7 @@ void ScrollBorderWindow::paintEvent(QPaintEvent*)
 
 // --- head-up display ----------------------------------------------------------
 
-ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
+ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromePorts actions,
                                              AnnotationTooltip& tooltip, Platform::WindowStack& stack)
     : m_model(model), m_actions(std::move(actions))
 {
@@ -253,9 +253,8 @@ void ScrollCapturePreviewPanel::paintEvent(QPaintEvent*)
 // --- the three together ---------------------------------------------------------
 
 ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model,
-                                                       ScrollCaptureChromeActions actions,
-                                                       Platform::ScreenList& screens, AnnotationTooltip& tooltip,
-                                                       Platform::WindowStack& stack)
+                                                       ScrollCaptureChromePorts actions, Platform::ScreenList& screens,
+                                                       AnnotationTooltip& tooltip, Platform::WindowStack& stack)
     : m_tooltip(tooltip)
 {
     m_border = std::make_unique<ScrollBorderWindow>(region, stack);

@@ -40,7 +40,7 @@ private:
 
 class ScrollCaptureHUDPanel final : public QWidget {
 public:
-    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions, AnnotationTooltip& tooltip,
+    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromePorts actions, AnnotationTooltip& tooltip,
                           Platform::WindowStack& stack);
     BarButton* modeButton() const { return m_mode; }
     BarButton* cancelButton() const { return m_cancel; }
@@ -53,7 +53,7 @@ private:
     void refresh();
 
     ScrollCaptureHUDModel& m_model;
-    ScrollCaptureChromeActions m_actions;
+    ScrollCaptureChromePorts m_actions;
     QWidget* m_icon = nullptr;
     QLabel* m_hint = nullptr;
     QLabel* m_measure = nullptr;
@@ -78,7 +78,7 @@ private:
 // windows join `stack`. All must outlive the windows.
 class ScrollCaptureChromeWindows final : public ScrollCaptureChrome {
 public:
-    ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
+    ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromePorts actions,
                                Platform::ScreenList& screens, AnnotationTooltip& tooltip, Platform::WindowStack& stack);
     ~ScrollCaptureChromeWindows() override;
     void setBorderPaused(bool paused) override;

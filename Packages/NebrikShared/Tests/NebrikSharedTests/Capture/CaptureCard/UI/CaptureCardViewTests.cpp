@@ -34,9 +34,9 @@ struct Recorded {
     int dismissed = 0;
 };
 
-CaptureCardViewActions actionsInto(Recorded& recorded)
+CaptureCardViewPorts actionsInto(Recorded& recorded)
 {
-    CaptureCardViewActions actions;
+    CaptureCardViewPorts actions;
     actions.onHoverChange = [&recorded](bool on) { recorded.hover.append(on); };
     actions.onDismiss = [&recorded] { ++recorded.dismissed; };
     return actions;

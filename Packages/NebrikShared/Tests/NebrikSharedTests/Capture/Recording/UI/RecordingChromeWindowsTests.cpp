@@ -112,7 +112,7 @@ TEST(RecordingChromeWindowsTest, GripDragsByWhereItsEventsHappenedNotWhereThePoi
     RecordingHUDModel model({});
     int began = 0;
     QList<QSizeF> offsets;
-    RecordingBarActions actions;
+    RecordingBarPorts actions;
     actions.moveBegan = [&] { ++began; };
     actions.move = [&](QSizeF offset) { offsets.append(offset); };
     RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, Platform::ScreenList::system(),
@@ -162,7 +162,7 @@ TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
 {
     RecordingHUDModel model({.stopShortcutHint = QStringLiteral("Ctrl+Shift+2"), .showsAudioMeter = false});
     int pauses = 0, stops = 0;
-    RecordingBarActions actions;
+    RecordingBarPorts actions;
     actions.togglePause = [&] { ++pauses; };
     actions.stop = [&] { ++stops; };
     actions.move = [](QSizeF) {};
@@ -186,7 +186,7 @@ TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
     EXPECT_EQ(stops, 1);
 
     RecordingHUDModel metered({.showsAudioMeter = true});
-    RecordingBarActions plain;
+    RecordingBarPorts plain;
     RecordingHUDPanel window(QRectF(400, 300, 400, 200), metered, plain, screens, Platform::WindowStack::shared());
     EXPECT_FALSE(window.grip()) << "no grip without a move action";
     EXPECT_TRUE(window.bar()->meter());

@@ -18,7 +18,7 @@ TEST(ScrollCaptureHUDPanel, TheModeButtonOnlyWhereAutoIsAvailableAndItFollowsThe
     AnnotationTooltip tooltip(screens, Platform::WindowStack::shared());
     ScrollCaptureHUDModel model;
     int toggles = 0, cancels = 0, finishes = 0;
-    ScrollCaptureChromeActions actions{[&] { ++finishes; }, [&] { ++cancels; }, [&] { ++toggles; }};
+    ScrollCaptureChromePorts actions{[&] { ++finishes; }, [&] { ++cancels; }, [&] { ++toggles; }};
     {
         ScrollCaptureHUDPanel manualOnly(model, actions, tooltip, Platform::WindowStack::shared());
         EXPECT_EQ(manualOnly.modeButton(), nullptr);

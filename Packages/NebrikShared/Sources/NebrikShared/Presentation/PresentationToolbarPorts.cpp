@@ -1,4 +1,4 @@
-#include "NebrikShared/Presentation/PresentationToolbarActions.h"
+#include "NebrikShared/Presentation/PresentationToolbarPorts.h"
 
 #include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Shared/Hotkeys/ShortcutText.h"

@@ -13,7 +13,7 @@
 
 namespace NebrikShared {
 
-struct PresentationToolbarActions {
+struct PresentationToolbarPorts {
     std::function<void(LiveAnnotationTool)> selectTool;
     std::function<void(const NebrikAnnotation::RGBAColor&)> selectColor;
     std::function<void()> toggleMode;
