@@ -6,6 +6,10 @@
 
 namespace NebrikShared {
 
+namespace {
+constexpr double snapshotToastSeconds = 1.6;
+}  // namespace
+
 QList<uint32_t> PresentationSnapshot::windowsToExclude(const QList<OwnedWindow>& windows, int64_t ourPID,
                                                        const QList<uint32_t>& keep)
 {
@@ -20,11 +24,11 @@ void PresentationController::saveSnapshot(bool withBackground)
 {
     if (!m_active)
         return;
-    const std::optional<PresentationSurfacePort*> target = surfaceWithPointer();
+    const std::optional<PresentationSurfacePort*> target = m_surfaces.withPointer();
     if (!target)
         return;
     std::optional<RecordingScreen> screen;
-    for (const RecordingScreen& each : allScreens())
+    for (const RecordingScreen& each : m_surfaces.allScreens())
         if (each.displayID == (*target)->displayID())
             screen = each;
     if (!screen)
@@ -66,7 +70,7 @@ void PresentationController::deliverSnapshot(const std::optional<QByteArray>& pn
     if (m_host.toast)
         m_host.toast(L(taken ? QStringLiteral("present.toast.snapshotSaved")
                              : QStringLiteral("present.toast.snapshotFailed")),
-                     toastSeconds);
+                     snapshotToastSeconds);
 }
 
 }  // namespace NebrikShared

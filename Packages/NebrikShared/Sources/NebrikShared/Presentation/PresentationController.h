@@ -11,19 +11,25 @@
 //
 // The windows come through the host's ports (PresentationPorts.h); without a
 // host, or without a compositing window manager, a start presents nothing.
+// The controller is the front over its parts: the presented screens and their
+// surfaces (PresentationSurfaceSet), the toolbar window
+// (PresentationToolbarKeeper), the keyboard (PresentationKeyboard), the menus
+// (PresentationMenus) and the remembered tool (PresentationToolMemory).
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Kit/PresentationModePort.h"
-#include "NebrikShared/Presentation/PresentationDrawKey.h"
+#include "NebrikShared/Presentation/PresentationKeyboard.h"
+#include "NebrikShared/Presentation/PresentationMenus.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
+#include "NebrikShared/Presentation/PresentationSurfaceSet.h"
+#include "NebrikShared/Presentation/PresentationToolMemory.h"
+#include "NebrikShared/Presentation/PresentationToolbarKeeper.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
-#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/KeyboardEvent.h"
 
 #include <QList>
 #include <QObject>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -33,10 +39,6 @@ class PresentationController final : public QObject, public LiveContextMenuHost,
     Q_OBJECT
 public:
     using Mode = PresentationInputMode;
-    static constexpr double tapThreshold = PresentationDrawKey::tapThreshold;
-    static constexpr double toolMemoryDelay = 0.3;
-    static constexpr double toastSeconds = 1.6;
-    static constexpr double textSize = 28;
 
     // The capture toolkit's controller; the program stops when none was made.
     static PresentationController& shared();
@@ -67,7 +69,7 @@ public:
     std::function<void()> onStateChange;
     // The PNG of each snapshot; unset, a snapshot goes nowhere and says so.
     std::function<void(const QByteArray& png)> onSnapshot;
-    std::optional<QString> exitHotkeyName() const { return m_exitHotkeyName; }
+    std::optional<QString> exitHotkeyName() const { return m_toolbarModel.exitHotkey(); }
     void setExitHotkeyName(const std::optional<QString>& name);
 
     // With no argument the stored start mode; an active one only switches to drawing.
@@ -106,33 +108,28 @@ public:
     void flagsChanged(const Platform::KeyboardEvent& event);
     bool keyDown(const Platform::KeyboardEvent& event, const QString& characters);
     // A click, right click or scroll anywhere while the draw modifier is down.
-    void noteTapSpoilingEvent() { m_drawKey.spoil(); }
-    // The local monitor swallows only keys meant for a surface (or no window).
-    bool ownsKeyEvent() const;
+    void noteTapSpoilingEvent() { m_keyboard.drawKey().spoil(); }
 
     // The live context menu of a surface's canvas.
     std::optional<LiveContextMenuEnvironment> contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
     void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
     void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
     // The same without a view (the toolbar's menu and tests).
-    std::optional<LiveContextMenuEnvironment> canvasMenuEnvironment() const;
-    LiveContextMenuEnvironment menuEnvironment() const;
-    void performMenuAction(const LiveContextMenuAction& action);
-    void toolbarMenuAction(const LiveContextMenuAction& action);
-    void menuDidClose();
+    PresentationMenus& menus() { return m_menus; }
+    void menuDidClose() { m_keyboard.menuDidClose(); }
 
     // What runs, for tests and the harness.
     PresentationToolbarModel& toolbarModel() { return m_toolbarModel; }
-    QList<PresentationSurfacePort*> orderedSurfaces() const;
-    PresentationSurfacePort* surface(uint32_t displayID) const;
-    PresentationFramePort* frame(uint32_t displayID) const;
+    QList<PresentationSurfacePort*> orderedSurfaces() const { return m_surfaces.ordered(); }
+    PresentationSurfacePort* surface(uint32_t displayID) const { return m_surfaces.surface(displayID); }
+    PresentationFramePort* frame(uint32_t displayID) const { return m_surfaces.frame(displayID); }
     PresentationToolbarPort* toolbar() const { return m_toolbar.get(); }
     PresentationMagnifierPort* magnifier() const { return m_magnifier.get(); }
-    std::optional<uint32_t> presentedDisplayID() const { return m_presentedDisplayID; }
-    LiveAnnotationTool savedTool() const { return m_savedTool; }
-    LiveAnnotationTool previousSavedTool() const { return m_previousSavedTool; }
-    bool drawKeyHeld() const { return m_drawKey.isHeld(); }
-    bool isTapWatching() const { return m_drawKey.isWatching(); }
+    std::optional<uint32_t> presentedDisplayID() const { return m_surfaces.presentedDisplayID(); }
+    LiveAnnotationTool savedTool() const { return m_tools.saved(); }
+    LiveAnnotationTool previousSavedTool() const { return m_tools.previous(); }
+    bool drawKeyHeld() const { return m_keyboard.drawKey().isHeld(); }
+    bool isTapWatching() const { return m_keyboard.drawKey().isWatching(); }
     // The screens changed (Qt's screen signals call it; tests too).
     void screensDidChange();
 
@@ -145,61 +142,30 @@ Q_SIGNALS:
     void didChange();
 
 private:
+    // The parts act through the controller's actions and refresh the toolbar's ink mark.
+    friend class PresentationKeyboard;
+    friend class PresentationMenus;
+
     void announce();
     void refreshInkFlag();
-    QList<RecordingScreen> allScreens() const;
-    std::optional<RecordingScreen> pointerScreen() const;
-    QList<RecordingScreen> presentedScreens() const;
-    QList<Platform::ScreenInfo> presentedScreenInfos() const;
     void rebuildSurfaces();
-    void retire(uint32_t displayID);
     void applyInteractivity();
-    void applyCanvasInteractivity();
-    void showToolbar();
-    Platform::ScreenInfo toolbarScreen() const;
-    void keepToolbarOnPresentedScreen();
     void applyTool(LiveAnnotationTool tool);
-    void applyBackdrop(LiveAnnotationBackdrop backdrop);
-    LiveCanvasLogic* canvasWithPointer() const;
-    std::optional<PresentationSurfacePort*> surfaceWithPointer() const;
     void refreshEffects();
-    bool anyEffectOn() const;
-    void popUp(const QList<PresentationMenuItem>& items, std::optional<QRectF> near);
     void deliverSnapshot(const std::optional<QByteArray>& png);
     void encodeAndDeliver(const std::optional<QImage>& image);
-    void startMonitors();
-    void stopMonitors();
-    // The watch for clicks and scrolls that spoil a tap.
-    void beginTapWatch();
-    void endTapWatch();
-    void applyHeld(bool held);
-    bool isHeld(quint64 flags) const;
-    void finishGestures();
-    bool menuIsOpen() const { return m_host.menuTracking && m_host.menuTracking(); }
 
     PresentationServices m_host;
     bool m_active = false;
     Mode m_mode = Mode::passthrough;
     QList<uint32_t> m_overlayWindowIDs;
-    std::optional<QString> m_exitHotkeyName;
     PresentationToolbarModel m_toolbarModel;
-    std::map<uint32_t, std::unique_ptr<PresentationSurfacePort>> m_surfaces;
-    std::map<uint32_t, std::unique_ptr<PresentationFramePort>> m_frames;
-    std::optional<uint32_t> m_presentedDisplayID;
-    std::unique_ptr<PresentationToolbarPort> m_toolbar;
+    PresentationSurfaceSet m_surfaces{m_host};
+    PresentationToolbarKeeper m_toolbar{*this, m_surfaces};
     std::unique_ptr<PresentationMagnifierPort> m_magnifier;
-    struct Monitors;
-    std::shared_ptr<Monitors> m_monitors;
-    double m_lastFlagsTimestamp = -1;
-    struct LastKey {
-        double timestamp = -1;
-        quint32 keyCode = 0;
-        bool handled = false;
-    } m_lastKey;
-    PresentationDrawKey m_drawKey;
-    LiveAnnotationTool m_savedTool = LiveAnnotationTool::pen;
-    LiveAnnotationTool m_previousSavedTool = LiveAnnotationTool::pen;
-    Platform::ScheduledAction m_saveToolTimer;
+    PresentationToolMemory m_tools;
+    PresentationMenus m_menus{*this, m_surfaces};
+    PresentationKeyboard m_keyboard{*this, m_surfaces};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

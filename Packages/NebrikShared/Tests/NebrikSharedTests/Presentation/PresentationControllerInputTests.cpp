@@ -290,8 +290,8 @@ TEST(PresentationInput, TheCanvasMenuOffersThePresentationOnlyWhileDrawing)
 {
     Rig rig;
     rig.controller.start(false);
-    EXPECT_FALSE(rig.controller.canvasMenuEnvironment());
-    const LiveContextMenuEnvironment full = rig.controller.menuEnvironment();
+    EXPECT_FALSE(rig.controller.menus().canvasMenuEnvironment());
+    const LiveContextMenuEnvironment full = rig.controller.menus().menuEnvironment();
     EXPECT_EQ(full.tools, LiveAnnotationTools::presentationTools());
     EXPECT_EQ(full.scope, PresentationScope::currentScreen);
     EXPECT_EQ(full.magnifier, false);
@@ -300,18 +300,19 @@ TEST(PresentationInput, TheCanvasMenuOffersThePresentationOnlyWhileDrawing)
     EXPECT_TRUE(full.offersExit && full.offersSnapshot && full.offersPassthrough && full.offersToolbarReset);
 
     // A tool from the menu in passthrough starts drawing.
-    rig.controller.performMenuAction(LiveContextMenuAction::ofTool(LiveAnnotationTool::arrow));
+    rig.controller.menus().performMenuAction(LiveContextMenuAction::ofTool(LiveAnnotationTool::arrow));
     EXPECT_EQ(rig.controller.mode(), Mode::annotate);
-    EXPECT_TRUE(rig.controller.canvasMenuEnvironment());
+    EXPECT_TRUE(rig.controller.menus().canvasMenuEnvironment());
 
     // The scope flips by what is stored, not by what is presented.
     Prefs::setScope(PresentationScope::allScreens, rig.defaults);
-    rig.controller.performMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::toggleScope));
+    rig.controller.menus().performMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::toggleScope));
     EXPECT_EQ(Prefs::scope(rig.defaults), PresentationScope::currentScreen);
 
-    rig.controller.performMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::resetToolbarPosition));
+    rig.controller.menus().performMenuAction(
+        LiveContextMenuAction::of(LiveContextMenuAction::Kind::resetToolbarPosition));
     EXPECT_EQ(rig.toolbar->resets, 1);
-    rig.controller.performMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::exitPresentation));
+    rig.controller.menus().performMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::exitPresentation));
     EXPECT_FALSE(rig.controller.isActive());
 }
 
@@ -320,10 +321,10 @@ TEST(PresentationInput, TheToolbarMenuRunsCanvasActionsOnThePointersCanvas)
     Rig rig;
     rig.controller.start(true);
     rig.surface(1)->drawStroke();
-    rig.controller.toolbarMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::clearScreen));
+    rig.controller.menus().toolbarMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::clearScreen));
     EXPECT_FALSE(rig.surface(1)->logic.hasStrokes());
     EXPECT_FALSE(rig.controller.toolbarModel().hasInk());
-    rig.controller.toolbarMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::passthrough));
+    rig.controller.menus().toolbarMenuAction(LiveContextMenuAction::of(LiveContextMenuAction::Kind::passthrough));
     EXPECT_EQ(rig.controller.mode(), Mode::passthrough);
 }
 

@@ -1,10 +1,9 @@
-// The keyboard of a presentation: the draw modifier held or tapped, and the
-// keys that pick tools, colours, backdrops, effects and snapshots.
+#include "NebrikShared/Presentation/PresentationKeyboard.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 #include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/PresentationSurfaceSet.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
 #include "Platform/Input/GlobalWheelMonitor.h"
@@ -14,12 +13,11 @@
 
 namespace NebrikShared {
 
-namespace Prefs = PresentationPreferences;
 namespace Keys = Platform::CommandKey;
 namespace Mask = Platform::KeyboardEventMask;
 using Kind = RecordingDrawingKeys::Command::Kind;
 
-struct PresentationController::Monitors {
+struct PresentationKeyboard::Monitors {
     std::optional<Platform::KeyboardMonitorToken> flagsGlobal, flagsLocal, keyGlobal, keyLocal;
     std::optional<Platform::GlobalMouseMonitor::Token> mouse;
     std::optional<Platform::GlobalWheelMonitor::Token> wheel;
@@ -27,11 +25,28 @@ struct PresentationController::Monitors {
 
 namespace {
 constexpr quint32 tabKey = 48;
+using Mode = PresentationInputMode;
 }  // namespace
 
-void PresentationController::startMonitors()
+PresentationKeyboard::PresentationKeyboard(PresentationController& controller, PresentationSurfaceSet& surfaces)
+    : m_controller(controller), m_surfaces(surfaces)
+{}
+
+PresentationKeyboard::~PresentationKeyboard()
 {
-    if (!m_host.installsMonitors || m_monitors)
+    *m_alive = false;
+    stopMonitors();
+}
+
+bool PresentationKeyboard::menuIsOpen() const
+{
+    const PresentationServices& services = m_controller.services();
+    return services.menuTracking && services.menuTracking();
+}
+
+void PresentationKeyboard::startMonitors()
+{
+    if (!m_controller.services().installsMonitors || m_monitors)
         return;
     m_monitors = std::make_shared<Monitors>();
     const std::weak_ptr<bool> alive = m_alive;
@@ -40,10 +55,10 @@ void PresentationController::startMonitors()
             flagsChanged(event);
     };
     const auto onKey = [this, alive](const Platform::KeyboardEvent& event) {
-        if (alive.expired() || !m_active)
+        if (alive.expired() || !m_controller.isActive())
             return false;
         // Only drawing reads a key's characters: spare the keymap otherwise.
-        const bool needsCharacters = isDrawing(m_mode) && !menuIsOpen();
+        const bool needsCharacters = isDrawing(m_controller.mode()) && !menuIsOpen();
         return keyDown(event, needsCharacters ? Platform::KeyCharacters::baseLevel(event.keyCode) : QString());
     };
     m_monitors->flagsGlobal = GlobalKeyboardMonitor::install(Mask::flagsChanged, onFlags);
@@ -60,8 +75,10 @@ void PresentationController::startMonitors()
         });
 }
 
-void PresentationController::stopMonitors()
+void PresentationKeyboard::stopMonitors()
 {
+    // The tap watch's monitors first: they live in the same record.
+    endTapWatch();
     if (m_monitors) {
         for (std::optional<Platform::KeyboardMonitorToken>* token :
              {&m_monitors->flagsGlobal, &m_monitors->flagsLocal, &m_monitors->keyGlobal, &m_monitors->keyLocal})
@@ -70,40 +87,35 @@ void PresentationController::stopMonitors()
         m_monitors.reset();
     }
     m_drawKey.reset();
-    endTapWatch();
 }
 
-bool PresentationController::ownsKeyEvent() const
+bool PresentationKeyboard::ownsKeyEvent() const
 {
-    const std::optional<uint32_t> focus = m_host.focusWindow ? m_host.focusWindow() : std::nullopt;
-    if (!focus)
-        return true;
-    for (PresentationSurfacePort* surface : orderedSurfaces())
-        if (surface->windowID() == focus)
-            return true;
-    return false;
+    const PresentationServices& services = m_controller.services();
+    const std::optional<uint32_t> focus = services.focusWindow ? services.focusWindow() : std::nullopt;
+    return !focus || m_surfaces.ownsWindow(*focus);
 }
 
 // --- The draw modifier.
 
-void PresentationController::beginTapWatch()
+void PresentationKeyboard::beginTapWatch()
 {
-    if (!m_host.installsMonitors)
+    if (!m_controller.services().installsMonitors)
         return;
     if (!m_monitors)
         m_monitors = std::make_shared<Monitors>();
     const std::weak_ptr<bool> alive = m_alive;
     m_monitors->mouse = Platform::GlobalMouseMonitor::add([this, alive](const Platform::GlobalMouseEvent&) {
         if (!alive.expired())
-            noteTapSpoilingEvent();
+            m_drawKey.spoil();
     });
     m_monitors->wheel = Platform::GlobalWheelMonitor::add([this, alive](const Platform::GlobalWheelEvent&) {
         if (!alive.expired())
-            noteTapSpoilingEvent();
+            m_drawKey.spoil();
     });
 }
 
-void PresentationController::endTapWatch()
+void PresentationKeyboard::endTapWatch()
 {
     if (!m_monitors)
         return;
@@ -115,40 +127,36 @@ void PresentationController::endTapWatch()
     m_monitors->wheel.reset();
 }
 
-bool PresentationController::isHeld(quint64 flags) const
+bool PresentationKeyboard::isHeld(quint64 flags) const
 {
-    return drawModifier && RecordingDrawingKeys::isDrawKeyHeld(flags, *drawModifier, m_mode == Mode::transient);
+    const std::optional<quint64> modifier = m_controller.drawModifier;
+    return modifier && RecordingDrawingKeys::isDrawKeyHeld(flags, *modifier, m_controller.mode() == Mode::transient);
 }
 
-void PresentationController::finishGestures()
-{
-    for (PresentationSurfacePort* surface : orderedSurfaces())
-        if (surface->canvas().isInGesture())
-            surface->canvas().endStroke();
-}
-
-void PresentationController::applyHeld(bool held)
+void PresentationKeyboard::applyHeld(bool held)
 {
     if (!m_drawKey.setHeld(held))
         return;
-    if (held && m_mode == Mode::passthrough) {
-        setMode(Mode::transient);
-    } else if (!held && m_mode == Mode::transient) {
-        finishGestures();
-        setMode(Mode::passthrough);
+    const Mode mode = m_controller.mode();
+    if (held && mode == Mode::passthrough) {
+        m_controller.setMode(Mode::transient);
+    } else if (!held && mode == Mode::transient) {
+        m_surfaces.finishGestures();
+        m_controller.setMode(Mode::passthrough);
     }
 }
 
-void PresentationController::flagsChanged(const Platform::KeyboardEvent& event)
+void PresentationKeyboard::flagsChanged(const Platform::KeyboardEvent& event)
 {
-    if (!m_active || event.timestamp == m_lastFlagsTimestamp)
+    if (!m_controller.isActive() || event.timestamp == m_lastFlagsTimestamp)
         return;
     m_lastFlagsTimestamp = event.timestamp;
     const Qt::KeyboardModifiers modifiers = RecordingDrawingKeys::programModifiers(event.modifierFlags);
     // Shift constrains and Alt centres a shape being dragged out, at once.
-    for (PresentationSurfacePort* surface : orderedSurfaces())
+    for (PresentationSurfacePort* surface : m_surfaces.ordered())
         if (surface->canvas().isInGesture())
             surface->canvas().updateDraftModifiers(Keys::isShiftHeld(modifiers), Keys::isOptionHeld(modifiers));
+    const std::optional<quint64> drawModifier = m_controller.drawModifier;
     if (!drawModifier || menuIsOpen())
         return;
     const quint64 flags = event.modifierFlags & RecordingDrawingKeys::deviceIndependentMask;
@@ -161,27 +169,28 @@ void PresentationController::flagsChanged(const Platform::KeyboardEvent& event)
     if (change.tapped) {
         // The press already made passthrough transient: the toggle goes by the
         // mode before it, so a tap from passthrough turns drawing on.
-        const bool wasDrawing = m_mode == Mode::annotate;
-        if (m_mode == Mode::transient)
-            finishGestures();
-        setMode(wasDrawing ? Mode::passthrough : Mode::annotate);
+        const bool wasDrawing = m_controller.mode() == Mode::annotate;
+        if (m_controller.mode() == Mode::transient)
+            m_surfaces.finishGestures();
+        m_controller.setMode(wasDrawing ? Mode::passthrough : Mode::annotate);
         return;
     }
     applyHeld(held);
 }
 
-void PresentationController::menuDidClose()
+void PresentationKeyboard::menuDidClose()
 {
-    if (!m_active || !drawModifier)
+    if (!m_controller.isActive() || !m_controller.drawModifier)
         return;
-    applyHeld(isHeld(m_host.currentFlags ? m_host.currentFlags() : 0));
+    const PresentationServices& services = m_controller.services();
+    applyHeld(isHeld(services.currentFlags ? services.currentFlags() : 0));
 }
 
 // --- Keys.
 
-bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const QString& characters)
+bool PresentationKeyboard::keyDown(const Platform::KeyboardEvent& event, const QString& characters)
 {
-    if (!m_active)
+    if (!m_controller.isActive())
         return false;
     // The same press from the global and the local monitor is handled once.
     if (event.timestamp == m_lastKey.timestamp && event.keyCode == m_lastKey.keyCode)
@@ -195,32 +204,32 @@ bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const
     };
     if (menuIsOpen())
         return remember(false);
-    for (PresentationSurfacePort* surface : orderedSurfaces())
-        if (surface->canvas().isEditingText())
-            return remember(false);
-    const std::optional<PresentationSurfacePort*> pointed = surfaceWithPointer();
+    if (m_surfaces.isEditingText())
+        return remember(false);
+    const std::optional<PresentationSurfacePort*> pointed = m_surfaces.withPointer();
     LiveCanvasLogic* canvas = pointed ? &(*pointed)->canvas() : nullptr;
     const Qt::KeyboardModifiers modifiers = RecordingDrawingKeys::programModifiers(event.modifierFlags);
+    const Mode mode = m_controller.mode();
     if (event.keyCode == Platform::KeyCodes::escape) {
-        if (m_mode == Mode::passthrough)
+        if (mode == Mode::passthrough)
             return remember(false);
         if (canvas && canvas->hasSelection()) {
-            for (PresentationSurfacePort* surface : orderedSurfaces())
+            for (PresentationSurfacePort* surface : m_surfaces.ordered())
                 surface->canvas().clearSelection();
         } else {
-            setMode(Mode::passthrough);
+            m_controller.setMode(Mode::passthrough);
         }
         return remember(true);
     }
-    if (m_mode == Mode::passthrough)
+    if (mode == Mode::passthrough)
         return remember(false);
     if (event.keyCode == tabKey) {
-        cycleColor(Keys::isShiftHeld(modifiers));
+        m_controller.cycleColor(Keys::isShiftHeld(modifiers));
         return remember(true);
     }
     const QString c = characters.toLower();
     if (Keys::isCommandHeld(modifiers) && c == u"s") {
-        saveSnapshot(!Keys::isShiftHeld(modifiers));
+        m_controller.saveSnapshot(!Keys::isShiftHeld(modifiers));
         return remember(true);
     }
     // The editing rows are shared with drawing on a recording.
@@ -247,7 +256,7 @@ bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const
         case Kind::nudge: canvas->nudgeSelection(command.offset.x(), command.offset.y()); break;
         default: break;
         }
-        refreshInkFlag();
+        m_controller.refreshInkFlag();
         return remember(handled);
     }
     const quint64 independent = event.modifierFlags & RecordingDrawingKeys::deviceIndependentMask;
@@ -255,42 +264,23 @@ bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const
         return remember(false);
     const QChar first = c.at(0);
     if (first == u'z') {
-        setMagnifier(!m_magnifier, true);
+        m_controller.toggleMagnifier();
         return remember(true);
     }
     if (first == u'b') {
-        cycleBackdrop();
+        m_controller.cycleBackdrop();
         return remember(true);
     }
     if (const std::optional<PresentationEffect> effect = PresentationEffects::effect(first)) {
-        toggleEffect(*effect);
+        m_controller.toggleEffect(*effect);
         return remember(true);
     }
     if (const std::optional<LiveAnnotationTool> tool =
             LiveAnnotationTools::tool(first, LiveAnnotationTools::presentationTools())) {
-        applyTool(*tool);
-        if (m_mode == Mode::passthrough)
-            setMode(Mode::annotate);
+        m_controller.selectTool(*tool);
         return remember(true);
     }
     return remember(false);
-}
-
-void PresentationController::settingsDidChange()
-{
-    if (!m_active || !m_host.defaults)
-        return;
-    const int lifetime = Prefs::inkLifetime(*m_host.defaults);
-    for (PresentationSurfacePort* surface : orderedSurfaces()) {
-        LiveCanvasLogic& canvas = surface->canvas();
-        canvas.tool = m_toolbarModel.tool();
-        canvas.setColor(m_toolbarModel.color());
-        canvas.setElementLifetime(double(lifetime));
-        canvas.fontSize = textSize;
-    }
-    refreshEffects();
-    if (m_magnifier)
-        m_magnifier->setZoom(Prefs::magnifierZoom(*m_host.defaults));
 }
 
 }  // namespace NebrikShared
