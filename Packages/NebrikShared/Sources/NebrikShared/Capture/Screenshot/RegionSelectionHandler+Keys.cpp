@@ -10,6 +10,7 @@
 namespace NebrikShared {
 
 namespace Geometry = ScreenshotSelectionGeometry;
+namespace Gesture = RegionSelectionGesture;
 
 namespace {
 
@@ -22,15 +23,15 @@ QPointF clampedPoint(QPointF p, QSizeF bounds)
 
 std::optional<QPointF> RegionSelectionHandler::nudgeDrawingDrag(double dx, double dy)
 {
-    if (m_phase != Phase::drawing || !m_start || !m_current)
+    Gesture::Drawing* drag = drawing();
+    if (m_phase != Phase::drawing || !drag)
         return std::nullopt;
     const std::optional<QRectF> before = liveSelection();
-    const std::optional<QPointF> oldLoupe = m_loupePoint;
-    const QPointF p = clampedPoint(*m_current + QPointF(dx, dy), m_bounds);
-    m_current = m_loupePoint = p;
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
-    m_dragSnapSuppressed = true;
+    const std::optional<QPointF> oldLoupe = m_hover.loupePoint;
+    const QPointF p = clampedPoint(drag->current + QPointF(dx, dy), m_bounds);
+    drag->current = p;
+    m_hover.loupePoint = p;
+    m_snapping.suppress();
     invalidate(before);
     invalidate(liveSelection());
     if (oldLoupe)
@@ -41,30 +42,31 @@ std::optional<QPointF> RegionSelectionHandler::nudgeDrawingDrag(double dx, doubl
 
 std::optional<QPointF> RegionSelectionHandler::nudgeHandleDrag(double dx, double dy, QPointF pointer)
 {
-    if (m_phase != Phase::annotating || !m_activeHandle || !m_resizeBase)
+    auto* resizing = std::get_if<Gesture::Resizing>(&m_gesture);
+    if (m_phase != Phase::annotating || !resizing)
         return std::nullopt;
-    const std::optional<QPointF> old = m_loupePoint;
+    const std::optional<QPointF> old = m_hover.loupePoint;
     // From where the dragged edge is, snapped or not.
-    const QPointF from = m_resizeGuidePoint.value_or(old.value_or(pointer));
+    const QPointF from = resizing->guidePoint.value_or(old.value_or(pointer));
     const QPointF p = clampedPoint(from + QPointF(dx, dy), m_bounds);
     const NebrikAnnotation::Geometry resized =
-        NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(*m_resizeBase),
-                                               NebrikAnnotation::Handle::box(*m_activeHandle), p, false, false);
+        NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(resizing->base),
+                                               NebrikAnnotation::Handle::box(resizing->handle), p, false, false);
     const NebrikAnnotation::Geometry::Rect* rect = resized.asRect();
     if (!rect)
         return std::nullopt;
     if (m_hooks.hideChrome)
         m_hooks.hideChrome();
-    m_chromeHideArmed = false;
-    const std::optional<QRectF> before = m_pendingRegion;
-    m_pendingRegion = clampedToView(rect->rect.normalized()).intersected(QRectF(QPointF(0, 0), m_bounds));
-    m_loupePoint = m_resizeGuidePoint = p;
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
-    m_dragSnapSuppressed = true;
-    m_hoveredHandle = NebrikAnnotation::HandleLayout::effectiveHandle(*m_activeHandle, *m_resizeBase, p);
+    Gesture::Reshape& reshape = resizing->reshape;
+    reshape.chromeHideArmed = false;
+    const QRectF before = reshape.pending;
+    reshape.pending =
+        Geometry::clampToBounds(rect->rect.normalized(), m_bounds).intersected(QRectF(QPointF(0, 0), m_bounds));
+    m_hover.loupePoint = resizing->guidePoint = p;
+    m_snapping.suppress();
+    m_hover.handle = NebrikAnnotation::HandleLayout::effectiveHandle(resizing->handle, resizing->base, p);
     invalidate(before);
-    invalidate(m_pendingRegion);
+    invalidate(reshape.pending);
     if (old)
         invalidateLoupe(*old);
     invalidateLoupe(p);
@@ -73,10 +75,11 @@ std::optional<QPointF> RegionSelectionHandler::nudgeHandleDrag(double dx, double
 
 bool RegionSelectionHandler::replaceCommitted(const QRectF& rect)
 {
-    if (m_phase != Phase::annotating || !m_committed || m_pendingRegion)
+    const std::optional<QRectF> committed = m_committed.rect();
+    if (m_phase != Phase::annotating || !committed || pendingRegion())
         return false;
-    const QRectF r = Geometry::snapToPixels(clampedToView(rect), m_scale);
-    if (r == *m_committed || r.width() < Geometry::minimumCommittedSide || r.height() < Geometry::minimumCommittedSide)
+    const QRectF r = Geometry::snapToPixels(Geometry::clampToBounds(rect, m_bounds), m_scale);
+    if (r == *committed || r.width() < Geometry::minimumCommittedSide || r.height() < Geometry::minimumCommittedSide)
         return false;
     if (m_hooks.commitRegionResize)
         m_hooks.commitRegionResize(r);
@@ -85,7 +88,7 @@ bool RegionSelectionHandler::replaceCommitted(const QRectF& rect)
 
 void RegionSelectionHandler::commitRect(const QRectF& rect)
 {
-    if (m_phase != Phase::drawing || m_pendingCaptureRect)
+    if (m_phase != Phase::drawing || m_frozen.pendingRect())
         return;
     setKeyboardCandidate(std::nullopt, std::nullopt);
     if (m_hooks.commitSelection)
@@ -94,53 +97,53 @@ void RegionSelectionHandler::commitRect(const QRectF& rect)
 
 bool RegionSelectionHandler::summonCandidate(std::optional<QRectF> rect, QPointF pointer)
 {
-    if (m_phase != Phase::drawing || m_start)
+    if (m_phase != Phase::drawing || isDragging())
         return true;
     if (!rect)
         return false;
     setKeyboardCandidate(rect, pointer);
-    invalidate(m_hoveredRect);
-    m_hoveredRect.reset();
-    m_hoveredId.reset();
+    invalidate(m_hover.windowRect);
+    m_hover.windowRect.reset();
+    m_hover.windowId.reset();
     return true;
 }
 
 void RegionSelectionHandler::commitFromKeyboard()
 {
-    if (m_phase != Phase::drawing || m_pendingCaptureRect)
+    if (m_phase != Phase::drawing || m_frozen.pendingRect())
         return;
-    if (const std::optional<QRectF> candidate = m_keyboardCandidate) {
+    if (const std::optional<QRectF> candidate = m_candidate.rect()) {
         setKeyboardCandidate(std::nullopt, std::nullopt);
         if (m_hooks.commitSelection)
             m_hooks.commitSelection(*candidate);
         return;
     }
-    if (!m_hoveredRect) {
+    if (!m_hover.windowRect) {
         if (m_hooks.commitSelection)
             m_hooks.commitSelection(QRectF(QPointF(0, 0), m_bounds));
         return;
     }
-    const QRectF rect = Geometry::snapToPixels(*m_hoveredRect, m_scale);
-    const std::optional<uint32_t> window = m_hoveredId;
-    invalidate(m_hoveredRect);
-    m_hoveredRect.reset();
-    m_hoveredId.reset();
-    m_loupePoint.reset();
+    const QRectF rect = Geometry::snapToPixels(*m_hover.windowRect, m_scale);
+    const std::optional<uint32_t> window = m_hover.windowId;
+    invalidate(m_hover.windowRect);
+    m_hover.windowRect.reset();
+    m_hover.windowId.reset();
+    m_hover.loupePoint.reset();
     completeWhenFrozen(rect, window);
 }
 
 void RegionSelectionHandler::setElementHover(QPointF point, std::optional<PickableWindow> window)
 {
-    if (m_phase != Phase::drawing || m_start)
+    if (m_phase != Phase::drawing || isDragging())
         return;
-    if (m_keyboardCandidate)
+    if (m_candidate.rect())
         setKeyboardCandidate(std::nullopt, std::nullopt);
     const std::optional<QRectF> rect = window ? std::optional<QRectF>(window->rect) : std::nullopt;
-    if (rect != m_hoveredRect)
-        invalidate(m_hoveredRect);
-    m_hoveredRect = rect;
-    m_hoveredId = window ? std::optional<uint32_t>(window->id) : std::nullopt;
-    m_loupePoint = point;
+    if (rect != m_hover.windowRect)
+        invalidate(m_hover.windowRect);
+    m_hover.windowRect = rect;
+    m_hover.windowId = window ? std::optional<uint32_t>(window->id) : std::nullopt;
+    m_hover.loupePoint = point;
     // The lit element changes with the point: the whole view is redrawn.
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
 }

@@ -3,11 +3,13 @@
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NebrikShared {
 
 namespace Geometry = ScreenshotSelectionGeometry;
+namespace Gesture = RegionSelectionGesture;
 using NebrikAnnotation::RectHandle;
 using Cursor = AnnotationCanvasCursor;
 
@@ -23,15 +25,9 @@ double distance(QPointF a, QPointF b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-Cursor resizeCursor(RectHandle hit)
+QRectF loupeArea(QPointF p)
 {
-    const RectHandle shown = Geometry::mirroredHandle(hit);
-    return {Cursor::Kind::resize, AnnotationCanvasCursorKeys::resizeKey(shown, 0).value_or(0), {}, {}};
-}
-
-Cursor radiusCursor()
-{
-    return {Cursor::Kind::cornerRadius, AnnotationCanvasCursorKeys::cornerRadiusKey(0), {}, {}};
+    return QRectF(p.x() - loupeSquare / 2, p.y() - loupeSquare / 2, loupeSquare, loupeSquare);
 }
 
 }  // namespace
@@ -50,20 +46,31 @@ std::optional<WindowPick> RegionSelectionHandler::pick(std::optional<uint32_t> w
     return std::nullopt;
 }
 
-void RegionSelectionHandler::attachFrozen()
-{
-    if (m_hasFrozen)
-        return;
-    m_hasFrozen = true;
-    if (auto commit = std::exchange(m_pendingCommit, nullptr))
-        commit();
-}
-
 std::optional<QRectF> RegionSelectionHandler::liveSelection() const
 {
-    if (!m_start || !m_current)
+    const auto* drag = std::get_if<Gesture::Drawing>(&m_gesture);
+    if (!drag)
         return std::nullopt;
-    return Geometry::liveSelection(*m_start, *m_current, QRectF(QPointF(0, 0), m_bounds), m_constrained, m_fromCenter);
+    return Geometry::liveSelection(drag->start, drag->current, QRectF(QPointF(0, 0), m_bounds), drag->constrained,
+                                   drag->fromCenter);
+}
+
+std::optional<QPointF> RegionSelectionHandler::current() const
+{
+    const auto* drag = std::get_if<Gesture::Drawing>(&m_gesture);
+    return drag ? std::optional<QPointF>(drag->current) : std::nullopt;
+}
+
+std::optional<QRectF> RegionSelectionHandler::pendingRegion() const
+{
+    const Gesture::Reshape* reshape = Gesture::reshape(m_gesture);
+    return reshape ? std::optional<QRectF>(reshape->pending) : std::nullopt;
+}
+
+std::optional<RectHandle> RegionSelectionHandler::activeHandle() const
+{
+    const auto* resizing = std::get_if<Gesture::Resizing>(&m_gesture);
+    return resizing ? std::optional<RectHandle>(resizing->handle) : std::nullopt;
 }
 
 void RegionSelectionHandler::invalidate(const std::optional<QRectF>& rect, bool grown)
@@ -74,46 +81,26 @@ void RegionSelectionHandler::invalidate(const std::optional<QRectF>& rect, bool 
 
 void RegionSelectionHandler::invalidateLoupe(QPointF p)
 {
-    invalidate(QRectF(p.x() - loupeSquare / 2, p.y() - loupeSquare / 2, loupeSquare, loupeSquare), false);
+    invalidate(loupeArea(p), false);
     invalidate(QRectF(p.x() - guideStrip / 2, 0, guideStrip, m_bounds.height()), false);
     invalidate(QRectF(0, p.y() - guideStrip / 2, m_bounds.width(), guideStrip), false);
-}
-
-QRectF RegionSelectionHandler::clampedToView(const QRectF& rect) const
-{
-    return Geometry::clampToBounds(rect, m_bounds);
 }
 
 // --- Drawing phase ---
 
 void RegionSelectionHandler::beginSelectionDrag(QPointF point, Modifiers modifiers)
 {
-    m_start = m_current = m_loupePoint = point;
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
-    m_dragSnapSuppressed = false;
-    m_constrained = modifiers.shift;
-    m_fromCenter = modifiers.option;
+    m_gesture = Gesture::Drawing{point, point, modifiers.shift, modifiers.option};
+    m_hover.loupePoint = point;
+    m_snapping.begin();
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
-}
-
-QPointF RegionSelectionHandler::snappedDragPoint(QPointF p, Modifiers modifiers)
-{
-    if (!m_snapSource || m_dragSnapSuppressed || modifiers.shift || modifiers.option)
-        return p;
-    if (!m_lastSnapQuery || distance(*m_lastSnapQuery, p) >= Geometry::snapQuerySpacing) {
-        m_lastSnapQuery = p;
-        m_snapCandidates = m_snapSource(p);
-    }
-    return Geometry::snappedPoint(p, m_snapCandidates);
 }
 
 void RegionSelectionHandler::setKeyboardCandidate(std::optional<QRectF> rect, std::optional<QPointF> anchor)
 {
-    invalidate(m_keyboardCandidate);
-    m_keyboardCandidate = rect;
-    m_candidateAnchor = rect ? anchor : std::nullopt;
-    invalidate(m_keyboardCandidate);
+    invalidate(m_candidate.rect());
+    m_candidate.set(rect, anchor);
+    invalidate(m_candidate.rect());
 }
 
 void RegionSelectionHandler::press(QPointF point, Modifiers modifiers, int clickCount)
@@ -123,9 +110,9 @@ void RegionSelectionHandler::press(QPointF point, Modifiers modifiers, int click
         return;
     }
     // A choice waiting for the frozen picture takes no new press.
-    if (m_pendingCaptureRect)
+    if (m_frozen.pendingRect())
         return;
-    if (const std::optional<QRectF> candidate = m_keyboardCandidate) {
+    if (const std::optional<QRectF> candidate = m_candidate.rect()) {
         setKeyboardCandidate(std::nullopt, std::nullopt);
         if (candidate->contains(point)) {
             if (m_hooks.commitSelection)
@@ -143,19 +130,20 @@ void RegionSelectionHandler::drag(QPointF raw, Modifiers modifiers)
         dragAnnotating(p, modifiers);
         return;
     }
-    if (!m_start)
+    Gesture::Drawing* drag = drawing();
+    if (!drag)
         return;
     const std::optional<QRectF> before = liveSelection();
-    const std::optional<QPointF> oldLoupe = m_loupePoint;
-    m_constrained = modifiers.shift;
-    m_fromCenter = modifiers.option;
-    m_loupePoint = p;
-    m_current = snappedDragPoint(p, modifiers);
+    const std::optional<QPointF> oldLoupe = m_hover.loupePoint;
+    drag->constrained = modifiers.shift;
+    drag->fromCenter = modifiers.option;
+    m_hover.loupePoint = p;
+    drag->current = m_snapping.snapped(p, modifiers.shift || modifiers.option);
     const std::optional<QRectF> after = liveSelection();
-    if (after && m_hoveredRect) {
-        invalidate(m_hoveredRect);
-        m_hoveredRect.reset();
-        m_hoveredId.reset();
+    if (after && m_hover.windowRect) {
+        invalidate(m_hover.windowRect);
+        m_hover.windowRect.reset();
+        m_hover.windowId.reset();
     }
     invalidate(before);
     invalidate(after);
@@ -171,40 +159,33 @@ void RegionSelectionHandler::release(QPointF point, Modifiers modifiers)
         releaseAnnotating(point);
         return;
     }
-    if (!m_start)
+    if (!drawing())
         return;
     QRectF rect;
     std::optional<uint32_t> window;
     if (const std::optional<QRectF> live = liveSelection()) {
         rect = Geometry::snapToPixels(*live, m_scale);
-    } else if (m_hoveredRect) {
-        rect = Geometry::snapToPixels(*m_hoveredRect, m_scale);
-        window = m_hoveredId;
+    } else if (m_hover.windowRect) {
+        rect = Geometry::snapToPixels(*m_hover.windowRect, m_scale);
+        window = m_hover.windowId;
     } else {
         rect = Geometry::snapToPixels(QRectF(QPointF(0, 0), m_bounds), m_scale);
     }
-    m_start.reset();
-    m_current.reset();
-    m_loupePoint.reset();
-    m_hoveredRect.reset();
-    m_hoveredId.reset();
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
+    m_gesture = std::monostate{};
+    m_hover.loupePoint.reset();
+    m_hover.windowRect.reset();
+    m_hover.windowId.reset();
+    m_snapping.end();
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
     completeWhenFrozen(rect, window);
 }
 
 void RegionSelectionHandler::completeWhenFrozen(const QRectF& rect, std::optional<uint32_t> window)
 {
-    m_pendingCaptureRect = rect;
-    const auto complete = [this, rect, window] {
+    m_frozen.complete(rect, [this, rect, window] {
         if (m_hooks.completeSelection)
             m_hooks.completeSelection(rect, window);
-    };
-    if (m_hasFrozen)
-        complete();
-    else
-        m_pendingCommit = complete;
+    });
 }
 
 void RegionSelectionHandler::hover(QPointF point, Modifiers modifiers)
@@ -213,90 +194,78 @@ void RegionSelectionHandler::hover(QPointF point, Modifiers modifiers)
         updateHover(point);
         return;
     }
-    if (m_pendingRegion || !m_committed)
+    const std::optional<QRectF> committed = m_committed.rect();
+    if (pendingRegion() || !committed)
         return;
-    const std::optional<RectHandle> h = Geometry::regionHandleHit(*m_committed, point);
-    const bool g = m_mode != Mode::record && Geometry::radiusGripHit(*m_committed, m_cornerRadius, point);
-    if (h != m_hoveredHandle || g != m_gripHovered) {
-        m_hoveredHandle = h;
-        m_gripHovered = g;
-        invalidate(m_committed);
+    const std::optional<RectHandle> h = m_committed.handleAt(point);
+    const bool g = m_committed.gripAt(point, m_mode != Mode::record);
+    if (h != m_hover.handle || g != m_hover.gripHovered) {
+        m_hover.handle = h;
+        m_hover.gripHovered = g;
+        invalidate(committed);
     }
-    m_commandHeld = modifiers.command;
+    m_hover.commandHeld = modifiers.command;
     updateReselectHover(point);
-    if (h)
-        m_cursor = resizeCursor(*h);
-    else if (g)
-        m_cursor = radiusCursor();
-    else if (removeBadgeHit(point))
-        m_cursor = Cursor::of(Cursor::Kind::arrow);
-    else if (m_reselectRect)
-        m_cursor = Cursor::of(Cursor::Kind::crosshair);
-    else if (m_mode != Mode::record && m_committed->contains(point))
-        m_cursor.reset();
-    else
-        m_cursor = Cursor::of(Cursor::Kind::arrow);
+    m_hover.cursor =
+        RegionHover::regionCursor({h, g, removeBadgeHit(point).has_value(), m_hover.reselectRect.has_value(),
+                                   m_mode != Mode::record && committed->contains(point)});
 }
 
 void RegionSelectionHandler::updateHover(QPointF p)
 {
-    m_cursor = Cursor::of(Cursor::Kind::crosshair);
-    if (m_keyboardCandidate) {
-        if (m_candidateAnchor && distance(*m_candidateAnchor, p) <= candidateTremble)
+    m_hover.cursor = Cursor::of(Cursor::Kind::crosshair);
+    if (m_candidate.rect()) {
+        if (m_candidate.holdsAt(p))
             return;
         setKeyboardCandidate(std::nullopt, std::nullopt);
     }
-    const std::optional<QRectF> oldRect = m_hoveredRect;
-    const std::optional<QPointF> oldLoupe = m_loupePoint;
-    m_loupePoint = p;
-    m_hoveredRect.reset();
-    m_hoveredId.reset();
-    if (!m_start) {
-        for (const PickableWindow& w : m_windows)
-            if (w.rect.contains(p)) {
-                m_hoveredRect = w.rect;
-                m_hoveredId = w.id;
-                break;
-            }
-    }
-    if (oldRect != m_hoveredRect) {
+    const std::optional<QRectF> oldRect = m_hover.windowRect;
+    const std::optional<QPointF> oldLoupe = m_hover.loupePoint;
+    m_hover.loupePoint = p;
+    m_hover.windowRect.reset();
+    m_hover.windowId.reset();
+    if (!isDragging())
+        if (const std::optional<PickableWindow> w = RegionHover::windowAt(m_windows, p)) {
+            m_hover.windowRect = w->rect;
+            m_hover.windowId = w->id;
+        }
+    if (oldRect != m_hover.windowRect) {
         invalidate(oldRect);
-        invalidate(m_hoveredRect);
+        invalidate(m_hover.windowRect);
     }
     if (oldLoupe)
-        invalidate(QRectF(oldLoupe->x() - loupeSquare / 2, oldLoupe->y() - loupeSquare / 2, loupeSquare, loupeSquare),
-                   false);
-    invalidate(QRectF(p.x() - loupeSquare / 2, p.y() - loupeSquare / 2, loupeSquare, loupeSquare), false);
+        invalidate(loupeArea(*oldLoupe), false);
+    invalidate(loupeArea(p), false);
 }
 
 void RegionSelectionHandler::clearHover()
 {
-    if (m_phase != Phase::drawing || m_start)
+    if (m_phase != Phase::drawing || isDragging())
         return;
     setKeyboardCandidate(std::nullopt, std::nullopt);
-    if (!m_hoveredRect && !m_loupePoint)
+    if (!m_hover.windowRect && !m_hover.loupePoint)
         return;
-    m_hoveredRect.reset();
-    m_hoveredId.reset();
-    m_loupePoint.reset();
+    m_hover.windowRect.reset();
+    m_hover.windowId.reset();
+    m_hover.loupePoint.reset();
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
 }
 
 RegionSelectionHandler::HitTarget RegionSelectionHandler::hitTarget(const HitQuery& q) const
 {
-    if (m_phase != Phase::annotating || !m_committed)
+    const std::optional<QRectF> committed = m_committed.rect();
+    if (m_phase != Phase::annotating || !committed)
         return HitTarget::ordinary;
-    const QRectF r = *m_committed;
     if (q.toolbarContains)
         return HitTarget::toolbar;
     if (q.badgeContains)
         return HitTarget::badge;
     if (q.spacePanning)
         return q.annotationSelected ? HitTarget::ordinary : HitTarget::overlay;
-    const bool onGrip = m_mode != Mode::record && Geometry::radiusGripHit(r, m_cornerRadius, q.point);
-    if (onGrip || Geometry::regionHandleHit(r, q.point) || removeBadgeHit(q.point))
+    if (m_committed.gripAt(q.point, m_mode != Mode::record) || m_committed.handleAt(q.point) || removeBadgeHit(q.point))
         return HitTarget::overlay;
-    if (q.selectionTool && !q.annotationSelected && !q.recognizingText && !q.commandHeld && r.contains(q.point))
+    if (q.selectionTool && !q.annotationSelected && !q.recognizingText && !q.commandHeld &&
+        committed->contains(q.point))
         return q.annotationUnderPoint ? HitTarget::ordinary : HitTarget::overlay;
     return HitTarget::ordinary;
 }
@@ -306,48 +275,39 @@ RegionSelectionHandler::HitTarget RegionSelectionHandler::hitTarget(const HitQue
 void RegionSelectionHandler::enterAnnotating(const QRectF& committed)
 {
     m_phase = Phase::annotating;
-    m_committed = committed;
-    m_pendingCaptureRect.reset();
-    m_pendingCommit = nullptr;
+    m_committed.setRect(committed);
+    m_frozen.cancel();
 }
 
 std::optional<uint32_t> RegionSelectionHandler::removeBadgeHit(QPointF point) const
 {
-    if (!m_commandHeld || m_mode != Mode::annotate || m_removable.isEmpty())
+    if (!m_hover.commandHeld || m_mode != Mode::annotate)
         return std::nullopt;
-    QList<QRectF> frames;
-    QList<uint32_t> ids;
-    for (const CaptureComposition::Layer& layer : m_removable)
-        if (layer.id) {
-            frames << layer.frame;
-            ids << *layer.id;
-        }
-    if (const std::optional<int> i = Geometry::removeBadgeHit(frames, m_bounds, point))
-        return ids[*i];
-    return std::nullopt;
+    return m_committed.removeBadgeAt(point, m_bounds);
 }
 
 void RegionSelectionHandler::pressAnnotating(QPointF p, Modifiers modifiers, int clickCount)
 {
-    if (!m_committed)
+    const std::optional<QRectF> committed = m_committed.rect();
+    if (!committed)
         return;
-    const QRectF r = *m_committed;
-    m_commandHeld = modifiers.command;
+    const QRectF r = *committed;
+    m_hover.commandHeld = modifiers.command;
     if (const std::optional<uint32_t> window = removeBadgeHit(p)) {
         if (m_hooks.removeWindow)
             m_hooks.removeWindow(*window);
         return;
     }
-    if (m_mode != Mode::record && Geometry::radiusGripHit(r, m_cornerRadius, p)) {
-        m_radiusDrag = std::pair{m_cornerRadius, Geometry::radiusGripCentre(r, m_cornerRadius)};
-        m_gripHovered = true;
-    } else if (const std::optional<RectHandle> h = Geometry::regionHandleHit(r, p)) {
-        m_activeHandle = m_hoveredHandle = h;
-        m_resizeBase = r;
-        m_snapCandidates.clear();
-        m_lastSnapQuery.reset();
-        m_resizeGuidePoint.reset();
-        m_dragSnapSuppressed = false;
+    // The press tail: the region's chrome hides if the press is held or dragged.
+    const Gesture::Reshape reshape{r, p, true};
+    if (m_committed.gripAt(p, m_mode != Mode::record)) {
+        m_gesture = Gesture::Rounding{m_committed.cornerRadius(),
+                                      Geometry::radiusGripCentre(r, m_committed.cornerRadius()), reshape};
+        m_hover.gripHovered = true;
+    } else if (const std::optional<RectHandle> h = m_committed.handleAt(p)) {
+        m_gesture = Gesture::Resizing{*h, r, std::nullopt, reshape};
+        m_hover.handle = h;
+        m_snapping.begin();
     } else if (clickCount >= 2) {
         if (m_mode == Mode::record) {
             if (m_hooks.startRecording)
@@ -357,17 +317,13 @@ void RegionSelectionHandler::pressAnnotating(QPointF p, Modifiers modifiers, int
         }
         return;
     } else if (r.contains(p)) {
-        m_moveBase = std::pair{r, p};
+        m_gesture = Gesture::Moving{r, p, reshape};
     } else if (modifiers.command) {
-        m_reselectAnchor = ReselectAnchor{p, modifiers.shift, modifiers.option};
+        m_gesture = Gesture::Reselecting{p, modifiers.shift, modifiers.option};
         return;
     } else {
         return;
     }
-    // The press tail: the region's chrome hides if the press is held or dragged.
-    m_pendingRegion = r;
-    m_regionDragOrigin = p;
-    m_chromeHideArmed = true;
     if (m_hooks.scheduleChromeHide)
         m_hooks.scheduleChromeHide();
     invalidate(r);
@@ -375,161 +331,144 @@ void RegionSelectionHandler::pressAnnotating(QPointF p, Modifiers modifiers, int
 
 void RegionSelectionHandler::dragAnnotating(QPointF p, Modifiers modifiers)
 {
-    if (m_reselectAnchor) {
-        if (distance(p, m_reselectAnchor->point) <= reselectDistance)
+    if (const auto* reselect = std::get_if<Gesture::Reselecting>(&m_gesture)) {
+        if (distance(p, reselect->point) <= reselectDistance)
             return;
-        const ReselectAnchor anchor = *m_reselectAnchor;
+        const Gesture::Reselecting anchor = *reselect;
         abandonCommittedRegion();
         beginSelectionDrag(anchor.point, Modifiers{anchor.constrained, anchor.fromCenter, false});
-        m_current = p;
+        drawing()->current = p;
         invalidate(liveSelection());
         return;
     }
-    if (m_chromeHideArmed && m_regionDragOrigin && distance(p, *m_regionDragOrigin) > chromeHideDistance) {
-        m_chromeHideArmed = false;
+    Gesture::Reshape* reshape = Gesture::reshape(m_gesture);
+    if (!reshape)
+        return;
+    if (reshape->chromeHideArmed && distance(p, reshape->pressedAt) > chromeHideDistance) {
+        reshape->chromeHideArmed = false;
         if (m_hooks.hideChrome)
             m_hooks.hideChrome();
     }
-    if (m_radiusDrag && m_committed) {
-        m_cornerRadius = Geometry::draggedRadius(*m_committed, m_radiusDrag->first, m_radiusDrag->second, p);
-        invalidate(m_committed);
+    const std::optional<QRectF> committed = m_committed.rect();
+    if (const auto* rounding = std::get_if<Gesture::Rounding>(&m_gesture)) {
+        if (committed) {
+            m_committed.setCornerRadius(
+                Geometry::draggedRadius(*committed, rounding->baseRadius, rounding->gripCentre, p));
+            invalidate(committed);
+        }
         return;
     }
-    const std::optional<QRectF> old = m_pendingRegion;
-    if (m_activeHandle && m_resizeBase) {
-        const QPointF target = snappedDragPoint(p, modifiers);
+    const QRectF old = reshape->pending;
+    if (auto* resizing = std::get_if<Gesture::Resizing>(&m_gesture)) {
+        const QPointF target = m_snapping.snapped(p, modifiers.shift || modifiers.option);
         const NebrikAnnotation::Geometry resized =
-            NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(*m_resizeBase),
-                                                   NebrikAnnotation::Handle::box(*m_activeHandle), target,
+            NebrikAnnotation::HandleLayout::resize(NebrikAnnotation::Geometry::rect(resizing->base),
+                                                   NebrikAnnotation::Handle::box(resizing->handle), target,
                                                    modifiers.shift, modifiers.option);
         const NebrikAnnotation::Geometry::Rect* rect = resized.asRect();
         if (!rect)
             return;
-        m_pendingRegion = clampedToView(rect->rect.normalized()).intersected(QRectF(QPointF(0, 0), m_bounds));
-        m_loupePoint = p;
-        m_resizeGuidePoint = target;
-        const RectHandle effective = NebrikAnnotation::HandleLayout::effectiveHandle(*m_activeHandle, *m_resizeBase, p);
-        if (m_hoveredHandle != effective) {
-            m_hoveredHandle = effective;
-            m_cursor = resizeCursor(effective);
+        reshape->pending =
+            Geometry::clampToBounds(rect->rect.normalized(), m_bounds).intersected(QRectF(QPointF(0, 0), m_bounds));
+        m_hover.loupePoint = p;
+        resizing->guidePoint = target;
+        const RectHandle effective =
+            NebrikAnnotation::HandleLayout::effectiveHandle(resizing->handle, resizing->base, p);
+        if (m_hover.handle != effective) {
+            m_hover.handle = effective;
+            m_hover.cursor = RegionHover::regionCursor({effective});
         }
-    } else if (m_moveBase) {
-        m_pendingRegion =
-            clampedToView(m_moveBase->first.translated(p.x() - m_moveBase->second.x(), p.y() - m_moveBase->second.y()));
-        m_loupePoint.reset();
-    } else {
-        return;
+    } else if (const auto* moving = std::get_if<Gesture::Moving>(&m_gesture)) {
+        reshape->pending = Geometry::clampToBounds(moving->base.translated(p.x() - moving->grabbedAt.x(),
+                                                                           p.y() - moving->grabbedAt.y()),
+                                                   m_bounds);
+        m_hover.loupePoint.reset();
     }
     invalidate(old);
-    invalidate(m_pendingRegion);
+    invalidate(reshape->pending);
 }
 
 void RegionSelectionHandler::releaseAnnotating(QPointF p)
 {
-    if (m_reselectAnchor) {
-        m_reselectAnchor.reset();
-        if (!m_reselectRect)
+    if (const auto* reselect = std::get_if<Gesture::Reselecting>(&m_gesture)) {
+        Q_UNUSED(reselect);
+        m_gesture = std::monostate{};
+        if (!m_hover.reselectRect)
             return;
         if (m_mode == Mode::annotate) {
             if (m_hooks.appendOfferedWindow)
                 m_hooks.appendOfferedWindow();
             return;
         }
-        const QRectF r = Geometry::snapToPixels(*m_reselectRect, m_scale);
-        const std::optional<uint32_t> w = m_reselectId;
+        const QRectF r = Geometry::snapToPixels(*m_hover.reselectRect, m_scale);
+        const std::optional<uint32_t> w = m_hover.reselectId;
         abandonCommittedRegion();
-        m_pendingCaptureRect = r;
+        m_frozen.setPendingRect(r);
         if (m_hooks.completeSelection)
             m_hooks.completeSelection(r, w);
         return;
     }
-    const bool reshaping = m_activeHandle.has_value() || m_moveBase.has_value();
-    m_chromeHideArmed = false;
-    m_regionDragOrigin.reset();
-    if (reshaping && m_pendingRegion && m_pendingRegion != m_committed) {
-        const QRectF r = Geometry::snapToPixels(*m_pendingRegion, m_scale);
+    const std::optional<QRectF> committed = m_committed.rect();
+    const std::optional<QRectF> old = pendingRegion();
+    const bool reshaping =
+        std::holds_alternative<Gesture::Resizing>(m_gesture) || std::holds_alternative<Gesture::Moving>(m_gesture);
+    if (reshaping && old && old != committed) {
+        const QRectF r = Geometry::snapToPixels(*old, m_scale);
         if (r.width() >= Geometry::minimumCommittedSide && r.height() >= Geometry::minimumCommittedSide &&
             m_hooks.commitRegionResize)
             m_hooks.commitRegionResize(r);
     }
     if (m_hooks.showChrome)
         m_hooks.showChrome();
-    const std::optional<QRectF> old = m_pendingRegion;
-    m_radiusDrag.reset();
-    m_activeHandle.reset();
-    m_resizeBase.reset();
-    m_resizeGuidePoint.reset();
-    m_moveBase.reset();
-    m_pendingRegion.reset();
-    m_loupePoint.reset();
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
-    if (m_committed) {
-        m_hoveredHandle = Geometry::regionHandleHit(*m_committed, p);
-        m_gripHovered = m_mode != Mode::record && Geometry::radiusGripHit(*m_committed, m_cornerRadius, p);
-        setCursorForRegion(p);
+    // The gesture ends here even when the region's owner changed it above.
+    const std::optional<QRectF> now = m_committed.rect();
+    m_gesture = std::monostate{};
+    m_hover.loupePoint.reset();
+    m_snapping.end();
+    if (now) {
+        m_hover.handle = m_committed.handleAt(p);
+        m_hover.gripHovered = m_committed.gripAt(p, m_mode != Mode::record);
+        m_hover.cursor = RegionHover::regionCursor(
+            {m_hover.handle, m_hover.gripHovered, false, false, m_mode != Mode::record && now->contains(p)});
     }
     invalidate(old);
-    invalidate(m_committed);
-}
-
-void RegionSelectionHandler::setCursorForRegion(QPointF p)
-{
-    if (m_hoveredHandle)
-        m_cursor = resizeCursor(*m_hoveredHandle);
-    else if (m_gripHovered)
-        m_cursor = radiusCursor();
-    else if (m_mode == Mode::record || !m_committed->contains(p))
-        m_cursor = Cursor::of(Cursor::Kind::arrow);
-    else
-        m_cursor.reset();
+    invalidate(now);
 }
 
 void RegionSelectionHandler::updateReselectHover(QPointF p)
 {
-    const bool offered = m_phase == Phase::annotating && !m_pendingRegion && !m_reselectAnchor && m_committed &&
-                         m_commandHeld && !m_committed->contains(p) && !Geometry::regionHandleHit(*m_committed, p) &&
-                         !(m_mode != Mode::record && Geometry::radiusGripHit(*m_committed, m_cornerRadius, p));
-    if (offered)
-        for (const PickableWindow& w : m_windows)
-            if (w.rect.contains(p)) {
-                setReselectHover(w.rect, w.id);
-                return;
-            }
-    setReselectHover(std::nullopt, std::nullopt);
-}
-
-void RegionSelectionHandler::setReselectHover(std::optional<QRectF> rect, std::optional<uint32_t> id)
-{
-    m_reselectId = id;
-    if (rect == m_reselectRect)
+    const std::optional<QRectF> committed = m_committed.rect();
+    const bool offered = m_phase == Phase::annotating && !pendingRegion() &&
+                         !std::holds_alternative<Gesture::Reselecting>(m_gesture) && committed && m_hover.commandHeld &&
+                         !committed->contains(p) && !m_committed.handleAt(p) &&
+                         !m_committed.gripAt(p, m_mode != Mode::record);
+    const std::optional<PickableWindow> window = offered ? RegionHover::windowAt(m_windows, p) : std::nullopt;
+    const std::optional<QRectF> rect = window ? std::optional<QRectF>(window->rect) : std::nullopt;
+    m_hover.reselectId = window ? std::optional<uint32_t>(window->id) : std::nullopt;
+    if (rect == m_hover.reselectRect)
         return;
-    invalidate(m_reselectRect);
+    invalidate(m_hover.reselectRect);
     invalidate(rect);
-    m_reselectRect = rect;
+    m_hover.reselectRect = rect;
 }
 
 void RegionSelectionHandler::abandonCommittedRegion()
 {
-    m_reselectAnchor.reset();
-    m_reselectId.reset();
-    invalidate(m_reselectRect);
-    m_reselectRect.reset();
+    m_hover.reselectId.reset();
+    invalidate(m_hover.reselectRect);
+    m_hover.reselectRect.reset();
     if (m_hooks.abandonCommittedRegion)
         m_hooks.abandonCommittedRegion();
-    m_committed.reset();
-    m_hoveredHandle.reset();
-    m_pendingCaptureRect.reset();
-    m_gripHovered = false;
-    m_removable.clear();
-    m_commandHeld = false;
+    m_committed.clear();
+    m_hover.handle.reset();
+    m_frozen.forgetRect();
+    m_hover.gripHovered = false;
+    m_hover.commandHeld = false;
     m_phase = Phase::drawing;
-    m_start.reset();
-    m_current.reset();
-    m_loupePoint.reset();
-    m_snapCandidates.clear();
-    m_lastSnapQuery.reset();
-    m_cursor = Cursor::of(Cursor::Kind::crosshair);
+    m_gesture = std::monostate{};
+    m_hover.loupePoint.reset();
+    m_snapping.end();
+    m_hover.cursor = Cursor::of(Cursor::Kind::crosshair);
 }
 
 }  // namespace NebrikShared

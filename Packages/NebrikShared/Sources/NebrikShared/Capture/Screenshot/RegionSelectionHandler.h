@@ -5,9 +5,19 @@
 // handles, moving it, dragging its corner-radius grip, removing composed
 // windows and starting over with Command. The widget converts events once into
 // these y-up points and forwards them; what a gesture leads to leaves through
-// the hooks. Main thread.
+// the hooks. The handler is the front over its parts: the one gesture under
+// way (RegionSelectionGesture), snapping (RegionDragSnapping), the committed
+// region's hit tests (RegionCommittedArea), what the pointer is over
+// (RegionHover), the wait for the frozen picture (RegionFrozenWait) and the
+// keyboard's offered region (RegionKeyboardCandidate). Main thread.
 #include "NebrikAnnotation/Handle.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
+#include "NebrikShared/Capture/Screenshot/RegionCommittedArea.h"
+#include "NebrikShared/Capture/Screenshot/RegionDragSnapping.h"
+#include "NebrikShared/Capture/Screenshot/RegionFrozenWait.h"
+#include "NebrikShared/Capture/Screenshot/RegionHover.h"
+#include "NebrikShared/Capture/Screenshot/RegionKeyboardCandidate.h"
+#include "NebrikShared/Capture/Screenshot/RegionSelectionGesture.h"
 #include "NebrikShared/Capture/Screenshot/WindowComposite.h"
 
 #include <QList>
@@ -17,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace NebrikShared {
 
@@ -70,23 +81,16 @@ public:
     // The window the first containing rectangle belongs to.
     std::optional<WindowPick> pick(std::optional<uint32_t> window) const;
 
-    // Whether the display's frozen picture is there; a finished choice waits for it.
-    bool hasFrozen() const { return m_hasFrozen; }
-    // The picture arrived: a waiting choice is finished now, once.
-    void attachFrozen();
+    // The display's frozen picture arrived: a finished choice waiting for it
+    // is finished now, once.
+    void attachFrozen() { m_frozen.attach(); }
 
-    // Snapping a dragged corner (of a new region, or a handle of the
-    // committed one) onto edges near the pointer: off unless a source of
-    // candidates is given (RegionSnapCandidates). The source is asked again
-    // only once the pointer moved 6 points from where it was last asked.
-    void setSnapCandidateSource(std::function<QList<QRectF>(QPointF)> source) { m_snapSource = std::move(source); }
+    // Snapping a dragged corner onto edges near the pointer (RegionDragSnapping).
+    void setSnapCandidateSource(RegionDragSnapping::Source source) { m_snapping.setSource(std::move(source)); }
 
-    // A region offered from the keyboard, with the pointer where it was offered:
-    // it stays while the pointer trembles by up to 12 points, and a press in it
-    // takes it.
+    // A region offered from the keyboard (RegionKeyboardCandidate); a press in it takes it.
     void setKeyboardCandidate(std::optional<QRectF> rect, std::optional<QPointF> anchor);
-    std::optional<QRectF> keyboardCandidate() const { return m_keyboardCandidate; }
-    static constexpr double candidateTremble = 12.0;
+    std::optional<QRectF> keyboardCandidate() const { return m_candidate.rect(); }
 
     // --- Pointer, in view points (y up). ---
     void press(QPointF point, Modifiers modifiers, int clickCount);
@@ -99,12 +103,15 @@ public:
 
     // --- Committed region (inline annotation or record arming). ---
     void enterAnnotating(const QRectF& committed);
-    void setCommittedSelection(const QRectF& committed) { m_committed = committed; }
+    void setCommittedSelection(const QRectF& committed) { m_committed.setRect(committed); }
     // Back to choosing a region.
     void abandonCommittedRegion();
     // Window layers of a composition, for the remove badges (empty: none shown).
-    void setRemovableLayers(QList<CaptureComposition::Layer> layers) { m_removable = std::move(layers); }
-    void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    void setRemovableLayers(QList<CaptureComposition::Layer> layers)
+    {
+        m_committed.setRemovableLayers(std::move(layers));
+    }
+    void setCornerRadius(double radius) { m_committed.setCornerRadius(radius); }
 
     // --- Where a press over the committed region goes (the inline stage asks). ---
     enum class HitTarget { ordinary, overlay, toolbar, badge };
@@ -127,24 +134,23 @@ public:
 
     // --- What is drawn. ---
     std::optional<QRectF> liveSelection() const;
-    std::optional<QRectF> hoveredWindowRect() const { return m_hoveredRect; }
-    std::optional<uint32_t> hoveredWindowId() const { return m_hoveredId; }
-    std::optional<QRectF> pendingCaptureRect() const { return m_pendingCaptureRect; }
-    std::optional<QPointF> current() const { return m_current; }
-    std::optional<QPointF> loupePoint() const { return m_loupePoint; }
-    std::optional<QRectF> committedSelection() const { return m_committed; }
-    std::optional<QRectF> pendingRegion() const { return m_pendingRegion; }
-    std::optional<QRectF> reselectHoverRect() const { return m_reselectRect; }
-    std::optional<uint32_t> reselectHoverWindowId() const { return m_reselectId; }
-    std::optional<NebrikAnnotation::RectHandle> hoveredRegionHandle() const { return m_hoveredHandle; }
-    std::optional<NebrikAnnotation::RectHandle> activeHandle() const { return m_activeHandle; }
-    bool radiusGripHovered() const { return m_gripHovered; }
-    bool adjustingRadius() const { return m_radiusDrag.has_value(); }
-    bool commandHeld() const { return m_commandHeld; }
-    double cornerRadius() const { return m_cornerRadius; }
-    bool isDragging() const { return m_start.has_value(); }
+    std::optional<QRectF> hoveredWindowRect() const { return m_hover.windowRect; }
+    std::optional<uint32_t> hoveredWindowId() const { return m_hover.windowId; }
+    std::optional<QRectF> pendingCaptureRect() const { return m_frozen.pendingRect(); }
+    std::optional<QPointF> current() const;
+    std::optional<QPointF> loupePoint() const { return m_hover.loupePoint; }
+    std::optional<QRectF> committedSelection() const { return m_committed.rect(); }
+    std::optional<QRectF> pendingRegion() const;
+    std::optional<QRectF> reselectHoverRect() const { return m_hover.reselectRect; }
+    std::optional<uint32_t> reselectHoverWindowId() const { return m_hover.reselectId; }
+    std::optional<NebrikAnnotation::RectHandle> hoveredRegionHandle() const { return m_hover.handle; }
+    std::optional<NebrikAnnotation::RectHandle> activeHandle() const;
+    bool radiusGripHovered() const { return m_hover.gripHovered; }
+    bool adjustingRadius() const { return std::holds_alternative<RegionSelectionGesture::Rounding>(m_gesture); }
+    double cornerRadius() const { return m_committed.cornerRadius(); }
+    bool isDragging() const { return std::holds_alternative<RegionSelectionGesture::Drawing>(m_gesture); }
     // The cursor the last event asked for; nothing leaves it as it is.
-    std::optional<AnnotationCanvasCursor> cursor() const { return m_cursor; }
+    std::optional<AnnotationCanvasCursor> cursor() const { return m_hover.cursor; }
 
     // --- Keyboard and element picking. ---
     // Moves the point of a new region's drag by a step, within the view, and
@@ -170,22 +176,21 @@ public:
 
 private:
     void beginSelectionDrag(QPointF point, Modifiers modifiers);
-    // The point a drag moves to: snapped onto the candidates near it unless
-    // snapping is off for this drag or a modifier reshapes it.
-    QPointF snappedDragPoint(QPointF point, Modifiers modifiers);
     void pressAnnotating(QPointF point, Modifiers modifiers, int clickCount);
     void dragAnnotating(QPointF point, Modifiers modifiers);
     void releaseAnnotating(QPointF point);
     void updateHover(QPointF point);
+    // The window offered to Command outside the committed region.
     void updateReselectHover(QPointF point);
-    void setReselectHover(std::optional<QRectF> rect, std::optional<uint32_t> id);
-    void setCursorForRegion(QPointF point);
+    // A remove badge takes a press only with Command while annotating.
     std::optional<uint32_t> removeBadgeHit(QPointF point) const;
     void invalidate(const std::optional<QRectF>& rect, bool grown = true);
+    // The loupe's square and the guide strips through its point.
     void invalidateLoupe(QPointF point);
     // Hands a finished choice on now, or once the frozen picture is there.
     void completeWhenFrozen(const QRectF& rect, std::optional<uint32_t> window);
-    QRectF clampedToView(const QRectF& rect) const;
+    // The new region's drag under way, if any.
+    RegionSelectionGesture::Drawing* drawing() { return std::get_if<RegionSelectionGesture::Drawing>(&m_gesture); }
 
     Mode m_mode;
     Phase m_phase = Phase::drawing;
@@ -193,52 +198,12 @@ private:
     double m_scale;
     Hooks m_hooks;
     QList<PickableWindow> m_windows;
-    bool m_hasFrozen = false;
-    std::function<QList<QRectF>(QPointF)> m_snapSource;
-
-    // A new region's drag.
-    std::optional<QPointF> m_start;
-    std::optional<QPointF> m_current;
-    bool m_constrained = false;
-    bool m_fromCenter = false;
-    std::optional<QPointF> m_loupePoint;
-    QList<QRectF> m_snapCandidates;
-    std::optional<QPointF> m_lastSnapQuery;
-    bool m_dragSnapSuppressed = false;
-    // Where a handle drag put the dragged edge (snapped), for the keyboard's next step.
-    std::optional<QPointF> m_resizeGuidePoint;
-
-    std::optional<QRectF> m_keyboardCandidate;
-    std::optional<QPointF> m_candidateAnchor;
-    std::optional<QRectF> m_hoveredRect;
-    std::optional<uint32_t> m_hoveredId;
-    std::optional<QRectF> m_pendingCaptureRect;
-    std::function<void()> m_pendingCommit;
-
-    // The committed region and its gestures.
-    std::optional<QRectF> m_committed;
-    std::optional<QRectF> m_pendingRegion;
-    std::optional<NebrikAnnotation::RectHandle> m_activeHandle;
-    std::optional<QRectF> m_resizeBase;
-    std::optional<std::pair<QRectF, QPointF>> m_moveBase;
-    std::optional<std::pair<double, QPointF>> m_radiusDrag;
-    std::optional<QPointF> m_regionDragOrigin;
-    bool m_chromeHideArmed = false;
-    double m_cornerRadius = 8.0;
-    std::optional<NebrikAnnotation::RectHandle> m_hoveredHandle;
-    bool m_gripHovered = false;
-    struct ReselectAnchor {
-        QPointF point;
-        bool constrained;
-        bool fromCenter;
-    };
-    std::optional<ReselectAnchor> m_reselectAnchor;
-    std::optional<QRectF> m_reselectRect;
-    std::optional<uint32_t> m_reselectId;
-    QList<CaptureComposition::Layer> m_removable;
-    bool m_commandHeld = false;
-
-    std::optional<AnnotationCanvasCursor> m_cursor;
+    RegionSelectionGesture::State m_gesture;
+    RegionDragSnapping m_snapping;
+    RegionFrozenWait m_frozen;
+    RegionKeyboardCandidate m_candidate;
+    RegionCommittedArea m_committed;
+    RegionHover m_hover;
 };
 
 }  // namespace NebrikShared
