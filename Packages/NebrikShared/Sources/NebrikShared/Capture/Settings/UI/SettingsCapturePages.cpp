@@ -1,17 +1,26 @@
-#include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
-
-#include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
-
+// The settings window's screenshot, recording, audio and pin pages, which share
+// their row makers. Each edits the live settings record through its binding; a
+// few controls write their own user-defaults keys. Which rows appear follows
+// the build target read when the page is built.
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/CaptureSaveFolderPicker.h"
+#include "NebrikShared/Capture/Settings/UI/DevicePicker.h"
+#include "NebrikShared/Capture/Settings/UI/OCRLanguagePicker.h"
+#include "NebrikShared/Capture/Settings/UI/RecordingEffectColorSwatches.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsAudioPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPermissionBanner.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPinPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRecordingPage.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsRowTable.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsScreenshotPage.h"
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
