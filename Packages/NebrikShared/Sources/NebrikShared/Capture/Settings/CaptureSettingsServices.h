@@ -1,4 +1,5 @@
 #pragma once
+#include "NebrikShared/Capture/Settings/CaptureSettingsPreferences.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 
 #include <QList>
@@ -34,6 +35,8 @@ struct CaptureSettingsServices {
     // The desktop's (CaptureSettingsSystem.cpp), with the presentation mode
     // that follows the spotlight's size (none: nothing follows).
     static CaptureSettingsServices system(PresentationController* presentation);
+    // The pages' own stored preferences, typed, over `defaults`.
+    CaptureSettingsPreferences preferences() const { return CaptureSettingsPreferences(*defaults); }
 };
 
 }  // namespace NebrikShared
