@@ -8,7 +8,11 @@
 //
 // Needs a display: scripts/bench runs it on the test desktop.
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
-#include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
+#include "NebrikShared/Capture/Settings/CaptureSettingsServices.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsAudioPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPinPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRecordingPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsScreenshotPage.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"

@@ -5,7 +5,8 @@
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
-#include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
+#include "StiktoApp/Settings/UI/StiktoShortcutsPage.h"
+#include "StiktoApp/Settings/UI/StiktoStickersPage.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QAbstractButton>

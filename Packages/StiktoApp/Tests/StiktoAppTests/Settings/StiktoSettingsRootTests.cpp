@@ -6,8 +6,9 @@
 #include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
-#include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsRoot.h"
+#include "StiktoApp/Settings/UI/StiktoSettingsSidebarRow.h"
+#include "StiktoApp/Settings/UI/StiktoShortcutsPage.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>

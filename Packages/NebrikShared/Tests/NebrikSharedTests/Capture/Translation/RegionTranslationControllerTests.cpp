@@ -3,16 +3,15 @@
 // theme from the settings, and the text size by pinch and modified wheel.
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/WindowStack.h"
 #include "Shared/Translation/TranslationLogFixture.h"
-
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
-#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
-#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
-
+// The application's own settings pages and the presence group it puts first
+// on the General page, which share their row maker.
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -12,6 +12,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "StiktoApp/History/PinHistoryRetention.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
+#include "StiktoApp/Settings/UI/StiktoPresenceGroup.h"
+#include "StiktoApp/Settings/UI/StiktoShortcutsPage.h"
+#include "StiktoApp/Settings/UI/StiktoStickersPage.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -2,21 +2,21 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
-#include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "NebrikShared/Shared/Settings/UI/PanelSettingsHeader.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchField.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTabKeyCycler.h"
 #include "NebrikShared/Shared/Settings/UI/TrafficLightCloseButton.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "StiktoApp/Settings/StiktoSettingsSearchIndex.h"
-#include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
+#include "StiktoApp/Settings/UI/StiktoPresenceGroup.h"
+#include "StiktoApp/Settings/UI/StiktoSettingsSidebarRow.h"
+#include "StiktoApp/Settings/UI/StiktoShortcutsPage.h"
+#include "StiktoApp/Settings/UI/StiktoStickersPage.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -51,75 +51,7 @@ protected:
     }
 };
 
-// The row's label: symbol in an 18 px column, then the section's title.
-class SidebarButton : public NebrikShared::SettingsHoverButton {
-public:
-    SidebarButton(SettingsSection section, Platform::Scheduler& scheduler, QWidget* parent = nullptr)
-        : SettingsHoverButton(scheduler, NebrikShared::SettingsHoverButtonStyle::settingsHover(8), parent)
-        , m_section(section)
-    {
-        setFont(NebrikShared::settingsFont(NebrikShared::SettingsTextStyle::body));
-        setText(L(titleKey(section)));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {10 + 18 + 8 + metrics.horizontalAdvance(text()) + 10, std::max(metrics.height(), 18) + 12};
-    }
-    // A title is never cut: the sidebar grows to the longest one.
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintLabel(QPainter& painter, const QRectF& rect) override
-    {
-        const NebrikShared::SemanticColors colors = NebrikShared::semanticColors(this);
-        const QRectF symbol(rect.left() + 10, rect.center().y() - 8, 16, 16);
-        painter.save();
-        painter.translate(symbol.center());
-        painter.rotate(symbolRotation(m_section));
-        NebrikShared::SymbolImage::paint(painter, NebrikShared::symbol(m_section), symbol.translated(-symbol.center()),
-                                         colors.primary());
-        painter.restore();
-        painter.setFont(font());
-        painter.setPen(colors.primary());
-        painter.drawText(rect.adjusted(10 + 18 + 8, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    SettingsSection m_section;
-};
-
 }  // namespace
-
-StiktoSettingsSidebarRow::StiktoSettingsSidebarRow(SettingsSection section, Platform::Scheduler& scheduler,
-                                                   QWidget* parent)
-    : QWidget(parent), m_section(section), m_button(new SidebarButton(section, scheduler, this))
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->addWidget(m_button);
-    connect(m_button, &QAbstractButton::clicked, this, &StiktoSettingsSidebarRow::clicked);
-}
-
-void StiktoSettingsSidebarRow::setHighlighted(bool highlighted)
-{
-    if (m_highlighted == highlighted)
-        return;
-    m_highlighted = highlighted;
-    update();
-}
-
-void StiktoSettingsSidebarRow::paintEvent(QPaintEvent*)
-{
-    if (!m_highlighted)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(NebrikShared::semanticColors(this).accentAt(0.16));
-    painter.drawRoundedRect(QRectF(m_button->geometry()), 8, 8);
-}
 
 StiktoSettingsRoot::StiktoSettingsRoot(std::unique_ptr<StiktoSettingsRootModel> model, QWidget* parent)
     : QWidget(parent), m_model(std::move(model))

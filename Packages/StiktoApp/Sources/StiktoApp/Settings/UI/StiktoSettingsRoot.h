@@ -9,7 +9,6 @@
 // and Escape close the window.
 #include "StiktoApp/Settings/StiktoSettingsRootModel.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -64,30 +63,6 @@ private:
     bool m_showingSearch = false;
     std::unique_ptr<NebrikShared::SettingsTabKeyCycler> m_cycler;
     bool m_appeared = false;
-};
-
-// The sidebar's button of one section: its symbol (the pin tilted), its title,
-// and a soft accent fill while it is the current section and no search shows.
-class StiktoSettingsSidebarRow : public QWidget {
-    Q_OBJECT
-public:
-    StiktoSettingsSidebarRow(NebrikShared::SettingsSection section, Platform::Scheduler& scheduler,
-                             QWidget* parent = nullptr);
-    NebrikShared::SettingsSection section() const { return m_section; }
-    bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted);
-    QAbstractButton* button() const { return m_button; }
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    NebrikShared::SettingsSection m_section;
-    bool m_highlighted = false;
-    QAbstractButton* m_button;
 };
 
 }  // namespace StiktoApp

@@ -4,7 +4,9 @@
 #include "NebrikShared/Capture/Annotation/UI/BarSplitButton.h"
 #include "NebrikShared/Capture/Annotation/UI/ToolbarDragFilter.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
-#include "NebrikShared/Capture/Recording/UI/RecordingArmedControls.h"
+#include "NebrikShared/Capture/Recording/UI/CompactToggle.h"
+#include "NebrikShared/Capture/Recording/UI/IconValuePicker.h"
+#include "NebrikShared/Capture/Recording/UI/StartRecordingButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 

@@ -1,7 +1,12 @@
-#include "NebrikShared/Capture/Recording/UI/RecordingArmedControls.h"
-
+// The small controls of the bar that sets up a recording: the red Start
+// button, a glyph toggle and a glyph with a value that opens a menu of values.
+// Each shows its caption in the toolbars' shared tooltip while the pointer is
+// over it; they share their painting helpers here. Main thread only.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
+#include "NebrikShared/Capture/Recording/UI/CompactToggle.h"
+#include "NebrikShared/Capture/Recording/UI/IconValuePicker.h"
+#include "NebrikShared/Capture/Recording/UI/StartRecordingButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 

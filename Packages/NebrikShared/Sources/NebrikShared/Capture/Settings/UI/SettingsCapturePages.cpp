@@ -1,17 +1,27 @@
-#include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
-
-#include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
-
+// The settings window's screenshot, recording, audio and pin pages, which share
+// their row makers. Each edits the live settings record through its binding and
+// its own stored switches through the typed preferences its services hand in; a
+// few controls write their own preferences. Which rows appear follows the build
+// target read when the page is built.
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/CaptureSaveFolderPicker.h"
+#include "NebrikShared/Capture/Settings/UI/DevicePicker.h"
+#include "NebrikShared/Capture/Settings/UI/OCRLanguagePicker.h"
+#include "NebrikShared/Capture/Settings/UI/RecordingEffectColorSwatches.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsAudioPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPermissionBanner.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPinPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRecordingPage.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsRowTable.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsScreenshotPage.h"
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -171,9 +181,10 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
         &defaults, [&defaults] { return ScreenshotDropShadow::isEnabled(defaults); },
         [&defaults](const bool& on) { ScreenshotDropShadow::setEnabled(on, defaults); },
         &Platform::UserDefaults::valueChanged);
-    const QString hintKey = QStringLiteral("screenshot.hintPanelHidden");
-    auto hint = ownedPreference<bool>(!defaults.boolValue(hintKey),
-                                      [&defaults, hintKey](const bool& visible) { defaults.set(hintKey, !visible); });
+    auto hint = ownedPreference<bool>(services.preferences().hintPanelShown(),
+                                      [prefs = services.preferences()](const bool& shown) mutable {
+                                          prefs.setHintPanelShown(shown);
+                                      });
     const SettingsRowTable screenshot{
         Row::beside(QStringLiteral("screenshot.elementSnap"), QStringLiteral("screenshot.elementSnap.desc"),
                     switchOver(scheduler, settings.field(&AppSettings::screenshotElementSnap)),
@@ -298,11 +309,11 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                    navigator));
 
     // Output.
-    auto formatBinding = ownedPreference<bool>(storedFormatIsGIF(defaults.string(QStringLiteral("recording.format"))),
-                                               [&defaults](const bool& gif) {
-                                                   defaults.set(QStringLiteral("recording.format"),
-                                                                gif ? QStringLiteral("gif") : QStringLiteral("mp4"));
-                                               });
+    auto formatBinding =
+        ownedPreference<bool>(services.preferences().recordingFormat() == RecordingFormat::gif,
+                              [prefs = services.preferences()](const bool& gif) mutable {
+                                  prefs.setRecordingFormat(gif ? RecordingFormat::gif : RecordingFormat::mp4);
+                              });
     const SettingsRowTable output{
         saveFolderRow(defaults),
         cardRow(scheduler, settings),
@@ -346,17 +357,18 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
     };
 
     // Overlay.
-    const auto effects = [&defaults, &target] {
+    const auto effects = [prefs = services.preferences(), &target] {
         auto* box = new QWidget;
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(16);
         for (const auto effect : RecordingEffectsController::offered(target)) {
             auto* check = new QCheckBox(RecordingEffectsController::title(effect));
-            const QString key = RecordingEffectsController::prefKey(effect);
-            check->setObjectName(key);
-            check->setChecked(defaults.boolValue(key));
-            QObject::connect(check, &QCheckBox::toggled, check, [&defaults, key](bool on) { defaults.set(key, on); });
+            // Named as its stored switch, by which the harness and tests find it.
+            check->setObjectName(RecordingEffectsController::prefKey(effect));
+            check->setChecked(prefs.effectOn(effect));
+            QObject::connect(check, &QCheckBox::toggled, check,
+                             [prefs, effect](bool on) mutable { prefs.setEffectOn(effect, on); });
             line->addWidget(check);
         }
         line->addStretch(1);

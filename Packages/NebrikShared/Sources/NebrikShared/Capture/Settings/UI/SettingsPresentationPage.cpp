@@ -1,11 +1,10 @@
 #include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 
-#include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
-
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPermissionBanner.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsRowTable.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
+#include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"

@@ -1,7 +1,7 @@
 // The recognition-language picker of the screenshot settings: only languages
 // with an installed model can be switched, English stays on, and each language
 // without a model names the package that adds it.
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
+#include "NebrikShared/Capture/Settings/UI/OCRLanguagePicker.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"

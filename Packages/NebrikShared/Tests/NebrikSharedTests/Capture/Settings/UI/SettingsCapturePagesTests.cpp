@@ -1,8 +1,13 @@
 // The capture settings pages as a person uses them: which rows each build
 // shows, what each control writes, the card's rows, the drop-shadow and hint
 // switches, the camera switch without a camera, the device pickers, the jumps.
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
-#include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
+#include "NebrikShared/Capture/Settings/CaptureSettingsServices.h"
+#include "NebrikShared/Capture/Settings/UI/DevicePicker.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsAudioPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPermissionBanner.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsPinPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsRecordingPage.h"
+#include "NebrikShared/Capture/Settings/UI/SettingsScreenshotPage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"

@@ -2,11 +2,9 @@
 // controls show from empty defaults, what they write, and what a running
 // presentation follows at once.
 #include "../../../Presentation/PresentationControllerFakes.h"
-
+#include "NebrikShared/Capture/Settings/UI/SettingsPermissionBanner.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
-
-#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"

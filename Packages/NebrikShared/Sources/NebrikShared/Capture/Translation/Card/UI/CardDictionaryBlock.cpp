@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardScrollBars.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 
 #include <QFrame>

@@ -5,11 +5,14 @@
 // engine's state or its editable translation with the translated word's
 // dictionary entry, and pin and copy buttons that show while the pointer is
 // over the column. Kept for the card's life and updated in place.
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardActionRow.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardEngineTab.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbolButton.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 
-#include <QAbstractButton>
 #include <QMap>
 #include <functional>
 
@@ -22,30 +25,6 @@ class ProgressSpinner;
 
 class CardDictionaryBlock;
 class EngineStateDisplay;
-
-// One engine's tab.
-class CardEngineTab final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit CardEngineTab(QWidget* parent = nullptr);
-    void setState(const QString& name, bool selected, bool ready, bool hasResult, const PanelTheme& theme);
-    bool isSelected() const { return m_selected; }
-    bool showsDot() const { return m_hasResult; }
-    QColor textColor() const;
-    QColor dotColor() const;
-    QColor fillColor() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    QFont labelFont() const;
-    bool m_selected = false, m_ready = true, m_hasResult = false, m_hovered = false;
-    PanelTheme m_theme;
-};
 
 class TranslationColumn final : public CardPanel {
     Q_OBJECT

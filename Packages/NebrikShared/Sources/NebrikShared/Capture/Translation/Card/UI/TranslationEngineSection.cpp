@@ -1,7 +1,12 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 
+#include "NebrikShared/Capture/Translation/Card/UI/CardActionRow.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardStatusBadge.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbol.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbolButton.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"

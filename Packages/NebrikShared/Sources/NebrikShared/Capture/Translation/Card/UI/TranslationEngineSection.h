@@ -4,7 +4,12 @@
 // badge) that opens and closes it, and while open the engine's state or its
 // editable translation with pin and copy buttons that show while the pointer
 // is over the section. Kept for the card's life and updated in place.
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardActionRow.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardStatusBadge.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbol.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbolButton.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/VerticalReorder.h"

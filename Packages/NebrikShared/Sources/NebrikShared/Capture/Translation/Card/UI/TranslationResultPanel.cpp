@@ -1,7 +1,8 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardResizeGrip.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Capture/Translation/TranslationCardTextSize.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"

@@ -1,6 +1,8 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/LanguagePackRow.h"
 
-#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/SmallSpinner.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/SymbolMark.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsColors.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"

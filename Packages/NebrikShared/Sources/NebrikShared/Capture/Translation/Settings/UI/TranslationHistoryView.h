@@ -10,11 +10,10 @@
 // selects them. Reloads when shown and
 // at every change of the translation preferences. Main thread only.
 #include "NebrikShared/Capture/Translation/Settings/TranslationHistoryModel.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationHistoryDelegate.h"
 #include "Platform/Concurrency/Scheduler.h"
 
-#include <QHash>
 #include <QPersistentModelIndex>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <optional>
 
@@ -29,43 +28,6 @@ class SettingsPushButton;
 class SettingsSearchField;
 class SymbolMark;
 class ToneLabel;
-
-// Draws one history row and knows where its hover actions are.
-class TranslationHistoryDelegate final : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    enum class Action { openCard, copy, remove };
-    static constexpr int actionCount = 3;
-
-    TranslationHistoryDelegate(const TranslationHistoryModel& model, QObject* parent = nullptr);
-
-    void setHoveredRow(std::optional<int> row) { m_hovered = row; }
-    std::optional<int> hoveredRow() const { return m_hovered; }
-    // The action button under a point of a row's rectangle.
-    static std::optional<Action> actionAt(const QRect& row, const QPoint& point);
-    static QRect actionRect(const QRect& row, Action action);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // The row's selectable texts: two read-only labels where the row draws its
-    // source and translation, which it then leaves to them. Never writes back.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
-    void setTextRow(std::optional<int> row) { m_textRow = row; }
-
-private:
-    const TranslationHistoryModel& m_model;
-    std::optional<int> m_hovered;
-    std::optional<int> m_textRow;  // the row whose texts its editor draws
-    // Row heights by entry id for one width: a keystroke re-filters the rows
-    // without laying out their texts again.
-    mutable QHash<QString, int> m_heights;
-    mutable int m_heightsWidth = -1;
-};
 
 class TranslationHistoryView final : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderEditor.h"
 
-#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/ToneLabel.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsColors.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 

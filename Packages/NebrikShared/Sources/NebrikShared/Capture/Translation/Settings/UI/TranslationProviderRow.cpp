@@ -1,7 +1,11 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderRow.h"
 
 #include "NebrikShared/Capture/Translation/Settings/TranslationProviderListModel.h"
-#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/DefaultBadge.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/SmallSpinner.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/SymbolMark.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/ToneLabel.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsColors.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"

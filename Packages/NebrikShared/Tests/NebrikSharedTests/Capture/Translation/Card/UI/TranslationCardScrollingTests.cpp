@@ -3,7 +3,7 @@
 // as their text, the content keeps room for a scroll bar that floats over it
 // while it scrolls, and the style's scroll bars take the card's colours.
 #include "Capture/Translation/FakeCardServices.h"
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"

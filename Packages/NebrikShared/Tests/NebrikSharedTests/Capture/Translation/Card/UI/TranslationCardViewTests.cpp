@@ -2,7 +2,12 @@
 // phase, the layout and keep buttons with the border, the language menu, the
 // hint row, the source and engine states, literal text, and the reorder grip.
 #include "Capture/Translation/FakeCardServices.h"
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardActionRow.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardResizeGrip.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardStatusBadge.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbol.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardSymbolButton.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardTextEditor.h"
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"

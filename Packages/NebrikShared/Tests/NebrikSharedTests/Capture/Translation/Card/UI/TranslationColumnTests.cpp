@@ -6,7 +6,6 @@
 // layouts.
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
-#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationColumn.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"

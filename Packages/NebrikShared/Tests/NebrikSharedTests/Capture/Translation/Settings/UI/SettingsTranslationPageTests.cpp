@@ -7,10 +7,10 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/LanguagePackRow.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/SettingsTranslationPage.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/SettingsTranslationSubPage.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/ToneLabel.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationHistoryView.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderEditor.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderRow.h"
-#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>

@@ -8,7 +8,7 @@
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
-#include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
+#include "NebrikShared/Capture/Settings/CaptureSettingsServices.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
