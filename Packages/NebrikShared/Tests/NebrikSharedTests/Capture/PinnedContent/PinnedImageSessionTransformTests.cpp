@@ -142,7 +142,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         auto old = std::make_unique<FakeTransformHost>();
         FakeTransformHost replacement;
         f.session.setAnimationHost(old.get());
-        f.session.resolveAnimationHost = [&]() -> PinnedImageTransformAnimating* { return &replacement; };
+        f.session.setResolveAnimationHost([&]() -> PinnedImageTransformAnimating* { return &replacement; });
         f.session.flipHorizontally();
         auto lateCompletion = old->flip;
         old.reset();

@@ -54,7 +54,7 @@ void PinnedImageControlsOverlay::hide()
 {
     fadeOut();
     m_isVisible = false;
-    m_leadingHovered = m_middleHovered = m_trailingHovered = m_stripHovered = false;
+    m_hovered.reset();
 }
 
 QRectF PinnedImageControlsOverlay::interactionFrame(const QRectF& stickerFrame) const
@@ -72,29 +72,18 @@ QRectF PinnedImageControlsOverlay::interactionFrame(const QRectF& stickerFrame) 
 
 bool PinnedImageControlsOverlay::isHovered(Panel panel) const
 {
-    switch (panel) {
-    case Panel::leading: return m_leadingHovered;
-    case Panel::middle: return m_middleHovered;
-    case Panel::trailing: return m_trailingHovered;
-    case Panel::strip: return m_stripHovered;
-    }
-    return false;
+    return m_hovered.test(std::size_t(panel));
 }
 
 void PinnedImageControlsOverlay::setHovered(Panel panel, bool hovered)
 {
-    switch (panel) {
-    case Panel::leading: m_leadingHovered = hovered; break;
-    case Panel::middle: m_middleHovered = hovered; break;
-    case Panel::trailing: m_trailingHovered = hovered; break;
-    case Panel::strip: m_stripHovered = hovered; break;
-    }
+    m_hovered.set(std::size_t(panel), hovered);
     notifyPresence();
 }
 
 void PinnedImageControlsOverlay::notifyPresence()
 {
-    const bool present = m_leadingHovered || m_middleHovered || m_trailingHovered || m_stripHovered;
+    const bool present = m_hovered.any();
     if (onPointerPresenceChanged)
         onPointerPresenceChanged(present);
     if (present && onPointerMoved)

@@ -12,6 +12,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <bitset>
 #include <functional>
 
 namespace NebrikShared {
@@ -76,10 +77,9 @@ private:
     PinnedImageChromeLayout::Frames m_frames;
     bool m_hasLayout = false;
     bool m_isVisible = false;
-    bool m_leadingHovered = false;
-    bool m_middleHovered = false;
-    bool m_trailingHovered = false;
-    bool m_stripHovered = false;
+    // The panels the pointer is over, by Panel: the strip lies under the
+    // others, so it may be over two at once.
+    std::bitset<4> m_hovered;
 };
 
 }  // namespace NebrikShared

@@ -5,7 +5,6 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "Platform/Geometry/ScreenList.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -15,7 +14,6 @@ namespace NebrikShared {
 
 namespace {
 constexpr double threshold = 0.0001;
-constexpr double maxDevicePixels = 12000;
 constexpr double minScale = 0.05;
 constexpr double maxScale = 5.0;
 
@@ -45,8 +43,8 @@ void PinnedImageSessionController::exitTransientInteractionModes()
 QSizeF PinnedImageSessionController::viewportWindowSize(int quarterTurns) const
 {
     QSizeF size = windowSize(m_scale, quarterTurns);
-    if (m_supportsViewportZoom) {
-        const double limit = m_window ? maxWindowLength() : 6000.0;
+    if (m_sizing.supportsViewportZoom) {
+        const double limit = window() ? m_place.maxWindowLength() : 6000.0;
         size = {std::min(size.width(), limit), std::min(size.height(), limit)};
     }
     return size;
@@ -54,7 +52,7 @@ QSizeF PinnedImageSessionController::viewportWindowSize(int quarterTurns) const
 
 void PinnedImageSessionController::applyRotatedViewport(int quarterTurns, QSizeF window)
 {
-    if (!m_supportsViewportZoom) {
+    if (!m_sizing.supportsViewportZoom) {
         m_contentOrigin = QPointF();
         setViewportUnitRect(std::nullopt);
         return;
@@ -72,49 +70,24 @@ void PinnedImageSessionController::applyRotatedViewport(int quarterTurns, QSizeF
     setViewportUnitRect(std::nullopt);
 }
 
-void PinnedImageSessionController::watchHostDuringAnimation(PinnedImageTransformAnimating* host)
-{
-    const quint64 generation = ++m_transformGeneration;
-    if (const auto lifetime = host->lifetime().lock()) {
-        const QPointer<PinnedImageSessionController> self(this);
-        lifetime->onGone = [self, generation, going = host->lifetime()] {
-            if (!self)
-                return;
-            // A host that is no longer the session's leaves its successor alone.
-            if (self->m_animationHostLifetime.lock() == going.lock()) {
-                self->m_animationHost = nullptr;
-                self->m_animationHostLifetime.reset();
-            }
-            if (self->m_transformGeneration == generation)
-                self->transformHostWentAway();
-        };
-    }
-}
-
 void PinnedImageSessionController::finishTransformAnimation()
 {
-    if (const auto lifetime = m_animationHostLifetime.lock())
-        lifetime->onGone = nullptr;
-    ++m_transformGeneration;
-    m_runningTransform.reset();
-    m_isAnimatingTransform = false;
+    m_transforms.end();
     Q_EMIT changed();
     if (onTransformAnimationDidFinish)
         onTransformAnimationDidFinish();
 }
 
-// Marks a spin (to targetFrame) or a flip as running and tells the chrome;
-// answers the generation its callbacks must still find.
-quint64 PinnedImageSessionController::beginTransformAnimation(PinnedImageTransformAnimating* host, bool isRotation,
-                                                              const QRectF& targetFrame)
+// Marks a spin or a flip as running and tells the chrome; answers the
+// generation its callbacks must still find.
+quint64 PinnedImageSessionController::beginTransformAnimation(PinnedImageTransformAnimating& host,
+                                                              PinnedStickerTransformRun::Running running)
 {
-    m_isAnimatingTransform = true;
-    m_runningTransform = RunningTransform{isRotation, false, m_frame, targetFrame};
+    const quint64 generation = m_transforms.begin(host, running, [this] { transformHostWentAway(); });
     Q_EMIT changed();
     if (onTransformAnimationWillStart)
         onTransformAnimationWillStart();
-    watchHostDuringAnimation(host);
-    return m_transformGeneration;
+    return generation;
 }
 
 // The content view went away mid-animation (it was replaced): its callbacks will
@@ -123,21 +96,22 @@ quint64 PinnedImageSessionController::beginTransformAnimation(PinnedImageTransfo
 // is cancelled. Either way the sticker takes transforms again.
 void PinnedImageSessionController::transformHostWentAway()
 {
-    if (!m_isAnimatingTransform || !m_runningTransform)
+    const auto running = m_transforms.running();
+    if (!running)
         return;
-    const RunningTransform running = *m_runningTransform;
-    if (running.isRotation)
-        setFrame(running.spinCommitted ? running.targetFrame : running.startFrame);
+    using Phase = PinnedStickerTransformRun::Phase;
+    if (running->phase != Phase::flipping)
+        setFrame(running->phase == Phase::spun ? running->targetFrame : running->startFrame);
     finishTransformAnimation();
 }
 
 void PinnedImageSessionController::rotate90DegreesClockwise()
 {
-    if (!m_window || m_isAnimatingTransform)
+    if (!window() || isAnimatingTransform())
         return;
     exitTransientInteractionModes();
     PinnedImageTransformAnimating* host = animationHost();
-    const int next = (m_rotationQuarterTurns + 1) % 4;
+    const int next = m_orientation.nextClockwiseTurns();
     const QSizeF size = viewportWindowSize(next);
     const QPointF centre = m_frame.center();
     QRectF target(std::round(centre.x() - size.width() / 2), std::round(centre.y() - size.height() / 2), size.width(),
@@ -145,39 +119,40 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
     // Turned about its centre, a tall sticker near an edge would reach past
     // it, its controls out of reach: it stays inside the visible screen area,
     // as a moved sticker does.
-    if (m_screens)
-        for (const Platform::ScreenInfo& screen : m_screens->screens())
-            if (Platform::rectContains(screen.frame, centre)) {
-                target = PinnedStickerScaleGeometry::frameShifted(screen.visibleFrame, target);
-                break;
-            }
+    if (const auto visible = m_place.visibleFrameAround(centre))
+        target = PinnedStickerScaleGeometry::frameShifted(*visible, target);
     if (!host) {
-        m_rotationQuarterTurns = next;
+        m_orientation.quarterTurns = next;
         applyRotatedViewport(next, size);
         setFrame(target);
         Q_EMIT changed();
         return;
     }
-    const quint64 generation = beginTransformAnimation(host, true, target);
+    const quint64 generation =
+        beginTransformAnimation(*host, {PinnedStickerTransformRun::Phase::spinning, m_frame, target});
     const QPointer<PinnedImageSessionController> self(this);
     host->animateRotation90Clockwise(
         target,
         [self, generation, next, size] {
-            if (!self || self->m_transformGeneration != generation)
+            if (!self || !self->m_transforms.isCurrent(generation))
                 return;
-            self->m_rotationQuarterTurns = next;
-            if (self->m_runningTransform)
-                self->m_runningTransform->spinCommitted = true;
+            self->m_orientation.quarterTurns = next;
+            self->m_transforms.markSpun();
             self->applyRotatedViewport(next, size);
             Q_EMIT self->changed();
-            if (PinnedImageTransformAnimating* current = self->animationHost())
-                current->commitDisplayedTransform(self->m_rotationQuarterTurns, self->m_flipHorizontal,
-                                                  self->m_flipVertical);
+            self->commitDisplayedTransform();
         },
         [self, generation] {
-            if (self && self->m_transformGeneration == generation)
+            if (self && self->m_transforms.isCurrent(generation))
                 self->finishTransformAnimation();
         });
+}
+
+void PinnedImageSessionController::commitDisplayedTransform()
+{
+    if (PinnedImageTransformAnimating* host = animationHost())
+        host->commitDisplayedTransform(m_orientation.quarterTurns, m_orientation.flipHorizontal,
+                                       m_orientation.flipVertical);
 }
 
 void PinnedImageSessionController::flipHorizontally()
@@ -192,26 +167,23 @@ void PinnedImageSessionController::flipVertically()
 
 void PinnedImageSessionController::performFlip(bool horizontal)
 {
-    if (m_isAnimatingTransform)
+    if (isAnimatingTransform())
         return;
     exitTransientInteractionModes();
     PinnedImageTransformAnimating* host = animationHost();
-    bool& flag = horizontal ? m_flipHorizontal : m_flipVertical;
     if (!host) {
-        flag = !flag;
+        m_orientation.toggleFlip(horizontal);
         Q_EMIT changed();
         return;
     }
-    const quint64 generation = beginTransformAnimation(host, false, m_frame);
+    const quint64 generation =
+        beginTransformAnimation(*host, {PinnedStickerTransformRun::Phase::flipping, m_frame, m_frame});
     const QPointer<PinnedImageSessionController> self(this);
     auto completion = [self, generation, horizontal] {
-        if (!self || self->m_transformGeneration != generation)
+        if (!self || !self->m_transforms.isCurrent(generation))
             return;
-        bool& flipped = horizontal ? self->m_flipHorizontal : self->m_flipVertical;
-        flipped = !flipped;
-        if (PinnedImageTransformAnimating* current = self->animationHost())
-            current->commitDisplayedTransform(self->m_rotationQuarterTurns, self->m_flipHorizontal,
-                                              self->m_flipVertical);
+        self->m_orientation.toggleFlip(horizontal);
+        self->commitDisplayedTransform();
         self->finishTransformAnimation();
     };
     if (horizontal)
@@ -222,13 +194,14 @@ void PinnedImageSessionController::performFlip(bool horizontal)
 
 void PinnedImageSessionController::dragViewport(QPointF delta)
 {
-    if (!m_viewportUnitRect || !m_window)
+    if (!m_viewportUnitRect || !window())
         return;
     const QSizeF target = windowSize(m_scale);
     const QPointF virtualOrigin = m_frame.topLeft() - m_contentOrigin + delta;
     const QRectF virtualFrame(virtualOrigin, target);
     const QRectF frame =
-        PinnedStickerViewportGeometry::windowFrame(virtualFrame, screenFrame(pointerLocation()), maxWindowLength());
+        PinnedStickerViewportGeometry::windowFrame(virtualFrame, m_place.screenFrame(m_place.pointerLocation()),
+                                                   m_place.maxWindowLength());
     m_contentOrigin = frame.topLeft() - virtualOrigin;
     applyCropRule(target, frame);
     if (frame != m_frame) {
@@ -246,9 +219,7 @@ void PinnedImageSessionController::exitViewportZoomIfNeeded()
 void PinnedImageSessionController::adoptBaseSize(QSizeF size)
 {
     m_initialSize = size;
-    m_rotationQuarterTurns = 0;
-    m_flipHorizontal = false;
-    m_flipVertical = false;
+    m_orientation = {};
     m_contentOrigin = QPointF();
     Q_EMIT changed();
     setViewportUnitRect(std::nullopt);
@@ -256,24 +227,21 @@ void PinnedImageSessionController::adoptBaseSize(QSizeF size)
 
 void PinnedImageSessionController::beginImageTextSelection()
 {
-    if (m_isSelectingImageText || m_isAnimatingTransform)
+    if (isSelectingImageText() || isAnimatingTransform())
         return;
     exitViewportZoomIfNeeded();
-    m_isSelectingImageText = true;
-    Q_EMIT changed();
+    setMode(PinnedStickerMode::selectingImageText);
 }
 
 void PinnedImageSessionController::finishImageTextSelection()
 {
-    if (!m_isSelectingImageText)
-        return;
-    m_isSelectingImageText = false;
-    Q_EMIT changed();
+    if (isSelectingImageText())
+        setMode(PinnedStickerMode::none);
 }
 
 void PinnedImageSessionController::toggleImageTextSelection()
 {
-    if (m_isSelectingImageText)
+    if (isSelectingImageText())
         finishImageTextSelection();
     else
         beginImageTextSelection();
@@ -282,13 +250,13 @@ void PinnedImageSessionController::toggleImageTextSelection()
 void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
                                                        QPointF startScreenLocation, QPointF currentScreenLocation)
 {
-    if (!m_window)
+    if (!window())
         return;
     QRectF frame = PinnedImageFreeResizeGeometry::frame(startFrame, edge, currentScreenLocation - startScreenLocation,
-                                                        m_minimumResizeSize);
+                                                        m_sizing.minimumResizeSize);
     // No side beyond what a window's texture may hold, as zooming keeps it; the
     // side opposite the dragged one stays.
-    const double limit = std::floor(maxWindowLength());
+    const double limit = std::floor(m_place.maxWindowLength());
     const bool movesLeft = edge == PinnedImageResizeEdge::left || edge == PinnedImageResizeEdge::topLeft ||
                            edge == PinnedImageResizeEdge::bottomLeft;
     const bool movesBottom = edge == PinnedImageResizeEdge::bottom || edge == PinnedImageResizeEdge::bottomLeft ||
@@ -306,8 +274,8 @@ void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame,
     if (frame == m_frame)
         return;
     setFrame(frame);
-    if (m_isTextSticker && std::abs(m_scale - 1.0) > threshold)
-        setTextFontSize(m_textFontSize * m_scale);
+    if (m_text.isTextSticker() && std::abs(m_scale - 1.0) > threshold)
+        setTextFontSize(m_text.fontSize() * m_scale);
     m_initialSize = frame.size();
     m_scale = 1.0;
     m_percent = 100;
@@ -317,9 +285,9 @@ void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame,
 void PinnedImageSessionController::resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
                                                   QPointF startScreenLocation, QPointF currentScreenLocation)
 {
-    if (m_viewportUnitRect || !m_window)
+    if (m_viewportUnitRect || !window())
         return;
-    const QSizeF base = m_rotationQuarterTurns % 2 == 0 ? m_initialSize : m_initialSize.transposed();
+    const QSizeF base = PinnedStickerOrientation::turned(m_initialSize, m_orientation.quarterTurns);
     // The same upper bound as zooming without a viewport: the window never
     // outgrows the texture a sticker may have.
     const double upper = std::min(textureSafeMaxScale(), maxScale);
@@ -340,40 +308,37 @@ PinnedStickerRestoreState PinnedImageSessionController::restoreState() const
     PinnedStickerRestoreState state;
     state.baseSize = m_initialSize;
     state.scale = m_scale;
-    state.rotationQuarterTurns = m_rotationQuarterTurns;
-    state.flipHorizontal = m_flipHorizontal;
-    state.flipVertical = m_flipVertical;
-    if (m_isTextSticker) {
-        state.textFontSize = m_textFontSize;
-        state.textIsCode = m_isCodeText;
+    state.rotationQuarterTurns = m_orientation.quarterTurns;
+    state.flipHorizontal = m_orientation.flipHorizontal;
+    state.flipVertical = m_orientation.flipVertical;
+    if (m_text.isTextSticker()) {
+        state.textFontSize = m_text.fontSize();
+        state.textIsCode = m_text.isCode();
     }
-    if (m_window)
+    if (window())
         state.frameSize = m_frame.size();
     return state;
 }
 
 void PinnedImageSessionController::restore(const PinnedStickerRestoreState& state)
 {
-    if (!m_window)
+    if (!window())
         return;
-    const double longestWindowSide = maxWindowLength();
+    const double longestWindowSide = m_place.maxWindowLength();
     // A base is taken only when the sticker can show it within its texture at
     // the smallest scale; a larger one comes from a damaged record.
     if (isUsableSize(state.baseSize) &&
         std::max(state.baseSize->width(), state.baseSize->height()) * minScale <= longestWindowSide)
         m_initialSize = *state.baseSize;
-    m_rotationQuarterTurns = ((state.rotationQuarterTurns % 4) + 4) % 4;
-    m_flipHorizontal = state.flipHorizontal;
-    m_flipVertical = state.flipVertical;
-    if (m_isTextSticker) {
-        if (state.textFontSize)
-            setTextFontSize(*state.textFontSize);
-        if (state.textIsCode && *state.textIsCode != m_isCodeText)
-            m_isCodeText = *state.textIsCode;
-    }
+    m_orientation = {PinnedStickerOrientation::normalizedTurns(state.rotationQuarterTurns), state.flipHorizontal,
+                     state.flipVertical};
+    if (m_text.isTextSticker() && state.textFontSize)
+        setTextFontSize(*state.textFontSize);
+    // The code flag is published with the rest, below.
+    m_text.restore(std::nullopt, state.textIsCode);
     // Without viewport zoom the texture limit holds; with it, the window side
     // limit, so that a restored sticker shows its whole image.
-    const double limit = m_supportsViewportZoom
+    const double limit = m_sizing.supportsViewportZoom
                              ? longestWindowSide / std::max({m_initialSize.width(), m_initialSize.height(), 1.0})
                              : textureSafeMaxScale();
     // A damaged record (NaN) keeps the plain size.
@@ -383,8 +348,8 @@ void PinnedImageSessionController::restore(const PinnedStickerRestoreState& stat
     m_contentOrigin = QPointF();
     setViewportUnitRect(std::nullopt);
 
-    const bool usesFrameSize = !m_supportsViewportZoom && isUsableSize(state.frameSize) && !m_isImageGeometry &&
-                               state.frameSize->width() <= longestWindowSide &&
+    const bool usesFrameSize = !m_sizing.supportsViewportZoom && isUsableSize(state.frameSize) &&
+                               !m_sizing.isImageGeometry && state.frameSize->width() <= longestWindowSide &&
                                state.frameSize->height() <= longestWindowSide;
     const QSizeF size = usesFrameSize ? *state.frameSize : windowSize(m_scale);
     // The top-left corner stays: y grows upwards, so the origin moves by the

@@ -12,17 +12,9 @@ namespace NebrikShared {
 
 namespace {
 constexpr double threshold = 0.0001;
-constexpr double maxDevicePixels = 12000;
 constexpr double minScale = 0.05;
 constexpr double maxScale = 5.0;
 constexpr double zoomStep = 1.1;
-
-// As a rectangle holds a point on a y-up desktop: the minimum edges belong to
-// it, the maximum ones (right and top) do not.
-bool contains(const QRectF& rect, QPointF point)
-{
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
-}
 
 int percentOf(double scale)
 {
@@ -40,65 +32,19 @@ PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, d
     m_zoomHUD = new PinnedImageZoomHUDWindow(scheduler, this);
 }
 
-PinnedImageSessionController::~PinnedImageSessionController()
-{
-    // A host that outlives the session must not call back into it.
-    if (const auto lifetime = m_animationHostLifetime.lock())
-        lifetime->onGone = nullptr;
-}
-
-PinnedImageTransformAnimating* PinnedImageSessionController::animationHost()
-{
-    if (m_animationHostLifetime.expired()) {
-        m_animationHost = nullptr;
-        if (resolveAnimationHost)
-            setAnimationHost(resolveAnimationHost());
-    }
-    return m_animationHost;
-}
-
-void PinnedImageSessionController::setAnimationHost(PinnedImageTransformAnimating* host)
-{
-    m_animationHost = host;
-    m_animationHostLifetime = host ? host->lifetime() : std::weak_ptr<PinnedImageTransformAnimating::Lifetime>();
-}
+PinnedImageSessionController::~PinnedImageSessionController() = default;
 
 void PinnedImageSessionController::dismissZoomHUD()
 {
     m_zoomHUD->hide();
 }
 
-QPointF PinnedImageSessionController::pointerLocation() const
-{
-    return m_screens ? m_screens->pointerLocation() : QPointF();
-}
-
-std::optional<QRectF> PinnedImageSessionController::screenFrame(QPointF point) const
-{
-    if (!m_screens)
-        return std::nullopt;
-    const auto screens = m_screens->screens();
-    for (const Platform::ScreenInfo& screen : screens)
-        if (contains(screen.frame, point))
-            return screen.frame;
-    if (m_window)
-        if (const auto index = m_screens->screenIndexOf(m_window->nativeWindow());
-            index && *index >= 0 && *index < screens.size())
-            return screens[*index].frame;
-    return std::nullopt;
-}
-
-double PinnedImageSessionController::maxWindowLength() const
-{
-    return maxDevicePixels / backingScale();
-}
-
 QPointF PinnedImageSessionController::defaultAnchor(std::optional<QPointF> anchorScreen) const
 {
     if (anchorScreen)
         return *anchorScreen;
-    const QPointF pointer = pointerLocation();
-    if (!m_window || contains(m_frame, pointer))
+    const QPointF pointer = m_place.pointerLocation();
+    if (!window() || Platform::rectContains(m_frame, pointer))
         return pointer;
     return m_frame.center();
 }
@@ -107,7 +53,7 @@ void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, 
 {
     // Selected text is found on the whole image, so while it is selected the
     // zoom stops where the whole image still shows.
-    const bool mayCrop = m_supportsViewportZoom && !m_isSelectingImageText;
+    const bool mayCrop = m_sizing.supportsViewportZoom && !isSelectingImageText();
     const double upper = mayCrop ? maxScale : std::min(textureSafeMaxScale(), maxScale);
     double clamped = scale;
     if (!(clamped > minScale))
@@ -157,21 +103,21 @@ void PinnedImageSessionController::resetZoomTo100(std::optional<QPointF> anchorS
 void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, double ratio)
 {
     const QRectF current = m_frame;
-    if (!m_window || !(current.width() > 0) || !(current.height() > 0))
+    if (!window() || !(current.width() > 0) || !(current.height() > 0))
         return;
     const QSizeF target = windowSize(m_scale);
     const QPointF virtualOrigin = current.topLeft() - m_contentOrigin;
-    const QPointF pivot = contains(current, anchorScreen) ? anchorScreen : current.center();
+    const QPointF pivot = Platform::rectContains(current, anchorScreen) ? anchorScreen : current.center();
     const QPointF newVirtualOrigin(std::round(pivot.x() - ratio * (pivot.x() - virtualOrigin.x())),
                                    std::round(pivot.y() - ratio * (pivot.y() - virtualOrigin.y())));
     const QRectF virtualFrame(newVirtualOrigin, target);
-    const std::optional<QRectF> screen = screenFrame(anchorScreen);
+    const std::optional<QRectF> screen = m_place.screenFrame(anchorScreen);
     QRectF frame;
-    if (!m_supportsViewportZoom)
+    if (!m_sizing.supportsViewportZoom)
         frame = screen ? PinnedStickerScaleGeometry::frameShifted(*screen, virtualFrame) : virtualFrame;
     else
-        frame = PinnedStickerViewportGeometry::windowFrame(virtualFrame, screen, maxWindowLength());
-    m_contentOrigin = m_supportsViewportZoom ? frame.topLeft() - newVirtualOrigin : QPointF();
+        frame = PinnedStickerViewportGeometry::windowFrame(virtualFrame, screen, m_place.maxWindowLength());
+    m_contentOrigin = m_sizing.supportsViewportZoom ? frame.topLeft() - newVirtualOrigin : QPointF();
     applyCropRule(target, frame);
     if (frame == current)
         return;
@@ -217,62 +163,55 @@ void PinnedImageSessionController::setShowsFontSizeSlider(bool shows)
     Q_EMIT changed();
 }
 
+bool PinnedImageSessionController::setMode(PinnedStickerMode mode)
+{
+    if (mode == m_mode)
+        return false;
+    m_mode = mode;
+    Q_EMIT changed();
+    return true;
+}
+
 void PinnedImageSessionController::setBrowsingContent(bool browsing)
 {
-    if (browsing == m_isBrowsingContent)
-        return;
-    m_isBrowsingContent = browsing;
-    Q_EMIT changed();
+    if (browsing)
+        setMode(PinnedStickerMode::browsing);
+    else if (isBrowsingContent())
+        setMode(PinnedStickerMode::none);
 }
 
 void PinnedImageSessionController::setInitialText(const QString& text, bool isCode)
 {
-    m_isTextSticker = true;
-    if (!m_textContent.isEmpty())
-        return;
-    m_textContent = text;
-    if (isCode) {
-        m_isCodeText = true;
-        m_textFontSize = 13.0;
-    }
-    Q_EMIT changed();
+    if (m_text.setInitial(text, isCode))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::setCodeText(bool isCode)
 {
-    if (!m_isTextSticker || isCode == m_isCodeText)
-        return;
-    m_isCodeText = isCode;
-    Q_EMIT changed();
+    if (m_text.setCode(isCode))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::setTextContent(const QString& text)
 {
-    if (text == m_textContent)
-        return;
-    m_textContent = text;
-    Q_EMIT changed();
+    if (m_text.setContent(text))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::beginTextEditing()
 {
-    if (m_isEditingText)
-        return;
-    m_isEditingText = true;
-    Q_EMIT changed();
+    setMode(PinnedStickerMode::editingText);
 }
 
 void PinnedImageSessionController::finishTextEditing()
 {
-    if (!m_isEditingText)
-        return;
-    m_isEditingText = false;
-    Q_EMIT changed();
+    if (isEditingText())
+        setMode(PinnedStickerMode::none);
 }
 
 void PinnedImageSessionController::toggleTextEditing()
 {
-    if (m_isEditingText)
+    if (isEditingText())
         finishTextEditing();
     else
         beginTextEditing();
@@ -280,16 +219,13 @@ void PinnedImageSessionController::toggleTextEditing()
 
 void PinnedImageSessionController::setTextFontSize(double size)
 {
-    const double clamped = PinnedTextFontSizeRange::clamp(size);
-    if (std::abs(clamped - m_textFontSize) <= threshold)
-        return;
-    m_textFontSize = clamped;
-    Q_EMIT changed();
+    if (m_text.setFontSize(size))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::applyFontSizeScroll(double deltaY, bool precise)
 {
-    setTextFontSize(PinnedTextFontSizeScroll::adjustedFontSize(m_textFontSize, deltaY, precise));
+    setTextFontSize(PinnedTextFontSizeScroll::adjustedFontSize(m_text.fontSize(), deltaY, precise));
 }
 
 void PinnedImageSessionController::applyOpacityScroll(double deltaY, bool precise)
@@ -318,24 +254,19 @@ void PinnedImageSessionController::setCommandRevealingTransparentSticker(bool re
     Q_EMIT changed();
 }
 
-double PinnedImageSessionController::backingScale() const
-{
-    return m_window ? m_window->backingScaleFactor() : 2.0;
-}
-
 QSizeF PinnedImageSessionController::windowSize(double scale, std::optional<int> quarterTurns) const
 {
-    const int turns = quarterTurns.value_or(m_rotationQuarterTurns);
-    const QSizeF unscaled = turns % 2 == 0 ? m_initialSize : m_initialSize.transposed();
+    const QSizeF unscaled =
+        PinnedStickerOrientation::turned(m_initialSize, quarterTurns.value_or(m_orientation.quarterTurns));
     return {std::max(std::round(scale * unscaled.width()), 1.0), std::max(std::round(scale * unscaled.height()), 1.0)};
 }
 
 double PinnedImageSessionController::textureSafeMaxScale() const
 {
-    const double longest = std::max(m_initialSize.width(), m_initialSize.height()) * backingScale();
+    const double longest = std::max(m_initialSize.width(), m_initialSize.height()) * m_place.backingScale();
     if (!(longest > 0))
         return 5.0;
-    return std::max(maxDevicePixels / longest, 0.05);
+    return std::max(PinnedStickerScreenPlace::maxDevicePixels / longest, 0.05);
 }
 
 }  // namespace NebrikShared

@@ -12,8 +12,14 @@
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerMode.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOrientation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSizing.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerText.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerScreenPlace.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerTransformRun.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -48,45 +54,52 @@ public:
     int percent() const { return m_percent; }
     double opacity() const override { return m_opacity; }
     double scale() const override { return m_scale; }
-    double textFontSize() const override { return m_textFontSize; }
-    QString textContent() const override { return m_textContent; }
-    bool isCodeText() const override { return m_isCodeText; }
-    bool isEditingText() const override { return m_isEditingText; }
-    bool isSelectingImageText() const override { return m_isSelectingImageText; }
-    int rotationQuarterTurns() const override { return m_rotationQuarterTurns; }
-    bool flipHorizontal() const override { return m_flipHorizontal; }
-    bool flipVertical() const override { return m_flipVertical; }
+    double textFontSize() const override { return m_text.fontSize(); }
+    QString textContent() const override { return m_text.content(); }
+    bool isCodeText() const override { return m_text.isCode(); }
+    // The interaction mode: at most one of text editing, image-text selection
+    // and browsing at a time.
+    PinnedStickerMode mode() const { return m_mode; }
+    bool isEditingText() const override { return m_mode == PinnedStickerMode::editingText; }
+    bool isSelectingImageText() const override { return m_mode == PinnedStickerMode::selectingImageText; }
+    int rotationQuarterTurns() const override { return m_orientation.quarterTurns; }
+    bool flipHorizontal() const override { return m_orientation.flipHorizontal; }
+    bool flipVertical() const override { return m_orientation.flipVertical; }
     bool isCommandRevealingTransparentSticker() const override { return m_isCommandRevealing; }
     bool showsFontSizeSlider() const { return m_showsFontSizeSlider; }
-    bool isBrowsingContent() const override { return m_isBrowsingContent; }
+    bool isBrowsingContent() const override { return m_mode == PinnedStickerMode::browsing; }
     std::optional<QRectF> viewportUnitRect() const override { return m_viewportUnitRect; }
 
-    // Plain state.
-    QSizeF minimumResizeSize() const { return m_minimumResizeSize; }
-    void setMinimumResizeSize(QSizeF size) { m_minimumResizeSize = size; }
-    bool supportsViewportZoom() const { return m_supportsViewportZoom; }
-    void setSupportsViewportZoom(bool supports) { m_supportsViewportZoom = supports; }
-    bool isImageGeometry() const { return m_isImageGeometry; }
-    void setImageGeometry(bool isImage) { m_isImageGeometry = isImage; }
-    bool isTextSticker() const { return m_isTextSticker; }
+    // Plain state: how the window is sized (set by the window controller for
+    // the payload's kind).
+    QSizeF minimumResizeSize() const { return m_sizing.minimumResizeSize; }
+    void setMinimumResizeSize(QSizeF size) { m_sizing.minimumResizeSize = size; }
+    bool supportsViewportZoom() const { return m_sizing.supportsViewportZoom; }
+    void setSupportsViewportZoom(bool supports) { m_sizing.supportsViewportZoom = supports; }
+    bool isImageGeometry() const { return m_sizing.isImageGeometry; }
+    void setImageGeometry(bool isImage) { m_sizing.isImageGeometry = isImage; }
+    bool isTextSticker() const { return m_text.isTextSticker(); }
     QSizeF initialSize() const { return m_initialSize; }
-    bool isAnimatingTransform() const { return m_isAnimatingTransform; }
+    bool isAnimatingTransform() const { return m_transforms.isRunning(); }
 
     // The sticker's window, held but not owned: its owner clears it before the
     // window goes. Without one the frame still changes but nothing is resized
     // on screen, and restoring does nothing.
-    PinnedStickerWindow* window() const { return m_window; }
-    void setWindow(PinnedStickerWindow* window) { m_window = window; }
+    PinnedStickerWindow* window() const { return m_place.window(); }
+    void setWindow(PinnedStickerWindow* window) { m_place.setWindow(window); }
 
     // The screens and the pointer that zooms are anchored to and kept on; none
     // (the default) means no screen and the pointer at the origin.
-    void setScreens(const Platform::ScreenList* screens) { m_screens = screens; }
+    void setScreens(const Platform::ScreenList* screens) { m_place.setScreens(screens); }
 
     // The content view that shows transforms and the viewport, held weakly;
     // when it is gone, resolveAnimationHost (when set) is asked for a new one.
-    PinnedImageTransformAnimating* animationHost();
-    void setAnimationHost(PinnedImageTransformAnimating* host) override;
-    std::function<PinnedImageTransformAnimating*()> resolveAnimationHost;
+    PinnedImageTransformAnimating* animationHost() { return m_transforms.host(); }
+    void setAnimationHost(PinnedImageTransformAnimating* host) override { m_transforms.setHost(host); }
+    void setResolveAnimationHost(std::function<PinnedImageTransformAnimating*()> resolve)
+    {
+        m_transforms.resolve = std::move(resolve);
+    }
 
     // The zoom display, shown whenever a zoom or an image edge resize applies a
     // new scale.
@@ -204,11 +217,7 @@ Q_SIGNALS:
     void frameChanged(const QRectF& frame);
 
 private:
-    double backingScale() const;
-    // The longest window side, in points, whose texture is still safe.
-    double maxWindowLength() const;
-    std::optional<QRectF> screenFrame(QPointF point) const;
-    QPointF pointerLocation() const;
+    bool setMode(PinnedStickerMode mode);
     void applyZoomToWindow(QPointF anchorScreen, double scaleRatio);
     void applyCropRule(QSizeF target, const QRectF& windowFrame);
     void setViewportUnitRect(std::optional<QRectF> rect);
@@ -216,10 +225,9 @@ private:
     QSizeF viewportWindowSize(int quarterTurns) const;
     void applyRotatedViewport(int quarterTurns, QSizeF windowSize);
     void performFlip(bool horizontal);
-    quint64 beginTransformAnimation(PinnedImageTransformAnimating* host, bool isRotation, const QRectF& targetFrame);
-    // Watches the host of a running animation: when it goes, the animation
-    // ends without it.
-    void watchHostDuringAnimation(PinnedImageTransformAnimating* host);
+    // Tells the host the transform it shows from now on.
+    void commitDisplayedTransform();
+    quint64 beginTransformAnimation(PinnedImageTransformAnimating& host, PinnedStickerTransformRun::Running running);
     void transformHostWentAway();
     void finishTransformAnimation();
 
@@ -228,44 +236,18 @@ private:
     int m_percent = 100;
     double m_opacity = 1.0;
     double m_scale = 1.0;
-    double m_textFontSize = 15.0;
-    QString m_textContent;
-    bool m_isCodeText = false;
-    bool m_isEditingText = false;
-    bool m_isSelectingImageText = false;
-    int m_rotationQuarterTurns = 0;
-    bool m_flipHorizontal = false;
-    bool m_flipVertical = false;
     bool m_isCommandRevealing = false;
     bool m_showsFontSizeSlider = false;
-    bool m_isBrowsingContent = false;
+    PinnedStickerMode m_mode = PinnedStickerMode::none;
+    PinnedStickerText m_text;
+    PinnedStickerOrientation m_orientation;
     std::optional<QRectF> m_viewportUnitRect;
-
-    QSizeF m_minimumResizeSize{160, 90};
-    bool m_supportsViewportZoom = false;
+    PinnedStickerSizing m_sizing;
     QPointF m_contentOrigin;
-    PinnedStickerWindow* m_window = nullptr;
     QSizeF m_initialSize;
-    bool m_isAnimatingTransform = false;
-    bool m_isTextSticker = false;
-    bool m_isImageGeometry = false;
-
-    const Platform::ScreenList* m_screens = nullptr;
-    PinnedImageTransformAnimating* m_animationHost = nullptr;
-    std::weak_ptr<PinnedImageTransformAnimating::Lifetime> m_animationHostLifetime;
+    PinnedStickerScreenPlace m_place;
     PinnedImageZoomHUDWindow* m_zoomHUD = nullptr;
-    // The transform animation that runs: a rotation keeps the frame it started
-    // from, to go back to when its host goes away before the spin ended.
-    struct RunningTransform {
-        bool isRotation = false;
-        bool spinCommitted = false;
-        QRectF startFrame;
-        QRectF targetFrame;
-    };
-    std::optional<RunningTransform> m_runningTransform;
-    // Bumped by every animation, so that late callbacks of an earlier one do
-    // nothing.
-    quint64 m_transformGeneration = 0;
+    PinnedStickerTransformRun m_transforms;
 };
 
 }  // namespace NebrikShared

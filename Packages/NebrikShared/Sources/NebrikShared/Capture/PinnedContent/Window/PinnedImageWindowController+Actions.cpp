@@ -28,7 +28,7 @@ bool PinnedImageWindowController::isStillImage() const
 
 bool PinnedImageWindowController::readsImageText() const
 {
-    return m_analyzer && m_analyzer->isSupported();
+    return m_environment.analyzer && m_environment.analyzer->isSupported();
 }
 
 void PinnedImageWindowController::copy(const PinnedContentPayload& payload, const QString& currentText,
@@ -54,8 +54,8 @@ void PinnedImageWindowController::copyPinnedContent()
 {
     if (handedToPicture(PinnedImageContextMenu::Action::copy))
         return;
-    if (m_pasteboard)
-        copy(m_payload, m_session->textContent(), *m_pasteboard);
+    if (m_environment.pasteboard)
+        copy(m_payload, m_session->textContent(), *m_environment.pasteboard);
 }
 
 void PinnedImageWindowController::copyAllPinnedImageText()
@@ -63,7 +63,7 @@ void PinnedImageWindowController::copyAllPinnedImageText()
     if (handedToPicture(PinnedImageContextMenu::Action::copyAllImageText))
         return;
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image || image->image.isNull() || !m_pasteboard)
+    if (!image || image->image.isNull() || !m_environment.pasteboard)
         return;
     QByteArray data;
     QBuffer buffer(&data);
@@ -73,7 +73,7 @@ void PinnedImageWindowController::copyAllPinnedImageText()
     // The recognition outlives a sticker closed meanwhile: it only writes the
     // clipboard, and not when the person copied something else since.
     static const VisionTextRecognizer recognizer;
-    RecognizedTextCopy::copyAllText(recognizer, data, *m_pasteboard, QCoreApplication::instance());
+    RecognizedTextCopy::copyAllText(recognizer, data, *m_environment.pasteboard, QCoreApplication::instance());
 }
 
 void PinnedImageWindowController::closePinnedContent()
@@ -138,7 +138,7 @@ void PinnedImageWindowController::flipPinnedImageVertically()
 void PinnedImageWindowController::savePinnedContentToFile()
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image || !m_savePanel || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
+    if (!image || !m_environment.savePanel || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
         return;
     // Every sticker drops to the normal level while the panel is up, and comes
     // back however the panel ends.
@@ -158,9 +158,10 @@ void PinnedImageWindowController::savePinnedContentToFile()
     // The panel runs its own event loop: work on copies in case the sticker
     // closes meanwhile.
     if (image->videoPath)
-        PinnedContentSaver::saveVideo(QString(*image->videoPath), *m_savePanel);
+        PinnedContentSaver::saveVideo(QString(*image->videoPath), *m_environment.savePanel);
     else
-        PinnedContentSaver::savePNG(PinnedImagePayload(*image), *m_savePanel, m_scheduler->now());
+        PinnedContentSaver::savePNG(PinnedImagePayload(*image), *m_environment.savePanel,
+                                    m_environment.scheduler->now());
 }
 
 void PinnedImageWindowController::togglePinnedShadow()

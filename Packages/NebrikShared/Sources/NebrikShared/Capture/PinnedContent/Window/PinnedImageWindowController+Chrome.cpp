@@ -18,20 +18,23 @@ namespace NebrikShared {
 
 void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& environment)
 {
-    m_popUpContextMenu = environment.popUpContextMenu;
     if (!m_window || !environment.makeControlsOverlay)
         return;
     std::unique_ptr<PinnedImageControlsOverlay> overlay = environment.makeControlsOverlay(*this);
     if (!overlay)
         return;
-    Q_ASSERT(m_scheduler);
-    m_chrome = std::make_unique<PinnedStickerChrome>(
-        std::move(overlay), *m_session, *m_scheduler,
-        PinnedStickerChrome::Sticker{
-            .hasWindow = [this] { return m_window != nullptr; },
-            .pointerLocation = [this] { return m_screens ? m_screens->pointerLocation() : QPointF(-1.0e9, -1.0e9); },
-            .isEditing = [this] { return isEditing(); },
-        });
+    Q_ASSERT(m_environment.scheduler);
+    m_chrome = std::make_unique<PinnedStickerChrome>(std::move(overlay), *m_session, *m_environment.scheduler,
+                                                     PinnedStickerChrome::Sticker{
+                                                         .hasWindow = [this] { return m_window != nullptr; },
+                                                         .pointerLocation =
+                                                             [this] {
+                                                                 return m_environment.screens
+                                                                            ? m_environment.screens->pointerLocation()
+                                                                            : QPointF(-1.0e9, -1.0e9);
+                                                             },
+                                                         .isEditing = [this] { return isEditing(); },
+                                                     });
 }
 
 PinnedImageControlsOverlay* PinnedImageWindowController::controlsOverlay() const
@@ -67,7 +70,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
         .imageTextSelectionSupported = isImage && readsImageText(),
-        .translationAvailable = m_translation && m_translation->isAvailable(),
+        .translationAvailable = m_environment.translation && m_environment.translation->isAvailable(),
         .annotationEditorAvailable = true,
         .isEditingText = m_session->isEditingText(),
         .isSelectingImageText = m_session->isSelectingImageText(),
@@ -79,7 +82,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
 
 void PinnedImageWindowController::showContextMenu(const QPoint& globalPosition)
 {
-    if (!m_window || !m_popUpContextMenu)
+    if (!m_window || !m_environment.popUpContextMenu)
         return;
     // The menu always offers to start editing or selecting, never to finish.
     if (m_session->isEditingText())
@@ -97,14 +100,14 @@ void PinnedImageWindowController::showContextMenu(const QPoint& globalPosition)
                                                       delete actions;
                                                   });
     const QPointer<PinnedImageWindowController> self(this);
-    const PinnedContextMenuChoice chosen = m_popUpContextMenu(items, *extras, globalPosition);
+    const PinnedContextMenuChoice chosen = m_environment.popUpContextMenu(items, *extras, globalPosition);
     if (!self)
         return;
     // The menu ran inside the press that opened it, on a content view that the
     // choice may replace (editing, translating, a note shown as code): the
     // choice runs on the next turn of the event loop, once that press is over.
     if (chosen.item || chosen.extra)
-        m_scheduler->after(0, [self, chosen, extras] {
+        m_environment.scheduler->after(0, [self, chosen, extras] {
             if (chosen.extra)
                 chosen.extra->trigger();
             else if (self)

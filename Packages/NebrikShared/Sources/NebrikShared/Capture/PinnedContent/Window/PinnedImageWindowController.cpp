@@ -24,10 +24,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
                                                          const QWindow* sourceWindow,
                                                          std::optional<QRectF> preferredFrame, Callbacks callbacks,
                                                          const PinnedStickerEnvironment& environment)
-    : m_id(id)
-    , m_payload(std::move(payload))
-    , m_callbacks(std::move(callbacks))
-    , m_showsPassively(environment.showsPassively)
+    : m_id(id), m_payload(std::move(payload)), m_callbacks(std::move(callbacks)), m_environment(environment)
 {
     m_showsShadow = PinnedStickerPreferences::showsShadow(*environment.defaults);
     // An image that brings its own drop shadow gets no second one from its window.
@@ -44,16 +41,8 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
 
     // Every sticker's chrome, zoom display and content views run on it.
     Q_ASSERT(environment.scheduler);
-    m_scheduler = environment.scheduler;
-    m_windowStack = environment.windowStack;
-    m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
-    m_screens = environment.screens;
-    m_pasteboard = environment.pasteboard;
-    m_savePanel = environment.savePanel;
-    m_pinches = environment.pinches;
-    m_analyzer = environment.analyzer;
-    m_defaults = environment.defaults;
-    m_translation = environment.translation;
+    m_session =
+        new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_environment.scheduler, this);
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
@@ -88,7 +77,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
 
     makeEditing(environment);
     m_keys = std::make_unique<PinnedStickerKeys>(
-        m_payload, *m_session, m_pasteboard,
+        m_payload, *m_session, m_environment.pasteboard,
         PinnedStickerKeys::Sticker{
             .isKeyWindow = [this] { return m_window && m_window->isKeyWindow(); },
             .editorKey = [this](const PinnedStickerKeyPress& press) { return m_editing->key(press); },
@@ -106,7 +95,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         });
 
     m_wheel = std::make_unique<PinnedStickerWheel>(
-        m_payload, *m_session, m_pinches, *this,
+        m_payload, *m_session, m_environment.pinches, *this,
         PinnedStickerWheel::Sticker{
             .hasWindow = [this] { return m_window != nullptr; },
             .isEditing = [this] { return isEditing(); },

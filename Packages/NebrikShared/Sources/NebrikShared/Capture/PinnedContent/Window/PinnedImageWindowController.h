@@ -85,7 +85,7 @@ public:
     PinnedStickerWindow* window() const { return m_window.get(); }
     bool showsShadow() const { return m_showsShadow; }
     // Whether it was made to be shown without key focus (see PinnedStickerEnvironment).
-    bool showsPassively() const { return m_showsPassively; }
+    bool showsPassively() const { return m_environment.showsPassively; }
     const Callbacks& callbacks() const { return m_callbacks; }
 
     // Orders the window in: as key window when allowed, else without key focus
@@ -192,9 +192,9 @@ public:
     // Whether the environment's analyser can read the text of pictures.
     bool readsImageText() const;
     // The environment's scheduler, for the sticker's chrome.
-    Platform::Scheduler* scheduler() const { return m_scheduler; }
+    Platform::Scheduler* scheduler() const { return m_environment.scheduler; }
     // The environment's stacking order, for the sticker's windows.
-    Platform::WindowStack* windowStack() const { return m_windowStack; }
+    Platform::WindowStack* windowStack() const { return m_environment.windowStack; }
     // A video sticker's playback, owned by its content view.
     MediaPlayback* videoPlayback() const { return m_videoPlayback; }
     // The context menu's items for the sticker as it is now.
@@ -219,26 +219,18 @@ private:
     QUuid m_id;
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;
+    // What the maker handed in: the desktop's services, how new windows and
+    // chrome are made, the context menu and translation.
+    PinnedStickerEnvironment m_environment;
     bool m_showsShadow = true;
-    bool m_showsPassively = false;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerKeys> m_keys;
     std::unique_ptr<PinnedStickerPixels> m_pixels;
     std::unique_ptr<PinnedStickerWheel> m_wheel;
     std::unique_ptr<PinnedStickerEditing> m_editing;
     std::unique_ptr<PinnedStickerWindow> m_window;
-    Platform::ScreenList* m_screens = nullptr;
-    Platform::Pasteboard* m_pasteboard = nullptr;
-    Platform::SavePanel* m_savePanel = nullptr;
-    PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
-    ImageAnalyzing* m_analyzer = nullptr;
-    Platform::Scheduler* m_scheduler = nullptr;
-    Platform::WindowStack* m_windowStack = nullptr;
     QPointer<MediaPlayback> m_videoPlayback;
     std::unique_ptr<PinnedStickerChrome> m_chrome;
-    PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
-    Platform::UserDefaults* m_defaults = nullptr;
-    std::shared_ptr<const PinnedStickerTranslation> m_translation;
     std::function<void(PinnedImageContextMenu::Action)> m_wantsPicture;
 };
 

@@ -173,7 +173,7 @@ QWidget* PinnedImagePanel::takeContentView()
 
 void PinnedImagePanel::makeKeyAndOrderFront(quint32 userTime)
 {
-    if (m_syncPending || !isVisible()) {
+    if (m_following == Following::syncPending || !isVisible()) {
         // Shown on the next turn: the request waits for it.
         m_pendingKey = userTime;
         return;
@@ -186,7 +186,7 @@ void PinnedImagePanel::makeKeyAndOrderFront(quint32 userTime)
 void PinnedImagePanel::orderFront()
 {
     // A window that is about to be shown comes up on top anyway.
-    if (!m_syncPending && isVisible())
+    if (m_following != Following::syncPending && isVisible())
         m_floating->raise();
 }
 
@@ -219,9 +219,9 @@ double PinnedImagePanel::backingScaleFactor() const
 
 void PinnedImagePanel::close()
 {
-    if (m_closed)
+    if (m_following == Following::closed)
         return;
-    m_closed = true;
+    m_following = Following::closed;
     m_shadow->close();
     hide();
     // The owner may release this panel from here on, once this call returns.
@@ -237,7 +237,7 @@ QWindow* PinnedImagePanel::nativeWindow() const
 bool PinnedImagePanel::awaitsFirstPaint() const
 {
     // Exposed: the first drawing happened as the window manager showed it.
-    if (m_closed || !m_session || !m_session->isVisible())
+    if (m_following == Following::closed || !m_session || !m_session->isVisible())
         return false;
     const QWindow* window = windowHandle();
     return !window || !window->isExposed();
@@ -250,16 +250,19 @@ void PinnedImagePanel::keyFocusGateChanged()
 
 void PinnedImagePanel::scheduleSync()
 {
-    if (m_syncPending)
+    // A closed panel follows nothing any more.
+    if (m_following != Following::inStep)
         return;
-    m_syncPending = true;
+    m_following = Following::syncPending;
     Platform::MainThread::post(this, [this] { sync(); });
 }
 
 void PinnedImagePanel::sync()
 {
-    m_syncPending = false;
-    if (!m_session || m_closed)
+    if (m_following == Following::closed)
+        return;
+    m_following = Following::inStep;
+    if (!m_session)
         return;
     applyFrame();
     if (!m_session->isVisible()) {

@@ -93,10 +93,13 @@ private:
     PinnedStickerShadow* m_shadow = nullptr;
     QPointer<QWidget> m_content;
     int m_level = stickerLevel;
+    // Where the panel is in following its session: in step, with a turn of
+    // the event loop asked for, or closed for good.
+    enum class Following { inStep, syncPending, closed };
+    Following m_following = Following::inStep;
     bool m_hasShadow = false;
-    bool m_closed = false;
+    // Our own setGeometry is running: its move and resize are no news.
     bool m_applyingFrame = false;
-    bool m_syncPending = false;
     bool m_passesClicks = false;
     QWidget* m_zoomDisplay = nullptr;
     QMetaObject::Connection m_zoomHUDShown;

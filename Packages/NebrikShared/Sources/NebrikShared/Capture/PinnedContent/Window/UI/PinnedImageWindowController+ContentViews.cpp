@@ -113,9 +113,9 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
                                              }};
         // A video shows its first frame until playback arrives.
         auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
-                                         sessionController(), *m_scheduler, std::move(callbacks));
-        view->setImageAnalyzer(m_analyzer);
-        view->setPasteboard(m_pasteboard);
+                                         sessionController(), *m_environment.scheduler, std::move(callbacks));
+        view->setImageAnalyzer(m_environment.analyzer);
+        view->setPasteboard(m_environment.pasteboard);
         connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
@@ -129,7 +129,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
         connect(this, &PinnedImageWindowController::showsShadowChanged, view,
                 [view](bool shows) { view->setShadowVisible(shows); });
         if (image.videoPath) {
-            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController(), *m_scheduler);
+            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController(), *m_environment.scheduler);
             m_videoPlayback = &video->playback();
             return video;
         }
@@ -137,20 +137,22 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)
-        return new PinnedTextView(sessionController(), *m_scheduler, callbacks);
+        return new PinnedTextView(sessionController(), *m_environment.scheduler, callbacks);
     if (const auto* audio = payload.get<PinnedAudioPayload>())
-        return new PinnedAudioView(*audio, sessionController(), *m_scheduler, callbacks);
+        return new PinnedAudioView(*audio, sessionController(), *m_environment.scheduler, callbacks);
     if (const auto* link = payload.get<PinnedLinkPayload>())
-        return new PinnedLinkView(*link, sessionController(), *m_scheduler, callbacks);
+        return new PinnedLinkView(*link, sessionController(), *m_environment.scheduler, callbacks);
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
-        return new PinnedPDFView(*pdf, sessionController(), *m_scheduler, callbacks);
+        return new PinnedPDFView(*pdf, sessionController(), *m_environment.scheduler, callbacks);
     // A document that cannot be shown itself gets the card below.
     if (const auto* document = payload.get<PinnedDocumentPayload>())
         if (QWidget* content = PinnedDocumentView::makeContent(document->path))
-            return new PinnedDocumentView(document->path, content, sessionController(), *m_scheduler, callbacks);
+            return new PinnedDocumentView(document->path, content, sessionController(), *m_environment.scheduler,
+                                          callbacks);
     const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
     if (const auto* colors = payload.get<PinnedColorPayload>())
-        return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, m_pasteboard, cardCallbacks);
+        return new PinnedColorView(colors->colors, sessionController(), *m_environment.scheduler,
+                                   m_environment.pasteboard, cardCallbacks);
     if (payload.kind() == PinnedContentPayload::Kind::file)
         return new PinnedFileView(payload.get<PinnedFilePayload>()->path, sessionController(), cardCallbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);

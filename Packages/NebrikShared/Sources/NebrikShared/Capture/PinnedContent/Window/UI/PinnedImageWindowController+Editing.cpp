@@ -19,7 +19,7 @@ bool PinnedImageWindowController::beginAnnotating(std::function<void(const Annot
 
 bool PinnedImageWindowController::allowsTranslation() const
 {
-    return m_payload.allowsAnnotationEditing() && m_translation && m_translation->isAvailable();
+    return m_payload.allowsAnnotationEditing() && m_environment.translation && m_environment.translation->isAvailable();
 }
 
 void PinnedImageWindowController::translatePinnedImage()

@@ -1,0 +1,48 @@
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerScreenPlace.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "Platform/Geometry/ScreenList.h"
+
+namespace NebrikShared {
+
+double PinnedStickerScreenPlace::backingScale() const
+{
+    return m_window ? m_window->backingScaleFactor() : 2.0;
+}
+
+double PinnedStickerScreenPlace::maxWindowLength() const
+{
+    return maxDevicePixels / backingScale();
+}
+
+std::optional<QRectF> PinnedStickerScreenPlace::screenFrame(QPointF point) const
+{
+    if (!m_screens)
+        return std::nullopt;
+    const auto screens = m_screens->screens();
+    for (const Platform::ScreenInfo& screen : screens)
+        if (Platform::rectContains(screen.frame, point))
+            return screen.frame;
+    if (m_window)
+        if (const auto index = m_screens->screenIndexOf(m_window->nativeWindow());
+            index && *index >= 0 && *index < screens.size())
+            return screens[*index].frame;
+    return std::nullopt;
+}
+
+std::optional<QRectF> PinnedStickerScreenPlace::visibleFrameAround(QPointF point) const
+{
+    if (!m_screens)
+        return std::nullopt;
+    for (const Platform::ScreenInfo& screen : m_screens->screens())
+        if (Platform::rectContains(screen.frame, point))
+            return screen.visibleFrame;
+    return std::nullopt;
+}
+
+QPointF PinnedStickerScreenPlace::pointerLocation() const
+{
+    return m_screens ? m_screens->pointerLocation() : QPointF();
+}
+
+}  // namespace NebrikShared
