@@ -178,7 +178,7 @@ void PresentationController::redo()
 void PresentationController::clearAll()
 {
     for (PresentationSurfacePort* surface : orderedSurfaces())
-        surface->canvas().clear();
+        surface->canvas().commands().clear();
     applyTool(m_savedTool == LiveAnnotationTool::eraser ? m_previousSavedTool : m_savedTool);
     refreshInkFlag();
 }
@@ -415,7 +415,7 @@ void PresentationController::toolbarMenuAction(const LiveContextMenuAction& acti
         case Kind::sendToBack:
         case Kind::deleteSelection:
         case Kind::deselect:
-            canvas->perform(action);
+            canvas->commands().perform(action);
             refreshInkFlag();
             break;
         default: performMenuAction(action); break;

@@ -123,7 +123,7 @@ bool PresentationController::isHeld(quint64 flags) const
 void PresentationController::finishGestures()
 {
     for (PresentationSurfacePort* surface : orderedSurfaces())
-        if (surface->canvas().isInGesture())
+        if (surface->canvas().pointer().isInGesture())
             surface->canvas().endStroke();
 }
 
@@ -147,8 +147,9 @@ void PresentationController::flagsChanged(const Platform::KeyboardEvent& event)
     const Qt::KeyboardModifiers modifiers = RecordingDrawingKeys::programModifiers(event.modifierFlags);
     // Shift constrains and Alt centres a shape being dragged out, at once.
     for (PresentationSurfacePort* surface : orderedSurfaces())
-        if (surface->canvas().isInGesture())
-            surface->canvas().updateDraftModifiers(Keys::isShiftHeld(modifiers), Keys::isOptionHeld(modifiers));
+        if (surface->canvas().pointer().isInGesture())
+            surface->canvas().pointer().updateDraftModifiers(Keys::isShiftHeld(modifiers),
+                                                             Keys::isOptionHeld(modifiers));
     if (!drawModifier || menuIsOpen())
         return;
     const quint64 flags = event.modifierFlags & RecordingDrawingKeys::deviceIndependentMask;
@@ -236,7 +237,7 @@ bool PresentationController::keyDown(const Platform::KeyboardEvent& event, const
         switch (command.kind) {
         case Kind::undo: canvas->undo(); break;
         case Kind::redo: canvas->redo(); break;
-        case Kind::clear: canvas->clear(); break;
+        case Kind::clear: canvas->commands().clear(); break;
         case Kind::selectAll: canvas->selectAllElements(); break;
         case Kind::duplicate: canvas->duplicateSelection(); break;
         case Kind::copy: handled = (*pointed)->copySelection(false); break;
