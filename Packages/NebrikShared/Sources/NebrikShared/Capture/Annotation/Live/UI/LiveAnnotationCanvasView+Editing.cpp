@@ -30,7 +30,7 @@ void LiveAnnotationCanvasView::wireField()
 {
     m_fieldEditor = std::make_unique<LiveTextFieldEditor>(m_logic);
     m_fieldLogic = std::make_unique<AnnotationCanvasLogic>(*m_fieldEditor);
-    m_fieldLogic->setViewSize(QSizeF(size()));
+    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
     m_field = std::make_unique<InlineTextField>(*m_fieldEditor, *m_fieldLogic, m_logic.clock());
     m_field->textPlaceholder = QStringLiteral("\u2026");
     QPointer<LiveAnnotationCanvasView> self(this);

@@ -97,7 +97,7 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
 void LiveAnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
     m_logic.resizeCanvas(QSizeF(size()));
-    m_fieldLogic->setViewSize(QSizeF(size()));
+    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
     m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }
