@@ -64,7 +64,7 @@ void PresentationController::redo()
 void PresentationController::clearAll()
 {
     for (PresentationSurfacePort* surface : orderedSurfaces())
-        surface->canvas().clear();
+        surface->canvas().commands().clear();
     applyTool(m_tools.afterClearing());
     refreshInkFlag();
 }

@@ -154,8 +154,9 @@ void PresentationKeyboard::flagsChanged(const Platform::KeyboardEvent& event)
     const Qt::KeyboardModifiers modifiers = RecordingDrawingKeys::programModifiers(event.modifierFlags);
     // Shift constrains and Alt centres a shape being dragged out, at once.
     for (PresentationSurfacePort* surface : m_surfaces.ordered())
-        if (surface->canvas().isInGesture())
-            surface->canvas().updateDraftModifiers(Keys::isShiftHeld(modifiers), Keys::isOptionHeld(modifiers));
+        if (surface->canvas().pointer().isInGesture())
+            surface->canvas().pointer().updateDraftModifiers(Keys::isShiftHeld(modifiers),
+                                                             Keys::isOptionHeld(modifiers));
     const std::optional<quint64> drawModifier = m_controller.drawModifier;
     if (!drawModifier || menuIsOpen())
         return;
@@ -245,7 +246,7 @@ bool PresentationKeyboard::keyDown(const Platform::KeyboardEvent& event, const Q
         switch (command.kind) {
         case Kind::undo: canvas->undo(); break;
         case Kind::redo: canvas->redo(); break;
-        case Kind::clear: canvas->clear(); break;
+        case Kind::clear: canvas->commands().clear(); break;
         case Kind::selectAll: canvas->selectAllElements(); break;
         case Kind::duplicate: canvas->duplicateSelection(); break;
         case Kind::copy: handled = (*pointed)->copySelection(false); break;

@@ -185,7 +185,7 @@ void PresentationMenus::toolbarMenuAction(const LiveContextMenuAction& action)
         case Kind::sendToBack:
         case Kind::deleteSelection:
         case Kind::deselect:
-            canvas->perform(action);
+            canvas->commands().perform(action);
             m_controller.refreshInkFlag();
             break;
         default: performMenuAction(action); break;

@@ -235,7 +235,7 @@ void PresentationSurfaceSet::showFrames(bool visible)
 void PresentationSurfaceSet::finishGestures()
 {
     for (const auto& [id, surface] : m_surfaces)
-        if (surface->canvas().isInGesture())
+        if (surface->canvas().pointer().isInGesture())
             surface->canvas().endStroke();
 }
 

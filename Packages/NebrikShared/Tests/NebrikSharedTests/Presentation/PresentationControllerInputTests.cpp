@@ -188,7 +188,7 @@ TEST(PresentationInput, HoldingTheDrawModifierDrawsUntilItsRelease)
     rig.controller.flagsChanged(flagsAt(0, 3));
     EXPECT_EQ(rig.controller.mode(), Mode::passthrough);
     EXPECT_EQ(rig.surface(1)->ignored, Qt::KeyboardModifiers());
-    EXPECT_FALSE(canvas.isInGesture());
+    EXPECT_FALSE(canvas.pointer().isInGesture());
     EXPECT_EQ(canvas.document().elements.size(), 1);
 
     // Held in annotate changes nothing, nor does a slow release.

@@ -190,10 +190,10 @@ TEST(PresentationController, PassthroughMidDragClearsTheSelectionThenCommitsTheS
     ASSERT_TRUE(canvas.hasSelection());
     canvas.press({10, 10}, 1, {});
     canvas.drag({200, 120}, {});
-    ASSERT_TRUE(canvas.isInGesture());
+    ASSERT_TRUE(canvas.pointer().isInGesture());
     rig.controller.setMode(Mode::passthrough);
     EXPECT_FALSE(canvas.hasSelection());
-    EXPECT_FALSE(canvas.isInGesture());
+    EXPECT_FALSE(canvas.pointer().isInGesture());
     EXPECT_EQ(canvas.document().elements.size(), 2);
     EXPECT_FALSE(canvas.drawingEnabled);
     EXPECT_FALSE(rig.surface(1)->takesPointer);

@@ -12,23 +12,25 @@ using namespace NebrikAnnotation;
 
 AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
     : m_editor(editor)
+    , m_mapping(editor)
     , m_wheel(editor, {
                           .hovered = [this] { return m_hoveredID; },
                           .overLeader =
                               [this](const QUuid& id, QPointF view) {
                                   const std::optional<AnnotationElement> found = element(id);
-                                  return found && HitTesting::isOverLeader(*found, imagePoint(view), hitTolerance);
+                                  return found && HitTesting::isOverLeader(*found, m_mapping.imagePoint(view),
+                                                                           AnnotationCanvasPointer::hitTolerance);
                               },
-                          .fieldOpen = [this] { return m_inlineOpen; },
+                          .fieldOpen = [this] { return m_inline.open; },
                           .fieldResized =
                               [this](double fontSize) {
-                                  if (m_inlineKind == InlineKind::stepBadge)
-                                      m_inlineBadgeRadius = fontSize;
+                                  if (m_inline.kind == InlineKind::stepBadge)
+                                      m_inline.badgeRadius = fontSize;
                               },
                           .penCursor = [this] { return penCursor(); },
-                          .viewSize = [this] { return m_viewSize; },
-                          .zoomScale = [this] { return m_zoomScale; },
-                          .setZoomScale = [this](double scale) { setZoomScale(scale); },
+                          .viewSize = [this] { return m_mapping.viewSize(); },
+                          .zoomScale = [this] { return m_mapping.zoomScale(); },
+                          .setZoomScale = [this](double scale) { m_mapping.setZoomScale(scale); },
                       })
     , m_keys(editor, m_wheel, keyServices,
              {
@@ -45,8 +47,8 @@ AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
              })
     , m_pointer(editor,
                 {
-                    .imagePoint = [this](QPointF view) { return imagePoint(view); },
-                    .imageScale = [this] { return imageScale(); },
+                    .imagePoint = [this](QPointF view) { return m_mapping.imagePoint(view); },
+                    .imageScale = [this] { return m_mapping.imageScale(); },
                     .handleHit = [this](QPointF view) { return handleHit(view); },
                     .rotateZoneHit = [this](QPointF view) { return rotateZoneHit(view); },
                     .worldHandles = [this](const AnnotationElement& element) { return worldHandles(element); },
@@ -78,7 +80,7 @@ AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
                         },
                     .pathEditID = [this] { return m_pathEditID; },
                     .setPathEditID = [this](const std::optional<QUuid>& id) { m_pathEditID = id; },
-                    .badgeFieldOpening = [this](double radius) { m_inlineBadgeRadius = radius; },
+                    .badgeFieldOpening = [this](double radius) { m_inline.badgeRadius = radius; },
                     .field = [this] { return m_field; },
                 })
 {}

@@ -25,6 +25,7 @@ using Kind = AnnotationCanvasCursor::Kind;
 
 namespace {
 
+constexpr double hitTolerance = AnnotationCanvasPointer::hitTolerance;
 constexpr double selectedRectMargin = 12;
 constexpr double rotateZoneInner = 8;
 constexpr double rotateZoneOuter = 18;
@@ -84,72 +85,19 @@ double halfSize(Handle::Type type)
     }
 }
 
+bool isFinitePoint(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
 }  // namespace
 
 void AnnotationCanvasLogic::fieldOpened(InlineKind kind, std::optional<double> badgeRadius)
 {
-    m_inlineOpen = true;
-    m_inlineKind = kind;
+    m_inline.open = true;
+    m_inline.kind = kind;
     if (badgeRadius)
-        m_inlineBadgeRadius = *badgeRadius;
-}
-
-void AnnotationCanvasLogic::setZoomScale(double scale)
-{
-    if (std::isfinite(scale))
-        m_zoomScale = std::clamp(scale, 1.0, 6.0);
-}
-
-// --- Conversions ---
-
-QRectF AnnotationCanvasLogic::contentRect() const
-{
-    const QSizeF size = m_editor.document().pixelSize();
-    const double w = size.width(), h = size.height();
-    const double bw = m_viewSize.width(), bh = m_viewSize.height();
-    if (w > 0 && h > 0 && bw > 0 && bh > 0) {
-        const double s = std::min(bw / w, bh / h) * m_zoomScale;
-        return {(bw - w * s) * 0.5, (bh - h * s) * 0.5, w * s, h * s};
-    }
-    return {0, 0, bw, bh};
-}
-
-double AnnotationCanvasLogic::imageScale() const
-{
-    const double w = m_editor.document().pixelSize().width();
-    const double c = contentRect().width();
-    const double s = w >= 1 ? c / w : c;
-    return std::isfinite(s) ? std::max(s, 0.0001) : 0.0001;
-}
-
-QPointF AnnotationCanvasLogic::imagePoint(QPointF view) const
-{
-    const QRectF c = contentRect();
-    const double s = imageScale();
-    return {(view.x() - c.x()) / s, (view.y() - c.y()) / s};
-}
-
-QPointF AnnotationCanvasLogic::viewPoint(QPointF image) const
-{
-    const QRectF c = contentRect();
-    const double s = imageScale();
-    return {c.x() + image.x() * s, c.y() + image.y() * s};
-}
-
-QRectF AnnotationCanvasLogic::viewRect(const QRectF& image) const
-{
-    const QRectF r = image.normalized();
-    const QRectF c = contentRect();
-    const double s = imageScale();
-    return {c.x() + s * r.x(), c.y() + s * r.y(), s * r.width(), s * r.height()};
-}
-
-QRectF AnnotationCanvasLogic::imageRect(const QRectF& view) const
-{
-    const QRectF r = view.normalized();
-    const QRectF c = contentRect();
-    const double s = imageScale();
-    return {(r.x() - c.x()) / s, (r.y() - c.y()) / s, r.width() / s, r.height() / s};
+        m_inline.badgeRadius = *badgeRadius;
 }
 
 // --- Elements ---
@@ -231,7 +179,7 @@ std::optional<Handle> AnnotationCanvasLogic::handleHit(QPointF view) const
             if (lensDrag || !(m_selectedRectHovered || hot))
                 continue;
         }
-        const QPointF at = viewPoint(placed.point);
+        const QPointF at = m_mapping.viewPoint(placed.point);
         const double half = halfSize(type);
         if (std::abs(view.x() - at.x()) <= half && std::abs(view.y() - at.y()) <= half)
             return placed.handle;
@@ -248,7 +196,7 @@ double AnnotationCanvasLogic::outwardViewDegrees(RectHandle corner, const Annota
 
 std::optional<RectHandle> AnnotationCanvasLogic::rotateZoneHit(QPointF view) const
 {
-    if (m_inlineOpen || m_editor.allSelectedIDs().size() != 1)
+    if (m_inline.open || m_editor.allSelectedIDs().size() != 1)
         return std::nullopt;
     const std::optional<AnnotationElement> selected = selectedElement();
     if (!selected || !rotateZoneEligible(selected->kind))
@@ -265,7 +213,7 @@ std::optional<RectHandle> AnnotationCanvasLogic::rotateZoneHit(QPointF view) con
         return std::nullopt;
     for (RectHandle corner :
          {RectHandle::topLeft, RectHandle::topRight, RectHandle::bottomRight, RectHandle::bottomLeft}) {
-        const QPointF w = viewPoint(ElementRotation::toWorld(cornerOf(box, corner), *selected));
+        const QPointF w = m_mapping.viewPoint(ElementRotation::toWorld(cornerOf(box, corner), *selected));
         const QPointF d = view - w;
         const double length = std::hypot(d.x(), d.y());
         const QPointF out = outwardImageDirection(corner, *selected);
@@ -304,7 +252,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
                                                                        bool hostClaims)
 {
     HoverResult result;
-    if (m_inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inline.open || m_editor.ocrMode() || !isFinitePoint(view))
         return result;
     if (m_editor.spacePanActive()) {
         result.cursor = AnnotationCanvasCursor::of(Kind::openHand);
@@ -315,10 +263,10 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
     const AnnotationDocument& document = m_editor.document();
     if (m_cropRegionMode && document.cropRect) {
         // The host's crop chrome owns the cursor over its handles.
-        if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
+        if (RegionSelectionChrome::handleHit(m_mapping.viewRect(*document.cropRect), view, 10, 20, std::nullopt))
             return result;
     }
-    const QPointF image = imagePoint(view);
+    const QPointF image = m_mapping.imagePoint(view);
     result.needsRedraw |= updateSelectedRectHover(image);
     const std::optional<Handle> handle = m_editor.selectedID() ? handleHit(view) : std::nullopt;
     if (handle != m_hoveredHandle) {
@@ -344,19 +292,19 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
 std::optional<AnnotationCanvasCursor>
 AnnotationCanvasLogic::modifiersChanged(QPointF view, Qt::KeyboardModifiers modifiers, bool hostClaims) const
 {
-    if (m_inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inline.open || m_editor.ocrMode() || !isFinitePoint(view))
         return std::nullopt;
-    if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || hostClaims)
+    if (!QRectF(QPointF(0, 0), m_mapping.viewSize()).contains(view) || hostClaims)
         return std::nullopt;
     const AnnotationDocument& document = m_editor.document();
     if (m_cropRegionMode && document.cropRect) {
-        if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
+        if (RegionSelectionChrome::handleHit(m_mapping.viewRect(*document.cropRect), view, 10, 20, std::nullopt))
             return std::nullopt;
     }
     // The rotation cursor already shown stays.
     if (!m_hoveredHandle && m_editor.selectedID() && rotateZoneHit(view))
         return std::nullopt;
-    return chooseCursor(m_hoveredID.has_value(), m_hoveredHandle, modifiers, imagePoint(view));
+    return chooseCursor(m_hoveredID.has_value(), m_hoveredHandle, modifiers, m_mapping.imagePoint(view));
 }
 
 AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerExited()
@@ -384,8 +332,9 @@ AnnotationCanvasCursor AnnotationCanvasLogic::watermarkDialCursor() const
                 continue;
             const QSizeF size = m_editor.document().pixelSize();
             const QSizeF offset = selected->style.watermarkOffset;
-            const QPointF center = viewPoint({size.width() / 2 + offset.width(), size.height() / 2 + offset.height()});
-            const QPointF dial = viewPoint(placed.point);
+            const QPointF center =
+                m_mapping.viewPoint({size.width() / 2 + offset.width(), size.height() / 2 + offset.height()});
+            const QPointF dial = m_mapping.viewPoint(placed.point);
             const double degrees = std::atan2(-(dial.y() - center.y()), dial.x() - center.x()) * 180 / std::numbers::pi;
             return {Kind::rotation, AnnotationCanvasCursorKeys::rotationKey(degrees), {}, {}};
         }
@@ -445,7 +394,7 @@ AnnotationCanvasCursor AnnotationCanvasLogic::chooseCursor(bool overElement, con
 
 AnnotationCanvasCursor AnnotationCanvasLogic::penCursor() const
 {
-    const double diameter = std::max(m_editor.lineWidth() * imageScale(), 4.0);
+    const double diameter = std::max(m_editor.lineWidth() * m_mapping.imageScale(), 4.0);
     return {Kind::pen, AnnotationCanvasCursorKeys::penDiameter(diameter), m_editor.strokeColor(), {}};
 }
 
@@ -458,7 +407,7 @@ AnnotationCanvasCursor AnnotationCanvasLogic::toolCursor() const
     case AnnotationTool::text:
     case AnnotationTool::watermark: return AnnotationCanvasCursor::of(Kind::iBeam);
     case AnnotationTool::stepBadge: {
-        const double diameter = 2 * std::max(m_editor.currentStyle().fontSize, 12.0) * imageScale();
+        const double diameter = 2 * std::max(m_editor.currentStyle().fontSize, 12.0) * m_mapping.imageScale();
         return {Kind::badge, AnnotationCanvasCursorKeys::badgeDiameter(diameter), m_editor.strokeColor(),
                 AnnotationCanvasCursorKeys::badgeFirstLine(m_editor.nextStepLabel())};
     }
@@ -483,7 +432,7 @@ double AnnotationCanvasLogic::dirtyPad(const AnnotationElement& element) const
     double chrome = handleChromePad;
     if (element.kind.is(AnnotationKindCase::magnifier))
         chrome += lensChromePad;
-    return reach * imageScale() + chrome;
+    return reach * m_mapping.imageScale() + chrome;
 }
 
 std::optional<QRectF> AnnotationCanvasLogic::interactionDirtyRect() const
@@ -495,7 +444,7 @@ std::optional<QRectF> AnnotationCanvasLogic::interactionDirtyRect() const
         ids.insert(*draft);
     std::optional<QRectF> result;
     if (const std::optional<QRectF> marquee = m_editor.marqueeRect())
-        result = viewRect(*marquee).adjusted(-2, -2, 2, 2);
+        result = m_mapping.viewRect(*marquee).adjusted(-2, -2, 2, 2);
     if (!result && ids.isEmpty())
         return std::nullopt;
     const AnnotationDocument& document = m_editor.document();
@@ -517,7 +466,7 @@ std::optional<QRectF> AnnotationCanvasLogic::interactionDirtyRect() const
         if (!painted.isNull())
             box = box.united(painted);
         const double pad = dirtyPad(element);
-        const QRectF v = viewRect(box).adjusted(-pad, -pad, pad, pad);
+        const QRectF v = m_mapping.viewRect(box).adjusted(-pad, -pad, pad, pad);
         if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.width()) || !std::isfinite(v.height()))
             return std::nullopt;
         result = result ? result->united(v) : v;

@@ -6,9 +6,8 @@
 // paints what this says; tests drive it with points and modifiers. The
 // in-place field the presses open is an InlineTextField the widget owns.
 //
-// View space is the widget's: origin top left, y down. A 400 × 300 document in
-// an 800 × 800 view gives contentRect (0, 100, 800, 600): image (0, 0) is view
-// (0, 100). "Below the pointer" means a larger y. Cursor keys and the rotation
+// View space is the widget's: origin top left, y down (see
+// AnnotationCanvasViewMapping). "Below the pointer" means a larger y. Cursor keys and the rotation
 // cursor's direction keep the drawing convention (counter-clockwise, y up).
 //
 // Every number that comes from a document or an event is checked before it is
@@ -18,6 +17,7 @@
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasGesture.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasKeys.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasPointer.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasViewMapping.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasWheel.h"
 
 #include "NebrikAnnotation/AnnotationElement.h"
@@ -52,12 +52,12 @@ public:
     void setInlineField(InlineTextField* field) { m_field = field; }
     InlineTextField* inlineField() const { return m_field; }
 
+    // --- The view: its size, the zoom, and the mapping between image pixels
+    // and view points (AnnotationCanvasViewMapping) ---
+    AnnotationCanvasViewMapping& mapping() { return m_mapping; }
+    const AnnotationCanvasViewMapping& mapping() const { return m_mapping; }
+
     // --- Fields the widget and the gesture code set ---
-    void setViewSize(QSizeF size) { m_viewSize = size; }
-    QSizeF viewSize() const { return m_viewSize; }
-    double zoomScale() const { return m_zoomScale; }
-    // Kept within 1…6; a value that is not finite leaves it unchanged.
-    void setZoomScale(double scale);
     // The host's crop chrome is up: its handles own the cursor.
     bool isCropRegionMode() const { return m_cropRegionMode; }
     void setCropRegionMode(bool on) { m_cropRegionMode = on; }
@@ -94,25 +94,17 @@ public:
 
     // --- The in-place field, as it tells ---
     // A field is open (text, watermark or badge label typed in place).
-    bool inlineOpen() const { return m_inlineOpen; }
-    InlineKind inlineKind() const { return m_inlineKind; }
-    double inlineBadgeRadius() const { return m_inlineBadgeRadius; }
+    bool inlineOpen() const { return m_inline.open; }
+    InlineKind inlineKind() const { return m_inline.kind; }
+    double inlineBadgeRadius() const { return m_inline.badgeRadius; }
     // A badge label's field takes the badge's radius with it.
     void fieldOpened(InlineKind kind, std::optional<double> badgeRadius = std::nullopt);
-    void fieldClosed() { m_inlineOpen = false; }
+    void fieldClosed() { m_inline.open = false; }
 
     // --- Hover state ---
     std::optional<QUuid> hoveredID() const { return m_hoveredID; }
     std::optional<NebrikAnnotation::Handle> hoveredHandle() const { return m_hoveredHandle; }
     bool selectedRectHovered() const { return m_selectedRectHovered; }
-
-    // --- Conversions ---
-    QRectF contentRect() const;
-    double imageScale() const;
-    QPointF imagePoint(QPointF view) const;
-    QPointF viewPoint(QPointF image) const;
-    QRectF viewRect(const QRectF& image) const;
-    QRectF imageRect(const QRectF& view) const;
 
     // --- Hit zones ---
     // The element's handles in image pixels, turned with it.
@@ -194,12 +186,9 @@ public:
     KeyResult keyReleased(const KeyInput& key) { return m_keys.keyReleased(key); }
 
     // --- Drop ---
-    bool acceptsDrop(bool canImport) const { return !m_inlineOpen && !m_editor.ocrMode() && canImport; }
+    bool acceptsDrop(bool canImport) const { return !m_inline.open && !m_editor.ocrMode() && canImport; }
 
 private:
-    static constexpr double hitTolerance = AnnotationCanvasPointer::hitTolerance;
-    static bool isFinitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
     bool updateSelectedRectHover(QPointF image);
     bool insertionSpot(const NebrikAnnotation::AnnotationElement& element, QPointF image) const;
     AnnotationCanvasCursor watermarkDialCursor() const;
@@ -211,14 +200,17 @@ private:
     InlineTextField* m_field = nullptr;
     std::optional<QUuid> m_pathEditID;
     bool m_cropRegionMode = false;
-    QSizeF m_viewSize;
-    double m_zoomScale = 1.0;
+    AnnotationCanvasViewMapping m_mapping;
     std::optional<QUuid> m_hoveredID;
     std::optional<NebrikAnnotation::Handle> m_hoveredHandle;
     bool m_selectedRectHovered = false;
-    bool m_inlineOpen = false;
-    InlineKind m_inlineKind = InlineKind::text;
-    double m_inlineBadgeRadius = 0;
+    // The in-place field as it last told: open or not, its kind, and the
+    // radius a badge label's field keeps from its badge.
+    struct InlineState {
+        bool open = false;
+        InlineKind kind = InlineKind::text;
+        double badgeRadius = 0;
+    } m_inline;
     AnnotationCanvasWheel m_wheel;
     AnnotationCanvasKeys m_keys;
     AnnotationCanvasPointer m_pointer;

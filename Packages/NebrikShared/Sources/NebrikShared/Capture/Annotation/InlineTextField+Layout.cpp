@@ -77,7 +77,7 @@ std::optional<AnnotationStyle> InlineTextField::liveStyle() const
 
 double InlineTextField::fontSize() const
 {
-    const double scale = m_logic.imageScale();
+    const double scale = m_logic.mapping().imageScale();
     double size = m_requestedFontSize;
     if (m_kind == Kind::stepBadge) {
         const QString label = displayText();
@@ -112,8 +112,8 @@ QPointF InlineTextField::rotationCenter() const
 
 QTransform InlineTextField::imageToView() const
 {
-    const QRectF content = m_logic.contentRect();
-    const double scale = m_logic.imageScale();
+    const QRectF content = m_logic.mapping().contentRect();
+    const double scale = m_logic.mapping().imageScale();
     QTransform transform;
     transform.translate(content.x(), content.y());
     transform.scale(scale, scale);
@@ -196,7 +196,7 @@ bool InlineTextField::hitsTextBand(QPointF view) const
     if (!invertible)
         return false;
     const QPointF p = inverse.map(view);
-    const double scale = m_logic.imageScale();
+    const double scale = m_logic.mapping().imageScale();
     const QRectF box = textBox();
     const double lineHeight = AnnotationText::lineHeight(fontSize());
     QRectF band;
@@ -218,7 +218,7 @@ QRectF InlineTextField::viewBounds() const
     if (!m_open || m_lines.isEmpty())
         return {};
     const std::optional<AnnotationStyle> style = liveStyle();
-    const double scale = m_logic.imageScale();
+    const double scale = m_logic.mapping().imageScale();
     double reach = 2 / scale + fontSize() * 0.1;
     if (style && m_kind != Kind::stepBadge) {
         if (style->textOutline)
@@ -267,7 +267,7 @@ QRectF InlineTextField::caretImageRect(qsizetype index) const
         return {};
     const Line& line = m_lines[lineIndexOf(index)];
     const double size = fontSize();
-    const double width = caretViewWidth / m_logic.imageScale();
+    const double width = caretViewWidth / m_logic.mapping().imageScale();
     double x = xAt(line, index);
     if (m_display.isEmpty() && m_kind != Kind::text)
         x = m_anchor.x();
@@ -367,7 +367,7 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     const double size = fontSize();
     const double ascent = AnnotationText::ascent(size);
     const double descent = AnnotationText::descent(size);
-    const double scale = m_logic.imageScale();
+    const double scale = m_logic.mapping().imageScale();
     const std::optional<AnnotationStyle> live = liveStyle();
     const bool themed = live.has_value() && m_kind != Kind::stepBadge;
     QColor textColor = (themed ? live->strokeColor : m_color).toQColor();
@@ -382,7 +382,7 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     painter.setRenderHint(QPainter::Antialiasing);
     const QTransform outer = painter.transform();
     QTransform unturned;
-    unturned.translate(m_logic.contentRect().x(), m_logic.contentRect().y());
+    unturned.translate(m_logic.mapping().contentRect().x(), m_logic.mapping().contentRect().y());
     unturned.scale(scale, scale);
     unturned *= outer;
     painter.setTransform(transform, true);

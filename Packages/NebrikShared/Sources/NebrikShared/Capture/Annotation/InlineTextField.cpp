@@ -509,7 +509,7 @@ QVariant InlineTextField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont: {
         QFont font = AnnotationText::referenceFont(m_kind == Kind::stepBadge ? AnnotationText::Face::bold
                                                                              : AnnotationText::Face::regular);
-        font.setPixelSize(std::max(1, int(std::lround(fontSize() * m_logic.imageScale()))));
+        font.setPixelSize(std::max(1, int(std::lround(fontSize() * m_logic.mapping().imageScale()))));
         return font;
     }
     case Qt::ImCursorPosition: return inBlock;

@@ -144,7 +144,7 @@ TEST(AnnotationCanvasCursorTable, LeavingTheViewClearsHoverButNotALensDrag)
     editor.doc.base = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
     editor.doc.base.fill(Qt::white);
     AnnotationCanvasLogic logic(editor);
-    logic.setViewSize({400, 300});
+    logic.mapping().setViewSize({400, 300});
     const AnnotationElement lens = element(AnnotationKindCase::magnifier, Geometry::rect({100, 50, 200, 200}));
     editor.doc.elements.append(lens);
     editor.selected = lens.id;

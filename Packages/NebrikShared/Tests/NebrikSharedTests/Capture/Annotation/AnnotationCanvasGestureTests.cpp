@@ -53,7 +53,7 @@ struct Canvas {
         layout->addWidget(view);
         layout->addWidget(other);
         window.show();
-        view->logic().setViewSize(QSizeF(400, 300));
+        view->logic().mapping().setViewSize(QSizeF(400, 300));
         view->setFocus();
         editor.calls.clear();
     }
@@ -261,9 +261,9 @@ TEST(AnnotationCanvasGestures, RotationSnapsAndTheLensDialCountsViewPoints)
     // The dial: 36 view points to the right is one step of zoom, at any scale.
     c.editor.doc.elements[0].kind = AnnotationKindCase::magnifier;
     for (double viewScale : {1.0, 2.0}) {
-        logic.setZoomScale(viewScale);
+        logic.mapping().setZoomScale(viewScale);
         logic.beginGesture(AnnotationCanvasLogic::LensDialDrag{.startZoom = 4, .startImageX = 100});
-        logic.setDragImagePoint(QPointF(100 + 36 / logic.imageScale(), 150));
+        logic.setDragImagePoint(QPointF(100 + 36 / logic.mapping().imageScale(), 150));
         logic.performActiveDrag({});
         EXPECT_EQ(c.editor.last(), QStringLiteral("setLensZoom(5)")) << viewScale;
     }

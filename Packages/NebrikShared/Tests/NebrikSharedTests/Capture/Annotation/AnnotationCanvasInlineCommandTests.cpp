@@ -31,7 +31,7 @@ protected:
         adapter->onChange = [this] { view->controllerDidChange(); };
         // 1000 × 800 pixels shown at one point each.
         view->resize(1000, 800);
-        view->logic().setViewSize(QSizeF(1000, 800));
+        view->logic().mapping().setViewSize(QSizeF(1000, 800));
         view->show();
         view->setFocus();
         return *view;

@@ -25,7 +25,7 @@ struct Fixture {
     {
         editor.doc.base = QImage(image, QImage::Format_ARGB32_Premultiplied);
         editor.doc.base.fill(Qt::white);
-        logic.setViewSize(view);
+        logic.mapping().setViewSize(view);
     }
     QUuid add(AnnotationElement element)
     {
@@ -45,24 +45,24 @@ void expectPoint(QPointF actual, QPointF expected)
 TEST(AnnotationCanvasLogic, ContentRectFitsCentresAndZooms)
 {
     Fixture f;
-    EXPECT_EQ(f.logic.contentRect(), QRectF(0, 100, 800, 600));
-    EXPECT_DOUBLE_EQ(f.logic.imageScale(), 2);
-    expectPoint(f.logic.viewPoint({0, 0}), {0, 100});
-    expectPoint(f.logic.viewPoint({400, 300}), {800, 700});
+    EXPECT_EQ(f.logic.mapping().contentRect(), QRectF(0, 100, 800, 600));
+    EXPECT_DOUBLE_EQ(f.logic.mapping().imageScale(), 2);
+    expectPoint(f.logic.mapping().viewPoint({0, 0}), {0, 100});
+    expectPoint(f.logic.mapping().viewPoint({400, 300}), {800, 700});
     // Below the pointer is a larger y.
-    EXPECT_GT(f.logic.viewPoint({0, 10}).y(), f.logic.viewPoint({0, 0}).y());
+    EXPECT_GT(f.logic.mapping().viewPoint({0, 10}).y(), f.logic.mapping().viewPoint({0, 0}).y());
 
-    f.logic.setZoomScale(2);
-    EXPECT_EQ(f.logic.contentRect(), QRectF(-400, -200, 1600, 1200));
-    expectPoint(f.logic.imagePoint({400, 400}), {200, 150});
+    f.logic.mapping().setZoomScale(2);
+    EXPECT_EQ(f.logic.mapping().contentRect(), QRectF(-400, -200, 1600, 1200));
+    expectPoint(f.logic.mapping().imagePoint({400, 400}), {200, 150});
 
     // Zoom stays finite within 1…6.
     for (double bad :
          {0.0, -3.0, 100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        f.logic.setZoomScale(bad);
-        EXPECT_TRUE(std::isfinite(f.logic.zoomScale()));
-        EXPECT_GE(f.logic.zoomScale(), 1);
-        EXPECT_LE(f.logic.zoomScale(), 6);
+        f.logic.mapping().setZoomScale(bad);
+        EXPECT_TRUE(std::isfinite(f.logic.mapping().zoomScale()));
+        EXPECT_GE(f.logic.mapping().zoomScale(), 1);
+        EXPECT_LE(f.logic.mapping().zoomScale(), 6);
     }
 }
 
@@ -70,28 +70,28 @@ TEST(AnnotationCanvasLogic, ConversionsRoundTripAndStandardise)
 {
     for (double zoom : {1.0, 2.5, 6.0}) {
         Fixture f({1000, 300}, {640, 480});
-        f.logic.setZoomScale(zoom);
+        f.logic.mapping().setZoomScale(zoom);
         for (QPointF p : {QPointF(0, 0), QPointF(13.25, 290), QPointF(-50, 1200), QPointF(999.5, 0.5)}) {
-            const QPointF back = f.logic.imagePoint(f.logic.viewPoint(p));
+            const QPointF back = f.logic.mapping().imagePoint(f.logic.mapping().viewPoint(p));
             EXPECT_NEAR(back.x(), p.x(), 1e-9);
             EXPECT_NEAR(back.y(), p.y(), 1e-9);
         }
         const QRectF r(120, 40, -60, 90);  // negative width
-        const QRectF back = f.logic.imageRect(f.logic.viewRect(r));
+        const QRectF back = f.logic.mapping().imageRect(f.logic.mapping().viewRect(r));
         EXPECT_NEAR(back.x(), r.normalized().x(), 1e-9);
         EXPECT_NEAR(back.width(), r.normalized().width(), 1e-9);
         EXPECT_NEAR(back.height(), r.normalized().height(), 1e-9);
         // A view rectangle with a negative height is read standardised.
         const QRectF v(100, 300, 50, -80);
-        EXPECT_EQ(f.logic.imageRect(v), f.logic.imageRect(v.normalized()));
+        EXPECT_EQ(f.logic.mapping().imageRect(v), f.logic.mapping().imageRect(v.normalized()));
     }
     // An empty document or view: the view's bounds, and finite conversions.
     Fixture empty({0, 0}, {300, 200});
-    EXPECT_EQ(empty.logic.contentRect(), QRectF(0, 0, 300, 200));
-    EXPECT_TRUE(std::isfinite(empty.logic.imagePoint({10, 10}).x()));
+    EXPECT_EQ(empty.logic.mapping().contentRect(), QRectF(0, 0, 300, 200));
+    EXPECT_TRUE(std::isfinite(empty.logic.mapping().imagePoint({10, 10}).x()));
     Fixture noView({400, 300}, {0, 0});
-    EXPECT_GE(noView.logic.imageScale(), 0.0001);
-    EXPECT_TRUE(std::isfinite(noView.logic.imagePoint({10, 10}).y()));
+    EXPECT_GE(noView.logic.mapping().imageScale(), 0.0001);
+    EXPECT_TRUE(std::isfinite(noView.logic.mapping().imagePoint({10, 10}).y()));
 }
 
 TEST(AnnotationCanvasLogic, CursorKeysRoundAtBucketEdges)
@@ -169,10 +169,10 @@ TEST(AnnotationCanvasLogic, HandleBoxesAndLensEligibility)
         if (placed.handle.type == Handle::Type::lensPan)
             panPoint = placed.point;
     ASSERT_TRUE(panPoint);
-    const QPointF near = m.logic.viewPoint(*panPoint) + QPointF(10.5, -10.5);
+    const QPointF near = m.logic.mapping().viewPoint(*panPoint) + QPointF(10.5, -10.5);
     m.logic.pointerExited();
     EXPECT_NE(m.logic.handleHit(near), Handle::of(Handle::Type::lensPan));
-    m.logic.pointerMoved(m.logic.viewPoint(*panPoint), {});
+    m.logic.pointerMoved(m.logic.mapping().viewPoint(*panPoint), {});
     ASSERT_TRUE(m.logic.selectedRectHovered());
     EXPECT_EQ(m.logic.handleHit(near), Handle::of(Handle::Type::lensPan));
     EXPECT_NE(m.logic.handleHit(near + QPointF(1, 0)), Handle::of(Handle::Type::lensPan));
@@ -186,7 +186,7 @@ TEST(AnnotationCanvasLogic, CornerRadiusHandleNeedsTheHoverOrItsOwnHeat)
 {
     // Scale 0.25: the 12-pixel margin is 3 points, less than the 7-point box.
     Fixture f({1600, 1200}, {400, 300});
-    ASSERT_DOUBLE_EQ(f.logic.imageScale(), 0.25);
+    ASSERT_DOUBLE_EQ(f.logic.mapping().imageScale(), 0.25);
     AnnotationElement rect = makeElement(AnnotationKindCase::rectangle, Geometry::rect({400, 400, 800, 600}));
     rect.style.cornerRadius = 200;
     f.add(rect);
@@ -194,7 +194,7 @@ TEST(AnnotationCanvasLogic, CornerRadiusHandleNeedsTheHoverOrItsOwnHeat)
     std::optional<QPointF> knob;
     for (const PlacedHandle& placed : f.logic.worldHandles(rect))
         if (placed.handle.type == Handle::Type::cornerRadius)
-            knob = f.logic.viewPoint(placed.point);
+            knob = f.logic.mapping().viewPoint(placed.point);
     ASSERT_TRUE(knob);
     // Not hovered and not hot: not hit.
     EXPECT_NE(f.logic.handleHit(*knob), Handle::of(Handle::Type::cornerRadius));
@@ -214,7 +214,7 @@ TEST(AnnotationCanvasLogic, RotateZoneIsARingOutsideTheCorners)
     f.editor.selected = id;
     const AnnotationElement element = f.editor.doc.elements.first();
     const QRectF box = ElementBounds::visualBox(element);
-    const QPointF corner = f.logic.viewPoint(box.topLeft());
+    const QPointF corner = f.logic.mapping().viewPoint(box.topLeft());
     const struct {
         QPointF offset;
         std::optional<RectHandle> zone;
@@ -297,7 +297,7 @@ TEST(AnnotationCanvasLogic, ModifierKeysChangeTheCursorWithoutAMove)
     arrow.style.midPoints = QList<QPointF>{QPointF(200, 150)};
     f.add(arrow);
     f.editor.selected = arrow.id;
-    const QPointF mid = f.logic.viewPoint({200, 150});
+    const QPointF mid = f.logic.mapping().viewPoint({200, 150});
     // Option over the bend point: point delete; let go: the resize fallback, the arrow.
     EXPECT_EQ(f.logic.pointerMoved(mid, Qt::AltModifier).cursor->kind, Kind::pointDelete);
     EXPECT_EQ(f.logic.modifiersChanged(mid, {})->kind, Kind::arrow);
@@ -309,7 +309,7 @@ TEST(AnnotationCanvasLogic, ModifierKeysChangeTheCursorWithoutAMove)
         makeElement(AnnotationKindCase::freehand, Geometry::path({{50, 50}, {150, 60}, {250, 50}, {350, 70}}));
     p.add(pen);
     p.editor.selected = pen.id;
-    const QPointF onStroke = p.logic.viewPoint({100, 55});
+    const QPointF onStroke = p.logic.mapping().viewPoint({100, 55});
     EXPECT_EQ(p.logic.pointerMoved(onStroke, {}).cursor->kind, Kind::openHand);
     EXPECT_EQ(p.logic.modifiersChanged(onStroke, Qt::AltModifier)->kind, Kind::pointAdd);
     // Command over empty canvas after the move: the marquee at once.
@@ -329,7 +329,8 @@ TEST(AnnotationCanvasLogic, ResizeCursorsTurnWithTheElement)
     for (const PlacedHandle& placed : f.logic.worldHandles(rect)) {
         if (placed.handle.type != Handle::Type::rect)
             continue;
-        const AnnotationCanvasCursor cursor = *f.logic.pointerMoved(f.logic.viewPoint(placed.point), {}).cursor;
+        const AnnotationCanvasCursor cursor =
+            *f.logic.pointerMoved(f.logic.mapping().viewPoint(placed.point), {}).cursor;
         EXPECT_EQ(cursor.kind, Kind::resize);
         EXPECT_EQ(cursor.key, *AnnotationCanvasCursorKeys::resizeKey(placed.handle.rectHandle, 30));
     }
@@ -377,18 +378,18 @@ TEST(AnnotationCanvasLogic, WheelRoutesOpacityLeaderSizeAndZoom)
     // Nothing selected in the select tool: the view zooms by 4 % a notch, 1…6.
     const auto zoomed = f.logic.wheel({{0, 1}, false, {20, 20}, {}}, false);
     EXPECT_EQ(zoomed.kind, AK::zoom);
-    EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 1.04);
+    EXPECT_DOUBLE_EQ(f.logic.mapping().zoomScale(), 1.04);
     for (int i = 0; i < 200; ++i)
         f.logic.wheel({{0, 1}, false, {20, 20}, Qt::ShiftModifier}, false);
-    EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 6);
+    EXPECT_DOUBLE_EQ(f.logic.mapping().zoomScale(), 6);
     for (int i = 0; i < 200; ++i)
         f.logic.wheel({{0, -1}, false, {20, 20}, {}}, false);
-    EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 1);
+    EXPECT_DOUBLE_EQ(f.logic.mapping().zoomScale(), 1);
     // With the host's region zoom, the step goes there without the Shift factor.
     const auto region = f.logic.wheel({{0, 1}, false, {20, 20}, Qt::ShiftModifier}, true);
     EXPECT_EQ(region.kind, AK::regionZoom);
     EXPECT_DOUBLE_EQ(region.regionZoomStep, 1);
-    EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 1);
+    EXPECT_DOUBLE_EQ(f.logic.mapping().zoomScale(), 1);
 
     // A selection: its size; another tool with nothing selected: the tool's size.
     f.editor.selected = rect;
@@ -415,7 +416,7 @@ TEST(AnnotationCanvasLogic, WheelPrefersTheLeaderAndTheInlineField)
     const QUuid id = f.add(text);
     f.editor.selected = id;
     // Over the leader the wheel widens it, not the font.
-    const QPointF onLeader = f.logic.viewPoint({300, 250});
+    const QPointF onLeader = f.logic.mapping().viewPoint({300, 250});
     const auto leader = f.logic.wheel({{0, 1}, false, onLeader, {}}, false);
     EXPECT_EQ(leader.kind, AK::leader);
     EXPECT_EQ(f.editor.last(), QStringLiteral("adjustLeaderWidth(%1,1)").arg(RecordingAnnotationEditor::u(id)));
@@ -444,7 +445,7 @@ TEST(AnnotationCanvasLogic, PinchIsConsumedOnlyOverTheFrontmostCanvas)
     // The select tool with nothing selected: a pinch never zooms the view.
     f.editor.currentTool = AnnotationTool::select;
     EXPECT_FALSE(f.logic.pinch(0.1, inside, {}, true));
-    EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 1);
+    EXPECT_DOUBLE_EQ(f.logic.mapping().zoomScale(), 1);
     // Command with an inline field open is no opacity change but the field's size.
     f.logic.fieldOpened(AnnotationCanvasLogic::InlineKind::text);
     const auto typed = f.logic.pinch(0.05, inside, Qt::ControlModifier | Qt::ShiftModifier, true);
@@ -501,10 +502,10 @@ TEST(AnnotationCanvasLogic, DirtyRectCoversShadowsChromeAndWatchingLenses)
     m.add(mosaic);
     m.add(lens);
     m.editor.selected = mosaic.id;
-    EXPECT_TRUE(m.logic.interactionDirtyRect()->contains(m.logic.viewRect(lens.geometry.boundingBox())));
+    EXPECT_TRUE(m.logic.interactionDirtyRect()->contains(m.logic.mapping().viewRect(lens.geometry.boundingBox())));
     // A rectangle being moved does not.
     const AnnotationElement plain = makeElement(AnnotationKindCase::rectangle, Geometry::rect({10, 10, 20, 20}));
     m.add(plain);
     m.editor.selected = plain.id;
-    EXPECT_FALSE(m.logic.interactionDirtyRect()->contains(m.logic.viewPoint({380, 280})));
+    EXPECT_FALSE(m.logic.interactionDirtyRect()->contains(m.logic.mapping().viewPoint({380, 280})));
 }

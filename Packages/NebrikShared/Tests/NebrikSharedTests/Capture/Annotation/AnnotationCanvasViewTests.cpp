@@ -32,7 +32,7 @@ struct Canvas {
         services.pasteboard = &Platform::Pasteboard::general();
         view = std::make_unique<AnnotationCanvasView>(editor, scheduler, services);
         view->resize(viewSize);
-        view->logic().setViewSize(viewSize);
+        view->logic().mapping().setViewSize(viewSize);
         QPalette palette = view->palette();
         palette.setColor(QPalette::Window, QColor(40, 40, 40));
         palette.setColor(QPalette::Highlight, QColor(0, 120, 255));
@@ -86,10 +86,10 @@ TEST(AnnotationCanvasView, CheckerboardOnlyInsideTheImageIn22PointTiles)
 {
     for (double zoom : {1.0, 2.0}) {
         Canvas c(solid({100, 50}, Qt::transparent), {400, 400});
-        c.view->logic().setZoomScale(zoom);
+        c.view->logic().mapping().setZoomScale(zoom);
         const QImage image = c.grab();
         keep(image, QStringLiteral("checker-%1").arg(zoom));
-        const QRectF content = c.view->logic().contentRect();
+        const QRectF content = c.view->logic().mapping().contentRect();
         const QRgb background = qRgb(40, 40, 40);
         // Outside the image: the background only.
         if (content.top() > 10)
@@ -266,7 +266,7 @@ TEST(AnnotationCanvasView, DirtyRectangleRepaintsLeaveNoStalePixel)
                 painter.fillRect(QRect(i, 0, imageSize.width() / 20, imageSize.height()), QColor(30, 90, 200));
         }
         Canvas c(base, {400, 300});
-        ASSERT_DOUBLE_EQ(c.view->logic().imageScale(), scale);
+        ASSERT_DOUBLE_EQ(c.view->logic().mapping().imageScale(), scale);
         const double unit = imageSize.width() / 100.0;
         AnnotationElement shadowed =
             makeElement(AnnotationKindCase::rectangle, Geometry::rect({10 * unit, 10 * unit, 20 * unit, 15 * unit}));
@@ -290,7 +290,7 @@ TEST(AnnotationCanvasView, DirtyRectangleRepaintsLeaveNoStalePixel)
         QImage screen = c.grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int index : {0, 1}) {
             c.editor.selected = c.editor.doc.elements[index].id;
-            c.view->logic().pointerMoved(c.view->logic().viewPoint(
+            c.view->logic().pointerMoved(c.view->logic().mapping().viewPoint(
                                              c.editor.doc.elements[index].geometry.boundingBox().center()),
                                          {});
             QRegion dirty;

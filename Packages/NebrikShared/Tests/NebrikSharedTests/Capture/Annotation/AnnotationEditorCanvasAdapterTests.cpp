@@ -125,11 +125,11 @@ TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
     services.pasteboard = &Platform::Pasteboard::general();
     AnnotationCanvasView view(a, scheduler, services);
     view.resize(500, 400);
-    view.logic().setViewSize(QSizeF(500, 400));
+    view.logic().mapping().setViewSize(QSizeF(500, 400));
     a.onChange = [&view] { view.controllerDidChange(); };
 
     QImage screen = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const auto viewPoint = [&](QPointF image) { return view.logic().viewPoint(image); };
+    const auto viewPoint = [&](QPointF image) { return view.logic().mapping().viewPoint(image); };
     view.logic().pointerMoved(viewPoint({300, 200}), {});
     a.pointerDown({300, 200}, false, false, false);
     ASSERT_EQ(a.selectedID(), shadowed.id);
@@ -167,7 +167,7 @@ protected:
         view = std::make_unique<AnnotationCanvasView>(a, scheduler, services);
         // 1000 × 800 image at half size.
         view->resize(500, 400);
-        view->logic().setViewSize(QSizeF(500, 400));
+        view->logic().mapping().setViewSize(QSizeF(500, 400));
         a.onChange = [this] { view->controllerDidChange(); };
         view->show();
         view->setFocus();
@@ -231,7 +231,7 @@ TEST_F(WidgetOverController, ATurnedTextOpensTurnedWithItsOutline)
     const AnnotationElement text =
         make(AnnotationKind::text(QStringLiteral("Turned")), Geometry::point({300, 300}), style);
     show({text});
-    const QPoint on = view->logic().viewPoint(ElementRotation::toWorld(QPointF(360, 330), text)).toPoint();
+    const QPoint on = view->logic().mapping().viewPoint(ElementRotation::toWorld(QPointF(360, 330), text)).toPoint();
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
     ASSERT_TRUE(view->inlineField().isOpen());

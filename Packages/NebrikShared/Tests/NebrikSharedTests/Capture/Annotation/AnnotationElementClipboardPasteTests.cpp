@@ -42,7 +42,7 @@ protected:
     {
         adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*editor);
         logic = std::make_unique<AnnotationCanvasLogic>(*adapter);
-        logic->setViewSize(QSizeF(1000, 800));
+        logic->mapping().setViewSize(QSizeF(1000, 800));
         AnnotationCanvasLogic::KeyServices& services = logic->keyServices;
         services.pasteboardChangeCount = [this] { return board.changeCount(); };
         services.elementsHeld = [] { return !Clipboard::elements().isEmpty(); };

@@ -46,7 +46,7 @@ struct Fixture {
     {
         editor.doc.base = QImage(image, QImage::Format_ARGB32_Premultiplied);
         editor.doc.base.fill(Qt::white);
-        logic.setViewSize(view);
+        logic.mapping().setViewSize(view);
         field.readClipboard = [this](std::function<void(const QString&)> done) {
             if (holdsPastes)
                 heldPastes.append(std::move(done));
@@ -471,7 +471,7 @@ TEST(InlineTextField, TurnedCaretFollowsTheElementsTurn)
     ASSERT_EQ(element.id, id);
     const double width = AnnotationText::lineWidth(u"Hello", 24);
     const QPointF top = ElementRotation::toWorld(QPointF(100 + width, 100), element);
-    const QPointF expected = f.logic.viewPoint(top);
+    const QPointF expected = f.logic.mapping().viewPoint(top);
     EXPECT_NEAR(0.5 * (corners[0] + corners[1]).x(), expected.x(), 1e-6);
     EXPECT_NEAR(0.5 * (corners[0] + corners[1]).y(), expected.y(), 1e-6);
     EXPECT_EQ(f.field.inputMethodQuery(Qt::ImCursorRectangle).toRectF(), QPolygonF(corners).boundingRect());
@@ -509,8 +509,8 @@ TEST(InlineTextField, DrawsAsTheFinishedElement)
         {
             QPainter painter(&elementImage);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(f.logic.contentRect().topLeft());
-            painter.scale(f.logic.imageScale(), f.logic.imageScale());
+            painter.translate(f.logic.mapping().contentRect().topLeft());
+            painter.scale(f.logic.mapping().imageScale(), f.logic.mapping().imageScale());
             ElementDrawing::Context context;
             context.canvasSize = f.editor.doc.pixelSize();
             context.engine = &f.editor.mosaic();
@@ -567,7 +567,7 @@ TEST(InlineTextField, PlaceholdersSizesAndBands)
     EXPECT_NEAR(f.field.textBox().width(), AnnotationText::lineWidth(textHint, 24), 1e-9);
     // The band takes the typed width plus 12 view points; beyond it presses
     // belong to the canvas.
-    const QPointF top = f.logic.viewPoint({20, 30});
+    const QPointF top = f.logic.mapping().viewPoint({20, 30});
     const double right = top.x() + f.field.textBox().width() * 2;
     EXPECT_TRUE(f.field.hitsTextBand({right + 11, top.y() + 10}));
     EXPECT_FALSE(f.field.hitsTextBand({right + 13, top.y() + 10}));
@@ -582,7 +582,7 @@ TEST(InlineTextField, PlaceholdersSizesAndBands)
     EXPECT_TRUE(f.field.isOpen());
     // "i" is narrower than the minimum band of 260 view points, centred.
     f.type("i");
-    const QPointF center = f.logic.viewPoint({200, 150});
+    const QPointF center = f.logic.mapping().viewPoint({200, 150});
     EXPECT_TRUE(f.field.hitsTextBand(center + QPointF(129, 0)));
     EXPECT_FALSE(f.field.hitsTextBand(center + QPointF(131, 0)));
     EXPECT_TRUE(f.field.hitsTextBand(center - QPointF(129, 0)));
@@ -602,7 +602,7 @@ TEST(InlineTextField, NeverSmallerThanEightViewPoints)
     // 4000 × 3000 in 800 × 800: scale 0.2.
     Fixture f({4000, 3000});
     f.field.beginText({20, 30}, "x", 10, RGBAColor::redColor(), std::nullopt);
-    EXPECT_DOUBLE_EQ(f.field.fontSize() * f.logic.imageScale(), 8);
+    EXPECT_DOUBLE_EQ(f.field.fontSize() * f.logic.mapping().imageScale(), 8);
 }
 
 TEST(InlineTextField, ClickPlacesDragSelectsDoubleClickTakesAWord)
@@ -676,8 +676,8 @@ TEST(InlineTextField, ScreenshotsOfATurnedFieldAndAComposition)
     const auto shot = [&](const QString& name) {
         QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        painter.translate(f.logic.contentRect().topLeft());
-        painter.scale(f.logic.imageScale(), f.logic.imageScale());
+        painter.translate(f.logic.mapping().contentRect().topLeft());
+        painter.scale(f.logic.mapping().imageScale(), f.logic.mapping().imageScale());
         AnnotationRenderer::draw(f.editor.doc, painter, f.editor.mosaic(), false, f.editor.editText);
         painter.resetTransform();
         f.field.paint(painter);
@@ -729,8 +729,8 @@ TEST(InlineTextField, WatermarkFieldTakesTheCentreTilesPlace)
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(f.logic.contentRect().topLeft());
-        painter.scale(f.logic.imageScale(), f.logic.imageScale());
+        painter.translate(f.logic.mapping().contentRect().topLeft());
+        painter.scale(f.logic.mapping().imageScale(), f.logic.mapping().imageScale());
         ElementDrawing::Context context;
         context.canvasSize = f.editor.doc.pixelSize();
         context.engine = &f.editor.mosaic();

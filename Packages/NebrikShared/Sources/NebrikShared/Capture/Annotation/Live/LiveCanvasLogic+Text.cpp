@@ -1,4 +1,4 @@
-// Text typed in place: where the field opens, and what its commit makes of the
+// Text typed in place: what the commit of the field makes of the
 // document (a new text, a changed or deleted one, a relabelled badge) as one
 // undo step, only when something changed.
 #include "LiveCanvasLogic.h"
@@ -6,15 +6,6 @@
 namespace NebrikShared {
 
 using namespace NebrikAnnotation;
-
-void LiveCanvasLogic::editElement(const AnnotationElement& element)
-{
-    std::optional<TextEditing> editing = LiveTextField::editingOf(element);
-    if (!editing)
-        return;
-    m_selection.clear();
-    m_textField.open(std::move(*editing));
-}
 
 void LiveCanvasLogic::cancelTextEditing()
 {
@@ -30,7 +21,7 @@ void LiveCanvasLogic::commitTextEditing()
     // Blank lines and spaces at either end are not kept; inner line breaks are.
     const QString text = (typedText ? typedText() : editing.text).trimmed();
     if (editing.badgeRadius && editing.elementID) {
-        AnnotationElement* badge = mutableElement(*editing.elementID);
+        AnnotationElement* badge = m_access->element(*editing.elementID);
         if (!text.isEmpty() && badge && badge->kind.is(AnnotationKindCase::stepBadge) &&
             (badge->kind.string() ? *badge->kind.string() : QString()) != text) {
             m_history.record(m_document.snapshot());
@@ -39,11 +30,11 @@ void LiveCanvasLogic::commitTextEditing()
         m_textField.close();
         if (element(*editing.elementID))
             m_selection.setPrimary(*editing.elementID);
-        documentChanged();
+        m_access->documentChanged();
         return;
     }
     if (editing.elementID) {
-        AnnotationElement* edited = mutableElement(*editing.elementID);
+        AnnotationElement* edited = m_access->element(*editing.elementID);
         const QString* old = edited && edited->kind.is(AnnotationKindCase::text) ? edited->kind.string() : nullptr;
         if (old && *old != text) {
             m_history.record(m_document.snapshot());
@@ -66,7 +57,7 @@ void LiveCanvasLogic::commitTextEditing()
         m_lifetime.stamp(created.id);
     }
     m_textField.close();
-    documentChanged();
+    m_access->documentChanged();
 }
 
 }  // namespace NebrikShared

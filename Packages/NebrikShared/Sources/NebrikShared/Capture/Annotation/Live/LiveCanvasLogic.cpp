@@ -38,31 +38,73 @@ QImage transparentBase(QSizeF size)
 
 }  // namespace
 
+class LiveCanvasLogic::DocumentAccess final : public LiveCanvasDocumentAccess {
+public:
+    explicit DocumentAccess(LiveCanvasLogic& canvas) : m_canvas(canvas) {}
+
+    AnnotationDocument& document() override { return m_canvas.m_document; }
+    QSizeF canvasSize() const override { return m_canvas.m_size; }
+    LiveCanvasHistory& history() override { return m_canvas.m_history; }
+    LiveSelection& selection() override { return m_canvas.m_selection; }
+    LiveTextField& textField() override { return m_canvas.m_textField; }
+    LiveInkLifetime& lifetime() override { return m_canvas.m_lifetime; }
+    LiveToolSizes& sizes() override { return m_canvas.m_sizes; }
+    LiveLaserTrail& laser() override { return m_canvas.m_laser; }
+
+    bool drawingEnabled() const override { return m_canvas.drawingEnabled; }
+    LiveAnnotationTool tool() const override { return m_canvas.tool; }
+    bool selectionRequiresCommand() const override { return m_canvas.selectionRequiresCommand; }
+    double fontSize() const override { return m_canvas.fontSize; }
+    RGBAColor currentColor() const override { return m_canvas.m_currentColor; }
+    AnnotationStyle currentStyle(LiveAnnotationTool tool) const override { return m_canvas.currentStyle(tool); }
+    QString nextStepLabel() const override { return m_canvas.nextStepLabel(); }
+
+    std::optional<QString> typedText() const override
+    {
+        return m_canvas.typedText ? std::optional<QString>(m_canvas.typedText()) : std::nullopt;
+    }
+    void commitTextEditing() override { m_canvas.commitTextEditing(); }
+
+    void redraw() override
+    {
+        if (m_canvas.onRedraw)
+            m_canvas.onRedraw();
+    }
+    void documentChanged() override
+    {
+        if (m_canvas.onDocumentChange)
+            m_canvas.onDocumentChange();
+    }
+
+private:
+    LiveCanvasLogic& m_canvas;
+};
+
 LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelBufferPool& pixelBuffers)
     : m_clock(clock)
     , m_size(size)
+    , m_access(std::make_unique<DocumentAccess>(*this))
     , m_history(clock)
     , m_textField(
           [this] {
               if (onTextEditingChange)
                   onTextEditingChange();
           },
-          [this] { redraw(); })
-    , m_sizes(clock, fontSize, [this] { redraw(); })
+          [this] { m_access->redraw(); })
+    , m_sizes(clock, fontSize, [this] { m_access->redraw(); })
     , m_lifetime(clock, m_document,
                  {[this](bool running) { m_timers.set(LiveCanvasTimer::expiry, running); },
-                  [this](const QUuid& id) {
-                      const auto* draft = std::get_if<LiveCanvasGesture::Draft>(&m_drag);
-                      return (draft && id == draft->id) || m_textField.hiddenElement() == id;
-                  },
+                  [this](const QUuid& id) { return m_pointer.draftID() == id || m_textField.hiddenElement() == id; },
                   [this](const QSet<QUuid>& expired) {
                       m_selection.remove(expired);
-                      documentChanged();
-                      redraw();
+                      m_access->documentChanged();
+                      m_access->redraw();
                   },
-                  [this] { redraw(); }})
-    , m_drafting([this](bool running) { m_timers.set(LiveCanvasTimer::bendAnimation, running); })
-    , m_laser(clock, {[this](bool running) { m_timers.set(LiveCanvasTimer::laser, running); }, [this] { redraw(); }})
+                  [this] { m_access->redraw(); }})
+    , m_pointer(*m_access, [this](bool running) { m_timers.set(LiveCanvasTimer::bendAnimation, running); })
+    , m_commands(*m_access)
+    , m_laser(clock,
+              {[this](bool running) { m_timers.set(LiveCanvasTimer::laser, running); }, [this] { m_access->redraw(); }})
 {
     m_document.base = transparentBase(size);
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base, pixelBuffers);
@@ -87,7 +129,7 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base, m_mosaic->pool());
     m_history.forget();
-    redraw();
+    m_access->redraw();
 }
 
 const AnnotationElement* LiveCanvasLogic::element(const QUuid& id) const
@@ -98,32 +140,9 @@ const AnnotationElement* LiveCanvasLogic::element(const QUuid& id) const
     return nullptr;
 }
 
-AnnotationElement* LiveCanvasLogic::mutableElement(const QUuid& id)
-{
-    for (AnnotationElement& element : m_document.elements)
-        if (element.id == id)
-            return &element;
-    return nullptr;
-}
-
 void LiveCanvasLogic::clearSelection()
 {
-    if (!hasSelection())
-        return;
-    m_selection.clear();
-    redraw();
-}
-
-void LiveCanvasLogic::redraw() const
-{
-    if (onRedraw)
-        onRedraw();
-}
-
-void LiveCanvasLogic::documentChanged() const
-{
-    if (onDocumentChange)
-        onDocumentChange();
+    m_access->clearSelection();
 }
 
 AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
@@ -146,11 +165,11 @@ void LiveCanvasLogic::setColor(const RGBAColor& color)
         return;
     m_history.record(m_document.snapshot());
     for (const QUuid& id : selection)
-        if (AnnotationElement* element = mutableElement(id)) {
+        if (AnnotationElement* element = m_access->element(id)) {
             element->style.strokeColor = color;
             m_history.markChanged();
         }
-    redraw();
+    m_access->redraw();
 }
 
 QString LiveCanvasLogic::nextStepLabel() const
@@ -180,11 +199,9 @@ QString LiveCanvasLogic::nextStepLabel() const
 
 void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 {
-    const auto* erase = std::get_if<LiveCanvasGesture::Erase>(&m_drag);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size, m_textField.hiddenElement(),
-                       erase ? erase->pending : QSet<QUuid>());
+    m_inkPicture.paint(painter, m_document, *m_mosaic, m_size, m_textField.hiddenElement(), m_pointer.pendingErase());
     painter.restore();
     chrome().paint(painter);
     m_laser.paint(painter, laserLayer, m_currentColor.toQColor());

@@ -1,8 +1,9 @@
 #pragma once
 // The live canvas without its widget: a document of ink over a transparent base
 // as large as the canvas, edited by pointer gestures; a front over the parts
-// that do the work (gestures and drafts, selection, history, sizes, the typing
-// field, fading ink, the laser). Everything is in image points (origin top
+// that do the work (pointer gestures and drafts, commands and the menu,
+// selection, history, sizes, the typing field, fading ink, the laser), which
+// reach the document through one LiveCanvasDocumentAccess the front answers. Everything is in image points (origin top
 // left, y down); the widget hands over its pointer through imagePoint() and
 // paints through paint(). Time is the scheduler's uptime: the repeating work
 // (ink expiry, the laser and the bend) is asked for through timers(), and the
@@ -10,12 +11,12 @@
 // Main thread only.
 #include "LiveAnnotationTool.h"
 #include "LiveCanvasChrome.h"
-#include "LiveCanvasGesture.h"
+#include "LiveCanvasCommands.h"
 #include "LiveCanvasHistory.h"
 #include "LiveCanvasInput.h"
+#include "LiveCanvasPointer.h"
 #include "LiveCanvasTimers.h"
 #include "LiveContextMenu.h"
-#include "LiveDrafting.h"
 #include "LiveInkLifetime.h"
 #include "LiveInkPicture.h"
 #include "LiveLaserTrail.h"
@@ -33,8 +34,8 @@ namespace NebrikShared {
 
 class LiveCanvasLogic {
 public:
-    static constexpr double hitTolerance = 6;
-    static constexpr double handleRadius = 8;
+    static constexpr double hitTolerance = LiveCanvasPointer::hitTolerance;
+    static constexpr double handleRadius = LiveCanvasPointer::handleRadius;
 
     using LaserSample = LiveLaserTrail::Sample;
     using LaserStroke = LiveLaserTrail::Stroke;
@@ -83,18 +84,18 @@ public:
     QList<QUuid> allSelectedIDs() const { return m_selection.all(); }
     void clearSelection();
 
-    // --- Pointer (image points).
-    void press(QPointF point, int clickCount, LiveCanvasModifiers modifiers);
-    void drag(QPointF point, LiveCanvasModifiers modifiers);
-    void release();
+    // --- Pointer (image points): the gesture under way, drafts and their
+    // bend, the cursor.
+    LiveCanvasPointer& pointer() { return m_pointer; }
+    const LiveCanvasPointer& pointer() const { return m_pointer; }
+    void press(QPointF point, int clickCount, LiveCanvasModifiers modifiers)
+    {
+        m_pointer.press(point, clickCount, modifiers);
+    }
+    void drag(QPointF point, LiveCanvasModifiers modifiers) { m_pointer.drag(point, modifiers); }
+    void release() { m_pointer.release(); }
     // The host took the pointer away in the middle of a gesture.
-    void endStroke();
-    // Shift or Option changed during a drag.
-    void updateDraftModifiers(bool constrained, bool fromCenter);
-    bool isInGesture() const { return !std::holds_alternative<LiveCanvasGesture::Idle>(m_drag); }
-    // The cursor over a point while no button is held, and during a drag.
-    AnnotationCanvasCursor cursorAt(QPointF point) const;
-    AnnotationCanvasCursor dragCursor() const;
+    void endStroke() { m_pointer.endStroke(); }
 
     // --- Style.
     NebrikAnnotation::RGBAColor currentColor() const { return m_currentColor; }
@@ -107,19 +108,10 @@ public:
 
     // --- Sizes: a tool's base (the font size for text and badges, else its
     // default width), the size chosen for its next elements, what applies, and
-    // the size read-out.
+    // the size read-out. Presets and the wheel are commands().
     LiveToolSizes& sizes() { return m_sizes; }
     const LiveToolSizes& sizes() const { return m_sizes; }
-    // A preset resizes the selection (one undo step) or, with nothing
-    // selected, sets the current tool's next size.
-    void applySize(LiveSizePreset preset);
     using WheelStep = LiveCanvasWheelStep;
-    // Over a selection: sizes (opacity with Command), one undo step per run of
-    // notches; otherwise the current tool's next size, with the read-out at the
-    // point. False when drawing is off: the event goes on to the parent.
-    bool scrollWheel(const WheelStep& step, QPointF point);
-    // Closes a run of wheel notches or nudges as one undo step.
-    void commitPendingWheelGesture() { m_history.closeRun(); }
 
     // --- Typing on the canvas. The widget shows the field; the logic decides
     // where it opens and what a commit does.
@@ -135,33 +127,20 @@ public:
     // Escape and the hosts: drops the field, nothing is kept.
     void cancelTextEditing();
 
-    // --- Edit commands.
-    void undo();
-    void redo();
-    void clear();
-    void duplicateSelection();
-    void changeSelectionLayer(bool forward, bool toEdge);
-    void deleteSelection();
-    void selectAllElements();
-    void nudgeSelection(double dx, double dy);
-
-    // --- Element clipboard (process-wide, shared with the editor) and pictures.
+    // --- Edit commands, the element clipboard, pictures, sizes by preset and
+    // wheel, and the right-click menu's context and actions.
+    LiveCanvasCommands& commands() { return m_commands; }
+    // The commands the hosts' keys run.
+    void undo() { m_commands.undo(); }
+    void redo() { m_commands.redo(); }
+    void duplicateSelection() { m_commands.duplicateSelection(); }
+    void changeSelectionLayer(bool forward, bool toEdge) { m_commands.changeSelectionLayer(forward, toEdge); }
+    void deleteSelection() { m_commands.deleteSelection(); }
+    void selectAllElements() { m_commands.selectAllElements(); }
+    void nudgeSelection(double dx, double dy) { m_commands.nudgeSelection(dx, dy); }
     // `changeCount` is the system clipboard's, which ties the copy.
-    bool copySelection(qint64 changeCount);
-    bool cutSelection(qint64 changeCount);
-    // The held elements 16 further right and down, selected; one undo step.
-    bool pasteElements();
-    // A picture at its point size (pixels / backingScale), at most half the
-    // canvas, centred on the anchor (image points; the centre without one).
-    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> anchor,
-                      double backingScale);
-
-    // --- Right-click menu.
-    // Selects for the click and says what the menu is about.
-    LiveContextMenuContext contextMenuContext(QPointF point, const LiveContextMenuEnvironment& environment);
-    // Canvas actions run here; the host's go to onHostAction.
-    void perform(const LiveContextMenuAction& action);
-    std::function<void(const LiveContextMenuAction&)> onHostAction;
+    bool copySelection(qint64 changeCount) { return m_commands.copySelection(changeCount); }
+    bool cutSelection(qint64 changeCount) { return m_commands.cutSelection(changeCount); }
 
     // --- Ink lifetime (seconds; 0 or less keeps ink).
     double elementLifetime() const { return m_lifetime.lifetime(); }
@@ -172,16 +151,12 @@ public:
     LiveLaserTrail& laser() { return m_laser; }
     const LiveLaserTrail& laser() const { return m_laser; }
 
-    // --- Bend animation of a drafted arrow or line.
-    void stepDraftCurveAnimation();
-    const LiveDrafting& drafting() const { return m_drafting; }
-
     // Which repeating works run; the owner hears of changes and ticks them.
     LiveCanvasTimers& timers() { return m_timers; }
     const LiveCanvasTimers& timers() const { return m_timers; }
 
     // --- Drawing.
-    Chrome chrome() const { return LiveCanvasChrome::of(m_document.elements, m_selection, m_drag); }
+    Chrome chrome() const { return LiveCanvasChrome::of(m_document.elements, m_selection, m_pointer.gesture()); }
     // One frame into a painter in the widget's space: the ink (elements the
     // eraser holds at half opacity), the chrome, then the laser trail drawn
     // into `laserLayer` (resized as needed) and laid over at 0.72.
@@ -191,21 +166,9 @@ public:
     std::optional<QImage> renderInk(double scale);
 
 private:
-    NebrikAnnotation::AnnotationElement* mutableElement(const QUuid& id);
-    void redraw() const;
-    void documentChanged() const;
-    // Opens the field on a text or a badge's label.
-    void editElement(const NebrikAnnotation::AnnotationElement& element);
-    void removeLeaders();
-    void editLabel();
-    std::optional<NebrikAnnotation::Handle> handleHit(QPointF point) const;
-    bool applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers);
-    void startMove(QPointF point);
-    void finishGesture();
-    void startDraft(QPointF point, LiveCanvasModifiers modifiers);
-    void updateDraft(QPointF current, bool constrained, bool fromCenter);
-    NebrikAnnotation::AnnotationElement* draftedElement();
-    void finishDraft();
+    // What the parts ask of the canvas, answered from its state; kept apart so
+    // that the parts' requests stay off the public face.
+    class DocumentAccess;
 
     Platform::Scheduler& m_clock;
     // Before the parts that start and stop them, so that it outlives them.
@@ -213,13 +176,15 @@ private:
     QSizeF m_size;
     NebrikAnnotation::AnnotationDocument m_document;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
+    // Made before the parts, which hold it by reference.
+    std::unique_ptr<LiveCanvasDocumentAccess> m_access;
     LiveCanvasHistory m_history;
     LiveTextField m_textField;
     LiveSelection m_selection;
     LiveToolSizes m_sizes;
     LiveInkLifetime m_lifetime;
-    LiveCanvasGesture::Gesture m_drag;
-    LiveDrafting m_drafting;
+    LiveCanvasPointer m_pointer;
+    LiveCanvasCommands m_commands;
     NebrikAnnotation::RGBAColor m_currentColor = NebrikAnnotation::RGBAColor::redColor();
     LiveLaserTrail m_laser;
     LiveInkPicture m_inkPicture;

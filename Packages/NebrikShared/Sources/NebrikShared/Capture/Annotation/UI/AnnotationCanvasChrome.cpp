@@ -54,7 +54,7 @@ void AnnotationCanvasChrome::strokePolygon(QPainter& painter, const std::array<Q
 {
     QPolygonF polygon;
     for (const QPointF& corner : corners)
-        polygon << m_logic.viewPoint(corner);
+        polygon << m_logic.mapping().viewPoint(corner);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(chromePen(color, 1.5, dashed));
@@ -67,10 +67,10 @@ void AnnotationCanvasChrome::drawCropAffordance(QPainter& painter) const
     const std::optional<QRectF>& cropRect = m_logic.editor().document().cropRect;
     if (!cropRect)
         return;
-    const QRectF crop = m_logic.viewRect(*cropRect);
+    const QRectF crop = m_logic.mapping().viewRect(*cropRect);
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(m_logic.contentRect());
+    dim.addRect(m_logic.mapping().contentRect());
     dim.addRect(crop);
     painter.save();
     painter.fillPath(dim, QColor(0, 0, 0, 128));
@@ -134,7 +134,7 @@ bool AnnotationCanvasChrome::strokeLiveTextFrame(QPainter& painter, const Annota
     const QTransform toView = field->imageToView();
     std::array<QPointF, 4> corners{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
     for (QPointF& corner : corners)
-        corner = m_logic.imagePoint(toView.map(corner));
+        corner = m_logic.mapping().imagePoint(toView.map(corner));
     strokePolygon(painter, corners, m_accent, true);
     return true;
 }
@@ -183,10 +183,10 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
         if (const std::optional<QPointF> dial = find(Handle::Type::watermarkDial)) {
             const QSizeF size = m_logic.editor().document().pixelSize();
             const QSizeF offset = element.style.watermarkOffset;
-            const QPointF center =
-                m_logic.viewPoint({size.width() * 0.5 + offset.width(), size.height() * 0.5 + offset.height()});
+            const QPointF center = m_logic.mapping().viewPoint(
+                {size.width() * 0.5 + offset.width(), size.height() * 0.5 + offset.height()});
             painter.setPen(chromePen(accent(alpha), 1.5, true));
-            painter.drawLine(center, m_logic.viewPoint(*dial));
+            painter.drawLine(center, m_logic.mapping().viewPoint(*dial));
         }
     }
 
@@ -197,9 +197,10 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
         const std::optional<QPointF> pan = find(Handle::Type::lensPan);
         const std::optional<QPointF> zoomKnob = find(Handle::Type::lensZoom);
         if (pan && zoomKnob) {
-            const QPointF c = m_logic.viewPoint(*pan);
+            const QPointF c = m_logic.mapping().viewPoint(*pan);
             const double zoom = element.style.magnifierZoom.value_or(4);
-            double r = LensDial::ringRadius(element.geometry.asRect()->rect.normalized()) * m_logic.imageScale();
+            double r =
+                LensDial::ringRadius(element.geometry.asRect()->rect.normalized()) * m_logic.mapping().imageScale();
             if (m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>())
                 r += std::clamp((zoom - m_logic.gestureAs<AnnotationCanvasLogic::LensDialDrag>()->startZoom) * 4, -12.0,
                                 16.0);
@@ -209,7 +210,7 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
                 white.setAlphaF(float(alpha * 0.9));
                 painter.setPen(QPen(white, 1.5));
                 painter.drawEllipse(c, r, r);
-                const QPointF d = m_logic.viewPoint(*zoomKnob) - c;
+                const QPointF d = m_logic.mapping().viewPoint(*zoomKnob) - c;
                 const double n = std::max(std::hypot(d.x(), d.y()), 1.0);
                 const QPointF k = c + r * d / n;
                 const bool big = alpha == 1 && ((hovered && hovered->type == Handle::Type::lensZoom) ||
@@ -253,7 +254,7 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
         if (type == Handle::Type::cornerRadius &&
             !(m_logic.selectedRectHovered() || (hovered && hovered->type == Handle::Type::cornerRadius)))
             continue;
-        const QPointF v = m_logic.viewPoint(placed.point);
+        const QPointF v = m_logic.mapping().viewPoint(placed.point);
         const bool isHovered = alpha == 1 && hovered == placed.handle;
         const bool pan = type == Handle::Type::lensPan;
         double radius = pan ? 9.5 : 4;
@@ -291,7 +292,7 @@ void AnnotationCanvasChrome::drawDraftEffectBorder(QPainter& painter) const
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(accent(0.35), 1));
-    painter.drawRect(m_logic.viewRect(element->geometry.boundingBox()));
+    painter.drawRect(m_logic.mapping().viewRect(element->geometry.boundingBox()));
     painter.restore();
 }
 
@@ -300,7 +301,7 @@ void AnnotationCanvasChrome::drawMarquee(QPainter& painter) const
     const std::optional<QRectF> marquee = m_logic.editor().marqueeRect();
     if (!marquee)
         return;
-    const QRectF r = m_logic.viewRect(*marquee);
+    const QRectF r = m_logic.mapping().viewRect(*marquee);
     painter.save();
     painter.fillRect(r, accent(0.1));
     painter.setBrush(Qt::NoBrush);

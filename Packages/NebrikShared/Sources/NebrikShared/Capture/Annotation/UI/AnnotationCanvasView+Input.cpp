@@ -147,8 +147,8 @@ bool AnnotationCanvasView::pasteSystemImage()
     // At the pointer when it is over the image; centred otherwise.
     std::optional<QPointF> at;
     const QPointF pointer = mapFromGlobal(QCursor::pos());
-    if (m_logic.contentRect().contains(pointer))
-        at = m_logic.imagePoint(pointer);
+    if (m_logic.mapping().contentRect().contains(pointer))
+        at = m_logic.mapping().imagePoint(pointer);
     m_editor.insertImage(*image, at);
     return true;
 }

@@ -62,8 +62,8 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
     painter.setClipRegion(region);
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    const QRectF content = m_logic.contentRect();
-    const double scale = m_logic.imageScale();
+    const QRectF content = m_logic.mapping().contentRect();
+    const double scale = m_logic.mapping().imageScale();
     const QRectF visible = content.intersected(QRectF(region.boundingRect()));
     if (visible.width() > 0 && visible.height() > 0) {
         // Tiles keep 22 points on screen at any zoom, anchored at the image's corner.

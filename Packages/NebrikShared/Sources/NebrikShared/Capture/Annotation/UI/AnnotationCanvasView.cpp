@@ -96,13 +96,13 @@ std::optional<AnnotationCanvasView::CropChrome> AnnotationCanvasView::cropChrome
     const std::optional<QRectF>& crop = m_editor.document().cropRect;
     if (!m_logic.isCropRegionMode() || !crop)
         return std::nullopt;
-    return CropChrome{m_logic.contentRect(), m_logic.viewRect(*crop)};
+    return CropChrome{m_logic.mapping().contentRect(), m_logic.mapping().viewRect(*crop)};
 }
 
 void AnnotationCanvasView::setCropRect(const QRectF& viewRect)
 {
     if (m_logic.isCropRegionMode())
-        m_editor.setDocumentCropRect(m_logic.imageRect(viewRect));
+        m_editor.setDocumentCropRect(m_logic.mapping().imageRect(viewRect));
 }
 
 void AnnotationCanvasView::showOpacityReadout(double opacity, QPointF at)
@@ -129,14 +129,14 @@ std::optional<QString> AnnotationCanvasView::opacityReadoutText() const
 
 void AnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
-    m_logic.setViewSize(size());
+    m_logic.mapping().setViewSize(size());
     m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }
 
 void AnnotationCanvasView::showEvent(QShowEvent* event)
 {
-    m_logic.setViewSize(size());
+    m_logic.mapping().setViewSize(size());
     if (!m_pinchAttached && m_services.attachPinch) {
         QPointer<AnnotationCanvasView> self(this);
         m_services.attachPinch(this, [self](double magnification, QPointF pointer) {
@@ -314,7 +314,7 @@ void AnnotationCanvasView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    m_editor.insertImage(*image, m_logic.imagePoint(event->position()));
+    m_editor.insertImage(*image, m_logic.mapping().imagePoint(event->position()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -75,7 +75,7 @@ public:
     bool isEditingText() const { return m_logic.inlineOpen(); }
     // The in-place editor of texts, badge labels and the watermark.
     InlineTextField& inlineField() const { return *m_field; }
-    double zoomScale() const { return m_logic.zoomScale(); }
+    double zoomScale() const { return m_logic.mapping().zoomScale(); }
     const AnnotationCanvasLogic& logic() const { return m_logic; }
     AnnotationCanvasLogic& logic() { return m_logic; }
 
@@ -92,7 +92,7 @@ public:
     };
     std::optional<CropChrome> cropChromeGeometry() const;
     void setCropRect(const QRectF& viewRect);
-    double imagePixelLength(double viewLength) const { return viewLength / m_logic.imageScale(); }
+    double imagePixelLength(double viewLength) const { return viewLength / m_logic.mapping().imageScale(); }
     std::optional<QRectF> interactionDirtyRect() const { return m_logic.interactionDirtyRect(); }
 
     // The opacity readout at a view point, gone 0.2 s after the last call.

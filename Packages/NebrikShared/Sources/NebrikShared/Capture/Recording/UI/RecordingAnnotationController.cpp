@@ -241,7 +241,7 @@ void RecordingAnnotationController::cycleColor(bool backward)
 void RecordingAnnotationController::clearAll()
 {
     if (m_canvas)
-        m_canvas->logic().clear();
+        m_canvas->logic().commands().clear();
     selectTool(m_savedTool == LiveAnnotationTool::eraser ? m_previousSavedTool : m_savedTool);
 }
 
@@ -373,7 +373,7 @@ bool RecordingAnnotationController::keyDown(const Platform::KeyboardEvent& event
             break;
         case Kind::undo: logic.undo(); break;
         case Kind::redo: logic.redo(); break;
-        case Kind::clear: logic.clear(); break;
+        case Kind::clear: logic.commands().clear(); break;
         case Kind::selectAll: logic.selectAllElements(); break;
         case Kind::duplicate: logic.duplicateSelection(); break;
         case Kind::copy: handled = logic.copySelection(m_canvas->clipboardChangeCount()); break;

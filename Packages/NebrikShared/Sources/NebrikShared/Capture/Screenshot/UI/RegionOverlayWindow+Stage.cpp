@@ -91,7 +91,7 @@ bool RegionOverlayWindow::overlayTakesPress(QPointF view, Qt::KeyboardModifiers 
     q.commandHeld = Platform::CommandKey::isCommandHeld(modifiers);
     if (AnnotationCanvasView* canvas = m_stage->canvas()) {
         const QPointF widget = toWidget(QRectF(view, QSizeF(0, 0))).topLeft() - QPointF(canvas->geometry().topLeft());
-        const QPointF image = canvas->logic().imagePoint(widget);
+        const QPointF image = canvas->logic().mapping().imagePoint(widget);
         q.annotationUnderPoint =
             NebrikAnnotation::HitTesting::topmost(editor.document().elements, image, 6.0).has_value();
     }

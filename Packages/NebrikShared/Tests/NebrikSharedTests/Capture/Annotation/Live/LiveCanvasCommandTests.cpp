@@ -108,13 +108,13 @@ TEST_F(LiveCommandTest, DuplicateDeleteAndSelectAll)
     canvas.selectAllElements();
     EXPECT_EQ(canvas.selection().primary(), canvas.document().elements.last().id);
     EXPECT_EQ(canvas.selection().co().size(), 3);
-    canvas.clear();
+    canvas.commands().clear();
     EXPECT_TRUE(canvas.document().elements.isEmpty());
     EXPECT_FALSE(canvas.hasSelection());
     canvas.selectAllElements();
     EXPECT_FALSE(canvas.hasSelection());
     const qsizetype steps = canvas.undoStack().pastCount();
-    canvas.clear();  // nothing left: no step
+    canvas.commands().clear();  // nothing left: no step
     EXPECT_EQ(canvas.undoStack().pastCount(), steps);
 }
 
@@ -188,7 +188,7 @@ TEST_F(LiveCommandTest, CopiesPasteSixteenFurtherEachTime)
     EXPECT_TRUE(canvas.copySelection(7));
     EXPECT_EQ(Clipboard::copiedAtChangeCount(), 7);
     for (const double offset : {16.0, 32.0, 48.0}) {
-        ASSERT_TRUE(canvas.pasteElements());
+        ASSERT_TRUE(canvas.commands().pasteElements());
         const AnnotationElement& pasted = canvas.document().elements.last();
         EXPECT_EQ(topLeft(pasted.id), QPointF(100 + offset, 100 + offset));
         EXPECT_EQ(canvas.selection().primary(), pasted.id);
@@ -201,10 +201,10 @@ TEST_F(LiveCommandTest, CopiesPasteSixteenFurtherEachTime)
     canvas.tool = LiveAnnotationTool::text;
     canvas.press({600, 500}, 1, {});
     canvas.release();
-    EXPECT_FALSE(canvas.pasteElements());
+    EXPECT_FALSE(canvas.commands().pasteElements());
     canvas.cancelTextEditing();
     canvas.drawingEnabled = false;
-    EXPECT_FALSE(canvas.pasteElements());
+    EXPECT_FALSE(canvas.commands().pasteElements());
     EXPECT_EQ(canvas.document().elements.size(), 3);
 }
 
@@ -233,7 +233,7 @@ TEST_F(LiveCommandTest, PicturesLandAtTheirPointSizeWithinHalfTheCanvas)
         canvas.tool = LiveAnnotationTool::text;
         canvas.press({50, 50}, 1, {});  // an open field is closed first
         canvas.release();
-        const QUuid id = canvas.insertImage(image(c.w, c.h), c.anchor, 2);
+        const QUuid id = canvas.commands().insertImage(image(c.w, c.h), c.anchor, 2);
         EXPECT_FALSE(canvas.isEditingText());
         EXPECT_EQ(canvas.element(id)->geometry.asRect()->rect, c.rect) << c.w << "x" << c.h;
         EXPECT_EQ(canvas.selection().primary(), id);

@@ -130,25 +130,25 @@ TEST_F(LiveCanvasTest, ABentArrowEasesToItsBendAndTheReleaseKeepsItExactly)
     // asked for is a quarter of the chord at most.
     for (QPointF p : {QPointF(150, 200), QPointF(250, 120), QPointF(350, 150), QPointF(450, 250), QPointF(500, 300)})
         canvas.drag(p, {});
-    const double target = canvas.drafting().bendTarget();
+    const double target = canvas.pointer().drafting().bendTarget();
     ASSERT_EQ(std::abs(target), 100);
     ASSERT_TRUE(canvas.timers().isRunning(LiveCanvasTimer::bendAnimation));
     EXPECT_EQ(canvas.document().elements.last().style.curvature, 0);
 
     int ticks = 0;
     while (canvas.timers().isRunning(LiveCanvasTimer::bendAnimation) && ticks < 100) {
-        canvas.stepDraftCurveAnimation();
+        canvas.pointer().stepDraftCurveAnimation();
         ++ticks;
         if (ticks == 22)
-            EXPECT_NE(canvas.drafting().bendDisplayed(), target);
+            EXPECT_NE(canvas.pointer().drafting().bendDisplayed(), target);
     }
     EXPECT_EQ(ticks, 23);
     EXPECT_EQ(canvas.document().elements.last().style.curvature, target);
 
     // Shift asks for straight; releasing mid-way leaves it exactly straight.
-    canvas.updateDraftModifiers(true, false);
-    EXPECT_EQ(canvas.drafting().bendTarget(), 0);
-    canvas.stepDraftCurveAnimation();
+    canvas.pointer().updateDraftModifiers(true, false);
+    EXPECT_EQ(canvas.pointer().drafting().bendTarget(), 0);
+    canvas.pointer().stepDraftCurveAnimation();
     EXPECT_NE(canvas.document().elements.last().style.curvature, 0);
     canvas.release();
     EXPECT_EQ(canvas.document().elements.last().style.curvature, 0);

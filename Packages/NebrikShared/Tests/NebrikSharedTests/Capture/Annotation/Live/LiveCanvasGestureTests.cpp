@@ -79,7 +79,7 @@ TEST_F(LiveCanvasTest, CommandClickOnThePrimaryOfThreeLeavesTwo)
     }
     ASSERT_EQ(canvas.selection().primary(), ids[2]);
     canvas.press({200, 30}, 1, command());
-    EXPECT_FALSE(canvas.isInGesture());
+    EXPECT_FALSE(canvas.pointer().isInGesture());
     canvas.release();
     EXPECT_EQ(canvas.allSelectedIDs().size(), 2);
     ASSERT_TRUE(canvas.selection().primary());
@@ -159,8 +159,8 @@ TEST_F(LiveCanvasTest, TheFirstHandleWithinEightPointsResizes)
     });
 
     // 8 points away is still on the handle; 8.1 is not.
-    EXPECT_EQ(canvas.cursorAt(bottomRight.point + QPointF(8, 0)).kind, AnnotationCanvasCursor::Kind::arrow);
-    EXPECT_NE(canvas.cursorAt(bottomRight.point + QPointF(8.1, 0)).kind, AnnotationCanvasCursor::Kind::arrow);
+    EXPECT_EQ(canvas.pointer().cursorAt(bottomRight.point + QPointF(8, 0)).kind, AnnotationCanvasCursor::Kind::arrow);
+    EXPECT_NE(canvas.pointer().cursorAt(bottomRight.point + QPointF(8.1, 0)).kind, AnnotationCanvasCursor::Kind::arrow);
 
     canvas.press(bottomRight.point + QPointF(5, 5), 1, {});
     canvas.drag({400, 300}, {false, false, true});  // Option has no say
@@ -178,7 +178,7 @@ TEST_F(LiveCanvasTest, TheFirstHandleWithinEightPointsResizes)
     canvas.release();
     canvas.press({500, 420}, 1, command());
     canvas.release();
-    EXPECT_NE(canvas.cursorAt(QPointF(400, 300)).kind, AnnotationCanvasCursor::Kind::arrow);
+    EXPECT_NE(canvas.pointer().cursorAt(QPointF(400, 300)).kind, AnnotationCanvasCursor::Kind::arrow);
 }
 
 TEST_F(LiveCanvasTest, EveryGestureIsOneUndoStepAndEndsWithADocumentChange)
@@ -199,7 +199,7 @@ TEST_F(LiveCanvasTest, EveryGestureIsOneUndoStepAndEndsWithADocumentChange)
     canvas.press({300, 300}, 1, {});
     canvas.drag({350, 350}, {});
     canvas.endStroke();
-    EXPECT_FALSE(canvas.isInGesture());
+    EXPECT_FALSE(canvas.pointer().isInGesture());
     EXPECT_EQ(canvas.undoStack().pastCount(), 2);
     canvas.endStroke();
     EXPECT_EQ(documentChanges, 3);
@@ -238,7 +238,7 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
         logic.tool = c.tool;
         if (c.pendingSize)
             logic.sizes().setPending(c.tool, *c.pendingSize);
-        const AnnotationCanvasCursor cursor = logic.cursorAt({50, 50});
+        const AnnotationCanvasCursor cursor = logic.pointer().cursorAt({50, 50});
         EXPECT_EQ(cursor.kind, c.kind);
         EXPECT_EQ(cursor.key, c.key);
         if (c.kind == Kind::badge)
@@ -249,10 +249,10 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
     const QUuid id = rectangle(QRectF(100, 100, 100, 100));
     canvas.tool = LiveAnnotationTool::pen;
     canvas.press({100, 150}, 1, command());
-    EXPECT_EQ(canvas.dragCursor().kind, Kind::closedHand);
+    EXPECT_EQ(canvas.pointer().dragCursor().kind, Kind::closedHand);
     canvas.release();
     ASSERT_EQ(canvas.selection().primary(), id);
-    EXPECT_EQ(canvas.cursorAt({100, 120}).kind, Kind::openHand);
+    EXPECT_EQ(canvas.pointer().cursorAt({100, 120}).kind, Kind::openHand);
     canvas.tool = LiveAnnotationTool::eraser;
-    EXPECT_EQ(canvas.cursorAt({100, 120}).kind, Kind::crosshair);
+    EXPECT_EQ(canvas.pointer().cursorAt({100, 120}).kind, Kind::crosshair);
 }

@@ -12,7 +12,7 @@ namespace {
 
 class LiveMenuTest : public LiveCanvasTest {
 protected:
-    LiveContextMenuContext rightClick(QPointF at) { return canvas.contextMenuContext(at, {}); }
+    LiveContextMenuContext rightClick(QPointF at) { return canvas.commands().contextMenuContext(at, {}); }
     void select(const QList<QPointF>& points)
     {
         canvas.clearSelection();
@@ -58,7 +58,7 @@ TEST_F(LiveMenuTest, EmptyCanvasClearsTheSelectionAndMatchesTheToolsSize)
         fresh.tool = c.tool;
         if (c.pending)
             fresh.sizes().setPending(c.tool, *c.pending);
-        context = fresh.contextMenuContext({10, 10}, {});
+        context = fresh.commands().contextMenuContext({10, 10}, {});
         EXPECT_EQ(context.sizePreset, c.preset) << c.pending.value_or(0);
         EXPECT_FALSE(context.canUndo);  // given, never the ink fallback
     }
@@ -111,22 +111,22 @@ TEST_F(LiveMenuTest, LeadersAndLabels)
     // removeLeader: one step for the badges that have one, nothing otherwise.
     const qsizetype steps = canvas.undoStack().pastCount();
     const int changes = documentChanges;
-    canvas.perform(LiveContextMenuAction::of(Kind::removeLeader));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::removeLeader));
     EXPECT_FALSE(canvas.element(badge)->style.leaderTip);
     EXPECT_EQ(canvas.element(badge)->style.curvature, 0);
     EXPECT_EQ(canvas.undoStack().pastCount(), steps + 1);
     EXPECT_EQ(documentChanges, changes + 1);
-    canvas.perform(LiveContextMenuAction::of(Kind::removeLeader));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::removeLeader));
     EXPECT_EQ(canvas.undoStack().pastCount(), steps + 1);
     EXPECT_EQ(documentChanges, changes + 1);
 
     // editLabel looks at the primary only.
     select({{200, 200}, {400, 120}});
     ASSERT_EQ(canvas.selection().primary(), box);
-    canvas.perform(LiveContextMenuAction::of(Kind::editLabel));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::editLabel));
     EXPECT_FALSE(canvas.isEditingText());
     select({{400, 120}, {200, 200}});
-    canvas.perform(LiveContextMenuAction::of(Kind::editLabel));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::editLabel));
     ASSERT_TRUE(canvas.isEditingText());
     EXPECT_EQ(canvas.textEditing()->elementID, badge);
 }
@@ -134,22 +134,22 @@ TEST_F(LiveMenuTest, LeadersAndLabels)
 TEST_F(LiveMenuTest, ActionsGoToTheCanvasOrTheHost)
 {
     QList<LiveContextMenuAction> handed;
-    canvas.onHostAction = [&](const LiveContextMenuAction& action) { handed << action; };
+    canvas.commands().onHostAction = [&](const LiveContextMenuAction& action) { handed << action; };
     rectangle({100, 100, 40, 40});
     select({{100, 120}});
     int changes = documentChanges;
-    canvas.perform(LiveContextMenuAction::of(Kind::duplicate));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::duplicate));
     EXPECT_EQ(canvas.document().elements.size(), 2);
     EXPECT_EQ(documentChanges, changes + 1);
-    canvas.perform(LiveContextMenuAction::ofSize(LiveSizePreset::heavy));
+    canvas.commands().perform(LiveContextMenuAction::ofSize(LiveSizePreset::heavy));
     EXPECT_EQ(canvas.document().elements[1].style.lineWidth, 12);
-    canvas.perform(LiveContextMenuAction::of(Kind::sendToBack));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::sendToBack));
     EXPECT_EQ(canvas.document().elements[0].style.lineWidth, 12);
-    canvas.perform(LiveContextMenuAction::of(Kind::deselect));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::deselect));
     EXPECT_FALSE(canvas.hasSelection());
-    canvas.perform(LiveContextMenuAction::of(Kind::undo));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::undo));
     EXPECT_EQ(canvas.document().elements[1].style.lineWidth, 12);
-    canvas.perform(LiveContextMenuAction::of(Kind::clearScreen));
+    canvas.commands().perform(LiveContextMenuAction::of(Kind::clearScreen));
     EXPECT_TRUE(canvas.document().elements.isEmpty());
     EXPECT_TRUE(handed.isEmpty());
 
@@ -157,7 +157,7 @@ TEST_F(LiveMenuTest, ActionsGoToTheCanvasOrTheHost)
          {LiveContextMenuAction::ofColor(RGBAColor::blueColor()),
           LiveContextMenuAction::ofTool(LiveAnnotationTool::arrow), LiveContextMenuAction::ofSnapshot(false),
           LiveContextMenuAction::of(Kind::exitPresentation)})
-        canvas.perform(action);
+        canvas.commands().perform(action);
     EXPECT_EQ(handed.size(), 4);
     EXPECT_EQ(handed[0], LiveContextMenuAction::ofColor(RGBAColor::blueColor()));
     EXPECT_EQ(canvas.tool, LiveAnnotationTool::rectangle);  // the host decides

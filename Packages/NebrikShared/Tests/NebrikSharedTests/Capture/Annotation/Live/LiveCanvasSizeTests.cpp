@@ -42,14 +42,14 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
         fresh.drawingEnabled = true;
         fresh.tool = c.tool;
         for (int i = 0; i < c.notches; ++i)
-            EXPECT_TRUE(fresh.scrollWheel(c.step, {10, 10}));
+            EXPECT_TRUE(fresh.commands().scrollWheel(c.step, {10, 10}));
         EXPECT_NEAR(*fresh.sizes().pendingSize(c.tool), c.expected, 1e-9) << Platform::toRaw(c.tool).toStdString();
         EXPECT_TRUE(fresh.sizes().hint());
         EXPECT_FALSE(fresh.undoStack().canUndo());
     }
     // The next text takes the size as its font size and its width.
     canvas.tool = LiveAnnotationTool::text;
-    canvas.scrollWheel(lines(1), {});
+    canvas.commands().scrollWheel(lines(1), {});
     EXPECT_EQ(canvas.currentStyle(LiveAnnotationTool::text).fontSize, 19);
     EXPECT_EQ(canvas.currentStyle(LiveAnnotationTool::text).lineWidth, 19);
 
@@ -58,12 +58,12 @@ TEST_F(LiveCanvasTest, WheelOverTheBareCanvasSetsTheNextSizeWithinBounds)
         LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
         fresh.drawingEnabled = true;
         fresh.tool = tool;
-        EXPECT_TRUE(fresh.scrollWheel(lines(1), {}));
+        EXPECT_TRUE(fresh.commands().scrollWheel(lines(1), {}));
         EXPECT_FALSE(fresh.sizes().pendingSize(tool));
         EXPECT_FALSE(fresh.sizes().hint());
     }
     LiveCanvasLogic off(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
-    EXPECT_FALSE(off.scrollWheel(lines(1), {}));
+    EXPECT_FALSE(off.commands().scrollWheel(lines(1), {}));
     EXPECT_FALSE(off.sizes().pendingSize(LiveAnnotationTool::pen));
 }
 
@@ -81,7 +81,7 @@ TEST_F(LiveCanvasTest, WheelOverASelectionSizesOrFadesItAsOneStepPerRun)
     const AnnotationSnapshot start = canvas.document().snapshot();
 
     for (int i = 0; i < 10; ++i) {
-        canvas.scrollWheel(lines(1), {});
+        canvas.commands().scrollWheel(lines(1), {});
         clock.advance(0.04);
     }
     EXPECT_EQ(canvas.element(box)->style.lineWidth, 14);
@@ -95,12 +95,12 @@ TEST_F(LiveCanvasTest, WheelOverASelectionSizesOrFadesItAsOneStepPerRun)
 
     canvas.redo();
     for (int i = 0; i < 60; ++i)
-        canvas.scrollWheel(lines(-1, false, true), {});
+        canvas.commands().scrollWheel(lines(-1, false, true), {});
     EXPECT_DOUBLE_EQ(canvas.element(box)->style.opacity, 0.05);
     clock.advance(0.5);
     EXPECT_EQ(canvas.undoStack().pastCount(), before + 2);  // the redone run and this one
     // A run that only meets a bound is still one step.
-    canvas.scrollWheel(lines(-1, false, true), {});
+    canvas.commands().scrollWheel(lines(-1, false, true), {});
     clock.advance(0.5);
     EXPECT_EQ(canvas.undoStack().pastCount(), before + 3);
 }
@@ -137,7 +137,7 @@ TEST_F(LiveCanvasTest, WheelOverASelectedTextSizesItsFontWithinEightTo120)
         const AnnotationElement typed = fresh.document().elements.first();
         ASSERT_EQ(fresh.selection().primary(), typed.id) << "a committed text stays selected";
         for (int i = 0; i < c.notches; ++i)
-            EXPECT_TRUE(fresh.scrollWheel(c.step, {}));
+            EXPECT_TRUE(fresh.commands().scrollWheel(c.step, {}));
         const AnnotationElement sized = *fresh.element(typed.id);
         EXPECT_NEAR(sized.style.fontSize, c.expected, 1e-9) << c.fontSize << " after " << c.notches;
         // The font alone: its width, the next text's size and the read-out stay.
@@ -164,14 +164,14 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
         canvas.sizes().setPending(c.tool, 40);  // replaced whatever it was
         QList<double> sizes;
         for (LiveSizePreset preset : NebrikShared::LiveSizePresets::allCases()) {
-            canvas.applySize(preset);
+            canvas.commands().applySize(preset);
             sizes << *canvas.sizes().pendingSize(c.tool);
         }
         EXPECT_EQ(sizes, c.sizes) << Platform::toRaw(c.tool).toStdString();
     }
     EXPECT_FALSE(canvas.undoStack().canUndo());
     canvas.tool = LiveAnnotationTool::laser;
-    canvas.applySize(LiveSizePreset::heavy);
+    canvas.commands().applySize(LiveSizePreset::heavy);
     EXPECT_FALSE(canvas.sizes().pendingSize(LiveAnnotationTool::laser));
 
     // A host's font size is the base of text without a pending size.
@@ -188,7 +188,7 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
     canvas.release();
     const int changes = documentChanges;
     const qsizetype steps = canvas.undoStack().pastCount();
-    canvas.applySize(LiveSizePreset::heavy);
+    canvas.commands().applySize(LiveSizePreset::heavy);
     EXPECT_EQ(canvas.element(box)->style.lineWidth, 12);
     EXPECT_EQ(canvas.undoStack().pastCount(), steps + 1);
     EXPECT_EQ(documentChanges, changes + 1);
@@ -198,12 +198,12 @@ TEST_F(LiveCanvasTest, PresetsSetTheNextSizeOrResizeTheSelection)
 TEST_F(LiveCanvasTest, TheReadOutLastsAndFades)
 {
     canvas.tool = LiveAnnotationTool::pen;
-    canvas.scrollWheel(lines(1), {300, 200});
+    canvas.commands().scrollWheel(lines(1), {300, 200});
     ASSERT_TRUE(canvas.sizes().hint());
     EXPECT_EQ(canvas.sizes().hint()->at, QPointF(300, 200));
     clock.advance(1.0);
     EXPECT_TRUE(canvas.sizes().hint());
-    canvas.scrollWheel(lines(1), {310, 200});  // a further notch moves the end
+    canvas.commands().scrollWheel(lines(1), {310, 200});  // a further notch moves the end
     clock.advance(1.0);
     EXPECT_TRUE(canvas.sizes().hint());
     clock.advance(0.15);

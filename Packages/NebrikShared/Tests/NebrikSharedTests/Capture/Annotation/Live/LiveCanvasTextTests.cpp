@@ -87,7 +87,7 @@ TEST_F(LiveTextTest, CommitsRecordAStepOnlyWhenSomethingChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        canvas.clear();
+        canvas.commands().clear();
         canvas.resizeCanvas(QSizeF(801, 600));  // a fresh history
         canvas.resizeCanvas(QSizeF(800, 600));
         if (!c.first.isEmpty()) {
@@ -217,7 +217,7 @@ TEST_F(LiveTextTest, NextStepLabelCountsOnFromTheLargestNumber)
         {{QStringLiteral("1a")}, QStringLiteral("1a")},
     };
     for (const Case& c : cases) {
-        canvas.clear();
+        canvas.commands().clear();
         double x = 50;
         for (const QString& label : c.labels) {
             badge({x, 100}, label);

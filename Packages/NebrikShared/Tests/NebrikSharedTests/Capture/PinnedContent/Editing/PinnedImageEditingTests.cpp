@@ -192,18 +192,18 @@ TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCan
     EXPECT_EQ(analyzer.calls[0].image.size(), QSize(1000, 500)) << "the whole picture, at its own size";
     analyzer.finish(0, LiveTextFixtures::twoLinesAndACode());
     // The boxes sit on the picture as the canvas draws it.
-    const QRectF area = canvas->logic().contentRect();
+    const QRectF area = canvas->logic().mapping().contentRect();
     ASSERT_GT(area.width(), 0);
     EXPECT_EQ(words->imageArea(), area);
     const QRectF alpha = words->overlay()->itemRect(0, area.size()).translated(area.topLeft());
-    EXPECT_EQ(alpha, canvas->logic().viewRect(QRectF(100, 100, 100, 40)));
+    EXPECT_EQ(alpha, canvas->logic().mapping().viewRect(QRectF(100, 100, 100, 40)));
 
     // The sticker grows: the boxes follow the picture.
     panel().resize(QSize(800, 400));
     QCoreApplication::processEvents();
     canvas->repaint();
     EXPECT_EQ(words->geometry(), canvas->rect());
-    EXPECT_EQ(words->imageArea(), canvas->logic().contentRect());
+    EXPECT_EQ(words->imageArea(), canvas->logic().mapping().contentRect());
     EXPECT_NE(words->imageArea(), area);
 
     // E on the canvas leaves the mode and takes the words away.

@@ -30,7 +30,7 @@ void LiveAnnotationCanvasView::wireField()
 {
     m_fieldEditor = std::make_unique<LiveTextFieldEditor>(m_logic);
     m_fieldLogic = std::make_unique<AnnotationCanvasLogic>(*m_fieldEditor);
-    m_fieldLogic->setViewSize(QSizeF(size()));
+    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
     m_field = std::make_unique<InlineTextField>(*m_fieldEditor, *m_fieldLogic, m_logic.clock());
     m_field->textPlaceholder = QStringLiteral("\u2026");
     QPointer<LiveAnnotationCanvasView> self(this);
@@ -61,7 +61,7 @@ void LiveAnnotationCanvasView::wireField()
         if (self->onTextEditingChange)
             self->onTextEditingChange();
     };
-    m_logic.onHostAction = [self](const LiveContextMenuAction& action) {
+    m_logic.commands().onHostAction = [self](const LiveContextMenuAction& action) {
         if (self && self->m_menuHost)
             self->m_menuHost->perform(action, *self);
     };
@@ -133,12 +133,12 @@ void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event)
     step.shift = Platform::CommandKey::isShiftHeld(event->modifiers());
     step.command = Platform::CommandKey::isCommandHeld(event->modifiers());
     const QPointF point = LiveCanvasLogic::imagePoint(event->position());
-    if (!m_logic.scrollWheel(step, point)) {
+    if (!m_logic.commands().scrollWheel(step, point)) {
         event->ignore();
         return;
     }
     if (!m_logic.hasSelection())
-        applyCursor(m_logic.cursorAt(point));
+        applyCursor(m_logic.pointer().cursorAt(point));
     event->accept();
 }
 
@@ -151,11 +151,12 @@ void LiveAnnotationCanvasView::showContextMenu(QPointF point)
         return;
     if (m_logic.isEditingText())
         m_logic.commitTextEditing();
-    const LiveContextMenuContext context = m_logic.contextMenuContext(LiveCanvasLogic::imagePoint(point), *environment);
+    const LiveContextMenuContext context =
+        m_logic.commands().contextMenuContext(LiveCanvasLogic::imagePoint(point), *environment);
     QPointer<LiveAnnotationCanvasView> self(this);
     m_presenter = std::make_unique<LiveContextMenuPresenter>([self](const LiveContextMenuAction& action) {
         if (self)
-            self->m_logic.perform(action);
+            self->m_logic.commands().perform(action);
     });
     QMenu* menu = m_presenter->menu(LiveContextMenu::nodes(context), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -186,7 +187,7 @@ bool LiveAnnotationCanvasView::pasteClipboard()
     namespace Clipboard = AnnotationElementClipboard;
     switch (Clipboard::choice(!Clipboard::elements().isEmpty(), Clipboard::copiedAtChangeCount(),
                               pasteboard.changeCount(), AnnotationImageImport::canImport(pasteboard))) {
-    case Clipboard::Choice::elements: return m_logic.pasteElements();
+    case Clipboard::Choice::elements: return m_logic.commands().pasteElements();
     case Clipboard::Choice::systemImage: return pasteImage();
     case Clipboard::Choice::nothing: return false;
     }
@@ -205,7 +206,7 @@ bool LiveAnnotationCanvasView::pasteImage()
     const QPointF pointer = mapFromGlobal(QCursor::pos());
     if (window() && rect().contains(pointer.toPoint()))
         anchor = LiveCanvasLogic::imagePoint(pointer);
-    m_logic.insertImage(*image, anchor, devicePixelRatioF());
+    m_logic.commands().insertImage(*image, anchor, devicePixelRatioF());
     return true;
 }
 
@@ -237,7 +238,7 @@ void LiveAnnotationCanvasView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    m_logic.insertImage(*image, LiveCanvasLogic::imagePoint(event->position()), devicePixelRatioF());
+    m_logic.commands().insertImage(*image, LiveCanvasLogic::imagePoint(event->position()), devicePixelRatioF());
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -45,7 +45,7 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Sc
             switch (timer) {
             case LiveCanvasTimer::expiry: m_logic.tickExpiry(); break;
             case LiveCanvasTimer::laser: m_logic.laser().tick(); break;
-            case LiveCanvasTimer::bendAnimation: m_logic.stepDraftCurveAnimation(); break;
+            case LiveCanvasTimer::bendAnimation: m_logic.pointer().stepDraftCurveAnimation(); break;
             }
         });
     }
@@ -59,7 +59,7 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView()
     m_logic.onRedraw = nullptr;
     m_logic.timers().onChange = nullptr;
     m_logic.onTextEditingChange = nullptr;
-    m_logic.onHostAction = nullptr;
+    m_logic.commands().onHostAction = nullptr;
     m_logic.typedText = nullptr;
 }
 
@@ -97,7 +97,7 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
 void LiveAnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
     m_logic.resizeCanvas(QSizeF(size()));
-    m_fieldLogic->setViewSize(QSizeF(size()));
+    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
     m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }
@@ -122,7 +122,7 @@ void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event)
     m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 1,
                   modifiersOf(event->modifiers() & ~m_ignoredModifiers));
     if (m_logic.drawingEnabled)
-        applyCursor(m_logic.dragCursor());
+        applyCursor(m_logic.pointer().dragCursor());
 }
 
 void LiveAnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -155,10 +155,10 @@ void LiveAnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
     }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         if (m_logic.drawingEnabled)
-            applyCursor(m_logic.dragCursor());
+            applyCursor(m_logic.pointer().dragCursor());
         m_logic.drag(point, modifiersOf(event->modifiers() & ~m_ignoredModifiers));
     } else if (m_logic.drawingEnabled) {
-        applyCursor(m_logic.cursorAt(point));
+        applyCursor(m_logic.pointer().cursorAt(point));
     }
     if (m_chromeCursor && previous != m_pointer)
         update();
@@ -177,7 +177,7 @@ void LiveAnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_logic.release();
     if (m_logic.drawingEnabled)
-        applyCursor(m_logic.cursorAt(LiveCanvasLogic::imagePoint(event->position())));
+        applyCursor(m_logic.pointer().cursorAt(LiveCanvasLogic::imagePoint(event->position())));
 }
 
 bool LiveAnnotationCanvasView::pressIsOnField(QPointF point) const
@@ -200,8 +200,8 @@ void LiveAnnotationCanvasView::leaveEvent(QEvent* event)
 
 void LiveAnnotationCanvasView::updateModifiers(Qt::KeyboardModifiers modifiers)
 {
-    m_logic.updateDraftModifiers(Platform::CommandKey::isShiftHeld(modifiers),
-                                 Platform::CommandKey::isOptionHeld(modifiers));
+    m_logic.pointer().updateDraftModifiers(Platform::CommandKey::isShiftHeld(modifiers),
+                                           Platform::CommandKey::isOptionHeld(modifiers));
 }
 
 void LiveAnnotationCanvasView::applyCursor(const AnnotationCanvasCursor& cursor)

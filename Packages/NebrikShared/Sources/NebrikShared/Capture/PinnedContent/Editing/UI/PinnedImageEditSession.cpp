@@ -174,7 +174,7 @@ void PinnedImageEditSession::syncLiveTextArea()
 {
     if (!m_liveTextView || !m_canvas)
         return;
-    const QRectF area = m_canvas->logic().contentRect();
+    const QRectF area = m_canvas->logic().mapping().contentRect();
     if (area != m_liveTextView->imageArea())
         m_liveTextView->setImageArea(area);
 }
@@ -239,7 +239,7 @@ std::optional<QByteArray> PinnedImageEditSession::flattenedPNG() const
 {
     if (m_cornerRadius > 0.5 && m_canvas) {
         if (const auto image = m_editor->flattenImage()) {
-            const double scale = m_canvas->logic().imageScale();
+            const double scale = m_canvas->logic().mapping().imageScale();
             return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, m_cornerRadius / (scale > 0 ? scale : 1),
                                                                     m_services.pixelBuffers);
         }
