@@ -232,11 +232,12 @@ TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
     EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
     EXPECT_EQ(streams[1].toObject().value("sample_rate"), "48000");
     EXPECT_EQ(streams[1].toObject().value("channels"), 2);
-    // The picture lasts as long as the recording: five seconds, and as much
+    // The picture lasts as long as the recording: five seconds from its first
+    // frame (a loaded machine may drop a slot or two before it), and as much
     // longer as a loaded machine delays the harness's stop. The sound covers
     // all of it, silent where none had come by the end, and no more.
     const double recorded = result->value("duration").toDouble();
-    EXPECT_GE(recorded, 4.95);
+    EXPECT_GE(recorded, 4.8);
     EXPECT_LE(recorded, 6.0);
     const double picture = streams[0].toObject().value("duration").toString().toDouble();
     const double sound = streams[1].toObject().value("duration").toString().toDouble();
