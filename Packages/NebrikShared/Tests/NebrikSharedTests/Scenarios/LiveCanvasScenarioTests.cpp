@@ -4,7 +4,10 @@
 #include "LiveCanvasProcess.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineF>
+#include <QPixmap>
+#include <QScreen>
 
 using namespace LiveScenario;
 
@@ -42,7 +45,25 @@ TEST_F(LiveCanvasScenario, APenDragLeavesRedInkAndTheInkFileHoldsOnlyTheStroke)
     EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
     startLive(QStringLiteral("{'tool': <'pen'>, 'color': <'red'>}"));
     const int mark = lineMark();
-    drag({{100, 200}, {200, 200}, {300, 260}});
+    // A segment at a time, the next once the last one's ink shows: Qt merges
+    // motion the program has not handled yet, so on a loaded machine a drag
+    // at a hand's pace would come as one straight segment.
+    const auto inkShows = [](QPoint at) {
+        return TestSupport::waitUntil(
+            [&] {
+                const QImage around =
+                    QGuiApplication::primaryScreen()->grabWindow(0, at.x() - 3, at.y() - 3, 7, 7).toImage();
+                return redNear(around, {3, 3});
+            },
+            timeoutMs);
+    };
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.03"), QStringLiteral("mousemove"),
+             QStringLiteral("200"), QStringLiteral("200")});
+    EXPECT_TRUE(inkShows({150, 200}));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("260")});
+    EXPECT_TRUE(inkShows({250, 230}));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_EQ(documentElements(mark), 1);
     const QString screen = screenDrawnOn;
 
