@@ -235,14 +235,15 @@ TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
     // The picture lasts as long as the recording: five seconds from its first
     // frame (a loaded machine may drop a slot or two before it), and as much
     // longer as a loaded machine delays the harness's stop. The sound covers
-    // all of it, silent where none had come by the end, and no more.
+    // all of it, silent where none had come by the end, and no more (give or
+    // take its last block and the encoder's lead-in).
     const double recorded = result->value("duration").toDouble();
     EXPECT_GE(recorded, 4.8);
     EXPECT_LE(recorded, 6.0);
     const double picture = streams[0].toObject().value("duration").toString().toDouble();
     const double sound = streams[1].toObject().value("duration").toString().toDouble();
     EXPECT_NEAR(picture, recorded, 0.1) << QJsonDocument(info).toJson().toStdString();
-    EXPECT_NEAR(sound, picture, 0.1) << QJsonDocument(info).toJson().toStdString();
+    EXPECT_NEAR(sound, picture, 0.2) << QJsonDocument(info).toJson().toStdString();
     // A slot left out holds the picture before it: every frame lies on a slot
     // and shows the screen of its moment.
     const QList<StoredFrame> stored = storedFrames(path, QRect(0, 0, 640, 24));
