@@ -145,10 +145,11 @@ int countAhead(const StoredFrame& frame)
 }
 
 // How much the count ahead may vary within a stretch recorded without a
-// pause: half a second of the fixture's count. A movie timed by its frames
-// rather than its slots drifts by two for every frame a loaded machine
-// dropped (far more), and one that kept a pause drifts by 120.
-constexpr int kCountAheadSpread = 30;
+// pause: three quarters of a second of the fixture's count (a loaded machine
+// was seen to make it 36). A movie timed by its frames rather than its slots
+// drifts by two for every frame a loaded machine dropped (70 and more), and
+// one that kept half of a two-second pause is 60 out.
+constexpr int kCountAheadSpread = 45;
 
 // When each burst of sound starts, in seconds of the movie's timeline.
 QList<double> soundOnsets(const QString& path)
