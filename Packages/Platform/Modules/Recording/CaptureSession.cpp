@@ -57,6 +57,11 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
         auto sink = [this](int source, const float* samples, int frames, int64_t position) {
             if (m_paused.load())
                 return;
+            // Sound from after the stop is no part of the recording, however
+            // long the frames still waiting take to encode.
+            frames = int(std::clamp<int64_t>(m_soundEnd.load() - position, 0, frames));
+            if (frames == 0)
+                return;
             if (MovieWriter* writer = m_liveWriter.load())
                 writer->appendAudio(source, samples, frames, position);
             if (m_settings.onAudioLevel) {
@@ -261,6 +266,7 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
 {
     // Stopped while paused, the movie ends where the pause began.
     const int64_t endSlot = m_paused.load() ? m_pausedAt.load() : currentSlot();
+    m_soundEnd = endSlot * R::kSampleRate / m_settings.writer.fps;
     halt();
     m_sound.stop();
     m_liveWriter = nullptr;

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,8 @@ private:
     std::atomic<int64_t> m_grabNs{0};
     std::atomic<int64_t> m_grabs{0};
     std::atomic<bool> m_errorTold{false};
+    // The sound's end (samples since the start), once stopped.
+    std::atomic<int64_t> m_soundEnd{INT64_MAX};
     bool m_soundMissing = false;
 
 public:

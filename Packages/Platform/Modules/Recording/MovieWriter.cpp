@@ -422,13 +422,23 @@ MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error, std::op
         cancel();
         return Outcome::noFrames;
     }
-    if (endSlot && m_error.isEmpty())
-        counts->duration = double(holdUntil(*endSlot)) / m_fps;
+    std::optional<int64_t> endSample;
+    if (endSlot && m_error.isEmpty()) {
+        const int64_t end = holdUntil(*endSlot);
+        counts->duration = double(end) / m_fps;
+        endSample = end * R::kSampleRate / m_fps;
+    }
     if (m_error.isEmpty()) {
         for (auto& track : m_audio) {
             for (const auto& chunk : track->held)
                 placeAudio(*track, chunk.samples.data(), int(chunk.samples.size() / 2), chunk.position);
             track->held.clear();
+            // Sound still on its way at the end (a loaded machine's sound
+            // server runs late) is silence: the sound lasts as long as the
+            // picture.
+            const int64_t placed = track->pendingStart + int64_t(track->pending.size() / 2);
+            if (endSample && placed < *endSample)
+                track->pending.resize(track->pending.size() + size_t(*endSample - placed) * 2, 0.0f);
             encodeAudio(*track, true);
         }
         encode(m_video.context, m_videoStream, nullptr);

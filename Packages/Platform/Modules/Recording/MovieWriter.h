@@ -41,7 +41,8 @@ public:
     std::pair<int64_t, int64_t> stageMicroseconds() const;
     Counts counts() const;
     // With `endSlot`, the recording's end: the last picture is held until
-    // then, so a still screen lasts as long as it was recorded.
+    // then, so a still screen lasts as long as it was recorded, and sound
+    // that had not come by then is silence to the same end.
     Outcome finish(Counts* counts, QString* error, std::optional<int64_t> endSlot = std::nullopt);
     void cancel();
 

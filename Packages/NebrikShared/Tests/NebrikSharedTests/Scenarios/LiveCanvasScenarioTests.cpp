@@ -4,7 +4,11 @@
 #include "LiveCanvasProcess.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineF>
+#include <QPixmap>
+#include <QScreen>
+#include <functional>
 
 using namespace LiveScenario;
 
@@ -28,6 +32,39 @@ bool isWhite(QRgb pixel)
     return qRed(pixel) > 245 && qGreen(pixel) > 245 && qBlue(pixel) > 245;
 }
 
+// A press at the first point, moves through the others, a release: each move
+// once the ink of the segment before shows at its middle (`ink` tells an inked
+// pixel). Qt merges the motion a program has not handled yet, so on a loaded
+// machine a drag at a hand's pace would come as one straight segment.
+void drawShowingEachSegment(const QList<QPoint>& points, const std::function<bool(QRgb)>& ink)
+{
+    const auto xdotool = [](const QStringList& args) {
+        const auto r = TestSupport::run(QStringLiteral("xdotool"), args, 20000);
+        EXPECT_TRUE(r.finished && r.exitCode == 0) << args.join(u' ').toStdString();
+    };
+    const auto inkShows = [&](QPoint at) {
+        return TestSupport::waitUntil(
+            [&] {
+                const QImage around =
+                    QGuiApplication::primaryScreen()->grabWindow(0, at.x() - 3, at.y() - 3, 7, 7).toImage();
+                for (int y = 0; y < around.height(); ++y)
+                    for (int x = 0; x < around.width(); ++x)
+                        if (ink(around.pixel(x, y)))
+                            return true;
+                return false;
+            },
+            timeoutMs);
+    };
+    xdotool({QStringLiteral("mousemove"), QString::number(points.first().x()), QString::number(points.first().y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        xdotool({QStringLiteral("sleep"), QStringLiteral("0.03"), QStringLiteral("mousemove"),
+                 QString::number(points[i].x()), QString::number(points[i].y())});
+        EXPECT_TRUE(inkShows((points[i - 1] + points[i]) / 2)) << "segment " << i;
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 }  // namespace
 
 TEST_F(LiveCanvasScenario, APenDragLeavesRedInkAndTheInkFileHoldsOnlyTheStroke)
@@ -42,7 +79,7 @@ TEST_F(LiveCanvasScenario, APenDragLeavesRedInkAndTheInkFileHoldsOnlyTheStroke)
     EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
     startLive(QStringLiteral("{'tool': <'pen'>, 'color': <'red'>}"));
     const int mark = lineMark();
-    drag({{100, 200}, {200, 200}, {300, 260}});
+    drawShowingEachSegment({{100, 200}, {200, 200}, {300, 260}}, [](QRgb pixel) { return isRed(pixel); });
     ASSERT_EQ(documentElements(mark), 1);
     const QString screen = screenDrawnOn;
 
@@ -232,7 +269,8 @@ TEST_F(LiveCanvasScenario, AWhiteboardLiesBehindTheInkAndTheSpotlightDarkensAllB
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400")});
     startLive(QStringLiteral("{'backdrop': <'whiteboard'>, 'spotlight': <true>, 'color': <'blue'>}"));
     const int mark = lineMark();
-    drag({{250, 380}, {300, 380}, {350, 400}});
+    drawShowingEachSegment({{250, 380}, {300, 380}, {350, 400}},
+                           [](QRgb pixel) { return qRed(pixel) < 60 && qBlue(pixel) > 180; });
     ASSERT_TRUE(waitForElements(1, mark));
     const auto grey = [](QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3; };
     const QImage shot = grabUntil("whiteboard", [&](const QImage& image) {

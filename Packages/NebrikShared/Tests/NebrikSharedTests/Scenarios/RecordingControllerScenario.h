@@ -7,8 +7,11 @@
 #include "TestSupport/NullSinkServer.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -116,23 +119,30 @@ protected:
         return harness.events("tick", id).last();
     }
     // The countdown window once its dark disc is drawn, with that grab of the
-    // screen (the folder's countdown.png).
+    // screen: read straight from the X server, since a loaded machine takes
+    // seconds over a grab with ImageMagick and the countdown goes on.
     std::optional<QRect> waitForCountdownDisc(QImage& screen)
     {
+        std::optional<QRect> disc;
         if (!TestSupport::waitUntil(
-                [] {
-                    return windowGeometry({"-name", "countdown"}).has_value();
+                [&] {
+                    return (disc = windowGeometry({"-name", "countdown"})).has_value();
                 },
                 kRecordingTimeoutMs))
             return std::nullopt;
-        const std::optional<QRect> disc = windowGeometry({"-name", "countdown"});
-        if (!disc || !TestSupport::waitUntil(
-                         [&] {
-                             screen = QImage(grabRoot(dir.path(), "countdown.png"));
-                             return screen.pixelColor(disc->center() + QPoint(0, 38)).blue() < 45;
-                         },
-                         kRecordingTimeoutMs))
+        // Dark below its digit once drawn.
+        const QPoint below = disc->center() + QPoint(0, 38);
+        if (!TestSupport::waitUntil(
+                [&] {
+                    return QGuiApplication::primaryScreen()
+                               ->grabWindow(0, below.x(), below.y(), 1, 1)
+                               .toImage()
+                               .pixelColor(0, 0)
+                               .blue() < 45;
+                },
+                kRecordingTimeoutMs))
             return std::nullopt;
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         return disc;
     }
     // Waits for `count` more ticks: half a second of recording each.

@@ -7,6 +7,7 @@
 #include "TestSupport/FakeFileManager.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -37,39 +38,51 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     EXPECT_EQ(disc.size(), QSize(152, 152));
     EXPECT_NEAR(disc.center().x(), area.center().x(), 2);
     EXPECT_NEAR(disc.center().y(), area.center().y(), 2);
-    TestSupport::takeScreenshot("recording-countdown");
     // It counts down to 1, the digit with an upright stem down its middle: a
-    // long unbroken run of lit rows there, where the 3 it began with crosses
-    // the middle in short bars. Grabs while the disc shows, until it goes.
-    const QRect digit(disc.center() - QPoint(3, 30), QSize(7, 60));
-    const auto stem = [&](const QImage& screen) {
+    // long unbroken run of lit rows there (nearly all of the digit's 32),
+    // where the 3 it begins with crosses the middle in short bars and the 2
+    // in a slant. The 1 shows for a second: the strip of the disc that holds
+    // the digit (and, below it, a point where the region shows through once
+    // the disc is gone) is read straight from the X server as often as it
+    // answers, since a loaded machine takes seconds over a whole grab with
+    // ImageMagick.
+    constexpr int oneStem = 28;
+    const QRect strip(disc.center() - QPoint(3, 30), QSize(7, 69));
+    const QPoint below = disc.center() + QPoint(0, 38) - strip.topLeft();
+    const auto stem = [](const QImage& strip) {
         int run = 0, longest = 0;
-        for (int y = digit.top(); y <= digit.bottom(); ++y) {
+        for (int y = 0; y < 60; ++y) {
             bool lit = false;
-            for (int x = digit.left(); x <= digit.right(); ++x)
-                lit = lit || screen.pixelColor(x, y).lightness() > 200;
+            for (int x = 0; x < strip.width(); ++x)
+                lit = lit || strip.pixelColor(x, y).lightness() > 200;
             run = lit ? run + 1 : 0;
             longest = std::max(longest, run);
         }
         return longest;
     };
-    QList<std::pair<int, QString>> grabs{{stem(screen), dir.path() + "/countdown.png"}};
-    for (int grab = 0; grab < 100; ++grab) {
-        const QString path = grabRoot(dir.path(), QStringLiteral("countdown-%1.png").arg(grab));
-        const QImage grabbed(path);
-        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
+    QList<int> seen{stem(screen.copy(strip))};
+    QImage one;
+    QElapsedTimer counting;
+    counting.start();
+    while (counting.elapsed() < kRecordingTimeoutMs) {
+        const QImage now = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+                               .toImage();
+        if (now.isNull() || now.pixelColor(below).blue() >= 45)
             break;
-        grabs.append({stem(grabbed), path});
+        if (seen.last() != stem(now))
+            seen.append(stem(now));
+        if (stem(now) >= oneStem && one.isNull())
+            one = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     }
-    QStringList seen;
-    for (const auto& [longest, path] : grabs)
-        seen << QString::number(longest);
-    const int three = grabs.first().first;
-    const auto one = std::find_if(grabs.crbegin(), grabs.crend(), [&](const auto& g) { return g.first > 2 * three; });
-    ASSERT_NE(one, grabs.crend()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
-    const QString oneShot = TestSupport::screenshotDir() + "/recording-countdown-1.png";
-    QFile::remove(oneShot);
-    QFile::copy(one->second, oneShot);
+    QStringList stems;
+    for (const int longest : seen)
+        stems << QString::number(longest);
+    EXPECT_LT(seen.first(), oneStem) << "not 1 at first: " << stems.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int longest) { return longest >= oneStem; }))
+        << "1 at last: " << stems.join(", ").toStdString();
+    screen.save(TestSupport::screenshotDir() + "/recording-countdown.png");
+    one.save(TestSupport::screenshotDir() + "/recording-countdown-1.png");
 
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -84,11 +86,22 @@ double loudnessAt(const QString& path, int frequency)
     return match.hasMatch() ? match.captured(1).toDouble() : -1000;
 }
 
-// The frame number each video frame shows in the fixture's cells.
-QList<int> frameNumbers(const QString& path, const QRect& cells)
+// A frame of the movie as stored (none repeated or left out to fill a
+// constant rate): its time from the second frame's slot and the frame number
+// it shows in the fixture's cells.
+struct StoredFrame {
+    double time = 0;
+    int number = 0;
+};
+
+QList<StoredFrame> storedFrames(const QString& path, const QRect& cells)
 {
+    const auto times =
+        run("ffprobe",
+            {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pts_time", "-of", "csv=p=0", path},
+            60000);
     const auto r = run("ffmpeg",
-                       {"-v", "error", "-i", path, "-vf",
+                       {"-v", "error", "-i", path, "-fps_mode", "passthrough", "-vf",
                         QStringLiteral("crop=%1:%2:%3:%4,scale=16:1:flags=area")
                             .arg(cells.width())
                             .arg(cells.height())
@@ -96,15 +109,47 @@ QList<int> frameNumbers(const QString& path, const QRect& cells)
                             .arg(cells.y()),
                         "-f", "rawvideo", "-pix_fmt", "gray", "-"},
                        60000);
-    QList<int> numbers;
-    for (qsizetype at = 0; at + 16 <= r.out.size(); at += 16) {
+    QList<StoredFrame> frames;
+    // A frame with side data (a key frame) ends its line with a comma.
+    for (const QByteArray& line : times.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            frames.append({line.split(',').first().trimmed().toDouble(), 0});
+    if (frames.size() != r.out.size() / 16)
+        return {};
+    // Slots counted from the second frame's: the first may be moved to line
+    // up with the sound.
+    const double zero = frames.size() < 2 ? 0 : frames[1].time;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        frames[i].time -= zero;
         int n = 0;
         for (int bit = 0; bit < 16; ++bit)
-            n = (n << 1) | (uchar(r.out[at + bit]) > 128 ? 1 : 0);
-        numbers.append(n);
+            n = (n << 1) | (uchar(r.out[i * 16 + bit]) > 128 ? 1 : 0);
+        frames[i].number = n;
     }
-    return numbers;
+    return frames;
 }
+
+// Whether a time in the movie lies on a frame slot (1/30 s each).
+bool onSlot(double time)
+{
+    return std::abs(time * 30 - std::round(time * 30)) < 0.05;
+}
+
+// How far the fixture's 60 Hz count shown in a frame is ahead of the frame's
+// slot in the movie: the same for every frame of a movie that keeps time,
+// give or take how late a loaded machine let the fixture draw or the
+// recorder grab.
+int countAhead(const StoredFrame& frame)
+{
+    return frame.number - 2 * int(std::lround(frame.time * 30));
+}
+
+// How much the count ahead may vary within a stretch recorded without a
+// pause: three quarters of a second of the fixture's count (a loaded machine
+// was seen to make it 36). A movie timed by its frames rather than its slots
+// drifts by two for every frame a loaded machine dropped (70 and more), and
+// one that kept half of a two-second pause is 60 out.
+constexpr int kCountAheadSpread = 45;
 
 // When each burst of sound starts, in seconds of the movie's timeline.
 QList<double> soundOnsets(const QString& path)
@@ -169,7 +214,15 @@ TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
                     .hasMatch())
         << path.toStdString();
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(saveFolder).absolutePath());
-    EXPECT_GE(result->value("frames").toInt(), 135) << "at least 90 % of 150 frames";
+    // Every slot of 150 where the screen changed gave a frame or is counted as
+    // dropped: a recorder that misses changes falls short. How many a loaded
+    // machine drops is the benchmark's figure, not this scenario's; the fixture
+    // itself, when it waits for a CPU, leaves some slots unchanged.
+    const int written = result->value("frames").toInt();
+    const int dropped = result->value("dropped").toInt();
+    std::printf("%d frames, %d dropped of 150 slots\n", written, dropped);
+    EXPECT_GE(written + dropped, 105) << written << " frames and " << dropped << " dropped";
+    EXPECT_GE(written, 10) << "a moving picture";
 
     const QJsonObject info = probe(path);
     const QJsonArray streams = info.value("streams").toArray();
@@ -180,7 +233,31 @@ TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
     EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
     EXPECT_EQ(streams[1].toObject().value("sample_rate"), "48000");
     EXPECT_EQ(streams[1].toObject().value("channels"), 2);
-    EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), 5.0, 0.3);
+    // The picture lasts as long as the recording: five seconds from its first
+    // frame (a loaded machine may drop a slot or two before it), and as much
+    // longer as a loaded machine delays the harness's stop. The sound covers
+    // all of it, silent where none had come by the end, and no more (give or
+    // take its last block and the encoder's lead-in).
+    const double recorded = result->value("duration").toDouble();
+    EXPECT_GE(recorded, 4.8);
+    EXPECT_LE(recorded, 6.0);
+    const double picture = streams[0].toObject().value("duration").toString().toDouble();
+    const double sound = streams[1].toObject().value("duration").toString().toDouble();
+    EXPECT_NEAR(picture, recorded, 0.1) << QJsonDocument(info).toJson().toStdString();
+    EXPECT_NEAR(sound, picture, 0.2) << QJsonDocument(info).toJson().toStdString();
+    // A slot left out holds the picture before it: every frame lies on a slot
+    // and shows the screen of its moment.
+    const QList<StoredFrame> stored = storedFrames(path, QRect(0, 0, 640, 24));
+    // The last picture may be written once more, held until the end.
+    ASSERT_GE(stored.size(), written);
+    ASSERT_LE(stored.size(), written + 1);
+    int lowest = countAhead(stored.first()), highest = lowest;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        EXPECT_TRUE(i == 0 || onSlot(stored[i].time)) << stored[i].time << " s, frame " << i;
+        lowest = std::min(lowest, countAhead(stored[i]));
+        highest = std::max(highest, countAhead(stored[i]));
+    }
+    EXPECT_LE(highest - lowest, kCountAheadSpread) << "the movie keeps the screen's time";
     const QByteArray bytes = TestSupport::readFile(path);
     EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index comes first";
     EXPECT_GT(loudnessAt(path, 440), -40) << "the tone was recorded";
@@ -207,21 +284,38 @@ TEST_F(RecordingScenario, APauseIsCutOutOfTheMovie)
     ASSERT_TRUE(result);
     ASSERT_EQ(result->value("result"), "file");
     const QString path = result->value("path").toString();
-    EXPECT_NEAR(probe(path).value("format").toObject().value("duration").toString().toDouble(), 4.0, 0.3);
+    // Four seconds, give or take how late a loaded machine lets the harness
+    // pause, resume and stop.
+    const double recorded = result->value("duration").toDouble();
+    EXPECT_GE(recorded, 3.5);
+    EXPECT_LE(recorded, 5.0);
+    EXPECT_NEAR(probe(path).value("format").toObject().value("duration").toString().toDouble(), recorded, 0.1);
 
-    const QList<int> numbers = frameNumbers(path, QRect(0, 0, 320, 24));
-    ASSERT_GT(numbers.size(), 60);
+    // Every frame lies on a slot and shows the screen of its moment, the
+    // stretch after the pause two seconds of the fixture's count further on; a
+    // slot a loaded machine left out holds the picture before it.
+    const QList<StoredFrame> stored = storedFrames(path, QRect(0, 0, 320, 24));
+    ASSERT_GT(stored.size(), 60) << result->value("frames").toInt() << " frames";
+    EXPECT_GE(result->value("frames").toInt() + result->value("dropped").toInt(), 84) << "70 % of 120 slots";
     int cuts = 0;
-    for (qsizetype i = 1; i < numbers.size(); ++i) {
-        const int step = numbers[i] - numbers[i - 1];
-        EXPECT_GE(step, 0) << "frame " << i;
-        if (step > 60) {
-            ++cuts;
-            EXPECT_NEAR(step, 120, 15) << "two seconds of the fixture's 60 Hz are missing";
-        } else {
-            EXPECT_LE(step, 12) << "frame " << i;
+    int lowest = countAhead(stored.first()), highest = lowest;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        EXPECT_TRUE(i == 0 || onSlot(stored[i].time)) << stored[i].time << " s";
+        if (i > 0) {
+            EXPECT_GE(stored[i].number, stored[i - 1].number) << "frame " << i;
+            const int jump = countAhead(stored[i]) - countAhead(stored[i - 1]);
+            if (jump > 60) {
+                ++cuts;
+                EXPECT_NEAR(jump, 120, 15) << "two seconds of the fixture's 60 Hz are missing";
+                EXPECT_NEAR(stored[i].time, 2.0, 0.5) << "where the pause began";
+                EXPECT_LE(highest - lowest, kCountAheadSpread) << "before the pause";
+                lowest = highest = countAhead(stored[i]);
+            }
         }
+        lowest = std::min(lowest, countAhead(stored[i]));
+        highest = std::max(highest, countAhead(stored[i]));
     }
+    EXPECT_LE(highest - lowest, kCountAheadSpread) << "after the pause";
     EXPECT_EQ(cuts, 1);
 }
 

@@ -269,19 +269,38 @@ protected:
         EXPECT_FALSE(log().contains(QStringLiteral("CRASH")));
     }
 
+    QStringList sortedIds() const;
+    // Clicks every item of the menu of the sticker at `place` from the left.
+    void clickEveryItemOf(int place)
+    {
+        const QStringList ids = sortedIds();
+        ASSERT_EQ(ids.size(), 4);
+        clickEveryItem(ids[place]);
+        EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    }
+
     QStringList m_stickers;
 };
 
-TEST_F(StickerMenuScenario, EveryItemOfEveryStickersMenuRunsAndStiktoStaysAlive)
+// The stickers' ids, sorted by their place from left to right: image, note,
+// code, video.
+QStringList StickerMenuScenario::sortedIds() const
 {
     QStringList ids;
     for (const StickerWindow& sticker : stickerWindows())
         ids.append(sticker.id);
-    ASSERT_EQ(ids.size(), 4);
-    // Sorted by their place from left to right: image, note, code, video.
     std::sort(ids.begin(), ids.end(), [&](const QString& a, const QString& b) {
         return windowGeometry(windowOf(a)).left() < windowGeometry(windowOf(b)).left();
     });
+    return ids;
+}
+
+// One sticker's menu a test: each clicks a score of items, each on a freshly
+// opened menu, which a loaded machine takes minutes over.
+TEST_F(StickerMenuScenario, EveryItemOfAPicturesMenuRunsAndStiktoStaysAlive)
+{
+    const QStringList ids = sortedIds();
+    ASSERT_EQ(ids.size(), 4);
 
     // The image's menu as the person sees it: mnemonics, keys only where they
     // also work on the sticker.
@@ -297,11 +316,22 @@ TEST_F(StickerMenuScenario, EveryItemOfEveryStickersMenuRunsAndStiktoStaysAlive)
             StickerScenarios::screenshot(QStringLiteral("sticker-menu-edit"));
         }
     });
-    for (int kind = 1; kind < ids.size(); ++kind) {
-        SCOPED_TRACE(kind == 1 ? "note" : kind == 2 ? "code" : "video");
-        clickEveryItem(ids[kind]);
-    }
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
+TEST_F(StickerMenuScenario, EveryItemOfANotesMenuRunsAndStiktoStaysAlive)
+{
+    clickEveryItemOf(1);
+}
+
+TEST_F(StickerMenuScenario, EveryItemOfACodeStickersMenuRunsAndStiktoStaysAlive)
+{
+    clickEveryItemOf(2);
+}
+
+TEST_F(StickerMenuScenario, EveryItemOfAVideosMenuRunsAndStiktoStaysAlive)
+{
+    clickEveryItemOf(3);
 }
 
 }  // namespace
