@@ -346,10 +346,20 @@ TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresent
     const QImage drawn = waitForScreen(desktop.dir.path(),
                                        [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
     ASSERT_TRUE(near(drawn.pixel(onInk), QColor(255, 59, 48), 60)) << describe(drawn.pixel(onInk));
-    const QImage faded = waitForScreen(desktop.dir.path(),
-                                       [&](const QImage& s) { return !near(s.pixel(onInk), QColor(255, 59, 48), 90); });
+    // Timed to the start of the look that first saw it gone: a loaded
+    // machine's grab can take seconds, and that is not the ink's lifetime.
+    qint64 lookStarted = since.elapsed(), goneBy = -1;
+    const QImage faded = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        if (near(s.pixel(onInk), QColor(255, 59, 48), 90)) {
+            lookStarted = since.elapsed();
+            return false;
+        }
+        goneBy = lookStarted;
+        return true;
+    });
     EXPECT_FALSE(near(faded.pixel(onInk), QColor(255, 59, 48), 90));
-    EXPECT_LT(since.elapsed(), 5500 + 2000);  // the fade's own 0.6 s and a loaded machine's grabs
+    ASSERT_GE(goneBy, 0);
+    EXPECT_LT(goneBy, 5500 + 2000);  // the fade's own 0.6 s and the grab that saw the ink
 
     // All screens: a surface on the second monitor too.
     ASSERT_TRUE(key(QStringLiteral("Escape")));
