@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -145,10 +146,9 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
         return true;
     m_id = id;
     m_delivered = false;
-    // The region sessions of the other modes keep their own hand-off; a recording
-    // mode's picker and armed start go to the controller until it ends.
-    m_savedHandOff = m_toolkit.recordingHandOff();
-    RecordingControllerWiring::installHandOff(*m_controller, m_toolkit.recordingHandOff());
+    // A region session's armed start records on the controller until the mode
+    // ends; otherwise the region mode reports it.
+    m_toolkit.recordingHandOff().setRecorder(m_controller.get());
     if (options.toClipboard)
         m_controller->onDeliverFile = nullptr;
     else
@@ -225,8 +225,9 @@ void RecordingMode::pickerEnded(bool started)
 void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
-    if (m_savedHandOff)
-        m_toolkit.recordingHandOff() = *std::exchange(m_savedHandOff, std::nullopt);
+    RecordingRegionHandOff& handOff = m_toolkit.recordingHandOff();
+    if (handOff.recorder() == m_controller.get())
+        handOff.setRecorder(nullptr);
     // A delivered file was the result already; otherwise the session ends here.
     if (!kind.isEmpty())
         m_host.result(id, kind, std::move(fields));
