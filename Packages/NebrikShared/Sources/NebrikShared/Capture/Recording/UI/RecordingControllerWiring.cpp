@@ -53,18 +53,18 @@ public:
         , m_clock(*services.clock)
         , m_workFolder(std::move(workFolder))
     {
-        m_engine.onRuntimeError = [this](const QString& error) {
+        QObject::connect(&m_engine, &CaptureEngine::runtimeError, &m_engine, [this](const QString& error) {
             if (onRuntimeError)
                 onRuntimeError(error);
-        };
+        });
         m_engine.onAudioLevel = [this](float level) {
             if (onAudioLevel)
                 onAudioLevel(level);
         };
-        m_engine.onSound = [this](RecordingSoundEvent event) {
+        QObject::connect(&m_engine, &CaptureEngine::soundEvent, &m_engine, [this](RecordingSoundEvent event) {
             if (onSound)
                 onSound(event);
-        };
+        });
     }
 
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override

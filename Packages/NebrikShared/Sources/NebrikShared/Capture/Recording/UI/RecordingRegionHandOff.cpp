@@ -78,8 +78,10 @@ QWidget* RecordingRegionHandOff::makeArmedBar(RecordingArmedBarPorts ports, QWid
     modelServices.beep = [] { RecordingCameraController::playBeep(); };
     const std::shared_ptr<RecordingArmedModel> model =
         RecordingArmedModel::create(m_defaults, std::move(modelServices));
-    model->onCameraChanged = ports.onCameraChanged;
-    model->onEffectsChanged = ports.onEffectsChanged;
+    if (ports.onCameraChanged)
+        connect(model.get(), &RecordingArmedModel::cameraSwitched, model.get(), ports.onCameraChanged);
+    if (ports.onEffectsChanged)
+        connect(model.get(), &RecordingArmedModel::effectsAssigned, model.get(), ports.onEffectsChanged);
     OwnTooltip* own = m_tooltip ? nullptr : new OwnTooltip(*m_services.screens, *m_services.windowStack);
     RecordingArmedBar::Callbacks barCallbacks{
         std::move(ports.onStart),      std::move(ports.onCancel), std::move(ports.onSwitchToScreenshot),
