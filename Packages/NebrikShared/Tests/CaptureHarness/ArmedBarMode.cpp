@@ -50,17 +50,17 @@ void ArmedBarMode::show(const QString& id, const QRect& rect)
     m_rect = rect;
     m_tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system(), Platform::WindowStack::shared());
     m_model = RecordingArmedModel::create(Platform::UserDefaults::standard());
-    m_model->onCameraChanged = [this](bool enabled) {
+    connect(m_model.get(), &RecordingArmedModel::cameraSwitched, this, [this](bool enabled) {
         m_host.report(QStringLiteral("onCameraChanged"),
                       {{QStringLiteral("id"), m_id}, {QStringLiteral("enabled"), enabled}});
-    };
-    m_model->onEffectsChanged = [this] {
+    });
+    connect(m_model.get(), &RecordingArmedModel::effectsAssigned, this, [this] {
         QJsonObject effects;
         for (const auto& [effect, on] : m_model->effects())
             effects.insert(RecordingEffectsController::prefKey(effect).section(u'.', 2), on);
         m_host.report(QStringLiteral("onEffectsChanged"),
                       {{QStringLiteral("id"), m_id}, {QStringLiteral("effects"), effects}});
-    };
+    });
 
     // The host's container: a borderless window with the toolbars' background.
     auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

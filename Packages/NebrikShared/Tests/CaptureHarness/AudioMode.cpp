@@ -74,7 +74,8 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         AudioRecordingWiring::ports(Platform::Scheduler::shared(), Platform::UserDefaults::standard(),
                                     inProgressFolder));
     // Each is reported, then handed to the coordinator, which keeps the bar.
-    m_controller->onStateChange = [this](State state) {
+    AudioRecordingController* controller = m_controller.get();
+    connect(controller, &AudioRecordingController::stateChanged, this, [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},
                                                 {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
         // A question answered without discarding resumes the recording.
@@ -83,8 +84,8 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
                           QStringLiteral("state"), {{QStringLiteral("state"), QStringLiteral("recording")}});
         if (m_port->callbacks.onStateChange)
             m_port->callbacks.onStateChange(CapturePorts::AudioState(int(state)));
-    };
-    m_controller->onTick = [this](double elapsed) {
+    });
+    connect(controller, &AudioRecordingController::ticked, this, [this](double elapsed) {
         if (m_port->callbacks.onTick)
             m_port->callbacks.onTick(elapsed);
         QJsonObject fields = barFields();
@@ -94,8 +95,8 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         fields.insert(QStringLiteral("level"), AudioRecordingHUD::shared().model().audioLevel());
         fields.insert(QStringLiteral("soundLost"), AudioRecordingHUD::shared().model().isSoundLost());
         m_host.report(QStringLiteral("tick"), fields);
-    };
-    m_controller->onAudioLevel = [this](float level) {
+    });
+    connect(controller, &AudioRecordingController::audioLevel, this, [this](float level) {
         if (m_port->callbacks.onAudioLevel)
             m_port->callbacks.onAudioLevel(level);
         // A line a quarter second at most: enough to know that sound arrives.
@@ -103,17 +104,17 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
             m_levelClock.start();
             m_host.report(QStringLiteral("level"), {{QStringLiteral("id"), m_id}, {QStringLiteral("level"), level}});
         }
-    };
+    });
     // The file's result comes from the output end the coordinator hands it to.
-    m_controller->onFinished = [this](const QString& file) {
+    connect(controller, &AudioRecordingController::finished, this, [this](const QString& file) {
         const QString id = std::exchange(m_id, QString());
         if (!id.isEmpty())
             m_host.expectFile(id, {{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
                                    {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}});
         if (m_port->callbacks.onFinished)
             m_port->callbacks.onFinished(file);
-    };
-    m_controller->onFailure = [this](const RecordingError& error) {
+    });
+    connect(controller, &AudioRecordingController::failed, this, [this](const RecordingError& error) {
         const QString kept = m_controller->keptPartialFile();
         if (m_port->callbacks.onFailure)
             m_port->callbacks.onFailure(error.description(),
@@ -125,12 +126,12 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         if (!kept.isEmpty())
             fields.insert(QStringLiteral("kept"), kept);
         finish(QStringLiteral("error"), fields);
-    };
-    m_controller->onSoundServer = [this](bool present) {
+    });
+    connect(controller, &AudioRecordingController::soundServerChanged, this, [this](bool present) {
         m_host.report(QStringLiteral("sound"), {{QStringLiteral("id"), m_id}, {QStringLiteral("present"), present}});
         if (m_port->callbacks.onSoundServer)
             m_port->callbacks.onSoundServer(present);
-    };
+    });
 }
 
 CapturePorts::AudioRecordingController& AudioMode::port()

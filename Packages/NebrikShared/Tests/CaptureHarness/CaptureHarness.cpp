@@ -138,7 +138,6 @@ Harness::~Harness()
     m_coordination.reset();
     ScreenshotToast::setObserver({});
     RegionInlineStage::setOpenedObserver({});
-    m_toolkit.recordingHandOff() = {};
 }
 
 void Harness::report(const QString& event, QJsonObject fields)

@@ -234,16 +234,16 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
                                         Platform::Scheduler::shared(), Platform::X11::WorkerConnection::shared());
     m_engine->writeLimit = options.writeLimit;
     // A write failure ends the recording; what was written is delivered.
-    m_engine->onRuntimeError = [this](const QString& error) {
+    connect(m_engine.get(), &CaptureEngine::runtimeError, this, [this](const QString& error) {
         std::fprintf(stderr, "[Nebrik] recording stopped: %s\n", qPrintable(error));
         QTimer::singleShot(0, this, [this] { stop(); });
-    };
+    });
     // What became of the sound asked for: told as the program tells it.
-    m_engine->onSound = [](RecordingSoundEvent event) {
+    connect(m_engine.get(), &CaptureEngine::soundEvent, this, [](RecordingSoundEvent event) {
         std::fprintf(stderr, "[Nebrik] recording sound: %s\n", qPrintable(recordingSoundNoticeKey(event)));
         ScreenshotToast::show(L(recordingSoundNoticeKey(event)), 2.4, Platform::ScreenList::system(),
                               Platform::Scheduler::shared(), Platform::WindowStack::shared());
-    };
+    });
     try {
         m_engine->start(*target, m_moviePath);
     } catch (const RecordingError& error) {

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -92,7 +93,7 @@ RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, 
                                          std::move(pick)));
     m_port = std::make_unique<Port>(*m_controller);
     m_tray = new QSystemTrayIcon(this);
-    m_controller->onStateChange = [this] {
+    connect(m_controller.get(), &RecordingController::stateChanged, this, [this] {
         const State state = m_controller->state();
         m_host.report(QStringLiteral("recording"),
                       {{QStringLiteral("id"), m_id}, {QStringLiteral("state"), RecordingController::stateName(state)}});
@@ -103,8 +104,8 @@ RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, 
             m_port->callbacks.onStateChange();
         if (state == State::idle && !m_id.isEmpty())
             finish(m_delivered ? QString() : m_cancelling ? QStringLiteral("cancelled") : QStringLiteral("idle"), {});
-    };
-    m_controller->onTick = [this](double elapsed) {
+    });
+    connect(m_controller.get(), &RecordingController::ticked, this, [this](double elapsed) {
         RecordingStatusItemStyle::setElapsed(*m_tray, elapsed);
         QJsonObject annotate;
         if (const RecordingHUDModel* model = m_controller->hudModel())
@@ -118,14 +119,16 @@ RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, 
                                                {QStringLiteral("annotate"), annotate}});
         if (m_port->callbacks.onTick)
             m_port->callbacks.onTick(elapsed);
-    };
-    m_controller->onPinCapture = [this](const QString& file, const QRectF& rect) {
+    });
+    // The harness stands where the coordinator's recording binding would: it
+    // is the one that answers the controller's requests.
+    m_controller->setOnPinCapture([this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
                                               {QStringLiteral("file"), file},
                                               {QStringLiteral("rect"), pointsJson(rect)}});
         if (m_port->callbacks.onPinCapture)
             m_port->callbacks.onPinCapture(file, rect);
-    };
+    });
 }
 
 RecordingMode::~RecordingMode() = default;
@@ -145,20 +148,19 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
         return true;
     m_id = id;
     m_delivered = false;
-    // The region sessions of the other modes keep their own hand-off; a recording
-    // mode's picker and armed start go to the controller until it ends.
-    m_savedHandOff = m_toolkit.recordingHandOff();
-    RecordingControllerWiring::installHandOff(*m_controller, m_toolkit.recordingHandOff());
+    // A region session's armed start records on the controller until the mode
+    // ends; otherwise the region mode reports it.
+    m_toolkit.recordingHandOff().setRecorder(m_controller.get());
     if (options.toClipboard)
-        m_controller->onDeliverFile = nullptr;
+        m_controller->setOnDeliverFile(nullptr);
     else
-        m_controller->onDeliverFile = [this](const QString& file) {
+        m_controller->setOnDeliverFile([this](const QString& file) {
             // The output end gives the `file` result, then the card.
             m_delivered = true;
             m_host.expectFile(m_id);
             if (m_port->callbacks.onDeliverFile)
                 m_port->callbacks.onDeliverFile(file);
-        };
+        });
     if (options.fullScreen) {
         m_host.fullScreen();
         // The controller beeps and stays idle without a monitor under the pointer.
@@ -225,8 +227,9 @@ void RecordingMode::pickerEnded(bool started)
 void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
-    if (m_savedHandOff)
-        m_toolkit.recordingHandOff() = *std::exchange(m_savedHandOff, std::nullopt);
+    RecordingRegionHandOff& handOff = m_toolkit.recordingHandOff();
+    if (handOff.recorder() == m_controller.get())
+        handOff.setRecorder(nullptr);
     // A delivered file was the result already; otherwise the session ends here.
     if (!kind.isEmpty())
         m_host.result(id, kind, std::move(fields));

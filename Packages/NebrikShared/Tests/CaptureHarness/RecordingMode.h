@@ -10,7 +10,6 @@
 // the `file` result and the card. A tray icon shows the recording look while
 // it runs.
 #include "NebrikShared/Capture/CapturePorts.h"
-#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -90,8 +89,6 @@ private:
     bool m_delivered = false;
     // A cancel is under way: the controller's return to idle ends the mode cancelled.
     bool m_cancelling = false;
-    // The hand-off the harness had before the running recording mode took it.
-    std::optional<NebrikShared::RecordingHandOff> m_savedHandOff;
 };
 
 }  // namespace CaptureHarness

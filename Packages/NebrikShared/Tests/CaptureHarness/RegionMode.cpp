@@ -13,6 +13,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
@@ -117,13 +118,9 @@ bool Harness::record(const QString& id, const QVariantMap& options, QString& err
 
 void Harness::setUpRegionStage()
 {
-    RecordingHandOff& handOff = m_toolkit.recordingHandOff();
+    RecordingRegionHandOff& handOff = m_toolkit.recordingHandOff();
     // An armed region's bar (the toolkit's) is reported once drawn, with its controls.
-    handOff.makeArmedBar = [this, make = handOff.makeArmedBar](RecordingArmedBarPorts callbacks,
-                                                               QWidget* parent) -> QWidget* {
-        QWidget* bar = make(std::move(callbacks), parent);
-        if (!bar)
-            return bar;
+    connect(&handOff, &RecordingRegionHandOff::armedBarMade, this, [this](QWidget* bar) {
         const QPointer<QWidget> shown(bar);
         // The recording picker's session has no id of the harness's.
         const QString id = m_sessionClaimed ? QString() : m_sessionId;
@@ -134,13 +131,15 @@ void Harness::setUpRegionStage()
                                                  {QStringLiteral("rect"), globalRect(shown->parentWidget())},
                                                  {QStringLiteral("controls"), armedBarControls(shown)}});
         });
-        return bar;
-    };
-    // A recording armed in another session (Ctrl+R) starts through the hand-off.
-    handOff.startFromPicker = [this](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
-                                     bool pin) {
-        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"), recordingRegion(rect, window, format, pin));
-    };
+    });
+    // A recording armed in another session (Ctrl+R) starts through the hand-off:
+    // without a recording mode running to record it, it is the session's result.
+    connect(&handOff, &RecordingRegionHandOff::startRequested, this,
+            [this, &handOff](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format, bool pin) {
+                if (!handOff.recorder())
+                    sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"),
+                                  recordingRegion(rect, window, format, pin));
+            });
     RegionInlineStage::setOpenedObserver([this](RegionInlineStage& stage) {
         if (m_sessionId.isEmpty())
             return;

@@ -150,10 +150,15 @@ void Recording::beginFullScreen()
 
 void Recording::setCallbacks(Callbacks callbacks)
 {
-    m_controller.onStateChange = std::move(callbacks.onStateChange);
-    m_controller.onTick = std::move(callbacks.onTick);
-    m_controller.onPinCapture = std::move(callbacks.onPinCapture);
-    m_controller.onDeliverFile = std::move(callbacks.onDeliverFile);
+    m_listening = std::make_unique<QObject>();
+    if (callbacks.onStateChange)
+        QObject::connect(&m_controller, &NebrikShared::RecordingController::stateChanged, m_listening.get(),
+                         std::move(callbacks.onStateChange));
+    if (callbacks.onTick)
+        QObject::connect(&m_controller, &NebrikShared::RecordingController::ticked, m_listening.get(),
+                         std::move(callbacks.onTick));
+    m_controller.setOnPinCapture(std::move(callbacks.onPinCapture));
+    m_controller.setOnDeliverFile(std::move(callbacks.onDeliverFile));
 }
 
 CapturePorts::AudioState AudioRecording::state() const
@@ -193,22 +198,30 @@ std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
 
 void AudioRecording::setCallbacks(Callbacks callbacks)
 {
-    NebrikShared::AudioRecordingController& c = m_controller;
-    c.onStateChange = [changed =
-                           std::move(callbacks.onStateChange)](NebrikShared::AudioRecordingController::State state) {
-        if (changed)
-            changed(CapturePorts::AudioState(int(state)));
-    };
-    c.onTick = std::move(callbacks.onTick);
-    c.onAudioLevel = std::move(callbacks.onAudioLevel);
-    c.onFinished = std::move(callbacks.onFinished);
-    c.onFailure = [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
-        if (!failed)
-            return;
-        const QString kept = c.keptPartialFile();
-        failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept), error.noticeKey());
-    };
-    c.onSoundServer = std::move(callbacks.onSoundServer);
+    using Controller = NebrikShared::AudioRecordingController;
+    Controller& c = m_controller;
+    m_listening = std::make_unique<QObject>();
+    QObject* context = m_listening.get();
+    if (callbacks.onStateChange)
+        QObject::connect(&c, &Controller::stateChanged, context,
+                         [changed = std::move(callbacks.onStateChange)](Controller::State state) {
+                             changed(CapturePorts::AudioState(int(state)));
+                         });
+    if (callbacks.onTick)
+        QObject::connect(&c, &Controller::ticked, context, std::move(callbacks.onTick));
+    if (callbacks.onAudioLevel)
+        QObject::connect(&c, &Controller::audioLevel, context, std::move(callbacks.onAudioLevel));
+    if (callbacks.onFinished)
+        QObject::connect(&c, &Controller::finished, context, std::move(callbacks.onFinished));
+    if (callbacks.onFailure)
+        QObject::connect(&c, &Controller::failed, context,
+                         [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
+                             const QString kept = c.keptPartialFile();
+                             failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
+                                    error.noticeKey());
+                         });
+    if (callbacks.onSoundServer)
+        QObject::connect(&c, &Controller::soundServerChanged, context, std::move(callbacks.onSoundServer));
 }
 
 void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard)

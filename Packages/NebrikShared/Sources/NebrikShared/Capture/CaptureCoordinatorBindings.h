@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <memory>
 
 namespace Platform {
@@ -75,6 +76,8 @@ public:
 
 private:
     NebrikShared::RecordingController& m_controller;
+    // Holds the connections to the controller's signals; replaced with the callbacks.
+    std::unique_ptr<QObject> m_listening;
 };
 
 class AudioRecording final : public CapturePorts::AudioRecordingController {
@@ -90,6 +93,8 @@ public:
 
 private:
     NebrikShared::AudioRecordingController& m_controller;
+    // Holds the connections to the controller's signals; replaced with the callbacks.
+    std::unique_ptr<QObject> m_listening;
 };
 
 class AudioHUD final : public CapturePorts::AudioRecordingHUD {

@@ -5,9 +5,9 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
-#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
 #include "NebrikShared/Capture/Screenshot/RegionOverlayPreferences.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
@@ -49,9 +49,13 @@ struct CaptureToolkit::Parts {
     RegionOverlay* overlayFor(const Platform::ScreenInfo& screen);
     // The scroll capture's desktop (CaptureToolkit+Sessions.cpp).
     ScrollCaptureServices scrollServices();
+    // The recording parts' services (CaptureToolkit.cpp).
+    RecordingServices recordingServices() const;
 
     CaptureToolkitServices services;
-    RecordingHandOff handOff;
+    // The region sessions arm recordings with the real bar and previews; a
+    // recording starts once a recording controller is its recorder.
+    std::unique_ptr<RecordingRegionHandOff> handOff;
     RegionInlineStageServices stage;
     std::unique_ptr<PresentationController> presentation;
     SystemDisplayCapturer capturer;

@@ -142,7 +142,7 @@ RegionOverlay* CaptureToolkit::Parts::overlayFor(const Platform::ScreenInfo& scr
                                                                            .pasteboard = services.pasteboard,
                                                                            .stage = &stage,
                                                                            .accessibility = &accessibility,
-                                                                           .recording = &handOff,
+                                                                           .recording = handOff.get(),
                                                                            .preferences = &overlayPreferences});
     return slot.get();
 }
@@ -184,7 +184,7 @@ RegionSessionServices CaptureToolkit::Parts::regionEnvironment()
         ScreenshotToast::show(text, seconds, screens, scheduler, stack);
     };
     env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
-    env.recording = &handOff;
+    env.recording = handOff.get();
     env.rememberRegion = [&defaults](const QRectF& rect) { RegionLastRegion::save(defaults, rect); };
     return env;
 }

@@ -73,6 +73,7 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     , accessibility(*services.accessibility)
     , overlayPreferences(*services.defaults)
 {
+    handOff = std::make_unique<RecordingRegionHandOff>(recordingServices(), *services.defaults);
     makeRegions();
     scroll = std::make_unique<ScrollCaptureController>(scrollServices());
     audio = std::make_unique<AudioRecordingController>(
@@ -88,9 +89,6 @@ CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, QObject* parent)
     if (registered)
         qFatal("CaptureToolkit: a second capture toolkit was made while the first still lives");
     registered = this;
-    // The region sessions arm recordings with the real bar and previews; a
-    // recording starts once a recording controller takes the hand-off.
-    RecordingControllerWiring::installArmedBar(m->handOff, recordingServices(), *m->services.defaults);
     // The overlays go with the application's last turn: their windows must not
     // outlive the application's registry of windows.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -110,7 +108,12 @@ const CaptureToolkitServices& CaptureToolkit::services() const
 
 RecordingServices CaptureToolkit::recordingServices() const
 {
-    const CaptureToolkitServices& s = m->services;
+    return m->recordingServices();
+}
+
+RecordingServices CaptureToolkit::Parts::recordingServices() const
+{
+    const CaptureToolkitServices& s = services;
     RecordingServices r;
     r.clock = s.scheduler;
     r.screens = s.screens;
@@ -120,7 +123,7 @@ RecordingServices CaptureToolkit::recordingServices() const
     r.pinches = s.pinches;
     r.pixelBuffers = s.pixels;
     r.windowStack = s.windowStack;
-    r.presentation = m->presentation.get();
+    r.presentation = presentation.get();
     return r;
 }
 
@@ -154,9 +157,9 @@ RegionInlineStageServices& CaptureToolkit::stage() const
     return m->stage;
 }
 
-RecordingHandOff& CaptureToolkit::recordingHandOff() const
+RecordingRegionHandOff& CaptureToolkit::recordingHandOff() const
 {
-    return m->handOff;
+    return *m->handOff;
 }
 
 CaptureSaveSink& CaptureToolkit::sink() const

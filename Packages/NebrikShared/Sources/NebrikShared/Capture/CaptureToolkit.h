@@ -42,7 +42,7 @@ class PresentationController;
 class RegionScreenshotController;
 class ScreenGrabbing;
 class ScrollCaptureController;
-struct RecordingHandOff;
+class RecordingRegionHandOff;
 struct RegionInlineStageServices;
 
 // What the toolkit takes from the process. Each must outlive the toolkit.
@@ -90,9 +90,9 @@ public:
     PresentationController& presentation() const;
     // Filled in further by the program (the tooltip, translation, speaker).
     RegionInlineStageServices& stage() const;
-    // What the region sessions ask of screen recording: the toolkit gives it
-    // the armed bar and its previews, a recording controller its start.
-    RecordingHandOff& recordingHandOff() const;
+    // What the region sessions ask of screen recording: the armed bar and its
+    // previews, and starts on the recorder it is given.
+    RecordingRegionHandOff& recordingHandOff() const;
     // Where finished captures go: saved, copied when asked, announced.
     CaptureSaveSink& sink() const;
 

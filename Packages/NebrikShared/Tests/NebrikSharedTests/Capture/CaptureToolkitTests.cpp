@@ -2,11 +2,11 @@
 // accessors answer with its own parts while it lives and stop the program
 // with a message before one was made and after it went.
 #include "NebrikShared/Capture/CaptureToolkit.h"
-#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
@@ -47,7 +47,7 @@ TEST(CaptureToolkitDeathTest, TheAccessorsAnswerWithTheToolkitsPartsWhileItLives
         EXPECT_EQ(toolkit.stage().defaults, &defaults) << "the stages take the toolkit's services";
         EXPECT_EQ(toolkit.recordingServices().presentation, &toolkit.presentation());
         // The region sessions arm recordings through the toolkit's own hand-off.
-        EXPECT_FALSE(toolkit.recordingHandOff().startFromPicker);
+        EXPECT_EQ(toolkit.recordingHandOff().recorder(), nullptr);
         EXPECT_DEATH(CaptureToolkit second(services), "a second capture toolkit");
     }
     EXPECT_DEATH(RegionScreenshotController::shared(), "before the composition root made the capture toolkit");
@@ -61,9 +61,8 @@ TEST(CaptureToolkit, TheRegionSessionsArmRecordingsWithABarOverTheToolkitsDefaul
     CaptureToolkitServices services = CaptureToolkitServices::system();
     services.defaults = &defaults;
     CaptureToolkit toolkit(services);
-    RecordingHandOff& handOff = toolkit.recordingHandOff();
-    ASSERT_TRUE(handOff.makeArmedBar) << "the toolkit gives the region sessions their armed bar";
-    EXPECT_FALSE(handOff.startFromPicker) << "nothing records until a recording controller takes the hand-off";
+    RecordingRegionHandOff& handOff = toolkit.recordingHandOff();
+    EXPECT_EQ(handOff.recorder(), nullptr) << "nothing records until a recording controller takes the hand-off";
     EXPECT_EQ(handOff.armedFormat(), RecordingFormat::mp4) << "no bar yet: the default";
     EXPECT_FALSE(handOff.armedPinAfterGIF());
 

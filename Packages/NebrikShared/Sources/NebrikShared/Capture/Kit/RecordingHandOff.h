@@ -1,10 +1,9 @@
 #pragma once
 // What a region session asks of screen recording: starting a recording of a
-// picked target and handing the armed camera and effects previews over to it or
-// ending them. The recording work fills these in; until then nothing is armed,
-// so ending a preview does nothing and a recording cannot start. The capture
-// toolkit holds the program's, gives it the armed bar and its previews and
-// hands it to its region sessions. Main thread.
+// picked target, the armed bar and its options, and handing the armed camera
+// and effects previews over to the recording or ending them. The recording
+// work implements it (RecordingRegionHandOff); the capture toolkit holds the
+// program's and hands it to its region sessions. Main thread.
 #include "NebrikShared/Capture/Kit/RecordingFormat.h"
 
 #include <QRectF>
@@ -35,39 +34,47 @@ struct RecordingArmedBarPorts {
 
 // The camera and effects previews shown over an armed region. Regions are
 // global points, y up.
-struct RecordingArmedPreviewPort {
+class RecordingArmedPreviewPort {
+public:
+    virtual ~RecordingArmedPreviewPort() = default;
     // Shows the camera bubble over the region with the stored camera options,
     // switched on, or moves and updates the one shown.
-    std::function<void(const QRectF&)> showCamera;
+    virtual void showCamera(const QRectF& region) = 0;
     // Whether the camera preview has its window now.
-    std::function<bool()> cameraHasWindow;
+    virtual bool cameraHasWindow() const = 0;
     // Opens the camera menu at the bubble; returns when it closed.
-    std::function<void()> presentCameraMenu;
+    virtual void presentCameraMenu() = 0;
     // Shows, updates or ends the effects preview by the stored switches.
-    std::function<void(const QRectF&)> refreshEffects;
+    virtual void refreshEffects(const QRectF& region) = 0;
     // Both previews follow a changed region, and hide while it is dragged.
-    std::function<void(const QRectF&)> follow;
-    std::function<void(bool hidden, const QRectF&)> setHidden;
-    std::function<void()> beep;
+    virtual void follow(const QRectF& region) = 0;
+    virtual void setHidden(bool hidden, const QRectF& region) = 0;
+    virtual void beep() = 0;
 };
 
-struct RecordingHandOff {
-    // A region (global points, y up) or a window to record, in a format.
-    std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool pinAfterGIF)> startFromPicker;
-    std::function<void()> handOffArmedPreview;
-    std::function<void(bool force)> endArmedCameraPreview;
-    std::function<void()> endArmedEffectsPreview;
+// What the recording side does for a region session; it has one owner, the
+// recording work, which implements it.
+class RecordingHandOff {
+public:
+    virtual ~RecordingHandOff() = default;
+    // Records a region (global points, y up) or a window, in a format.
+    virtual void startFromPicker(const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                 bool pinAfterGIF) = 0;
+    // The armed camera preview goes over to the starting recording.
+    virtual void handOffArmedPreview() = 0;
+    virtual void endArmedCameraPreview(bool force) = 0;
+    virtual void endArmedEffectsPreview() = 0;
     // The armed bar for a region, a widget made with the parent; none: a
     // recording cannot be armed.
-    std::function<QWidget*(RecordingArmedBarPorts, QWidget* parent)> makeArmedBar;
+    virtual QWidget* makeArmedBar(RecordingArmedBarPorts ports, QWidget* parent) = 0;
     // The options the bar holds now.
-    std::function<RecordingFormat()> armedFormat;
-    std::function<bool()> armedPinAfterGIF;
+    virtual RecordingFormat armedFormat() const = 0;
+    virtual bool armedPinAfterGIF() const = 0;
     // Whether the bar wants the camera; switching it on asks whether a camera
     // can be used and answers through the bar's onCameraChanged.
-    std::function<bool()> armedCamera;
-    std::function<void(bool)> setArmedCamera;
-    RecordingArmedPreviewPort previews;
+    virtual bool armedCamera() const = 0;
+    virtual void setArmedCamera(bool on) = 0;
+    virtual RecordingArmedPreviewPort& armedPreviews() = 0;
 };
 
 }  // namespace NebrikShared

@@ -35,8 +35,7 @@ void AudioRecordingController::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
-    if (onStateChange)
-        onStateChange(state);
+    Q_EMIT stateChanged(state);
 }
 
 void AudioRecordingController::start(const AppSettings& settings)
@@ -55,8 +54,7 @@ void AudioRecordingController::start(const AppSettings& settings)
             if (!*alive)
                 return;
             m_waveform.add(level);
-            if (onAudioLevel)
-                onAudioLevel(level);
+            Q_EMIT audioLevel(level);
         });
     };
     engine->onSoundServer = [this, alive = m_alive, scheduler = m_ports.scheduler,
@@ -65,8 +63,7 @@ void AudioRecordingController::start(const AppSettings& settings)
             // Only the running recording's server is news.
             if (!*alive || !weak.lock() || weak.lock() != m_engine)
                 return;
-            if (onSoundServer)
-                onSoundServer(present);
+            Q_EMIT soundServerChanged(present);
         });
     };
     m_engine = engine;
@@ -90,8 +87,7 @@ void AudioRecordingController::start(const AppSettings& settings)
                         m_engine.reset();
                         setState(State::idle);
                     }
-                    if (onFailure)
-                        onFailure(error);
+                    Q_EMIT failed(error);
                 });
             }
         });
@@ -104,8 +100,7 @@ void AudioRecordingController::startTicking()
         if (*alive)
             tick();
     });
-    if (onTick)
-        onTick(elapsed());
+    Q_EMIT ticked(elapsed());
 }
 
 void AudioRecordingController::tick()
@@ -113,8 +108,7 @@ void AudioRecordingController::tick()
     if (m_state != State::recording)
         return;
     const double now = elapsed();
-    if (onTick)
-        onTick(now);
+    Q_EMIT ticked(now);
     if (m_maxSeconds > 0 && now >= m_maxSeconds) {
         stop(Ending::keep);
         return;
@@ -171,8 +165,7 @@ void AudioRecordingController::stop(Ending ending)
             const QString file = ports.deliver(movie, finished);
             post([this, file, samples, duration] {
                 m_lastFinished = Finished{file, samples, duration};
-                if (onFinished)
-                    onFinished(file);
+                Q_EMIT this->finished(file);
             });
         } catch (const std::exception& thrown) {
             const auto* recording = dynamic_cast<const RecordingError*>(&thrown);
@@ -182,8 +175,7 @@ void AudioRecordingController::stop(Ending ending)
             const QString kept = ports.keep ? ports.keep(movie, finished) : QString();
             post([this, error, kept] {
                 m_keptPartialFile = kept;
-                if (onFailure)
-                    onFailure(error);
+                Q_EMIT failed(error);
             });
         }
     });

@@ -53,6 +53,7 @@ struct AudioRecordingPorts {
 };
 
 class AudioRecordingController final : public QObject {
+    Q_OBJECT
 public:
     enum class State { idle, recording, paused };
     enum class Ending { keep, discard };
@@ -68,15 +69,6 @@ public:
     // The capture toolkit's controller, over the real engine and the toolkit's
     // defaults; the program stops when no toolkit was made.
     static AudioRecordingController& shared();
-
-    std::function<void(State)> onStateChange;
-    std::function<void(double elapsed)> onTick;
-    std::function<void(float level)> onAudioLevel;
-    std::function<void(const QString& file)> onFinished;
-    std::function<void(const RecordingError& error)> onFailure;
-    // The sound server went away while recording (false; silence is recorded
-    // meanwhile) or came back (true).
-    std::function<void(bool present)> onSoundServer;
 
     void start(const AppSettings& settings);
     void stop(Ending ending);
@@ -98,6 +90,22 @@ public:
 
     static QString menuTitleKey(std::optional<State> state);
     static QString stateName(State state);
+
+Q_SIGNALS:
+    // Several may listen (the coordinator, the bar). A change of the state,
+    // never to the state it had.
+    void stateChanged(NebrikShared::AudioRecordingController::State state);
+    // The elapsed time: at once when ticking starts, then every second.
+    void ticked(double elapsed);
+    // Every input level report, on the main thread.
+    void audioLevel(float level);
+    // The finished M4A file.
+    void finished(const QString& file);
+    // Starting, stopping or finishing failed.
+    void failed(const NebrikShared::RecordingError& error);
+    // The sound server went away while recording (false; silence is recorded
+    // meanwhile) or came back (true).
+    void soundServerChanged(bool present);
 
 private:
     void setState(State state);

@@ -193,10 +193,7 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
     // Weak: the recording holds these, and must not keep a gone engine "alive".
     const std::weak_ptr<bool> alive = m_alive;
     settings.onRuntimeError = [alive, this](const QString& error) {
-        onMain(alive, [this, error] {
-            if (onRuntimeError)
-                onRuntimeError(error);
-        });
+        onMain(alive, [this, error] { Q_EMIT runtimeError(error); });
     };
     settings.onAudioLevel = [alive, this](float level) {
         onMain(alive, [this, level] {
@@ -205,10 +202,7 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
         });
     };
     settings.onSound = [alive, this](Platform::Recording::SoundEvent event) {
-        onMain(alive, [this, event] {
-            if (onSound)
-                onSound(RecordingSoundEvent(int(event)));
-        });
+        onMain(alive, [this, event] { Q_EMIT soundEvent(RecordingSoundEvent(int(event))); });
     };
 }
 

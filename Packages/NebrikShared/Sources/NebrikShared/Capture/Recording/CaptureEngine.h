@@ -84,7 +84,8 @@ enum class RecordingSoundEvent { noServer, noMicrophone, noSound, lost, back };
 // The localisation key of what the person is told of it.
 QString recordingSoundNoticeKey(RecordingSoundEvent event);
 
-class CaptureEngine {
+class CaptureEngine final : public QObject {
+    Q_OBJECT
 public:
     struct Result {
         QString path;
@@ -96,16 +97,11 @@ public:
     // Waits by `scheduler`; reads the program's windows on `worker`.
     CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic, Platform::Scheduler& scheduler,
                   Platform::X11::WorkerConnection& worker);
-    ~CaptureEngine();
-    CaptureEngine(const CaptureEngine&) = delete;
-    CaptureEngine& operator=(const CaptureEngine&) = delete;
+    ~CaptureEngine() override;
 
-    // Told on the main thread: writing failed while recording (a full disk).
-    std::function<void(const QString& error)> onRuntimeError;
-    // The louder source's peak, at most every 0.05 s, on the main thread.
+    // The louder source's peak, at most every 0.05 s, on the main thread; set
+    // by the one that records with the engine.
     std::function<void(float level)> onAudioLevel;
-    // On the main thread.
-    std::function<void(RecordingSoundEvent event)> onSound;
     // Writes at most this many bytes (tests of a full disk); 0: no limit.
     int64_t writeLimit = 0;
 
@@ -143,6 +139,12 @@ public:
     int fps() const { return m_fps; }
     // The movie's area in X root pixels.
     QRect rootRect() const { return m_rootRect; }
+
+Q_SIGNALS:
+    // On the main thread: writing failed while recording (a full disk).
+    void runtimeError(const QString& error);
+    // What became of the sound asked for, on the main thread.
+    void soundEvent(NebrikShared::RecordingSoundEvent event);
 
 private:
     // What the module is asked to record (main thread; throws RecordingError).

@@ -132,8 +132,7 @@ void RecordingArmedModel::setCamera(bool on)
     // Stored before access is known.
     writeRecord([on](AppSettings& s) { s.recordingCameraEnabled = on; });
     if (!on) {
-        if (onCameraChanged)
-            onCameraChanged(false);
+        Q_EMIT cameraSwitched(false);
         return;
     }
     // The pending answer keeps a shared model alive; a model owned otherwise
@@ -149,8 +148,7 @@ void RecordingArmedModel::setCamera(bool on)
 void RecordingArmedModel::cameraAnswered(bool usable)
 {
     if (usable) {
-        if (onCameraChanged)
-            onCameraChanged(true);
+        Q_EMIT cameraSwitched(true);
         return;
     }
     m_services.beep();
@@ -168,8 +166,7 @@ void RecordingArmedModel::setEffects(const Effects& effects)
         if (before == previous.end() || before->second != on)
             m_defaults.set(RecordingEffectsController::prefKey(effect), on);
     }
-    if (onEffectsChanged)
-        onEffectsChanged();
+    Q_EMIT effectsAssigned();
 }
 
 bool RecordingArmedModel::effectsAvailable() const

@@ -73,17 +73,12 @@ public:
     bool effectsAvailable() const;
     // One entry per offered effect.
     const Effects& effects() const { return m_effects; }
-    // Writes the entries that differ from the current ones, then calls onEffectsChanged.
+    // Writes the entries that differ from the current ones, then tells effectsAssigned.
     void setEffects(const Effects& effects);
     // An effect's entry, false when missing.
     bool effect(RecordingEffectsController::Effect effect) const;
     // A copy of the effects with one entry set, assigned.
     void setEffect(RecordingEffectsController::Effect effect, bool on);
-
-    // With true once access is granted; with false on every assignment of false.
-    std::function<void(bool)> onCameraChanged;
-    // After every assignment of the effects.
-    std::function<void()> onEffectsChanged;
 
 Q_SIGNALS:
     void formatChanged();
@@ -97,6 +92,11 @@ Q_SIGNALS:
     void micChanged();
     void cameraChanged();
     void effectsChanged();
+    // The camera switch as the host hears it: true once a camera can be used,
+    // false on every assignment of false.
+    void cameraSwitched(bool on);
+    // After every assignment of the effects, even one that wrote nothing.
+    void effectsAssigned();
 
 private:
     // The camera controller's check on the desktop's cameras and its beep (CaptureToolkit.cpp).

@@ -48,11 +48,20 @@ bool RecordingController::isRecording() const
            m_state == State::paused;
 }
 
+void RecordingController::setOnPinCapture(std::function<void(const QString& file, const QRectF& rect)> onPinCapture)
+{
+    m_onPinCapture = std::move(onPinCapture);
+}
+
+void RecordingController::setOnDeliverFile(std::function<void(const QString& file)> onDeliverFile)
+{
+    m_onDeliverFile = std::move(onDeliverFile);
+}
+
 void RecordingController::setState(State state)
 {
     m_state = state;
-    if (onStateChange)
-        onStateChange();
+    Q_EMIT stateChanged();
 }
 
 void RecordingController::toggle()
@@ -304,8 +313,7 @@ void RecordingController::tick()
     const double elapsed = currentElapsed();
     if (m_hudModel)
         m_hudModel->setElapsed(elapsed);
-    if (onTick)
-        onTick(elapsed);
+    Q_EMIT ticked(elapsed);
     m_tick = scheduler().after(0.5, [self = QPointer(this)] {
         if (self)
             self->tick();
@@ -401,7 +409,7 @@ void RecordingController::stopAndDeliver()
     const double elapsed = currentElapsed();
     m_ports.diagnostics(QStringLiteral("gifPin stop: sessionPinGIF=") + flag(m_sessionPinGIF) +
                         QStringLiteral(" target=") + flag(m_target.has_value()) + QStringLiteral(" onPinCapture=") +
-                        flag(bool(onPinCapture)));
+                        flag(bool(m_onPinCapture)));
     std::optional<QRectF> pinRect;
     if (m_sessionPinGIF && m_target)
         pinRect = m_target->screenRect();
@@ -448,8 +456,8 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double
     switch (outcome.kind) {
     case Kind::delivered:
         finalizeDelivery(outcome.file, duration);
-        if (pinRect && onPinCapture)
-            onPinCapture(outcome.file, *pinRect);
+        if (pinRect && m_onPinCapture)
+            m_onPinCapture(outcome.file, *pinRect);
         break;
     case Kind::keptAsMovie:
         m_ports.beep();
@@ -466,8 +474,8 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double
 
 void RecordingController::finalizeDelivery(const QString& file, double duration)
 {
-    if (onDeliverFile)
-        onDeliverFile(file);
+    if (m_onDeliverFile)
+        m_onDeliverFile(file);
     else
         m_ports.copyToClipboard(file);
     m_ports.toast(L("record.toast.saved") + QStringLiteral(" \u00B7 ") +

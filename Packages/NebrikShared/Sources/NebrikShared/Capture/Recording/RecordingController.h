@@ -25,11 +25,12 @@ public:
     State state() const { return m_state; }
     bool isRecording() const;
 
-    std::function<void()> onStateChange;
-    std::function<void(double elapsed)> onTick;
-    std::function<void(const QString& file, const QRectF& rect)> onPinCapture;
+    // Requests with one owner, the capture coordinator, each set by its one
+    // setter. Asked to pin a delivered GIF over the recorded rectangle when
+    // the session's pin choice is on.
+    void setOnPinCapture(std::function<void(const QString& file, const QRectF& rect)> onPinCapture);
     // Takes every delivered file; unset, the file goes to the clipboard.
-    std::function<void(const QString& file)> onDeliverFile;
+    void setOnDeliverFile(std::function<void(const QString& file)> onDeliverFile);
 
     // Start (through the region overlay), abort the countdown, or stop.
     void toggle();
@@ -55,6 +56,12 @@ public:
     // The session's drawing layer; null outside a recording, without a
     // compositor, or once the capture refused it.
     RecordingDrawingLayerPort* drawingLayer() const { return m_drawing.get(); }
+
+Q_SIGNALS:
+    // After every assignment of the state; several may listen.
+    void stateChanged();
+    // The elapsed recording time in seconds, on every tick.
+    void ticked(double elapsed);
 
 private:
     void setState(State state);
@@ -89,6 +96,8 @@ private:
 
     RecordingControllerPorts m_ports;
     State m_state = State::idle;
+    std::function<void(const QString& file, const QRectF& rect)> m_onPinCapture;
+    std::function<void(const QString& file)> m_onDeliverFile;
     std::unique_ptr<RecordingEnginePort> m_engine;
     std::unique_ptr<RecordingHUDModel> m_hudModel;
     bool m_bracketsShown = false;

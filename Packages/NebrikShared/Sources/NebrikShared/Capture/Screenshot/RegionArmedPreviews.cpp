@@ -4,7 +4,7 @@
 
 namespace NebrikShared {
 
-RegionArmedPreviews::RegionArmedPreviews(RecordingHandOff& handOff, Session session)
+RegionArmedPreviews::RegionArmedPreviews(RecordingHandOff* handOff, Session session)
     : m_handOff(handOff), m_session(std::move(session))
 {}
 
@@ -17,30 +17,30 @@ std::optional<QRectF> RegionArmedPreviews::armedRegion() const
 
 bool RegionArmedPreviews::cameraHasWindow() const
 {
-    return m_handOff.previews.cameraHasWindow && m_handOff.previews.cameraHasWindow();
+    return m_handOff && m_handOff->armedPreviews().cameraHasWindow();
 }
 
 void RegionArmedPreviews::openCameraMenu()
 {
-    if (!m_handOff.previews.presentCameraMenu)
+    if (!m_handOff)
         return;
-    m_handOff.previews.presentCameraMenu();
+    m_handOff->armedPreviews().presentCameraMenu();
     if (m_session.cameraMenuClosed)
         m_session.cameraMenuClosed();
 }
 
 void RegionArmedPreviews::beep()
 {
-    if (m_handOff.previews.beep)
-        m_handOff.previews.beep();
+    if (m_handOff)
+        m_handOff->armedPreviews().beep();
 }
 
 void RegionArmedPreviews::updateCameraPreview(bool enabled)
 {
     const std::optional<QRectF> region = armedRegion();
     if (enabled && region) {
-        if (m_handOff.previews.showCamera)
-            m_handOff.previews.showCamera(*region);
+        if (m_handOff)
+            m_handOff->armedPreviews().showCamera(*region);
         if (!m_pendingCameraMenu)
             return;
         m_pendingCameraMenu = false;
@@ -52,8 +52,8 @@ void RegionArmedPreviews::updateCameraPreview(bool enabled)
             beep();
         return;
     }
-    if (m_handOff.endArmedCameraPreview)
-        m_handOff.endArmedCameraPreview(false);
+    if (m_handOff)
+        m_handOff->endArmedCameraPreview(false);
     // Wanted but nowhere to show: the menu asked for cannot open. Switched
     // off, the bar has told of it already.
     if (std::exchange(m_pendingCameraMenu, false) && enabled)
@@ -67,11 +67,11 @@ void RegionArmedPreviews::presentCameraMenu()
         return;
     }
     m_pendingCameraMenu = true;
-    const bool wanted = m_handOff.armedCamera && m_handOff.armedCamera();
-    if (!wanted && m_handOff.setArmedCamera) {
+    const bool wanted = m_handOff && m_handOff->armedCamera();
+    if (!wanted && m_handOff) {
         // The bar answers once it knows whether a camera can be used, and the
         // answer shows the bubble and opens the menu.
-        m_handOff.setArmedCamera(true);
+        m_handOff->setArmedCamera(true);
         return;
     }
     updateCameraPreview(true);
@@ -82,31 +82,31 @@ void RegionArmedPreviews::presentCameraMenu()
 void RegionArmedPreviews::refreshEffectsPreview()
 {
     if (const std::optional<QRectF> region = armedRegion()) {
-        if (m_handOff.previews.refreshEffects)
-            m_handOff.previews.refreshEffects(*region);
-    } else if (m_handOff.endArmedEffectsPreview) {
-        m_handOff.endArmedEffectsPreview();
+        if (m_handOff)
+            m_handOff->armedPreviews().refreshEffects(*region);
+    } else if (m_handOff) {
+        m_handOff->endArmedEffectsPreview();
     }
 }
 
 void RegionArmedPreviews::followRegion()
 {
-    if (const std::optional<QRectF> region = armedRegion(); region && m_handOff.previews.follow)
-        m_handOff.previews.follow(*region);
+    if (const std::optional<QRectF> region = armedRegion(); region && m_handOff)
+        m_handOff->armedPreviews().follow(*region);
 }
 
 void RegionArmedPreviews::setHidden(bool hidden)
 {
-    if (const std::optional<QRectF> region = armedRegion(); region && m_handOff.previews.setHidden)
-        m_handOff.previews.setHidden(hidden, *region);
+    if (const std::optional<QRectF> region = armedRegion(); region && m_handOff)
+        m_handOff->armedPreviews().setHidden(hidden, *region);
 }
 
 void RegionArmedPreviews::tearDownSessionUI(const std::function<void()>& removeSessionParts)
 {
-    if (m_handOff.endArmedCameraPreview)
-        m_handOff.endArmedCameraPreview(false);
-    if (m_handOff.endArmedEffectsPreview)
-        m_handOff.endArmedEffectsPreview();
+    if (m_handOff) {
+        m_handOff->endArmedCameraPreview(false);
+        m_handOff->endArmedEffectsPreview();
+    }
     if (removeSessionParts)
         removeSessionParts();
 }

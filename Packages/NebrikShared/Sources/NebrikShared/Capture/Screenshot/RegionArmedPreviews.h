@@ -27,7 +27,8 @@ public:
         std::function<void()> cameraMenuClosed;
     };
 
-    RegionArmedPreviews(RecordingHandOff& handOff, Session session);
+    // None: nothing is armed, so nothing shows and ending does nothing.
+    RegionArmedPreviews(RecordingHandOff* handOff, Session session);
 
     // Shows the camera preview over the armed region, or ends it.
     void updateCameraPreview(bool enabled);
@@ -52,7 +53,7 @@ private:
     void openCameraMenu();
     void beep();
 
-    RecordingHandOff& m_handOff;
+    RecordingHandOff* m_handOff;
     Session m_session;
     bool m_pendingCameraMenu = false;
 };

@@ -11,24 +11,8 @@
 
 namespace NebrikShared {
 
-namespace {
-
-RecordingHandOff& withoutBar()
-{
-    static RecordingHandOff handOff;
-    return handOff;
-}
-
-// The recording's side: the bar's hand-off, or one that arms nothing.
-RecordingHandOff& handOffOf(RecordingHandOff* recording)
-{
-    return recording ? *recording : withoutBar();
-}
-
-}  // namespace
-
 RegionOverlayHooks::RegionOverlayHooks(Widget& widget, QRectF screenFrame, Services services)
-    : m_widget(widget), m_frame(screenFrame), m_services(services), m_previews(handOffOf(services.recording), [this] {
+    : m_widget(widget), m_frame(screenFrame), m_services(services), m_previews(services.recording, [this] {
         RegionArmedPreviews::Session session;
         session.isRecording = [this] { return m_handler && m_handler->mode() == RegionSessionMode::record; };
         session.region = [this]() -> std::optional<QRectF> {
@@ -41,11 +25,6 @@ RegionOverlayHooks::RegionOverlayHooks(Widget& widget, QRectF screenFrame, Servi
         return session;
     }())
 {}
-
-RecordingHandOff& RegionOverlayHooks::handOff()
-{
-    return handOffOf(m_services.recording);
-}
 
 void RegionOverlayHooks::attach(RegionSelectionHandler& handler, RegionSelectionCompletion& completion,
                                 RegionOverlaySetup& setup)
@@ -319,9 +298,9 @@ void RegionOverlayHooks::beginRecordArming(const QRectF& rect, std::optional<uin
     actions.onCameraMenu = [this] { m_previews.presentCameraMenu(); };
     actions.onCameraChanged = [this](bool on) { m_previews.updateCameraPreview(on); };
     actions.onEffectsChanged = [this] { m_previews.refreshEffectsPreview(); };
-    RecordingHandOff& recording = handOff();
+    RecordingHandOff* recording = handOff();
     m_widget.openArmedBar(rect, window, recording, std::move(actions));
-    m_previews.updateCameraPreview(recording.armedCamera && recording.armedCamera());
+    m_previews.updateCameraPreview(recording && recording->armedCamera());
     m_previews.refreshEffectsPreview();
     m_widget.takeFocus();
     if (m_setup && m_setup->events.onBeganAnnotation)

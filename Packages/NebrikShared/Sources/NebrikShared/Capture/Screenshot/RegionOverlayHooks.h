@@ -90,7 +90,7 @@ public:
         virtual bool stageIdleWithSelectionTool() const = 0;
 
         virtual bool hasArmedBar() const = 0;
-        virtual void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff& handOff,
+        virtual void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff* handOff,
                                   ArmedBarActions actions) = 0;
         virtual void closeArmedBar() = 0;
         virtual void setArmedBarHidden(bool hidden) = 0;
@@ -139,7 +139,7 @@ private:
     void tearDownSessionUI();
     void setChromeHidden(bool hidden);
     std::optional<QRectF> onScreen(const QRectF& rect) const { return rect.translated(m_frame.topLeft()); }
-    RecordingHandOff& handOff();
+    RecordingHandOff* handOff() const { return m_services.recording; }
 
     Widget& m_widget;
     QRectF m_frame;

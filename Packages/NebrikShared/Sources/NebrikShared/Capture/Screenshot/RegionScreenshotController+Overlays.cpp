@@ -103,12 +103,12 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             return;
         if (m_env.rememberRegion)
             m_env.rememberRegion(rect);
-        if (m_env.recording && m_env.recording->handOffArmedPreview)
+        if (m_env.recording)
             m_env.recording->handOffArmedPreview();
         dismiss();
         if (callbacks.onRecordStart)
             callbacks.onRecordStart(rect, window, format, pin);
-        else if (m_env.recording && m_env.recording->startFromPicker)
+        else if (m_env.recording)
             m_env.recording->startFromPicker(rect, window, format, pin);
         sessionEnded();
     };
@@ -245,10 +245,8 @@ void RegionScreenshotController::keepOnly(RegionOverlay* overlay)
 void RegionScreenshotController::dismiss()
 {
     if (m_env.recording) {
-        if (m_env.recording->endArmedCameraPreview)
-            m_env.recording->endArmedCameraPreview(false);
-        if (m_env.recording->endArmedEffectsPreview)
-            m_env.recording->endArmedEffectsPreview();
+        m_env.recording->endArmedCameraPreview(false);
+        m_env.recording->endArmedEffectsPreview();
     }
     if (m_env.cancelTooltip)
         m_env.cancelTooltip();

@@ -3,6 +3,7 @@
 // reaches the controller, and what the controller reports reaches the
 // coordinator's callbacks in the ports' own terms.
 #include "Capture/Recording/RecordingControllerFakes.h"
+#include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "Capture/ScrollCapture/ScrollCaptureFakes.h"
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
@@ -45,7 +46,7 @@ public:
 struct RegionRig {
     SilentCapturer capturer;
     Platform::ManualScheduler clock;
-    RecordingHandOff handOff;
+    RecordingHandOffStub handOff;
     std::unique_ptr<RegionScreenshotController> controller;
 
     RegionRig()

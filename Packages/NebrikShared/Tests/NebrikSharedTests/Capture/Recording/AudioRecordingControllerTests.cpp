@@ -1,6 +1,7 @@
 // The controller of sound-alone recordings on the manual clock, over an engine
 // the test sets up: states, ticks, the length limit, pausing, the discard
 // question, delivery and what a failure keeps.
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 
@@ -94,10 +95,13 @@ struct Rig {
         };
         ports.askDiscard = [this](QWidget*, std::function<void(bool)> answer) { pendingAnswer = std::move(answer); };
         controller = std::make_unique<AudioRecordingController>(ports);
-        controller->onStateChange = [this](State state) { states.append(state); };
-        controller->onTick = [this](double elapsed) { ticks.append(elapsed); };
-        controller->onFinished = [this](const QString& file) { finished.append(file); };
-        controller->onFailure = [this](const RecordingError& error) { failures.append(error.kind()); };
+        AudioRecordingController* c = controller.get();
+        QObject::connect(c, &AudioRecordingController::stateChanged, [this](State state) { states.append(state); });
+        QObject::connect(c, &AudioRecordingController::ticked, [this](double elapsed) { ticks.append(elapsed); });
+        QObject::connect(c, &AudioRecordingController::finished,
+                         [this](const QString& file) { finished.append(file); });
+        QObject::connect(c, &AudioRecordingController::failed,
+                         [this](const RecordingError& error) { failures.append(error.kind()); });
     }
     FakeEngine& engine() { return *engines.back(); }
     void settle() { scheduler.advance(0); }
@@ -194,7 +198,8 @@ TEST(AudioRecordingController, AKeptRecordingsWaveformAndLengthAnswerForItsFileO
     for (float level : {0.2f, 0.9f, 0.4f})
         rig.engine().onAudioLevel(level);
     QList<float> levels;
-    rig.controller->onAudioLevel = [&](float level) { levels.append(level); };
+    QObject::connect(rig.controller.get(), &AudioRecordingController::audioLevel,
+                     [&](float level) { levels.append(level); });
     rig.settle();
     EXPECT_EQ(levels, (QList<float>{0.2f, 0.9f, 0.4f}));
     rig.engine().duration = 12.5;
@@ -282,8 +287,10 @@ TEST(AudioRecordingController, FailuresReturnToIdleAndAFailedDeliveryKeepsTheMov
         AudioRecordingController controller(ports);
         QList<State> states;
         QList<RecordingError::Kind> failures;
-        controller.onStateChange = [&](State state) { states.append(state); };
-        controller.onFailure = [&](const RecordingError& error) { failures.append(error.kind()); };
+        QObject::connect(&controller, &AudioRecordingController::stateChanged,
+                         [&](State state) { states.append(state); });
+        QObject::connect(&controller, &AudioRecordingController::failed,
+                         [&](const RecordingError& error) { failures.append(error.kind()); });
         controller.start(settings());
         rig.settle();
         EXPECT_EQ(controller.state(), State::idle);
@@ -326,4 +333,37 @@ TEST(AudioRecordingController, FailuresReturnToIdleAndAFailedDeliveryKeepsTheMov
         EXPECT_EQ(rig.failures, QList<RecordingError::Kind>{RecordingError::Kind::noAudioCaptured});
         EXPECT_TRUE(rig.controller->keptPartialFile().isEmpty()) << "nothing was recorded to keep";
     }
+}
+
+TEST(AudioRecordingController, ASecondListenerHearsTheStatesAndTicksInTheOrderTheBarsBindingDoes)
+{
+    Rig rig;
+    // The coordinator's binding, which keeps the bar, listens first.
+    CaptureBindings::AudioRecording binding(*rig.controller);
+    QStringList bar, second;
+    CapturePorts::AudioRecordingController::Callbacks callbacks;
+    callbacks.onStateChange = [&bar](CapturePorts::AudioState state) { bar << QString("state %1").arg(int(state)); };
+    callbacks.onTick = [&bar](double elapsed) { bar << QString("tick %1").arg(elapsed); };
+    binding.setCallbacks(std::move(callbacks));
+    QObject::connect(rig.controller.get(), &AudioRecordingController::stateChanged,
+                     [&second](State state) { second << QString("state %1").arg(int(state)); });
+    QObject::connect(rig.controller.get(), &AudioRecordingController::ticked,
+                     [&second](double elapsed) { second << QString("tick %1").arg(elapsed); });
+
+    rig.controller->start(settings());
+    rig.engine().duration = 1;
+    rig.scheduler.advance(1.0);
+    rig.controller->togglePause();
+    rig.controller->togglePause();
+    rig.controller->stop(Ending::keep);
+    rig.settle();
+    EXPECT_EQ(bar, (QStringList{"state 1", "tick 0", "tick 1", "state 2", "tick 1", "state 1", "state 0"}));
+    EXPECT_EQ(second, bar);
+
+    // Callbacks given again replace the binding's: the bar hears each state once.
+    binding.setCallbacks(
+        {.onStateChange = [&bar](CapturePorts::AudioState state) { bar << QString("again %1").arg(int(state)); }});
+    bar.clear();
+    rig.controller->start(settings());
+    EXPECT_EQ(bar, QStringList{"again 1"});
 }

@@ -26,8 +26,9 @@ struct Fixture {
     std::shared_ptr<RecordingArmedModel> model(std::optional<QList<Effect>> offered = std::nullopt)
     {
         auto made = RecordingArmedModel::create(defaults, services(std::move(offered)));
-        made->onCameraChanged = [this](bool on) { cameraChanges.append(on); };
-        made->onEffectsChanged = [this] { ++effectsChanges; };
+        QObject::connect(made.get(), &RecordingArmedModel::cameraSwitched,
+                         [this](bool on) { cameraChanges.append(on); });
+        QObject::connect(made.get(), &RecordingArmedModel::effectsAssigned, [this] { ++effectsChanges; });
         return made;
     }
     bool storedCamera() { return SettingsStore(defaults).load().recordingCameraEnabled; }

@@ -85,9 +85,10 @@ struct Fixture {
         ports.beep = [this] { ++beeps; };
         ports.diagnostics = [this](const QString& line) { log.add(line); };
         controller = std::make_unique<RecordingController>(std::move(ports));
-        controller->onStateChange = [this] { states.append(RecordingController::stateName(controller->state())); };
-        controller->onDeliverFile = [this](const QString& f) { files.append(f); };
-        controller->onPinCapture = [this](const QString& f, const QRectF& r) { pins.append({f, r}); };
+        QObject::connect(controller.get(), &RecordingController::stateChanged,
+                         [this] { states.append(RecordingController::stateName(controller->state())); });
+        controller->setOnDeliverFile([this](const QString& f) { files.append(f); });
+        controller->setOnPinCapture([this](const QString& f, const QRectF& r) { pins.append({f, r}); });
     }
 
     void pick(RecordingFormat format = RecordingFormat::mp4, bool pin = false, const QRectF& rect = kRegion)
@@ -262,7 +263,7 @@ TEST(RecordingControllerTest, TicksCountRecordedTimeWithoutPauses)
 {
     Fixture f;
     QList<double> ticks;
-    f.controller->onTick = [&](double e) { ticks.append(e); };
+    QObject::connect(f.controller.get(), &RecordingController::ticked, [&](double e) { ticks.append(e); });
     f.record();
     EXPECT_EQ(f.controller->hudModel()->elapsed(), 0);
     f.clock.advance(0.5);
@@ -426,7 +427,7 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
     for (const Case& c : cases) {
         Fixture f;
         if (!c.deliverCallback)
-            f.controller->onDeliverFile = nullptr;
+            f.controller->setOnDeliverFile(nullptr);
         f.record(RecordingFormat::mp4, true);
         f.controller->toggle();
         f.engine->finishStop(CaptureEngine::Result{QStringLiteral("/m.mov"), 42.4}, {});
@@ -470,4 +471,21 @@ TEST(RecordingControllerTest, CancelGivesNeitherToastNorFile)
     EXPECT_TRUE(f.toasts.isEmpty());
     EXPECT_TRUE(f.files.isEmpty());
     EXPECT_EQ(f.states.last(), "idle");
+}
+
+TEST(RecordingControllerTest, ASecondListenerSeesTheStatesInTheOrderTheFirstDoes)
+{
+    Fixture f;
+    QStringList second;
+    QObject::connect(f.controller.get(), &RecordingController::stateChanged,
+                     [&] { second.append(RecordingController::stateName(f.controller->state())); });
+    f.record();
+    f.controller->togglePause();
+    f.controller->togglePause();
+    f.controller->toggle();
+    f.engine->finishStop(CaptureEngine::Result{QStringLiteral("/m.mov"), 4}, {});
+    f.delivered({RecordingDeliveryOutcome::Kind::delivered, QStringLiteral("/saved/m.mp4")});
+    EXPECT_EQ(f.states,
+              (QStringList{"countingDown", "starting", "recording", "paused", "recording", "stopping", "idle"}));
+    EXPECT_EQ(second, f.states);
 }

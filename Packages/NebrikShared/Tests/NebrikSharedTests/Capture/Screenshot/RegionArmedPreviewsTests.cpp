@@ -2,6 +2,7 @@
 // stand-in that writes down what it was asked: when each preview shows or
 // ends, how the camera menu waits for the bubble or beeps, and what the
 // tear-down ends before it removes the rest.
+#include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "NebrikShared/Capture/Screenshot/RegionArmedPreviews.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@ const QRectF region(100.5, 40, 333, 1);
 // The recording's side: a camera that may show a window, a bar whose camera
 // switch answers at once or later, and a log of every call.
 struct FakeRecording {
-    RecordingHandOff handOff;
+    RecordingHandOffStub handOff;
     QStringList calls;
     bool cameraAvailable = true;
     bool cameraShown = false;
@@ -43,13 +44,13 @@ struct FakeRecording {
             calls << (hidden ? QStringLiteral("hide") : QStringLiteral("show"));
         };
         handOff.previews.beep = [this] { calls << QStringLiteral("beep"); };
-        handOff.endArmedCameraPreview = [this](bool force) {
+        handOff.endArmedCameraPreview_ = [this](bool force) {
             calls << (force ? QStringLiteral("endCamera forced") : QStringLiteral("endCamera"));
             cameraShown = false;
         };
-        handOff.endArmedEffectsPreview = [this] { calls << QStringLiteral("endEffects"); };
-        handOff.armedCamera = [this] { return cameraWanted; };
-        handOff.setArmedCamera = [this](bool on) {
+        handOff.endArmedEffectsPreview_ = [this] { calls << QStringLiteral("endEffects"); };
+        handOff.armedCamera_ = [this] { return cameraWanted; };
+        handOff.setArmedCamera_ = [this](bool on) {
             calls << QStringLiteral("setCamera %1").arg(on);
             cameraWanted = on;
             // As the bar does: a camera that cannot be used is switched off again.
@@ -79,7 +80,7 @@ RegionArmedPreviews makePreviews(FakeRecording& fake, Overlay& overlay)
     RegionArmedPreviews::Session session;
     session.isRecording = [&overlay] { return overlay.recording; };
     session.region = [&overlay] { return overlay.committed; };
-    return RegionArmedPreviews(fake.handOff, std::move(session));
+    return RegionArmedPreviews(&fake.handOff, std::move(session));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stage's and armed bar's buttons reach the right part, the armed bar's
 // callbacks reach the previews, and the previews end before the stage and
 // the bar go.
+#include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "NebrikShared/Capture/Screenshot/RegionOverlayHooks.h"
 #include "Platform/Input/KeyCodes.h"
 
@@ -74,7 +75,7 @@ struct FakeOverlay final : RegionOverlayHooks::Widget {
     bool stageIdleWithSelectionTool() const override { return true; }
 
     bool hasArmedBar() const override { return bar; }
-    void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff&,
+    void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff*,
                       RegionOverlayHooks::ArmedBarActions actions) override
     {
         log << QStringLiteral("openBar %1 window %2").arg(text(rect)).arg(window ? int(*window) : -1);
@@ -100,7 +101,7 @@ struct FakeOverlay final : RegionOverlayHooks::Widget {
 struct Session {
     QStringList log;
     FakeOverlay overlay{log};
-    RecordingHandOff recording;
+    RecordingHandOffStub recording;
     bool cameraShown = false;
     RegionSelectionHandler handler{RegionSessionMode::annotate, frame.size(), 1};
     RegionSelectionCompletion completion{RegionSessionMode::annotate, frame.size(), 1};
@@ -123,12 +124,12 @@ struct Session {
         recording.previews.setHidden = [this](bool hidden, const QRectF&) {
             log << QStringLiteral("previewsHidden %1").arg(hidden);
         };
-        recording.endArmedCameraPreview = [this](bool) {
+        recording.endArmedCameraPreview_ = [this](bool) {
             log << QStringLiteral("endCamera");
             cameraShown = false;
         };
-        recording.endArmedEffectsPreview = [this] { log << QStringLiteral("endEffects"); };
-        recording.armedCamera = [] { return false; };
+        recording.endArmedEffectsPreview_ = [this] { log << QStringLiteral("endEffects"); };
+        recording.armedCamera_ = [] { return false; };
 
         setup.events.onFinish = [this](const AnnotationResult& result, std::optional<QRectF> rect) {
             log << QStringLiteral("finish %1 %2")

@@ -1,7 +1,7 @@
 // The overlay window of a region session as the desktop sees it: a capture
 // window over its display, out of window picking, without an input method, and
 // a mouse drag on it handed on with y turned up.
-#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
+#include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -66,15 +66,15 @@ TEST(RegionOverlayWindow, AnArmedRegionShowsThePreviewsWhichOnlyItsOwnOverlayEnd
     const Platform::ScreenInfo left{QStringLiteral("L"), QRectF(0, 0, 640, 800), QRectF(0, 0, 640, 800), 1};
     const Platform::ScreenInfo right{QStringLiteral("R"), QRectF(640, 0, 640, 800), QRectF(640, 0, 640, 800), 1};
     QStringList calls;
-    RecordingHandOff handOff;
-    handOff.makeArmedBar = [](RecordingArmedBarPorts, QWidget* parent) { return new QWidget(parent); };
-    handOff.armedCamera = [] { return true; };
+    RecordingHandOffStub handOff;
+    handOff.makeArmedBar_ = [](RecordingArmedBarPorts, QWidget* parent) { return new QWidget(parent); };
+    handOff.armedCamera_ = [] { return true; };
     handOff.previews.showCamera = [&](const QRectF& r) {
         calls << QStringLiteral("camera %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
     handOff.previews.refreshEffects = [&](const QRectF& r) { calls << QStringLiteral("effects %1").arg(r.x()); };
-    handOff.endArmedCameraPreview = [&](bool force) { calls << QStringLiteral("end camera %1").arg(force); };
-    handOff.endArmedEffectsPreview = [&] { calls << QStringLiteral("end effects"); };
+    handOff.endArmedCameraPreview_ = [&](bool force) { calls << QStringLiteral("end camera %1").arg(force); };
+    handOff.endArmedEffectsPreview_ = [&] { calls << QStringLiteral("end effects"); };
     Platform::ManualScheduler clock;
     RegionOverlayWindow armed(right, 2, 800, clock, Platform::WindowStack::shared(), {.recording = &handOff});
     RegionOverlayWindow other(left, 1, 800, clock, Platform::WindowStack::shared(), {.recording = &handOff});

@@ -2,6 +2,7 @@
 // clock: starting, freezing before mapping, late results, dropped overlays,
 // narrowing to one display, key focus, the ends of a session and full-screen
 // captures.
+#include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
@@ -158,8 +159,8 @@ struct Fixture {
         env.log = [this](const QString& line) { log << line; };
         env.recording = &recording;
         env.rememberRegion = [this](const QRectF& rect) { remembered << rect; };
-        recording.handOffArmedPreview = [this] { events << "handOff"; };
-        recording.endArmedCameraPreview = [this](bool force) { events << QStringLiteral("endCamera %1").arg(force); };
+        recording.handOffArmedPreview_ = [this] { events << "handOff"; };
+        recording.endArmedCameraPreview_ = [this](bool force) { events << QStringLiteral("endCamera %1").arg(force); };
         controller = std::make_unique<RegionScreenshotController>(capturer, env, clock);
     }
     // The background work runs and its answers land, in order.
@@ -201,7 +202,7 @@ struct Fixture {
     std::vector<std::unique_ptr<FakeOverlay>> overlays;
     FakeCapturer capturer;
     Platform::ManualScheduler clock;
-    RecordingHandOff recording;
+    RecordingHandOffStub recording;
     std::unique_ptr<RegionScreenshotController> controller;
 };
 
@@ -344,7 +345,7 @@ TEST(RegionScreenshotController, TheEndsOfASessionGoWhereTheirEntryPointSays)
                      [&](const QRectF& r, std::optional<uint32_t> w) {
                          got << QStringLiteral("scroll %1 %2").arg(r.x()).arg(w.value_or(0));
                      });
-    f.recording.startFromPicker = [&](const QRectF&, std::optional<uint32_t> w, RecordingFormat, bool) {
+    f.recording.startFromPicker_ = [&](const QRectF&, std::optional<uint32_t> w, RecordingFormat, bool) {
         got << QStringLiteral("record %1").arg(w.value_or(0));
     };
     f.controller->capture([&](const AnnotationResult&, std::optional<QRectF>) { got << "result"; });

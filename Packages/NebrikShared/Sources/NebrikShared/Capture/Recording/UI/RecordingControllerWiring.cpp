@@ -2,7 +2,6 @@
 #include "NebrikAnnotation/PixelBufferPool.h"
 
 #include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
-#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
@@ -54,18 +53,18 @@ public:
         , m_clock(*services.clock)
         , m_workFolder(std::move(workFolder))
     {
-        m_engine.onRuntimeError = [this](const QString& error) {
+        QObject::connect(&m_engine, &CaptureEngine::runtimeError, &m_engine, [this](const QString& error) {
             if (onRuntimeError)
                 onRuntimeError(error);
-        };
+        });
         m_engine.onAudioLevel = [this](float level) {
             if (onAudioLevel)
                 onAudioLevel(level);
         };
-        m_engine.onSound = [this](RecordingSoundEvent event) {
+        QObject::connect(&m_engine, &CaptureEngine::soundEvent, &m_engine, [this](RecordingSoundEvent event) {
             if (onSound)
                 onSound(event);
-        };
+        });
     }
 
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
@@ -249,18 +248,6 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
         return std::nullopt;
     };
     return made;
-}
-
-void installHandOff(RecordingController& controller, RecordingHandOff& handOff)
-{
-    handOff.startFromPicker = [target = QPointer(&controller)](const QRectF& rect, std::optional<uint32_t> window,
-                                                               RecordingFormat format, bool pin) {
-        if (target)
-            target->startFromPicker(rect, window, format, pin);
-    };
-    handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
-    handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
-    handOff.endArmedEffectsPreview = [] { RecordingEffectsController::endArmedPreview(); };
 }
 
 }  // namespace NebrikShared::RecordingControllerWiring

@@ -11,10 +11,6 @@ class UserDefaults;
 
 namespace NebrikShared {
 
-class AnnotationTooltip;
-class RecordingController;
-struct RecordingHandOff;
-
 namespace RecordingControllerWiring {
 
 // Over `services` (the presentation may be none). `workFolder` holds the
@@ -22,16 +18,6 @@ namespace RecordingControllerWiring {
 // region overlay in its recording mode.
 RecordingControllerPorts ports(const RecordingServices& services, Platform::UserDefaults& defaults,
                                const QString& workFolder, decltype(RecordingControllerPorts::pickTarget) pickTarget);
-
-// Lets the region overlay start recordings on the controller through
-// `handOff` and hand the armed camera preview over to it (or end it).
-void installHandOff(RecordingController& controller, RecordingHandOff& handOff);
-
-// Gives the region overlay, through `handOff`, the armed bar over its options
-// (stored in `defaults`) and the camera and effects previews over an armed
-// region. The bars show their tips in `tooltip`; none: each bar has its own.
-void installArmedBar(RecordingHandOff& handOff, const RecordingServices& services, Platform::UserDefaults& defaults,
-                     AnnotationTooltip* tooltip = nullptr);
 
 }  // namespace RecordingControllerWiring
 

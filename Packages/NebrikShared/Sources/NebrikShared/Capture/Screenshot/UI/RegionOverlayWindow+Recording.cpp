@@ -12,7 +12,7 @@ RegionRecordArming* RegionOverlayWindow::recordArming() const
 }
 
 void RegionOverlayWindow::Parts::openArmedBar(const QRectF& rect, std::optional<uint32_t> window,
-                                              RecordingHandOff& handOff, RegionOverlayHooks::ArmedBarActions actions)
+                                              RecordingHandOff* handOff, RegionOverlayHooks::ArmedBarActions actions)
 {
     RegionRecordArming::Hooks hooks;
     hooks.toWidget = [overlay = &m_overlay](const QRectF& view) { return overlay->toWidget(view); };

@@ -35,7 +35,7 @@ public:
     bool stageIdleWithSelectionTool() const override;
 
     bool hasArmedBar() const override { return !m_overlay.m_arming.isNull(); }
-    void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff& handOff,
+    void openArmedBar(const QRectF& rect, std::optional<uint32_t> window, RecordingHandOff* handOff,
                       RegionOverlayHooks::ArmedBarActions actions) override;
     void closeArmedBar() override;
     void setArmedBarHidden(bool hidden) override;

@@ -9,13 +9,13 @@ namespace NebrikShared {
 namespace Placement = RegionToolbarPlacement;
 
 RegionRecordArming* RegionRecordArming::arm(QWidget& overlay, QSizeF bounds, const QRectF& region,
-                                            std::optional<uint32_t> window, RecordingHandOff& handOff, Hooks hooks)
+                                            std::optional<uint32_t> window, RecordingHandOff* handOff, Hooks hooks)
 {
     return new RegionRecordArming(overlay, bounds, region, window, handOff, std::move(hooks));
 }
 
 RegionRecordArming::RegionRecordArming(QWidget& overlay, QSizeF bounds, const QRectF& region,
-                                       std::optional<uint32_t> window, RecordingHandOff& handOff, Hooks hooks)
+                                       std::optional<uint32_t> window, RecordingHandOff* handOff, Hooks hooks)
     : QObject(&overlay)
     , m_bounds(bounds)
     , m_region(region)
@@ -61,7 +61,7 @@ RegionRecordArming::RegionRecordArming(QWidget& overlay, QSizeF bounds, const QR
         if (self)
             self->m_drag.anchor.reset();
     };
-    QWidget* content = handOff.makeArmedBar ? handOff.makeArmedBar(std::move(callbacks), &overlay) : nullptr;
+    QWidget* content = handOff ? handOff->makeArmedBar(std::move(callbacks), &overlay) : nullptr;
     if (!content)
         return;
     m_bar = new RegionFloatingBar(content, Placement::recordingMinWidth, &overlay);
@@ -76,12 +76,12 @@ RegionRecordArming::~RegionRecordArming()
 
 RecordingFormat RegionRecordArming::format() const
 {
-    return m_handOff.armedFormat ? m_handOff.armedFormat() : RecordingFormat::mp4;
+    return m_handOff ? m_handOff->armedFormat() : RecordingFormat::mp4;
 }
 
 bool RegionRecordArming::pinAfterGIF() const
 {
-    return m_handOff.armedPinAfterGIF && m_handOff.armedPinAfterGIF();
+    return m_handOff && m_handOff->armedPinAfterGIF();
 }
 
 RegionFloatingBar* RegionRecordArming::bar() const

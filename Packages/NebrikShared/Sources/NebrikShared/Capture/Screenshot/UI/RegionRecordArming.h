@@ -37,7 +37,7 @@ public:
 
     // A child of the overlay.
     static RegionRecordArming* arm(QWidget& overlay, QSizeF bounds, const QRectF& region,
-                                   std::optional<uint32_t> window, RecordingHandOff& handOff, Hooks hooks);
+                                   std::optional<uint32_t> window, RecordingHandOff* handOff, Hooks hooks);
     ~RegionRecordArming() override;
 
     const QRectF& region() const { return m_region; }
@@ -55,13 +55,13 @@ public:
 
 private:
     RegionRecordArming(QWidget& overlay, QSizeF bounds, const QRectF& region, std::optional<uint32_t> window,
-                       RecordingHandOff& handOff, Hooks hooks);
+                       RecordingHandOff* handOff, Hooks hooks);
     void layoutBar();
 
     QSizeF m_bounds;
     QRectF m_region;
     std::optional<uint32_t> m_window;
-    RecordingHandOff& m_handOff;
+    RecordingHandOff* m_handOff;
     Hooks m_hooks;
     QPointer<RegionFloatingBar> m_bar;
     std::optional<QPointF> m_manualAnchor;
