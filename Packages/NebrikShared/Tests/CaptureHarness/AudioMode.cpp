@@ -6,7 +6,6 @@
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
-#include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -67,12 +66,10 @@ private:
     AudioMode& m_mode;
 };
 
-AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent)
+AudioMode::AudioMode(AudioRecordingController& controller, Host host, QObject* parent)
     : QObject(parent), m_host(std::move(host)), m_port(std::make_unique<Port>(*this))
 {
-    m_controller = std::make_unique<AudioRecordingController>(
-        AudioRecordingWiring::ports(Platform::Scheduler::shared(), Platform::UserDefaults::standard(),
-                                    inProgressFolder));
+    m_controller = &controller;
     // Each is reported, then handed to the coordinator, which keeps the bar.
     m_controller->onStateChange = [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},

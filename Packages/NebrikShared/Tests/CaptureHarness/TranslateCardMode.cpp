@@ -53,7 +53,9 @@ namespace {
 
 struct State {
     AnnotationTranslationAssembly* assembly = nullptr;
-    std::unique_ptr<RegionTranslationController> controller;
+    // The toolkit's; its closes are reported once it is first used.
+    RegionTranslationController* controller = nullptr;
+    bool watched = false;
     std::unique_ptr<PinnedImageManager> stickers;
 };
 
@@ -77,15 +79,9 @@ QRect rootPixels(const QRectF& global)
 RegionTranslationController& controller(Harness& harness)
 {
     State& s = state();
-    if (s.controller)
+    if (s.watched)
         return *s.controller;
-    TranslationCardServices services = TranslationCardServices::standard(
-        s.assembly->service(), &s.assembly->dictionary(), [] { return state().assembly->packDownloader(); },
-        &s.assembly->speaker());
-    services.pinches = &PinnedStickerMagnifyEventRouter::shared();
-    services.settings = LiveAppSettings::hasShared() ? &LiveAppSettings::shared() : nullptr;
-    s.controller = std::make_unique<RegionTranslationController>(std::move(services), Platform::ScreenList::system(),
-                                                                 Platform::WindowStack::shared());
+    s.watched = true;
     s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
         if (!guard)
             return;
@@ -203,6 +199,12 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
+void setCards(RegionTranslationController* cards)
+{
+    state().controller = cards;
+    state().watched = false;
+}
+
 AnnotationTranslationAssembly* assembly()
 {
     return state().assembly;
@@ -211,17 +213,16 @@ AnnotationTranslationAssembly* assembly()
 void end()
 {
     State& s = state();
-    // The controller closes its cards and leaves the click monitor as it goes;
-    // the cards' windows, deleted later, go now.
-    s.controller.reset();
+    // The stickers' windows, deleted later, go now; the cards go with the toolkit.
     s.stickers.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.controller = nullptr;
     s.assembly = nullptr;
 }
 
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
 {
-    if (!state().assembly)
+    if (!state().assembly || !state().controller)
         return false;
     RegionTranslationController& cards = controller(harness);
     if (!cards.hostActions) {
@@ -234,15 +235,17 @@ bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
     return cards.present(entry.source, entry.translation, {entry.sourceLanguage, entry.targetLanguage}, entry.engine);
 }
 
-void dismissTransient()
-{
-    if (state().controller)
-        state().controller->dismissTransient();
-}
-
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
-    if (!state().assembly)
+    if (!state().assembly || !state().controller)
+        return;
+    watchNextCard(harness, id);
+    controller(harness).present(image, rect, actions(harness, id));
+}
+
+void watchNextCard(Harness& harness, const QString& id)
+{
+    if (!state().controller)
         return;
     RegionTranslationController& cards = controller(harness);
     QElapsedTimer since;
@@ -295,7 +298,6 @@ void present(Harness& harness, const QString& id, const QImage& image, const QRe
                              }
                          });
     };
-    cards.present(image, rect, actions(harness, id));
 }
 
 std::optional<QJsonObject> newestControls()

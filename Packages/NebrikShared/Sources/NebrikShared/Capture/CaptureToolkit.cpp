@@ -81,13 +81,14 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     sink = std::make_unique<CaptureSaveSink>(*services.pasteboard, *services.defaults);
 }
 
-CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, QObject* parent)
+CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, CaptureHost* host, QObject* parent)
     : QObject(parent), m(std::make_unique<Parts>(std::move(services)))
 {
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (registered)
         qFatal("CaptureToolkit: a second capture toolkit was made while the first still lives");
     registered = this;
+    m->makeCoordinator(*this, host);
     // The region sessions arm recordings with the real bar and previews; a
     // recording starts once a recording controller takes the hand-off.
     RecordingControllerWiring::installArmedBar(m->handOff, recordingServices(), *m->services.defaults);
@@ -162,6 +163,41 @@ RecordingHandOff& CaptureToolkit::recordingHandOff() const
 CaptureSaveSink& CaptureToolkit::sink() const
 {
     return *m->sink;
+}
+
+CaptureCoordinator& CaptureToolkit::coordinator() const
+{
+    return *m->coordinator;
+}
+
+CaptureBindings::RegionSessions& CaptureToolkit::regionSessions() const
+{
+    return *m->regionSessions;
+}
+
+CaptureBindings::ScrollSessions& CaptureToolkit::scrollSessions() const
+{
+    return *m->scrollSessions;
+}
+
+CaptureBindings::CardStack& CaptureToolkit::cardStack() const
+{
+    return *m->cardStack;
+}
+
+CaptureCardController& CaptureToolkit::cards() const
+{
+    return *m->cards;
+}
+
+RegionTranslationController* CaptureToolkit::translationCards() const
+{
+    return m->translationCards.get();
+}
+
+CaptureBindings::TranslationCards* CaptureToolkit::translationCardPort() const
+{
+    return m->translationCardPort.get();
 }
 
 RegionScreenshotController& RegionScreenshotController::shared()
