@@ -44,8 +44,8 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelB
     , m_history(clock)
     , m_textField(
           [this] {
-              if (onTextEditingChange)
-                  onTextEditingChange();
+              if (m_onTextEditingChange)
+                  m_onTextEditingChange();
           },
           [this] { redraw(); })
     , m_sizes(clock, fontSize, [this] { redraw(); })
@@ -122,8 +122,8 @@ void LiveCanvasLogic::redraw() const
 
 void LiveCanvasLogic::documentChanged() const
 {
-    if (onDocumentChange)
-        onDocumentChange();
+    if (m_onDocumentChange)
+        m_onDocumentChange();
 }
 
 AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
