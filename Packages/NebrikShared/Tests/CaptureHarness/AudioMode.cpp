@@ -6,7 +6,6 @@
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
-#include "NebrikShared/Capture/Recording/UI/AudioRecordingWiring.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -67,15 +66,12 @@ private:
     AudioMode& m_mode;
 };
 
-AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent)
+AudioMode::AudioMode(AudioRecordingController& controller, Host host, QObject* parent)
     : QObject(parent), m_host(std::move(host)), m_port(std::make_unique<Port>(*this))
 {
-    m_controller = std::make_unique<AudioRecordingController>(
-        AudioRecordingWiring::ports(Platform::Scheduler::shared(), Platform::UserDefaults::standard(),
-                                    inProgressFolder));
+    m_controller = &controller;
     // Each is reported, then handed to the coordinator, which keeps the bar.
-    AudioRecordingController* controller = m_controller.get();
-    connect(controller, &AudioRecordingController::stateChanged, this, [this](State state) {
+    connect(m_controller, &AudioRecordingController::stateChanged, this, [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},
                                                 {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
         // A question answered without discarding resumes the recording.
@@ -85,7 +81,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         if (m_port->callbacks.onStateChange)
             m_port->callbacks.onStateChange(CapturePorts::AudioState(int(state)));
     });
-    connect(controller, &AudioRecordingController::ticked, this, [this](double elapsed) {
+    connect(m_controller, &AudioRecordingController::ticked, this, [this](double elapsed) {
         if (m_port->callbacks.onTick)
             m_port->callbacks.onTick(elapsed);
         QJsonObject fields = barFields();
@@ -96,7 +92,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         fields.insert(QStringLiteral("soundLost"), AudioRecordingHUD::shared().model().isSoundLost());
         m_host.report(QStringLiteral("tick"), fields);
     });
-    connect(controller, &AudioRecordingController::audioLevel, this, [this](float level) {
+    connect(m_controller, &AudioRecordingController::audioLevel, this, [this](float level) {
         if (m_port->callbacks.onAudioLevel)
             m_port->callbacks.onAudioLevel(level);
         // A line a quarter second at most: enough to know that sound arrives.
@@ -106,7 +102,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         }
     });
     // The file's result comes from the output end the coordinator hands it to.
-    connect(controller, &AudioRecordingController::finished, this, [this](const QString& file) {
+    connect(m_controller, &AudioRecordingController::finished, this, [this](const QString& file) {
         const QString id = std::exchange(m_id, QString());
         if (!id.isEmpty())
             m_host.expectFile(id, {{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
@@ -114,7 +110,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         if (m_port->callbacks.onFinished)
             m_port->callbacks.onFinished(file);
     });
-    connect(controller, &AudioRecordingController::failed, this, [this](const RecordingError& error) {
+    connect(m_controller, &AudioRecordingController::failed, this, [this](const RecordingError& error) {
         const QString kept = m_controller->keptPartialFile();
         if (m_port->callbacks.onFailure)
             m_port->callbacks.onFailure(error.description(),
@@ -127,7 +123,7 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
             fields.insert(QStringLiteral("kept"), kept);
         finish(QStringLiteral("error"), fields);
     });
-    connect(controller, &AudioRecordingController::soundServerChanged, this, [this](bool present) {
+    connect(m_controller, &AudioRecordingController::soundServerChanged, this, [this](bool present) {
         m_host.report(QStringLiteral("sound"), {{QStringLiteral("id"), m_id}, {QStringLiteral("present"), present}});
         if (m_port->callbacks.onSoundServer)
             m_port->callbacks.onSoundServer(present);

@@ -37,7 +37,8 @@ public:
         // result there carries `fields` too.
         std::function<void(const QString& id, const QJsonObject& fields)> expectFile;
     };
-    AudioMode(const QString& inProgressFolder, Host host, QObject* parent = nullptr);
+    // Records with the toolkit's `controller`.
+    AudioMode(NebrikShared::AudioRecordingController& controller, Host host, QObject* parent = nullptr);
     ~AudioMode() override;
 
     // Each checks its options with an empty id; false with a message.
@@ -61,7 +62,7 @@ private:
     static constexpr qint64 playableBytes = qint64(4) * 1024 * 1024 * 1024;
 
     Host m_host;
-    std::unique_ptr<NebrikShared::AudioRecordingController> m_controller;
+    NebrikShared::AudioRecordingController* m_controller = nullptr;
     std::unique_ptr<Port> m_port;
     // The settings the running `audio` start asked for.
     NebrikShared::AppSettings m_settings;

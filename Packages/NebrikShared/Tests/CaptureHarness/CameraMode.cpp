@@ -66,10 +66,16 @@ void CameraMode::show(const QString& id, const QRect& rect)
 void CameraMode::connectPreview()
 {
     RecordingCameraController* preview = RecordingCameraController::armedPreview();
-    if (!preview)
+    if (!preview || m_watched == preview)
         return;
-    preview->onEnabledChange = [this] { reportState(); };
-    preview->onOverlayWindowsChanged = [this] { reportState(); };
+    m_watched = preview;
+    // Only while it is the armed preview: a recording that takes it over reports its own.
+    const auto report = [this, preview] {
+        if (RecordingCameraController::armedPreview() == preview)
+            reportState();
+    };
+    connect(preview, &RecordingCameraController::enabledChanged, this, report);
+    connect(preview, &RecordingCameraController::overlayWindowsChanged, this, report);
 }
 
 void CameraMode::reportState()

@@ -45,6 +45,8 @@ private:
     QRect m_rect;
     // The bubble whose first frame is awaited.
     QPointer<QObject> m_awaitedFrame;
+    // The armed preview listened to, once.
+    QPointer<QObject> m_watched;
 };
 
 }  // namespace CaptureHarness

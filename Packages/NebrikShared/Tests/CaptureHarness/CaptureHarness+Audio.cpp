@@ -4,12 +4,13 @@
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 
 namespace CaptureHarness {
 
-void Harness::setUpAudio(const QString& recordingsFolder)
+void Harness::setUpAudio(const QString&)
 {
-    m_audio = new AudioMode(recordingsFolder,
+    m_audio = new AudioMode(m_toolkit.audio(),
                             {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                              [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
                                  m_running.remove(id);

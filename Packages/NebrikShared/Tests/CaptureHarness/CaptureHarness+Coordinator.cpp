@@ -1,37 +1,25 @@
-// The harness as the capture coordinator's host: the coordinator delivers to
-// the harness's output end, pins into its own stickers, and tells the harness
-// of pins next to its anchor window. The modes added here start through it,
-// and so do the recording and audio modes (their files reach its cards).
+// The toolkit's capture coordinator as the harness observes it: the sessions,
+// scroll captures and translation cards it starts, the sink's deliveries, its
+// pins next to the harness's anchor window. The modes added here start
+// through it, and so do the recording and audio modes (their files reach its
+// cards).
+#include "AnchorHost.h"
 #include "AudioMode.h"
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
-#include "NebrikAnnotation/PixelBufferPool.h"
-#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
-#include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
-#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
-#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
-#include "NebrikShared/Shared/System/FinderReveal.h"
-#include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Geometry/ScreenList.h"
-#include "Platform/Pasteboard/Pasteboard.h"
-#include "Platform/Windows/WindowStack.h"
 #include "PresentingMode.h"
 #include "RecordingMode.h"
 #include "TranslateCardMode.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
@@ -44,145 +32,7 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-namespace {
-
-// The region sessions of the coordinator's modes, reported as the harness's
-// sessions; what a session hands on by itself stays with the harness's own
-// reporting (CaptureHarness+Sessions.cpp).
-class HarnessSessions final : public CapturePorts::RegionSessions {
-public:
-    // A session starts; a picture session's result or a text session's text
-    // arrives, before the coordinator routes it.
-    std::function<void()> onStart;
-    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
-    std::function<void(const QString&)> onText;
-    std::function<void(const QImage&, const QRectF&)> onImage;
-    std::function<void()> onPicked;
-    // A full screen's picture: no session of its own, so a session running
-    // meanwhile stays the harness's.
-    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFullScreen;
-
-    void capture(ResultCallback done) override
-    {
-        if (onStart)
-            onStart();
-        m_real.capture(observed(std::move(done)));
-    }
-    void captureText(std::function<void(const QString&)> done) override
-    {
-        if (onStart)
-            onStart();
-        m_real.captureText([this, done = std::move(done)](const QString& text) {
-            if (onText)
-                onText(text);
-            done(text);
-        });
-    }
-    void translateRegion(ImageCallback done) override
-    {
-        if (onStart)
-            onStart();
-        m_real.translateRegion([this, done = std::move(done)](const QImage& image, const QRectF& rect) {
-            if (onImage)
-                onImage(image, rect);
-            done(image, rect);
-        });
-    }
-    void pickScrollRegion(PickCallback done) override
-    {
-        if (onStart)
-            onStart();
-        m_real.pickScrollRegion([this, done = std::move(done)](const QRectF& rect, std::optional<uint32_t> window) {
-            if (onPicked)
-                onPicked();
-            done(rect, window);
-        });
-    }
-    void captureFullScreen(ResultCallback done) override
-    {
-        m_real.captureFullScreen(
-            [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
-                if (onFullScreen)
-                    onFullScreen(result, rect);
-                done(result, rect);
-            });
-    }
-    void setRequests(Requests) override {}
-
-private:
-    ResultCallback observed(ResultCallback done)
-    {
-        return [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
-            if (onResult)
-                onResult(result, rect);
-            done(result, rect);
-        };
-    }
-    CaptureBindings::RegionSessions m_real{RegionScreenshotController::shared()};
-};
-
-}  // namespace
-
-// The harness's anchor window and its answers to the coordinator.
-class AnchorHost final : public CaptureHost {
-public:
-    AnchorHost(Platform::Scheduler& clock, std::function<void(bool)> didPin)
-        : CaptureHost(clock), m_didPin(std::move(didPin))
-    {
-        m_anchor.setWindowTitle(QStringLiteral("Capture harness anchor"));
-        m_anchor.resize(160, 90);
-        m_anchor.winId();
-    }
-    const QWindow* pinAnchorWindow() const override { return m_anchor.windowHandle(); }
-    void captureDidPin(bool wasHostWindowVisible) override { m_didPin(wasHostWindowVisible); }
-    QWidget& anchor() { return m_anchor; }
-
-private:
-    QWidget m_anchor;
-    std::function<void(bool)> m_didPin;
-};
-
-// The harness's translation cards, each reported with the session it came
-// from; they keep the harness's own copy and pin (TranslateCardMode.cpp).
-class HarnessTranslationCards final : public CapturePorts::TranslationCards {
-public:
-    std::function<void(const QImage&, const QRectF&)> onPresent;
-    void dismissTransient() override { TranslateCardMode::dismissTransient(); }
-    void present(const QImage& image, const QRectF& rect, CapturePorts::TranslationCardPorts) override
-    {
-        if (onPresent)
-            onPresent(image, rect);
-    }
-    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()>) override {}
-};
-
-// Scroll captures, reported as the harness's own (ScrollMode.cpp).
-class HarnessScrollSessions final : public CapturePorts::ScrollSessions {
-public:
-    std::function<void(const QRectF&, std::optional<uint32_t>, ResultCallback)> onStart;
-    void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback done) override
-    {
-        onStart(rect, window, std::move(done));
-    }
-};
-
-// The presentation the coordinator toggles and whose snapshots it delivers.
-class HarnessPresentation final : public CapturePorts::Presentation {
-public:
-    std::function<void()> onToggle;
-    std::function<void(const QByteArray&)> snapshot;
-    void toggle() override { onToggle(); }
-    void setOnSnapshot(std::function<void(const QByteArray&)> onSnapshot) override { snapshot = std::move(onSnapshot); }
-};
-
 struct Harness::Coordination {
-    HarnessSessions sessions;
-    HarnessTranslationCards translationCards;
-    HarnessScrollSessions scroll;
-    HarnessPresentation presentation;
-    CaptureBindings::AudioHUD audioHUD{AudioRecordingHUD::shared()};
-    std::unique_ptr<AnchorHost> host;
-    std::unique_ptr<CaptureCoordinator> coordinator;
     // The mode the coordinator runs for the harness, and the pin it asked for
     // with the region pinned.
     QString sessionId;
@@ -192,6 +42,9 @@ struct Harness::Coordination {
     QString fullScreenId;
     // Whether the mode just asked for opened its session.
     bool sessionOpened = false;
+    // The scroll capture it started, and whether one ran already.
+    QString scrollId;
+    bool scrollWasRunning = false;
     // Hands the coordinator's next mode to the harness's id.
     void begin(const QString& id, const QString& mode)
     {
@@ -204,155 +57,120 @@ void Harness::setUpCoordinator()
 {
     m_coordination = std::make_shared<Coordination>();
     Coordination* c = m_coordination.get();
-    Platform::Scheduler& clock = Platform::Scheduler::shared();
-    c->host = std::make_unique<AnchorHost>(clock, [this](bool visible) {
+    CaptureCoordinator& coordinator = m_toolkit.coordinator();
+    connect(&m_host, &AnchorHost::didPin, this, [this](bool visible) {
         report(QStringLiteral("captureDidPin"), {{QStringLiteral("visible"), visible}});
     });
-
-    CaptureCoordinatorServices services;
-    services.clock = &clock;
-    services.screens = &Platform::ScreenList::system();
-    services.defaults = &Platform::UserDefaults::standard();
-    services.pixels = &NebrikAnnotation::PixelBufferPool::shared();
-    // A save lands in the save folder; no modal panel stops the harness.
-    services.savePanel = nullptr;
-    services.pasteboard = &Platform::Pasteboard::general();
-    services.regions = &c->sessions;
-    services.scroll = &c->scroll;
-    services.makeCountdown = [this, &clock](int seconds) {
+    connect(&coordinator, &CaptureCoordinator::countdownStarted, this, [this](int seconds) {
         report(QStringLiteral("delay"), {{QStringLiteral("seconds"), seconds}});
-        return CaptureBindings::makeCountdown(seconds, clock, Platform::WindowStack::shared());
-    };
-    services.toast = [](const QString& text, double seconds) {
-        ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                              Platform::WindowStack::shared());
-    };
+    });
     // A mode that finds nothing to work on ends cancelled, with the beep.
-    services.beep = [this, c] {
-        QApplication::beep();
+    connect(&coordinator, &CaptureCoordinator::declined, this, [this, c] {
         if (c->sessionMode == QLatin1String("annotateClipboard") && m_running.remove(c->sessionId))
             result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
-    };
-    // Its cards: the harness's stack, the screenshot recogniser and the
-    // desktop's file manager and trash.
-    services.cards = &m_cards->cardStack();
-    services.recognizeText = CaptureBindings::textRecognizer();
-    // As its stickers translate.
-    services.translationAvailable = [c] {
-        return c->coordinator && c->coordinator->pinnedImages().translation().isAvailable();
-    };
-    services.translationCards = &c->translationCards;
-    services.translationUnavailableReason = [] {
-        AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly();
-        const AnnotationTranslationServices made = assembly ? assembly->services() : AnnotationTranslationServices{};
-        return made.unavailableReasonKey ? made.unavailableReasonKey()
-                                         : QStringLiteral("translate.unavailable.needsOS15orCloud");
-    };
-    services.openFile = [](const QString& path) { FinderReveal::open(path); };
-    services.revealFile = [toast = services.toast](const QString& path) {
-        FinderReveal::select(path, [toast](const QString& folder) { toast(FinderReveal::notShownText(folder), 4); });
-    };
-    services.trash = [this](const QString& path, std::function<void(bool)> done) {
-        m_cards->trash(path, std::move(done));
-    };
+    });
     // The recording and audio modes' controllers, reported by their modes.
-    services.recording = &m_recording->port();
-    services.audio = &m_audio->port();
-    services.audioHUD = &c->audioHUD;
+    coordinator.setRecordingControllers(&m_recording->port(), &m_audio->port());
     // Presentation snapshots: the harness writes its own file first, then the
     // coordinator copies each to the clipboard and shows its card.
-    c->presentation.onToggle = [this] { m_presenting->toggle(); };
-    m_presenting->onSnapshot = [this, c](const QString& id, const QByteArray& png) {
-        if (!c->presentation.snapshot)
-            return;
+    connect(m_presenting, &PresentingMode::snapshotWritten, this, [this](const QString& id) {
         m_cards->expectOngoing(id, QStringLiteral("presentation"), {{QStringLiteral("snapshot"), true}});
-        c->presentation.snapshot(png);
-    };
-    services.presentation = &c->presentation;
-    services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
-    services.systemLog = services.log;
-    c->coordinator = std::make_unique<CaptureCoordinator>(
-        m_cards->sink(), c->host.get(), [] { return LiveAppSettings::shared().settings(); }, services,
-        PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), clock));
-    c->coordinator->start();
-    // Pinned captures translate (`t`) with the harness's one translation assembly.
-    if (AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly())
-        c->coordinator->pinnedImages().translation() = {[assembly] { return assembly->services(); },
-                                                        &assembly->speaker()};
+    });
 
-    c->sessions.onStart = [this, c] {
+    // The region sessions the coordinator opens are reported as the
+    // harness's; what a session hands on by itself stays with the harness's
+    // own reporting (CaptureHarness+Sessions.cpp).
+    CaptureBindings::RegionSessions& sessions = m_toolkit.regionSessions();
+    connect(&sessions, &CaptureBindings::RegionSessions::sessionStarting, this, [this, c] {
         c->sessionOpened = true;
         beginSession(c->sessionId, c->sessionMode);
         m_running.insert(c->sessionId, c->sessionMode);
-    };
-    c->sessions.onText = [this, c](const QString& text) {
+    });
+    connect(&sessions, &CaptureBindings::RegionSessions::textArrived, this, [this, c](const QString& text) {
         sessionResult(c->sessionId, c->sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
-    };
-    c->sessions.onResult = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
-        const QString id = c->sessionId;
-        const auto* finished = std::get_if<AnnotationFinished>(&result);
-        if (!finished) {
-            sessionResult(id, c->sessionMode, QStringLiteral("cancelled"), {});
-            return;
-        }
-        claimSession(id);
-        c->pinning = finished->action == AnnotationAction::pin;
-        c->pinRect = rect;
-        // A copy stays on the clipboard; only a save writes into the save folder.
-        m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
-    };
+    });
+    connect(&sessions, &CaptureBindings::RegionSessions::resultArrived, this,
+            [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
+                const QString id = c->sessionId;
+                const auto* finished = std::get_if<AnnotationFinished>(&result);
+                if (!finished) {
+                    sessionResult(id, c->sessionMode, QStringLiteral("cancelled"), {});
+                    return;
+                }
+                claimSession(id);
+                c->pinning = finished->action == AnnotationAction::pin;
+                c->pinRect = rect;
+                // A copy stays on the clipboard; only a save writes into the save folder.
+                m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
+            });
     // A translated region: its card, and its picture written for the result.
-    c->sessions.onImage = [this, c](const QImage& image, const QRectF& rect) {
-        const QString id = c->sessionId;
-        if (!claimSession(id))
-            return;
-        const QRect root = rootRect(rect);
-        savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
-            if (path.isEmpty()) {
-                m_running.remove(id);
-                errorResult(id, QStringLiteral("translate"), QStringLiteral("the picture could not be written"));
-                return;
-            }
-            sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
-                          {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
-        });
-    };
-    c->sessions.onPicked = [this, c] { claimSession(c->sessionId); };
-    // The picture goes to the coordinator, which copies and saves it: a `file`
+    connect(&sessions, &CaptureBindings::RegionSessions::imageArrived, this,
+            [this, c](const QImage& image, const QRectF& rect) {
+                const QString id = c->sessionId;
+                if (!claimSession(id))
+                    return;
+                const QRect root = rootRect(rect);
+                savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
+                    if (path.isEmpty()) {
+                        m_running.remove(id);
+                        errorResult(id, QStringLiteral("translate"),
+                                    QStringLiteral("the picture could not be written"));
+                        return;
+                    }
+                    sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
+                                  {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
+                });
+            });
+    connect(&sessions, &CaptureBindings::RegionSessions::scrollRegionPicked, this,
+            [this, c] { claimSession(c->sessionId); });
+    // A full screen's picture: no session of its own, so a session running
+    // meanwhile stays the harness's.
+    connect(&sessions, &CaptureBindings::RegionSessions::fullScreenArrived, this,
+            [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
+                const QString id = c->fullScreenId;
+                const QString mode = QStringLiteral("fullscreen");
+                if (!std::holds_alternative<AnnotationFinished>(result)) {
+                    if (m_running.remove(id) && !isCancelled(id))
+                        this->result(id, mode, QStringLiteral("cancelled"), {});
+                    return;
+                }
+                QJsonObject extra;
+                if (rect)
+                    extra.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
+                m_cards->expect(id, mode, false, rect, extra);
+            });
+
+    // Scroll captures, reported as the harness's own (ScrollMode.cpp); the
+    // picture goes to the coordinator, which copies and saves it: a `file`
     // result with its size and scale, then `clipboard`.
-    c->scroll.onStart = [this, c](const QRectF& rect, std::optional<uint32_t> window,
-                                  CapturePorts::ScrollSessions::ResultCallback done) {
-        const QString id = c->sessionId;
-        startScrollCapture(id, rect, window,
-                           [this, id, done = std::move(done)](std::optional<QImage> image, double scale,
-                                                              bool cancelled) {
-                               const bool mayBeMissing = !cancelled && ScrollCaptureController::shared().doubts().any();
-                               if (!cancelled && image)
-                                   m_cards->expect(id, QStringLiteral("scroll"), true, std::nullopt,
-                                                   {{QStringLiteral("scale"), scale},
-                                                    {QStringLiteral("mayBeMissing"), mayBeMissing}});
-                               done(std::move(image), scale, cancelled, mayBeMissing);
-                           });
-    };
-    c->translationCards.onPresent = [this, c](const QImage& image, const QRectF& rect) {
-        TranslateCardMode::present(*this, c->sessionId, image, rect);
-    };
-    c->sessions.onFullScreen = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
-        const QString id = c->fullScreenId;
-        const QString mode = QStringLiteral("fullscreen");
-        if (!std::holds_alternative<AnnotationFinished>(result)) {
-            if (m_running.remove(id) && !isCancelled(id))
-                this->result(id, mode, QStringLiteral("cancelled"), {});
-            return;
-        }
-        QJsonObject extra;
-        if (rect)
-            extra.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
-        m_cards->expect(id, mode, false, rect, extra);
-    };
-    connect(&c->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
+    CaptureBindings::ScrollSessions& scroll = m_toolkit.scrollSessions();
+    connect(&scroll, &CaptureBindings::ScrollSessions::captureStarting, this, [this, c] {
+        c->scrollId = c->sessionId;
+        c->scrollWasRunning = watchScrollCapture(c->scrollId);
+    });
+    connect(&scroll, &CaptureBindings::ScrollSessions::captureStarted, this,
+            [this, c](const QRectF& rect, std::optional<uint32_t> window) {
+                scrollCaptureStarted(c->scrollId, rect, window, c->scrollWasRunning);
+            });
+    connect(&scroll, &CaptureBindings::ScrollSessions::captureEnded, this,
+            [this, c](const std::optional<QImage>& image, double scale, bool cancelled, bool mayBeMissing) {
+                const QString id = c->scrollId;
+                if (scrollCaptureEnded(id, image, cancelled))
+                    m_cards->expect(id, QStringLiteral("scroll"), true, std::nullopt,
+                                    {{QStringLiteral("scale"), scale}, {QStringLiteral("mayBeMissing"), mayBeMissing}});
+            });
+
+    // The translation cards the coordinator presents, each reported with the
+    // session it came from (TranslateCardMode.cpp).
+    TranslateCardMode::setCards(m_toolkit.translationCards());
+    if (CaptureBindings::TranslationCards* cards = m_toolkit.translationCardPort())
+        connect(cards, &CaptureBindings::TranslationCards::presenting, this,
+                [this, c] { TranslateCardMode::watchNextCard(*this, c->sessionId); });
+
+    connect(&coordinator.pinnedImages(), &PinnedImageManager::onStickerPinned, this,
             [this, c](const PinnedStickerSnapshot& snapshot) {
-                PinnedImageWindowController* controller = c->coordinator->pinnedImages().controller(snapshot.id);
+                PinnedImageWindowController* controller =
+                    m_toolkit.coordinator().pinnedImages().controller(snapshot.id);
                 const QWindow* window =
                     controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
                 const QString hex = window ? hexWindow(uint32_t(window->winId())) : QString();
@@ -394,7 +212,7 @@ void Harness::setUpCoordinator()
 
 CaptureCoordinator& Harness::coordinator() const
 {
-    return *m_coordination->coordinator;
+    return m_toolkit.coordinator();
 }
 
 bool Harness::region(const QString& id, const QVariantMap&, QString& error)
@@ -405,7 +223,7 @@ bool Harness::region(const QString& id, const QVariantMap&, QString& error)
         return true;
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("region"));
-    m_coordination->coordinator->captureRegion(0);
+    coordinator().captureRegion(0);
     return true;
 }
 
@@ -417,7 +235,7 @@ bool Harness::text(const QString& id, const QVariantMap&, QString& error)
         return true;
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("text"));
-    m_coordination->coordinator->captureText(0);
+    coordinator().captureText(0);
     return true;
 }
 
@@ -431,7 +249,7 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString& error)
     endDelayedCapture();
     c->begin(id, QStringLiteral("translate"));
     c->sessionOpened = false;
-    c->coordinator->translateRegion(0);
+    coordinator().translateRegion(0);
     // No engine can translate: the coordinator said so in a toast instead.
     if (!c->sessionOpened && m_running.remove(id))
         result(id, QStringLiteral("translate"), QStringLiteral("cancelled"), {});
@@ -442,7 +260,7 @@ void Harness::scrollThroughCoordinator(const QString& id)
 {
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("scroll"));
-    m_coordination->coordinator->captureScrolling(0);
+    coordinator().captureScrolling(0);
 }
 
 bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
@@ -451,7 +269,7 @@ bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
         return true;
     endDelayedCapture();
     m_coordination->fullScreenId = id;
-    m_coordination->coordinator->captureFullScreen(0);
+    coordinator().captureFullScreen(0);
     return true;
 }
 
@@ -471,7 +289,7 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
         return true;
     endDelayedCapture();
     m_coordination->begin(id, QStringLiteral("regionAfterDelay"));
-    m_coordination->coordinator->captureRegionAfterDelay(seconds);
+    coordinator().captureRegionAfterDelay(seconds);
     return true;
 }
 
@@ -489,7 +307,7 @@ void Harness::endDelayedCapture()
 {
     // The coordinator ends it as the new capture starts; its id ends here.
     Coordination* c = m_coordination.get();
-    if (!c->coordinator->hasDelayedCapture() || c->sessionMode != QLatin1String("regionAfterDelay"))
+    if (!coordinator().hasDelayedCapture() || c->sessionMode != QLatin1String("regionAfterDelay"))
         return;
     if (m_running.remove(c->sessionId))
         result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
@@ -499,7 +317,7 @@ bool Harness::cancelDelay(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
-    const bool cancelled = m_coordination->coordinator->cancelDelayedCapture();
+    const bool cancelled = coordinator().cancelDelayedCapture();
     report(QStringLiteral("delay"), {{QStringLiteral("cancelled"), cancelled}});
     const QString counting = m_coordination->sessionId;
     if (cancelled && m_running.remove(counting))
@@ -515,7 +333,7 @@ bool Harness::annotateClipboard(const QString& id, const QVariantMap&, QString&)
         return true;
     m_coordination->begin(id, QStringLiteral("annotateClipboard"));
     m_cards->expect(id, QStringLiteral("annotateClipboard"), true, std::nullopt);
-    m_coordination->coordinator->annotateClipboardImage();
+    coordinator().annotateClipboardImage();
     return true;
 }
 
@@ -569,15 +387,14 @@ void Harness::pinPictures(const QString& id, const QList<PinnedImagePayload>& pi
         payloads.append(PinnedContentPayload(picture));
     QString last;
     const QMetaObject::Connection watch =
-        connect(&m_coordination->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
+        connect(&coordinator().pinnedImages(), &PinnedImageManager::onStickerPinned, this,
                 [this, &last](const PinnedStickerSnapshot& snapshot) {
-                    PinnedImageWindowController* controller =
-                        m_coordination->coordinator->pinnedImages().controller(snapshot.id);
+                    PinnedImageWindowController* controller = coordinator().pinnedImages().controller(snapshot.id);
                     const QWindow* window =
                         controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
                     last = window ? hexWindow(uint32_t(window->winId())) : QString();
                 });
-    m_coordination->coordinator->pin(payloads, notifyHost);
+    coordinator().pin(payloads, notifyHost);
     disconnect(watch);
     result(id, QStringLiteral("pin"), QStringLiteral("pinned"), {{QStringLiteral("window"), last}});
 }
@@ -590,7 +407,7 @@ bool Harness::anchor(const QString& id, const QVariantMap& options, QString& err
     }
     if (id.isEmpty())
         return true;
-    QWidget& window = m_coordination->host->anchor();
+    QWidget& window = m_host.anchor();
     const bool visible = options.value(QStringLiteral("visible")).toBool();
     window.setVisible(visible);
     m_running.remove(id);

@@ -50,10 +50,11 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-Harness::Harness(CaptureToolkit& toolkit, QString saveFolder, QElapsedTimer clock, QString recordingsFolder,
-                 QObject* parent)
+Harness::Harness(CaptureToolkit& toolkit, AnchorHost& host, QString saveFolder, QElapsedTimer clock,
+                 QString recordingsFolder, QObject* parent)
     : QObject(parent)
     , m_toolkit(toolkit)
+    , m_host(host)
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
     , m_capturer(std::make_unique<SystemDisplayCapturer>(Platform::ScreenList::system(), ScreenGrabbing::system()))
@@ -98,7 +99,7 @@ Harness::Harness(CaptureToolkit& toolkit, QString saveFolder, QElapsedTimer cloc
                                 if (!isCancelled(id))
                                     result(id, mode, kind, std::move(fields));
                             }},
-                           m_toolkit.stage().tooltip, m_toolkit.sink(), this);
+                           m_toolkit.stage().tooltip, m_toolkit, this);
     add(QStringLiteral("deliver"), &Harness::deliver);
     add(QStringLiteral("deliverFile"), &Harness::deliverFile);
     add(QStringLiteral("effectsPreview"), &Harness::effectsPreview);

@@ -35,6 +35,7 @@ class LiveMode;
 
 namespace CaptureHarness {
 
+class AnchorHost;
 class RecordMode;
 class CameraMode;
 class EffectsPreviewMode;
@@ -55,7 +56,8 @@ class Harness final : public QObject, protected QDBusContext {
 public:
     // Runs `toolkit`'s modes. Recordings are written in `recordingsFolder`
     // until they are delivered.
-    Harness(NebrikShared::CaptureToolkit& toolkit, QString saveFolder, QElapsedTimer clock,
+    // Pinned captures appear next to `host`'s window, the toolkit's host.
+    Harness(NebrikShared::CaptureToolkit& toolkit, AnchorHost& host, QString saveFolder, QElapsedTimer clock,
             QString recordingsFolder = {}, QObject* parent = nullptr);
     ~Harness() override;
 
@@ -92,6 +94,12 @@ private:
     using ScrollFinish = std::function<void(std::optional<QImage> image, double scale, bool cancelled)>;
     void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
                             ScrollFinish finish);
+    // A capture's reporting: its frames from just before it starts (whether
+    // one ran already), its `shown` line, and its end without a picture.
+    bool watchScrollCapture(const QString& id);
+    void scrollCaptureStarted(const QString& id, const QRectF& global, std::optional<uint32_t> window, bool wasRunning);
+    // Whether the capture ended with a picture still the id's.
+    bool scrollCaptureEnded(const QString& id, const std::optional<QImage>& image, bool cancelled);
     void scrollThroughCoordinator(const QString& id);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
@@ -123,8 +131,8 @@ private:
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
-    // The capture coordinator with the harness as its host, and the modes that
-    // start through it (CaptureHarness+Coordinator.cpp).
+    // The toolkit's capture coordinator observed, and the modes that start
+    // through it (CaptureHarness+Coordinator.cpp).
     void setUpCoordinator();
     NebrikShared::CaptureCoordinator& coordinator() const;
     bool regionAfterDelay(const QString& id, const QVariantMap& options, QString& error);
@@ -149,6 +157,7 @@ private:
     bool isCancelled(const QString& id) const { return m_cancelled.contains(id); }
 
     NebrikShared::CaptureToolkit& m_toolkit;
+    AnchorHost& m_host;
     QString m_saveFolder;
     QElapsedTimer m_clock;
     int m_nextId = 1;

@@ -2,6 +2,7 @@
 // product, driven over D-Bus by the scenario tests and by hand. It is the
 // composition root of what it runs. The command line, interface and output
 // lines are described in the README ("The capture harness").
+#include "AnchorHost.h"
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
@@ -112,22 +113,28 @@ int main(int argc, char** argv)
     LiveAppSettings::setShared(&settings);
     // One tooltip for every toolbar the toolkit shows.
     AnnotationTooltip tooltip(Platform::ScreenList::system(), Platform::WindowStack::shared());
-    // The toolkit over the desktop, with the cameras chosen above.
-    CaptureToolkitServices toolkitServices = CaptureToolkitServices::system();
-    toolkitServices.recordingsInProgress =
-        RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
-    CaptureToolkit toolkit(toolkitServices);
-    RegionInlineStageServices& stage = toolkit.stage();
-    stage.tooltip = &tooltip;
-    stage.analyzer = &ImageAnalyzer::shared();
     // The editor and the cards translate as the family's products do; the
     // history goes to the data folder while this process holds its lock.
     AnnotationTranslationAssembly translation({TranslationHistoryStore::defaultPath(),
                                                [&lock] { return lock.isLocked(); }, &Platform::Pasteboard::general(),
                                                &Platform::WindowStack::shared()},
                                               Platform::Scheduler::shared());
-    stage.translation = [&translation] { return translation.services(); };
     CaptureHarness::TranslateCardMode::setAssembly(&translation);
+    // Pinned captures appear next to the harness's anchor window.
+    CaptureHarness::AnchorHost host(Platform::Scheduler::shared());
+    // The toolkit over the desktop, with the cameras chosen above.
+    CaptureToolkitServices toolkitServices = CaptureToolkitServices::system();
+    toolkitServices.recordingsInProgress =
+        RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
+    toolkitServices.settings = &settings;
+    toolkitServices.translation = &translation;
+    // A save lands in the save folder; no modal panel stops the harness.
+    toolkitServices.savePanel = nullptr;
+    CaptureToolkit toolkit(toolkitServices, &host);
+    RegionInlineStageServices& stage = toolkit.stage();
+    stage.tooltip = &tooltip;
+    stage.analyzer = &ImageAnalyzer::shared();
+    stage.translation = [&translation] { return translation.services(); };
     stage.speaker = &translation.speaker();
 
     QString saveFolder = line.saveFolder;
@@ -160,7 +167,7 @@ int main(int argc, char** argv)
         return failWith(CaptureHarness::serviceName + QStringLiteral(" is taken"));
 
     const QString recordings = RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
-    CaptureHarness::Harness harness(toolkit, saveFolder, harnessClock(), recordings);
+    CaptureHarness::Harness harness(toolkit, host, saveFolder, harnessClock(), recordings);
     bus.registerObject(CaptureHarness::objectPath, &harness,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });

@@ -2,22 +2,14 @@
 
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
-#include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
-#include "NebrikShared/Capture/CaptureDeletion.h"
-#include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
-#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
-#include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
-#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
-#include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/WindowStack.h"
 
 #include <QBuffer>
@@ -27,58 +19,24 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <iterator>
+#include <map>
 
 namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-// The harness's sink: the toolkit's own sink saves (when asked) and copies
-// (when asked); each delivery is reported with what the harness expected of it.
-class HarnessOutputSink final : public CaptureOutputSink {
-public:
-    CaptureSaveSink* saving = nullptr;
-    struct Request {
-        QString id;
-        bool save = true;
-        std::optional<QRectF> rect;
-        // More fields of the file and clipboard results.
-        QJsonObject extra;
-        // Whether they carry the picture's width and height.
-        bool sized = false;
-        // A picture of a mode that goes on running: its lines do not end it.
-        bool ongoing = false;
-    };
-    // What the next delivery belongs to.
-    Request next;
-    // Per delivery, its request, once carried out.
-    std::function<void(const Request&, const CaptureDelivery&)> onCarriedOut;
-
-    void deliver(const QByteArray& png, bool copyToClipboard) override
-    {
-        Request request = next;
-        // A picture finished elsewhere (a drop shadow grows it) is reported at its delivered size.
-        if (request.sized && !request.extra.contains(QStringLiteral("width"))) {
-            QBuffer buffer;
-            buffer.setData(png);
-            const QSize size = QImageReader(&buffer, "png").size();
-            request.extra.insert(QStringLiteral("width"), size.width());
-            request.extra.insert(QStringLiteral("height"), size.height());
-        }
-        saving->deliverPicture(png, copyToClipboard, request.save, request.rect, carriedOut(request));
-    }
-
-    void deliverFile(const QString& path) override { saving->deliverRecording(path, next.rect, carriedOut(next)); }
-
-private:
-    std::function<void(const CaptureDelivery&)> carriedOut(const Request& request)
-    {
-        return [this, request](const CaptureDelivery& delivery) {
-            if (onCarriedOut)
-                onCarriedOut(request, delivery);
-            if (onDelivered)
-                onDelivered(delivery);
-        };
-    }
+// What the harness expects of a delivery of the toolkit's sink.
+struct Request {
+    QString id;
+    bool save = true;
+    std::optional<QRectF> rect;
+    // More fields of the file and clipboard results.
+    QJsonObject extra;
+    // Whether they carry the picture's width and height.
+    bool sized = false;
+    // A picture of a mode that goes on running: its lines do not end it.
+    bool ongoing = false;
 };
 
 // The card's preview port over the recordings' player.
@@ -143,14 +101,32 @@ QJsonArray buttonNames(const CaptureCardItem& item)
 }
 
 struct CardMode::State {
+    explicit State(CaptureSaveSink& sink) : sink(sink) {}
     Reporting reporting;
-    AnnotationTooltip* tooltip;
-    HarnessOutputSink sink;
-    std::unique_ptr<CaptureCardController> cards;
-    // Cards on screen follow the appearance.
-    LiveAppSettings::ObservationToken settingsObservation;
+    AnnotationTooltip* tooltip = nullptr;
+    CaptureSaveSink& sink;
+    // Each card's window numbered, its first frame, actions and close
+    // reported as `shown` and `card` lines.
+    std::unique_ptr<CaptureCardPanel> makePanel(std::weak_ptr<State> weak);
+    // By the number of the first delivery each applies to: a request holds
+    // for the deliveries after it until the next, as the sink's handling does.
+    std::map<quint64, Request> requests;
+    // Asks the sink to carry out its next deliveries as `request` says.
+    void expect(Request request)
+    {
+        sink.setHandling({request.save, request.rect});
+        requests[sink.lastNumber() + 1] = std::move(request);
+        // Deliveries finish in about the order they came in: old requests go.
+        while (requests.size() > 64)
+            requests.erase(requests.begin());
+    }
+    Request requestOf(quint64 number) const
+    {
+        auto it = requests.upper_bound(number);
+        return it == requests.begin() ? Request{} : std::prev(it)->second;
+    }
+    void carriedOut(const CaptureDelivery& delivery, quint64 number);
     QHash<QString, QString> modeOf;
-    std::unique_ptr<CaptureBindings::CardStack> stack;
     // The card each delivered file is shown on.
     QHash<QString, QString> cardOfFile;
     PlayerPreview preview;
@@ -166,43 +142,67 @@ QJsonValue rectValue(const std::optional<QRectF>& rect)
 
 }  // namespace
 
-CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, CaptureSaveSink& saving, QObject* parent)
-    : QObject(parent), m_state(std::make_unique<State>())
+void CardMode::State::carriedOut(const CaptureDelivery& delivery, quint64 number)
 {
-    m_state->sink.saving = &saving;
+    Request request = requestOf(number);
+    // A picture finished elsewhere (a drop shadow grows it) is reported at its delivered size.
+    if (request.sized && !request.extra.contains(QStringLiteral("width")))
+        if (const std::optional<QByteArray> png = delivery.imageData()) {
+            QBuffer buffer;
+            buffer.setData(*png);
+            const QSize size = QImageReader(&buffer, "png").size();
+            request.extra.insert(QStringLiteral("width"), size.width());
+            request.extra.insert(QStringLiteral("height"), size.height());
+        }
+    const QString mode = modeOf.take(request.id);
+    if (delivery.filePath) {
+        QJsonObject fields = request.extra;
+        fields.insert(QStringLiteral("path"), *delivery.filePath);
+        reporting.result(request.id, mode, QStringLiteral("file"), fields);
+    }
+    if (delivery.copiedToClipboard) {
+        QJsonObject fields = request.extra;
+        fields.insert(QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")});
+        if (request.ongoing) {
+            fields.insert(QStringLiteral("id"), request.id);
+            fields.insert(QStringLiteral("mode"), mode);
+            fields.insert(QStringLiteral("result"), QStringLiteral("clipboard"));
+            reporting.report(QStringLiteral("result"), fields);
+        } else {
+            reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
+        }
+    }
+    if (request.save && !delivery.filePath && std::holds_alternative<CaptureDelivery::Image>(delivery.content))
+        reporting.result(request.id, mode, QStringLiteral("error"),
+                         QJsonObject{{QStringLiteral("message"), QStringLiteral("the picture could not be saved")}});
+    reporting.report(QStringLiteral("delivered"),
+                     QJsonObject{{QStringLiteral("id"), request.id},
+                                 {QStringLiteral("path"),
+                                  delivery.filePath ? QJsonValue(*delivery.filePath) : QJsonValue()},
+                                 {QStringLiteral("copied"), delivery.copiedToClipboard},
+                                 {QStringLiteral("rect"), rectValue(delivery.sourceRect)}});
+}
+
+CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, CaptureToolkit& toolkit, QObject* parent)
+    : QObject(parent), m_state(std::make_shared<State>(toolkit.sink()))
+{
     m_state->reporting = std::move(reporting);
     m_state->tooltip = tooltip;
     State* state = m_state.get();
-    state->sink.onCarriedOut = [state](const HarnessOutputSink::Request& request, const CaptureDelivery& delivery) {
-        const QString mode = state->modeOf.take(request.id);
-        if (delivery.filePath) {
-            QJsonObject fields = request.extra;
-            fields.insert(QStringLiteral("path"), *delivery.filePath);
-            state->reporting.result(request.id, mode, QStringLiteral("file"), fields);
-        }
-        if (delivery.copiedToClipboard) {
-            QJsonObject fields = request.extra;
-            fields.insert(QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")});
-            if (request.ongoing) {
-                fields.insert(QStringLiteral("id"), request.id);
-                fields.insert(QStringLiteral("mode"), mode);
-                fields.insert(QStringLiteral("result"), QStringLiteral("clipboard"));
-                state->reporting.report(QStringLiteral("result"), fields);
-            } else {
-                state->reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
-            }
-        }
-        if (request.save && !delivery.filePath && std::holds_alternative<CaptureDelivery::Image>(delivery.content))
-            state->reporting.result(request.id, mode, QStringLiteral("error"),
-                                    QJsonObject{
-                                        {QStringLiteral("message"), QStringLiteral("the picture could not be saved")}});
-        state->reporting.report(QStringLiteral("delivered"),
-                                QJsonObject{{QStringLiteral("id"), request.id},
-                                            {QStringLiteral("path"),
-                                             delivery.filePath ? QJsonValue(*delivery.filePath) : QJsonValue()},
-                                            {QStringLiteral("copied"), delivery.copiedToClipboard},
-                                            {QStringLiteral("rect"), rectValue(delivery.sourceRect)}});
-    };
+    // Reported before anyone else hears of it (the capture card comes after).
+    connect(&toolkit.sink(), &CaptureSaveSink::delivered, this,
+            [state](const CaptureDelivery& delivery, quint64 number) { state->carriedOut(delivery, number); });
+    toolkit.cardStack().setPanelMaker([weak = std::weak_ptr<State>(m_state)]() -> std::unique_ptr<CaptureCardPanel> {
+        const std::shared_ptr<State> state = weak.lock();
+        return state ? state->makePanel(weak) : nullptr;
+    });
+    // A card's delete asks, then moves the file to the trash: the card's `deleted` or `kept`.
+    connect(&toolkit, &CaptureToolkit::trashAnswered, this, [state](const QString& path, bool deleted) {
+        state->reporting.report(QStringLiteral("card"),
+                                QJsonObject{{QStringLiteral("card"), state->cardOfFile.value(path)},
+                                            {QStringLiteral("action"),
+                                             deleted ? QStringLiteral("deleted") : QStringLiteral("kept")}});
+    });
 }
 
 CardMode::~CardMode() = default;
@@ -236,7 +236,7 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
                            return;
                        }
                        m_state->modeOf.insert(id, QStringLiteral("deliver"));
-                       m_state->sink.next = {id, save, global, {}};
+                       m_state->expect({id, save, global, {}});
                        m_state->sink.deliver(*file.bytes, copy);
                    });
     return true;
@@ -246,20 +246,15 @@ void CardMode::deliverPicture(const QString& id, const QString& mode, const QByt
                               std::optional<QRectF> rect, const QJsonObject& extra)
 {
     m_state->modeOf.insert(id, mode);
-    m_state->sink.next = {id, save, rect, extra};
+    m_state->expect({id, save, rect, extra});
     m_state->sink.deliver(png, copy);
-}
-
-CaptureOutputSink& CardMode::sink()
-{
-    return m_state->sink;
 }
 
 void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
                       const QJsonObject& extra)
 {
     m_state->modeOf.insert(id, mode);
-    m_state->sink.next = {id, save, rect, extra, true};
+    m_state->expect({id, save, rect, extra, true});
 }
 
 bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)
@@ -272,7 +267,7 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
     if (id.isEmpty())
         return true;
     m_state->modeOf.insert(id, QStringLiteral("deliverFile"));
-    m_state->sink.next = {id, false, std::nullopt, {}};
+    m_state->expect({id, false, std::nullopt, {}});
     m_state->sink.deliverFile(QFileInfo(path).absoluteFilePath());
     return true;
 }
@@ -280,68 +275,45 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
 void CardMode::expectOngoing(const QString& id, const QString& mode, const QJsonObject& extra)
 {
     m_state->modeOf.insert(id, mode);
-    m_state->sink.next = {id, false, std::nullopt, extra, false, true};
+    m_state->expect({id, false, std::nullopt, extra, false, true});
 }
 
-CapturePorts::CardStack& CardMode::cardStack()
+std::unique_ptr<CaptureCardPanel> CardMode::State::makePanel(std::weak_ptr<State> weak)
 {
-    State* state = m_state.get();
-    if (state->stack)
-        return *state->stack;
-    state->cards = std::make_unique<CaptureCardController>(
-        CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
-                                           Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                           [] { return SystemAppearance::isDark(); }});
-    CaptureCardController* cards = state->cards.get();
-    state->settingsObservation =
-        LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
-    state->stack = std::make_unique<CaptureBindings::CardStack>(*cards);
-    // Each card's window is numbered, and reports its first frame, its actions and its close.
-    state->stack->makePanel = [state]() -> std::unique_ptr<CaptureCardPanel> {
-        const QString card = QString::number(state->nextCard++);
-        const auto say = [state, card](const QString& action) {
+    // The cards are the toolkit's and may outlive the harness: they report while it lives.
+    const QString card = QString::number(nextCard++);
+    const auto say = [weak, card](const QString& action) {
+        if (const std::shared_ptr<State> state = weak.lock())
             state->reporting.report(QStringLiteral("card"),
                                     QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
-        };
-        CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
-        auto window = std::make_unique<CaptureCardWindow>(services, Platform::ScreenList::system(),
-                                                          Platform::WindowStack::shared());
-        window->onFirstFrame = [state, card](CaptureCardWindow& shown) {
-            QWidget* widget = shown.widget();
-            const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;
-            if (item && item->filePath)
-                state->cardOfFile.insert(*item->filePath, card);
-            state->reporting.report(QStringLiteral("shown"),
-                                    QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
-                                                {QStringLiteral("card"), card},
-                                                {QStringLiteral("title"), item ? item->title : QString()},
-                                                {QStringLiteral("note"), item ? item->note : QString()},
-                                                {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
-                                                {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
-        };
-        window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
-        return std::make_unique<ReportingPanel>(std::move(window), [state, card](const CaptureCardItem& item) {
+    };
+    CaptureCardView::Services services{Platform::Scheduler::shared(), tooltip, &preview, say};
+    auto window =
+        std::make_unique<CaptureCardWindow>(services, Platform::ScreenList::system(), Platform::WindowStack::shared());
+    window->onFirstFrame = [weak, card](CaptureCardWindow& shown) {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return;
+        QWidget* widget = shown.widget();
+        const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;
+        if (item && item->filePath)
+            state->cardOfFile.insert(*item->filePath, card);
+        state->reporting.report(QStringLiteral("shown"),
+                                QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
+                                            {QStringLiteral("card"), card},
+                                            {QStringLiteral("title"), item ? item->title : QString()},
+                                            {QStringLiteral("note"), item ? item->note : QString()},
+                                            {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
+                                            {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
+    };
+    window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
+    return std::make_unique<ReportingPanel>(std::move(window), [weak, card](const CaptureCardItem& item) {
+        if (const std::shared_ptr<State> state = weak.lock())
             state->reporting.report(QStringLiteral("card"),
                                     QJsonObject{{QStringLiteral("card"), card},
                                                 {QStringLiteral("action"), QStringLiteral("content")},
                                                 {QStringLiteral("buttons"), buttonNames(item)}});
-        });
-    };
-    return *state->stack;
-}
-
-void CardMode::trash(const QString& path, std::function<void(bool)> done)
-{
-    State* state = m_state.get();
-    CaptureDeletion::trash({path}, Platform::UserDefaults::standard(), CaptureDeletionDialogs::services(nullptr),
-                           [state, path, done = std::move(done)](bool deleted) {
-                               state->reporting.report(
-                                   QStringLiteral("card"),
-                                   QJsonObject{{QStringLiteral("card"), state->cardOfFile.value(path)},
-                                               {QStringLiteral("action"),
-                                                deleted ? QStringLiteral("deleted") : QStringLiteral("kept")}});
-                               done(deleted);
-                           });
+    });
 }
 
 }  // namespace CaptureHarness

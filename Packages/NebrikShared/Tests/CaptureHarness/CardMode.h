@@ -1,9 +1,9 @@
 #pragma once
 // The harness's output end: `deliver` and `deliverFile` hand a picture or a
-// recording to a real output sink (saved into the capture save folder on a
-// worker, copied when asked) and report the delivery; the capture coordinator
-// announces it on a card of this stack. The clipboard lives as long as the
-// harness runs.
+// recording to the toolkit's sink (saved into the capture save folder on a
+// worker, copied when asked); every delivery the sink announces is reported
+// with what the harness expected of it, and the capture coordinator shows it
+// on a card of this stack. The clipboard lives as long as the harness runs.
 #include <QJsonObject>
 #include <QObject>
 #include <QRectF>
@@ -14,19 +14,14 @@
 #include <optional>
 
 namespace NebrikShared {
-namespace CapturePorts {
-class CardStack;
-}
 class AnnotationTooltip;
 struct CaptureDelivery;
 struct CaptureCardItem;
-class CaptureOutputSink;
 class CaptureSaveSink;
+class CaptureToolkit;
 }  // namespace NebrikShared
 
 namespace CaptureHarness {
-
-class HarnessOutputSink;
 
 class CardMode final : public QObject {
 public:
@@ -36,8 +31,10 @@ public:
         std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
     };
 
-    // Deliveries are carried out by `saving` (the toolkit's sink).
-    CardMode(Reporting reporting, NebrikShared::AnnotationTooltip* tooltip, NebrikShared::CaptureSaveSink& saving,
+    // Deliveries are carried out by the toolkit's sink, whose every
+    // announcement is reported, and shown on the toolkit's cards, which are
+    // made here so that each is reported too.
+    CardMode(Reporting reporting, NebrikShared::AnnotationTooltip* tooltip, NebrikShared::CaptureToolkit& toolkit,
              QObject* parent = nullptr);
     ~CardMode() override;
 
@@ -49,8 +46,6 @@ public:
     void deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
                         std::optional<QRectF> rect, const QJsonObject& extra);
 
-    // The output end itself, for the capture coordinator.
-    NebrikShared::CaptureOutputSink& sink();
     // What the sink's next delivery belongs to, when another part hands it the
     // picture; its results carry `extra` and the delivered picture's size.
     void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
@@ -60,16 +55,9 @@ public:
     // its own file: copied, not saved again, its lines leaving the mode running.
     void expectOngoing(const QString& id, const QString& mode, const QJsonObject& extra);
 
-    // The stack the coordinator shows its cards on: each card numbered, its
-    // first frame, actions and close reported as `shown` and `card` lines.
-    NebrikShared::CapturePorts::CardStack& cardStack();
-    // A card's delete: asks, then moves the file to the trash, reported as the
-    // card's `deleted` or `kept`.
-    void trash(const QString& path, std::function<void(bool)> done);
-
 private:
     struct State;
-    std::unique_ptr<State> m_state;
+    std::shared_ptr<State> m_state;
 };
 
 }  // namespace CaptureHarness

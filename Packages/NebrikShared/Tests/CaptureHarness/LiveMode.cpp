@@ -199,21 +199,21 @@ void LiveMode::build(QScreen* screen)
     // While text is typed the panel holds the keyboard, and after it too: the
     // tool letters and Escape that follow are the drawing's. The window that
     // had the keyboard gets it back when the mode ends.
-    surface.canvas->onTextEditingChange = [typingPanel, typingCanvas] {
+    surface.canvas->setOnTextEditingChange([typingPanel, typingCanvas] {
         if (!typingPanel)
             return;
         typingPanel->setAllowsKey(true);
         typingPanel->becomeKey(0);
         typingCanvas->setFocus(Qt::OtherFocusReason);
-    };
+    });
     // A press while drawing takes the keyboard too, as a click into a window does.
     panel->becomeKeyOnPress(*surface.canvas, [typingCanvas] { return typingCanvas->logic().drawingEnabled; });
-    logic.onDocumentChange = [this, name, observed] {
+    logic.setOnDocumentChange([this, name, observed] {
         m_host.report(QStringLiteral("document"),
                       {{QStringLiteral("id"), m_id},
                        {QStringLiteral("screen"), name},
                        {QStringLiteral("elements"), int(observed->document().elements.size())}});
-    };
+    });
     panel->setTakesPointer(m_options.drawing);
     panel->installEventFilter(this);
     surface.canvas->installEventFilter(this);
@@ -476,8 +476,8 @@ void LiveMode::close()
         surface.canvas->logic().endStroke();
         surface.canvas->logic().cancelTextEditing();
         surface.canvas->setContextMenuHost(nullptr);
-        surface.canvas->onTextEditingChange = nullptr;
-        surface.canvas->logic().onDocumentChange = nullptr;
+        surface.canvas->setOnTextEditingChange(nullptr);
+        surface.canvas->logic().setOnDocumentChange(nullptr);
         surface.panel->resignKeyWithoutHiding();
         surface.panel->floating().hide();
         surface.panel->deleteLater();

@@ -2,12 +2,6 @@
 
 #include "HarnessSupport.h"
 #include "NebrikShared/Presentation/PresentationController.h"
-#include "NebrikShared/Presentation/UI/PresentationWindows.h"
-#include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Geometry/ScreenList.h"
-#include "Platform/Pasteboard/Pasteboard.h"
-#include "Platform/Windows/WindowStack.h"
 
 #include <QApplication>
 #include <QSaveFile>
@@ -38,19 +32,22 @@ QWidget* topLevelWidget(uint32_t window)
 
 }  // namespace
 
-PresentingMode::PresentingMode(Host host, QObject* parent) : QObject(parent), m_host(std::move(host)) {}
+PresentingMode::PresentingMode(Host host, QObject* parent) : QObject(parent), m_host(std::move(host))
+{
+    // A presentation the toolkit starts from a session is reported too.
+    wire();
+}
 
 void PresentingMode::wire()
 {
     if (m_wired)
         return;
     m_wired = true;
+    // The toolkit made the controller with its windows; each snapshot is
+    // written here before the coordinator takes it.
     PresentationController& controller = PresentationController::shared();
-    controller.setServices(NebrikShared::makePresentationServices(
-        controller, Platform::Scheduler::shared(), Platform::UserDefaults::standard(), Platform::ScreenList::system(),
-        Platform::Pasteboard::general(), NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()));
     connect(&controller, &PresentationController::didChange, this, &PresentingMode::announced);
-    controller.onSnapshot = [this](const QByteArray& png) { saveSnapshot(png); };
+    connect(&controller, &PresentationController::snapshotTaken, this, &PresentingMode::saveSnapshot);
 }
 
 void PresentingMode::announced()
@@ -107,8 +104,7 @@ void PresentingMode::saveSnapshot(const QByteArray& png)
         fields.insert(QStringLiteral("message"), QStringLiteral("the snapshot could not be written"));
     }
     m_host.report(QStringLiteral("result"), fields);
-    if (onSnapshot)
-        onSnapshot(m_id, png);
+    Q_EMIT snapshotWritten(m_id);
 }
 
 void PresentingMode::toggle()

@@ -4,7 +4,8 @@
 // the stored start mode), `presentationAnnotate` switches drawing as the
 // annotate hot key does, and Stop() ends it. Each announcement gives a
 // `presentation` line, each overlay's first frame a `shown` line, and each
-// snapshot a `file` result, then hands it on (`onSnapshot`).
+// snapshot a `file` result, then tells it (snapshotWritten) before the
+// toolkit takes the snapshot.
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -15,6 +16,7 @@
 namespace CaptureHarness {
 
 class PresentingMode final : public QObject {
+    Q_OBJECT
 public:
     struct Host {
         std::function<void(const QString& event, QJsonObject fields)> report;
@@ -32,8 +34,9 @@ public:
     void cancel();
     // Starts or ends a presentation asked for from elsewhere (a session's key).
     void toggle();
+Q_SIGNALS:
     // Each snapshot once written (or not), with the mode's id.
-    std::function<void(const QString& id, const QByteArray& png)> onSnapshot;
+    void snapshotWritten(const QString& id);
 
 private:
     void wire();

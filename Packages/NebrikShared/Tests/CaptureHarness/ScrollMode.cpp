@@ -92,8 +92,7 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
     return true;
 }
 
-void Harness::startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
-                                 ScrollFinish finish)
+bool Harness::watchScrollCapture(const QString& id)
 {
     ScrollCaptureController& capture = ScrollCaptureController::shared();
     // A start during a capture is ignored: it gets no result.
@@ -108,21 +107,14 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
                                                    {QStringLiteral("total"), r.totalHeight},
                                                    {QStringLiteral("join"), QString::fromLatin1(joins[int(r.join)])}});
         });
-    // A cancelled capture and an empty one end here; a picture goes to `finish`.
-    capture.start(global, window,
-                  [this, id, finish = std::move(finish)](std::optional<QImage> image, double scale, bool cancelled) {
-                      const QString mode = QStringLiteral("scroll");
-                      if (cancelled || isCancelled(id)) {
-                          m_running.remove(id);
-                          if (!isCancelled(id))
-                              result(id, mode, QStringLiteral("cancelled"), {});
-                      } else if (!image) {
-                          m_running.remove(id);
-                          errorResult(id, mode, QStringLiteral("nothing was captured"));
-                      }
-                      finish(std::move(image), scale, cancelled || isCancelled(id));
-                  });
-    if (!running && capture.isActive())
+    return running;
+}
+
+void Harness::scrollCaptureStarted(const QString& id, const QRectF& global, std::optional<uint32_t> window,
+                                   bool wasRunning)
+{
+    ScrollCaptureController& capture = ScrollCaptureController::shared();
+    if (!wasRunning && capture.isActive())
         report(QStringLiteral("shown"),
                {{QStringLiteral("id"), id},
                 {QStringLiteral("what"), QStringLiteral("scroll")},
@@ -130,6 +122,36 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
                 {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
                 {QStringLiteral("auto"), capture.isAutoMode()},
                 {QStringLiteral("autoAvailable"), capture.model().autoAvailable()}});
+}
+
+bool Harness::scrollCaptureEnded(const QString& id, const std::optional<QImage>& image, bool cancelled)
+{
+    // A cancelled capture and an empty one end here.
+    const QString mode = QStringLiteral("scroll");
+    if (cancelled || isCancelled(id)) {
+        m_running.remove(id);
+        if (!isCancelled(id))
+            result(id, mode, QStringLiteral("cancelled"), {});
+    } else if (!image) {
+        m_running.remove(id);
+        errorResult(id, mode, QStringLiteral("nothing was captured"));
+    }
+    return !cancelled && !isCancelled(id) && image;
+}
+
+void Harness::startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
+                                 ScrollFinish finish)
+{
+    const bool running = watchScrollCapture(id);
+    // A picture goes to `finish`.
+    ScrollCaptureController::shared().start(global, window,
+                                            [this, id, finish = std::move(finish)](std::optional<QImage> image,
+                                                                                   double scale, bool cancelled) {
+                                                const bool kept = scrollCaptureEnded(id, image, cancelled);
+                                                finish(std::move(image), scale,
+                                                       !kept && (cancelled || isCancelled(id)));
+                                            });
+    scrollCaptureStarted(id, global, window, running);
 }
 
 }  // namespace CaptureHarness

@@ -6,7 +6,6 @@
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
-#include "NebrikShared/Presentation/UI/PresentationWindows.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
@@ -62,13 +61,8 @@ struct SettingsMode::Window {
     QWidget* build()
     {
         Platform::Scheduler& clock = Platform::Scheduler::shared();
+        // The toolkit made the presentation with the real windows.
         PresentationController& controller = PresentationController::shared();
-        // A presentation started later uses the real windows.
-        if (!controller.services().defaults)
-            controller.setServices(
-                makePresentationServices(controller, clock, Platform::UserDefaults::standard(),
-                                         Platform::ScreenList::system(), Platform::Pasteboard::general(),
-                                         NebrikAnnotation::PixelBufferPool::shared(), Platform::WindowStack::shared()));
         auto* root = new QWidget;
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);

@@ -55,7 +55,11 @@ namespace {
 
 struct State {
     AnnotationTranslationAssembly* assembly = nullptr;
-    std::unique_ptr<RegionTranslationController> controller;
+    // The toolkit's; its closes are reported once it is first used.
+    RegionTranslationController* controller = nullptr;
+    bool watched = false;
+    // Who the cards shown are reported under: the last id asked for.
+    QMetaObject::Connection shown;
     std::unique_ptr<PinnedImageManager> stickers;
 };
 
@@ -79,22 +83,16 @@ QRect rootPixels(const QRectF& global)
 RegionTranslationController& controller(Harness& harness)
 {
     State& s = state();
-    if (s.controller)
+    if (s.watched)
         return *s.controller;
-    TranslationCardServices services = TranslationCardServices::standard(
-        s.assembly->service(), &s.assembly->dictionary(), [] { return state().assembly->packDownloader(); },
-        &s.assembly->speaker());
-    services.pinches = &PinnedStickerMagnifyEventRouter::shared();
-    services.settings = LiveAppSettings::hasShared() ? &LiveAppSettings::shared() : nullptr;
-    s.controller = std::make_unique<RegionTranslationController>(std::move(services), Platform::ScreenList::system(),
-                                                                 Platform::WindowStack::shared());
-    s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
-        if (!guard)
-            return;
-        guard->report(QStringLiteral("translationCard"), {{QStringLiteral("what"), QStringLiteral("closed")},
-                                                          {QStringLiteral("id"), panel.property("cardId").toString()},
-                                                          {QStringLiteral("kept"), kept}});
-    };
+    s.watched = true;
+    QObject::connect(s.controller, &RegionTranslationController::cardClosed, &harness,
+                     [&harness](TranslationResultPanel* panel, bool kept) {
+                         harness.report(QStringLiteral("translationCard"),
+                                        {{QStringLiteral("what"), QStringLiteral("closed")},
+                                         {QStringLiteral("id"), panel->property("cardId").toString()},
+                                         {QStringLiteral("kept"), kept}});
+                     });
     return *s.controller;
 }
 
@@ -135,7 +133,8 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
                                             menu->actionGeometry(action).size())));
         found.insert(QStringLiteral("languageItems"), items);
     }
-    // Whether the stacked content scrolls inside the card, and its scroll bar while it shows.
+    // Whether the stacked content scrolls inside the card, and its scroll bar
+    // while it shows.
     found.insert(QStringLiteral("scrolls"), panel.model().contentScrolls());
     if (view.scrollArea()->verticalScrollBar()->isVisible())
         found.insert(QStringLiteral("scrollBar"), globalRect(view.scrollArea()->verticalScrollBar()));
@@ -205,6 +204,12 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
+void setCards(RegionTranslationController* cards)
+{
+    state().controller = cards;
+    state().watched = false;
+}
+
 AnnotationTranslationAssembly* assembly()
 {
     return state().assembly;
@@ -213,17 +218,17 @@ AnnotationTranslationAssembly* assembly()
 void end()
 {
     State& s = state();
-    // The controller closes its cards and leaves the click monitor as it goes;
-    // the cards' windows, deleted later, go now.
-    s.controller.reset();
+    // The stickers' windows, deleted later, go now; the cards go with the
+    // toolkit.
     s.stickers.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.controller = nullptr;
     s.assembly = nullptr;
 }
 
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
 {
-    if (!state().assembly)
+    if (!state().assembly || !state().controller)
         return false;
     RegionTranslationController& cards = controller(harness);
     if (!cards.hostActions) {
@@ -236,68 +241,72 @@ bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
     return cards.present(entry.source, entry.translation, {entry.sourceLanguage, entry.targetLanguage}, entry.engine);
 }
 
-void dismissTransient()
-{
-    if (state().controller)
-        state().controller->dismissTransient();
-}
-
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
-    if (!state().assembly)
+    if (!state().assembly || !state().controller)
+        return;
+    watchNextCard(harness, id);
+    controller(harness).present(image, rect, actions(harness, id));
+}
+
+void watchNextCard(Harness& harness, const QString& id)
+{
+    if (!state().controller)
         return;
     RegionTranslationController& cards = controller(harness);
     QElapsedTimer since;
     since.start();
-    cards.onCardShown = [&harness, id, since](TranslationResultPanel& panel) {
-        panel.setProperty("cardId", id);
-        QPointer<TranslationResultPanel> weak(&panel);
-        new FirstFrame(&panel, [&harness, id, weak, since] {
-            if (!weak)
-                return;
-            harness.report(QStringLiteral("translationCard"),
-                           {{QStringLiteral("what"), QStringLiteral("shown")},
-                            {QStringLiteral("id"), id},
-                            {QStringLiteral("window"), hexWindow(uint32_t(weak->winId()))},
-                            {QStringLiteral("frame"), rectJson(rootPixels(weak->frame()))},
-                            {QStringLiteral("ms"), since.elapsed()}});
+    QObject::disconnect(state().shown);
+    state().shown = QObject::connect(
+        &cards, &RegionTranslationController::cardShown, &harness,
+        [&harness, id, since](TranslationResultPanel* shown) {
+            TranslationResultPanel& panel = *shown;
+            panel.setProperty("cardId", id);
+            QPointer<TranslationResultPanel> weak(&panel);
+            new FirstFrame(&panel, [&harness, id, weak, since] {
+                if (!weak)
+                    return;
+                harness.report(QStringLiteral("translationCard"),
+                               {{QStringLiteral("what"), QStringLiteral("shown")},
+                                {QStringLiteral("id"), id},
+                                {QStringLiteral("window"), hexWindow(uint32_t(weak->winId()))},
+                                {QStringLiteral("frame"), rectJson(rootPixels(weak->frame()))},
+                                {QStringLiteral("ms"), since.elapsed()}});
+            });
+            TranslationResultModel& model = panel.model();
+            // Each engine run that ends is reported, with where the controls are.
+            auto running = std::make_shared<QSet<QString>>();
+            QObject::connect(
+                &model, &TranslationResultModel::statusesChanged, &panel, [&harness, id, weak, running, since] {
+                    if (!weak)
+                        return;
+                    TranslationResultModel& m = weak->model();
+                    const QHash<QString, TranslationResultModel::EngineStatus> statuses = m.statuses();
+                    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
+                        const bool isRunning = std::holds_alternative<TranslationResultModel::Running>(it.value());
+                        if (isRunning) {
+                            running->insert(it.key());
+                            continue;
+                        }
+                        if (!running->remove(it.key()))
+                            continue;
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                        QJsonObject fields{{QStringLiteral("what"), QStringLiteral("translated")},
+                                           {QStringLiteral("id"), id},
+                                           {QStringLiteral("engine"), it.key()},
+                                           {QStringLiteral("ok"),
+                                            std::holds_alternative<TranslationResultModel::Ready>(it.value())},
+                                           {QStringLiteral("status"), statusName(it.value())},
+                                           {QStringLiteral("source"), m.sourceDraft()},
+                                           {QStringLiteral("text"), m.draft(it.key())},
+                                           {QStringLiteral("ms"), since.elapsed()}};
+                        if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
+                            fields.insert(QStringLiteral("message"), failed->message);
+                        fields.insert(QStringLiteral("controls"), controls(*weak, it.key()));
+                        harness.report(QStringLiteral("translationCard"), fields);
+                    }
+                });
         });
-        TranslationResultModel& model = panel.model();
-        // Each engine run that ends is reported, with where the controls are.
-        auto running = std::make_shared<QSet<QString>>();
-        QObject::connect(&model, &TranslationResultModel::statusesChanged, &panel,
-                         [&harness, id, weak, running, since] {
-                             if (!weak)
-                                 return;
-                             TranslationResultModel& m = weak->model();
-                             const QHash<QString, TranslationResultModel::EngineStatus> statuses = m.statuses();
-                             for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
-                                 const bool isRunning =
-                                     std::holds_alternative<TranslationResultModel::Running>(it.value());
-                                 if (isRunning) {
-                                     running->insert(it.key());
-                                     continue;
-                                 }
-                                 if (!running->remove(it.key()))
-                                     continue;
-                                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                                 QJsonObject fields{{QStringLiteral("what"), QStringLiteral("translated")},
-                                                    {QStringLiteral("id"), id},
-                                                    {QStringLiteral("engine"), it.key()},
-                                                    {QStringLiteral("ok"),
-                                                     std::holds_alternative<TranslationResultModel::Ready>(it.value())},
-                                                    {QStringLiteral("status"), statusName(it.value())},
-                                                    {QStringLiteral("source"), m.sourceDraft()},
-                                                    {QStringLiteral("text"), m.draft(it.key())},
-                                                    {QStringLiteral("ms"), since.elapsed()}};
-                                 if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
-                                     fields.insert(QStringLiteral("message"), failed->message);
-                                 fields.insert(QStringLiteral("controls"), controls(*weak, it.key()));
-                                 harness.report(QStringLiteral("translationCard"), fields);
-                             }
-                         });
-    };
-    cards.present(image, rect, actions(harness, id));
 }
 
 std::optional<QJsonObject> newestControls()
@@ -328,7 +337,8 @@ bool presentFile(Harness& harness, const QString& id, const QVariantMap& options
     }
     if (id.isEmpty())
         return true;
-    // Read and decoded off the main thread: a FIFO or a huge file never holds the harness.
+    // Read and decoded off the main thread: a FIFO or a huge file never holds the
+    // harness.
     QThreadPool::globalInstance()->start([&harness, guard = QPointer<Harness>(&harness), id, path, rect, done] {
         const OptionFile file = readOptionFile(path, PinnedImagePayloadResolver::maxImageFileBytes);
         QImage image;

@@ -1,10 +1,10 @@
 #pragma once
-// The harness's translation cards: the translate mode's picture, or a picture
-// file (`translateImage`), opened as a floating card through the toolkit's
-// region translation controller, with the harness's copy (the clipboard, as
-// our own derived write) and pin (a text sticker) hooks. Each card shown, its
-// first translation, each copy and pin and its close are reported as
-// `translationCard` lines.
+// The harness's translation cards: a picture file (`translateImage`) opened as
+// a floating card through the toolkit's region translation controller, with
+// the harness's copy (the clipboard, as our own derived write) and pin (a text
+// sticker) hooks, and the translate mode's cards the toolkit's coordinator
+// presents. Each card shown, its first translation, each copy and pin (of the
+// harness's own cards) and its close are reported as `translationCard` lines.
 #include <QImage>
 #include <QJsonObject>
 #include <QRectF>
@@ -19,7 +19,8 @@ struct TranslationHistoryEntry;
 
 namespace NebrikShared {
 class AnnotationTranslationAssembly;
-}
+class RegionTranslationController;
+}  // namespace NebrikShared
 
 namespace CaptureHarness {
 
@@ -31,16 +32,18 @@ namespace TranslateCardMode {
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
 // The one set, shared with the coordinator's stickers; none before it is set.
 NebrikShared::AnnotationTranslationAssembly* assembly();
-// Closes every card and lets go of the controller and the stickers, before
-// the services they use go: once the event loop has ended.
+// Lets go of the stickers and the cards, before the services they use go:
+// once the event loop has ended.
 void end();
-// Closes the cards that are not kept on screen.
-void dismissTransient();
+// The toolkit's cards, the harness's cards are shown through; none: no card.
+void setCards(NebrikShared::RegionTranslationController* cards);
 // A history entry re-opened as a kept card at the pointer, with the harness's
 // hooks; false without translation services.
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry);
 // `rect` in y-up global points; options: "theme" ("light" or "dark").
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect);
+// The next card shown is reported under `id`.
+void watchNextCard(Harness& harness, const QString& id);
 // Refuses a missing path and a malformed rectangle; then reads the picture
 // off the main thread and shows its card, and calls `done` with why it could
 // not (empty once shown).

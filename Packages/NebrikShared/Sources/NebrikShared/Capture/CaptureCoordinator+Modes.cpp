@@ -128,6 +128,21 @@ void CaptureCoordinator::start()
         };
 }
 
+void CaptureCoordinator::setRecordingControllers(CapturePorts::RecordingController* recording,
+                                                 CapturePorts::AudioRecordingController* audio)
+{
+    m_services.recording = recording;
+    m_services.audio = audio;
+    start();
+}
+
+void CaptureCoordinator::beep()
+{
+    if (m_services.beep)
+        m_services.beep();
+    Q_EMIT declined();
+}
+
 void CaptureCoordinator::captureRegion(double extraDelay)
 {
     // A capture asked for now replaces one still counting down.
@@ -176,6 +191,7 @@ void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds)
         if (over.isNull() && !screens.isEmpty())
             over = screens.first().visibleFrame;
     }
+    Q_EMIT countdownStarted(n);
     m_delayCountdown = m_services.makeCountdown(n);
     CapturePorts::Countdown* countdown = m_delayCountdown.get();
     const QPointer<CaptureCoordinator> self(this);

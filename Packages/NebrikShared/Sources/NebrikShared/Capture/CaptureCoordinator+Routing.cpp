@@ -180,8 +180,7 @@ void CaptureCoordinator::annotate(const QImage& image, double scale, bool transl
     const std::optional<QByteArray> png = NebrikAnnotation::PngEncoder::encode(image);
     QImage decoded;
     if (!png || !decoded.loadFromData(*png, "PNG")) {
-        if (m_services.beep)
-            m_services.beep();
+        beep();
         return;
     }
     const QWindow* near = m_host ? m_host->pinAnchorWindow() : nullptr;
@@ -210,8 +209,7 @@ void CaptureCoordinator::annotateClipboardImage()
                                                                    ? "annotation.clipboard.tooLarge"
                                                                    : "annotation.clipboard.unreadable",
                                                                2.4);
-                                               if (self->m_services.beep)
-                                                   self->m_services.beep();
+                                               self->beep();
                                                return;
                                            }
                                            self->annotate(*read.image, 1.0, false, false);
@@ -311,8 +309,7 @@ void CaptureCoordinator::pinRecordedCapture(const QString& path, const QRectF& f
             bytes ? ImageDownsampler::downsample(*bytes, PinnedImagePayloadResolver::videoFrameMaxPixel) : std::nullopt;
         if (!still) {
             log(QStringLiteral("gif decode FAILED"));
-            if (m_services.beep)
-                m_services.beep();
+            beep();
             return;
         }
         payload.image = *still;

@@ -116,6 +116,10 @@ public:
     // Installs the callbacks on the controllers, the translation cards and the
     // sink; a second call replaces them.
     void start();
+    // Drives these recording controllers instead of those it was made with,
+    // and installs its callbacks on them.
+    void setRecordingControllers(CapturePorts::RecordingController* recording,
+                                 CapturePorts::AudioRecordingController* audio);
 
     // The host's preparation, or the delay alone without a host.
     void prepare(double extraDelay, std::function<void()> body);
@@ -195,8 +199,13 @@ Q_SIGNALS:
     // Closing of a sticker that was announced as pinned; what the host and the
     // card listen to instead of the manager's own report.
     void pinnedStickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    // A delayed capture's countdown of that many seconds begins.
+    void countdownStarted(int seconds);
+    // A mode found nothing it could work on, and beeped.
+    void declined();
 
 private:
+    void beep();
     void announceCapturedText(const QString& text);
     // The region session; for a delayed capture, only while `delayed` is
     // still the delay generation.

@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+#include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
 
 #include <QPointer>
@@ -49,27 +50,60 @@ static_assert(mirrors(CapturePorts::AudioState::paused, AudioControllerState::pa
 
 void RegionSessions::capture(ResultCallback onResult)
 {
-    m_regions.capture(std::move(onResult));
+    Q_EMIT sessionStarting();
+    m_regions.capture([self = QPointer(this), onResult = std::move(onResult)](const AnnotationResult& result,
+                                                                              std::optional<QRectF> rect) {
+        if (self)
+            Q_EMIT self->resultArrived(result, rect);
+        if (onResult)
+            onResult(result, rect);
+    });
 }
 
 void RegionSessions::captureText(std::function<void(const QString&)> onText)
 {
-    m_regions.captureText(std::move(onText));
+    Q_EMIT sessionStarting();
+    m_regions.captureText([self = QPointer(this), onText = std::move(onText)](const QString& text) {
+        if (self)
+            Q_EMIT self->textArrived(text);
+        if (onText)
+            onText(text);
+    });
 }
 
 void RegionSessions::translateRegion(ImageCallback onImage)
 {
-    m_regions.translateRegion(std::move(onImage));
+    Q_EMIT sessionStarting();
+    m_regions.translateRegion(
+        [self = QPointer(this), onImage = std::move(onImage)](const QImage& image, const QRectF& rect) {
+            if (self)
+                Q_EMIT self->imageArrived(image, rect);
+            if (onImage)
+                onImage(image, rect);
+        });
 }
 
 void RegionSessions::pickScrollRegion(PickCallback onPicked)
 {
-    m_regions.pickScrollRegion(std::move(onPicked));
+    Q_EMIT sessionStarting();
+    m_regions.pickScrollRegion(
+        [self = QPointer(this), onPicked = std::move(onPicked)](const QRectF& rect, std::optional<uint32_t> window) {
+            if (self)
+                Q_EMIT self->scrollRegionPicked(rect, window);
+            if (onPicked)
+                onPicked(rect, window);
+        });
 }
 
 void RegionSessions::captureFullScreen(ResultCallback onResult)
 {
-    m_regions.captureFullScreen(std::move(onResult));
+    m_regions.captureFullScreen([self = QPointer(this), onResult = std::move(onResult)](const AnnotationResult& result,
+                                                                                        std::optional<QRectF> rect) {
+        if (self)
+            Q_EMIT self->fullScreenArrived(result, rect);
+        if (onResult)
+            onResult(result, rect);
+    });
 }
 
 RegionSessions::~RegionSessions()
@@ -101,11 +135,17 @@ void RegionSessions::setRequests(Requests requests)
 void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
 {
     ScrollCaptureController* scroll = &m_scroll;
+    Q_EMIT captureStarting(rect, window);
     m_scroll.start(rect, window,
-                   [scroll, onResult = std::move(onResult)](std::optional<QImage> image, double scale, bool cancelled) {
+                   [self = QPointer(this), scroll, onResult = std::move(onResult)](std::optional<QImage> image,
+                                                                                   double scale, bool cancelled) {
+                       const bool mayBeMissing = !cancelled && scroll->doubts().any();
+                       if (self)
+                           Q_EMIT self->captureEnded(image, scale, cancelled, mayBeMissing);
                        if (onResult)
-                           onResult(std::move(image), scale, cancelled, !cancelled && scroll->doubts().any());
+                           onResult(std::move(image), scale, cancelled, mayBeMissing);
                    });
+    Q_EMIT captureStarted(rect, window);
 }
 
 void TranslationCards::dismissTransient()
@@ -116,6 +156,7 @@ void TranslationCards::dismissTransient()
 void TranslationCards::present(const QImage& image, const QRectF& screenRect,
                                CapturePorts::TranslationCardPorts actions)
 {
+    Q_EMIT presenting(image, screenRect);
     m_cards.present(image, screenRect, cardActions(actions));
 }
 
@@ -330,13 +371,23 @@ std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Sc
     return std::make_unique<CountdownDisc>(seconds, scheduler, stack);
 }
 
+void Presentation::toggle()
+{
+    m_presentation.toggle();
+}
+
+void Presentation::setOnSnapshot(std::function<void(const QByteArray& png)> onSnapshot)
+{
+    m_presentation.setOnSnapshot(std::move(onSnapshot));
+}
+
 std::shared_ptr<CapturePorts::CardHandle> CardStack::show(const CaptureCardItem& item, const AppSettings& settings,
                                                           const std::optional<QString>& screen,
                                                           std::function<void()> onGone)
 {
-    if (!makePanel)
+    if (!m_makePanel)
         return nullptr;
-    m_cards.setPanelMaker([make = makePanel, onGone = std::move(onGone)]() -> std::unique_ptr<CaptureCardPanel> {
+    m_cards.setPanelMaker([make = m_makePanel, onGone = std::move(onGone)]() -> std::unique_ptr<CaptureCardPanel> {
         return std::make_unique<WatchedPanel>(make(), onGone);
     });
     std::optional<CaptureCardHandle> handle = m_cards.show(item, settings, screen);

@@ -14,24 +14,31 @@ CaptureSaveSink::CaptureSaveSink(Platform::Pasteboard& pasteboard, Platform::Use
     : QObject(parent), m_pasteboard(pasteboard), m_defaults(defaults)
 {}
 
+void CaptureSaveSink::setHandling(Handling handling)
+{
+    m_handling = std::move(handling);
+}
+
 void CaptureSaveSink::deliver(const QByteArray& png, bool copyToClipboard)
 {
-    deliverPicture(png, copyToClipboard, true, std::nullopt);
+    deliverPicture(png, copyToClipboard, m_handling.save, m_handling.sourceRect);
 }
 
 void CaptureSaveSink::deliverFile(const QString& path)
 {
-    deliverRecording(path, std::nullopt);
+    deliverRecording(path, m_handling.sourceRect);
 }
 
 void CaptureSaveSink::deliverPicture(const QByteArray& png, bool copy, bool save, std::optional<QRectF> sourceRect,
                                      std::function<void(const CaptureDelivery&)> done)
 {
+    const quint64 number = ++m_lastNumber;
     const bool copied = copy && writePNGToPasteboard(png, m_pasteboard);
     const QPointer<CaptureSaveSink> self(this);
-    const auto finish = [self, png, copied, sourceRect, done = std::move(done)](std::optional<QString> path) {
+    const auto finish = [self, png, copied, sourceRect, number, done = std::move(done)](std::optional<QString> path) {
         if (self)
-            self->announce(CaptureDelivery{CaptureDelivery::Image{png}, std::move(path), copied, sourceRect}, done);
+            self->announce(CaptureDelivery{CaptureDelivery::Image{png}, std::move(path), copied, sourceRect}, number,
+                           done);
     };
     if (!save) {
         Platform::MainThread::post([finish] { finish(std::nullopt); });
@@ -50,18 +57,20 @@ void CaptureSaveSink::deliverPicture(const QByteArray& png, bool copy, bool save
 void CaptureSaveSink::deliverRecording(const QString& path, std::optional<QRectF> sourceRect,
                                        std::function<void(const CaptureDelivery&)> done)
 {
+    const quint64 number = ++m_lastNumber;
     const QPointer<CaptureSaveSink> self(this);
-    Platform::MainThread::post([self, path, sourceRect, done = std::move(done)] {
+    Platform::MainThread::post([self, path, sourceRect, number, done = std::move(done)] {
         if (self)
-            self->announce(CaptureDelivery{CaptureDelivery::Media{path}, path, false, sourceRect}, done);
+            self->announce(CaptureDelivery{CaptureDelivery::Media{path}, path, false, sourceRect}, number, done);
     });
 }
 
-void CaptureSaveSink::announce(const CaptureDelivery& delivery, const std::function<void(const CaptureDelivery&)>& done)
+void CaptureSaveSink::announce(const CaptureDelivery& delivery, quint64 number,
+                               const std::function<void(const CaptureDelivery&)>& done)
 {
     if (done)
         done(delivery);
-    Q_EMIT delivered(delivery);
+    Q_EMIT delivered(delivery, number);
     if (onDelivered)
         onDelivered(delivery);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // What the capture toolkit holds, shared by the files that assemble it
-// (CaptureToolkit.cpp, CaptureToolkit+Sessions.cpp). Declared in the order the
-// parts must go in: a part goes before what it uses.
+// (CaptureToolkit.cpp, CaptureToolkit+Sessions.cpp,
+// CaptureToolkit+Coordinator.cpp). Declared in the order the parts must go
+// in: a part goes before what it uses.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
@@ -16,7 +20,9 @@
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollDriver.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 
 #include <QObject>
 #include <functional>
@@ -51,6 +57,10 @@ struct CaptureToolkit::Parts {
     ScrollCaptureServices scrollServices();
     // The recording parts' services (CaptureToolkit.cpp).
     RecordingServices recordingServices() const;
+    // The cards, the bindings and the coordinator over them, for `host`
+    // (CaptureToolkit+Coordinator.cpp).
+    void makeCoordinator(CaptureToolkit& toolkit, CaptureHost* host);
+    CaptureCoordinatorServices coordinatorServices(CaptureToolkit& toolkit);
 
     CaptureToolkitServices services;
     // The region sessions arm recordings with the real bar and previews; a
@@ -74,6 +84,18 @@ struct CaptureToolkit::Parts {
     std::unique_ptr<AudioRecordingController> audio;
     std::unique_ptr<AudioRecordingHUD> audioHUD;
     std::unique_ptr<CaptureSaveSink> sink;
+    std::unique_ptr<CaptureCardController> cards;
+    // Cards on screen follow the appearance.
+    LiveAppSettings::ObservationToken cardSettings;
+    std::unique_ptr<RegionTranslationController> translationCards;
+    std::unique_ptr<CaptureBindings::RegionSessions> regionSessions;
+    std::unique_ptr<CaptureBindings::ScrollSessions> scrollSessions;
+    std::unique_ptr<CaptureBindings::TranslationCards> translationCardPort;
+    std::unique_ptr<CaptureBindings::AudioRecording> audioPort;
+    std::unique_ptr<CaptureBindings::AudioHUD> audioHUDPort;
+    std::unique_ptr<CaptureBindings::Presentation> presentationPort;
+    std::unique_ptr<CaptureBindings::CardStack> cardStack;
+    std::unique_ptr<CaptureCoordinator> coordinator;
 };
 
 }  // namespace NebrikShared

@@ -117,6 +117,15 @@ bool CaptureCursorRouting::eventFilter(QObject* watched, QEvent* event)
 
 CaptureToolkit::Parts::~Parts()
 {
+    // The coordinator goes before the bindings and cards it drives, and the
+    // translation cards before the services they use: their windows, deleted
+    // later, go now.
+    coordinator.reset();
+    cardStack.reset();
+    translationCardPort.reset();
+    translationCards.reset();
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The session ends before the overlays and the routing it uses.
     scroll.reset();
     routing.reset();

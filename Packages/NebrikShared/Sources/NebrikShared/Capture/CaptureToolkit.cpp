@@ -82,13 +82,14 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     sink = std::make_unique<CaptureSaveSink>(*services.pasteboard, *services.defaults);
 }
 
-CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, QObject* parent)
+CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, CaptureHost* host, QObject* parent)
     : QObject(parent), m(std::make_unique<Parts>(std::move(services)))
 {
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (registered)
         qFatal("CaptureToolkit: a second capture toolkit was made while the first still lives");
     registered = this;
+    m->makeCoordinator(*this, host);
     // The overlays go with the application's last turn: their windows must not
     // outlive the application's registry of windows.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -165,6 +166,41 @@ RecordingRegionHandOff& CaptureToolkit::recordingHandOff() const
 CaptureSaveSink& CaptureToolkit::sink() const
 {
     return *m->sink;
+}
+
+CaptureCoordinator& CaptureToolkit::coordinator() const
+{
+    return *m->coordinator;
+}
+
+CaptureBindings::RegionSessions& CaptureToolkit::regionSessions() const
+{
+    return *m->regionSessions;
+}
+
+CaptureBindings::ScrollSessions& CaptureToolkit::scrollSessions() const
+{
+    return *m->scrollSessions;
+}
+
+CaptureBindings::CardStack& CaptureToolkit::cardStack() const
+{
+    return *m->cardStack;
+}
+
+CaptureCardController& CaptureToolkit::cards() const
+{
+    return *m->cards;
+}
+
+RegionTranslationController* CaptureToolkit::translationCards() const
+{
+    return m->translationCards.get();
+}
+
+CaptureBindings::TranslationCards* CaptureToolkit::translationCardPort() const
+{
+    return m->translationCardPort.get();
 }
 
 RegionScreenshotController& RegionScreenshotController::shared()

@@ -1,11 +1,14 @@
 #pragma once
 // The capture toolkit assembled: one object a program's root makes from the
-// services the desktop hands in. It owns the region sessions, the scroll
-// capture, the audio recording and its bar, presentation mode, the region
-// stages' services, the recording hand-off the region sessions arm
-// recordings through and the sink finished captures are saved by. Every part is handed what it uses; the parts'
-// shared() accessors answer with this object's, and stop the program with a message when asked before a toolkit exists.
-// One at a time; main thread.
+// services the desktop hands in and the host it captures for. It owns the
+// region sessions, the scroll capture, the audio recording and its bar,
+// presentation mode, the capture cards, the region translation cards, the
+// region stages' services, the recording hand-off the region sessions arm
+// recordings through, the sink finished captures are saved by, and the
+// capture coordinator over all of them through its bindings. Every part is
+// handed what it uses; the parts' shared() accessors answer with this
+// object's, and stop the program with a message when asked before a toolkit
+// exists. One at a time; main thread.
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
 
 #include <QObject>
@@ -15,6 +18,7 @@
 namespace Platform {
 class AtSpiClient;
 class Pasteboard;
+class SavePanel;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
@@ -33,9 +37,15 @@ class PixelBufferPool;
 
 namespace NebrikShared {
 
+class AnnotationTranslationAssembly;
 class AudioRecordingController;
 class AudioRecordingHUD;
+class CaptureCardController;
+class CaptureCoordinator;
+class CaptureHost;
 class CaptureSaveSink;
+class LiveAppSettings;
+class RegionTranslationController;
 class ImageAnalyzing;
 class PinnedStickerMagnifyEventRouter;
 class PresentationController;
@@ -44,6 +54,13 @@ class ScreenGrabbing;
 class ScrollCaptureController;
 class RecordingRegionHandOff;
 struct RegionInlineStageServices;
+
+namespace CaptureBindings {
+class CardStack;
+class RegionSessions;
+class ScrollSessions;
+class TranslationCards;
+}  // namespace CaptureBindings
 
 // What the toolkit takes from the process. Each must outlive the toolkit.
 struct CaptureToolkitServices {
@@ -65,6 +82,14 @@ struct CaptureToolkitServices {
     PinnedStickerMagnifyEventRouter* pinches = nullptr;
     // Where audio recordings are written until they are delivered.
     QString recordingsInProgress;
+    // The program's settings as they change; without, the defaults.
+    LiveAppSettings* settings = nullptr;
+    // What the translation cards and pinned captures translate with; without,
+    // there are no translation cards and nothing translates.
+    AnnotationTranslationAssembly* translation = nullptr;
+    // Where a capture the person saves is put; without, it stays in the save
+    // folder alone.
+    Platform::SavePanel* savePanel = nullptr;
 
     // The running desktop's.
     static CaptureToolkitServices system();
@@ -73,7 +98,8 @@ struct CaptureToolkitServices {
 class CaptureToolkit final : public QObject {
     Q_OBJECT
 public:
-    explicit CaptureToolkit(CaptureToolkitServices services, QObject* parent = nullptr);
+    // `host`, when given, must outlive the toolkit.
+    explicit CaptureToolkit(CaptureToolkitServices services, CaptureHost* host = nullptr, QObject* parent = nullptr);
     ~CaptureToolkit() override;
     CaptureToolkit(const CaptureToolkit&) = delete;
     CaptureToolkit& operator=(const CaptureToolkit&) = delete;
@@ -95,6 +121,21 @@ public:
     RecordingRegionHandOff& recordingHandOff() const;
     // Where finished captures go: saved, copied when asked, announced.
     CaptureSaveSink& sink() const;
+    // The one object the modes start through, made over the bindings below.
+    CaptureCoordinator& coordinator() const;
+    CaptureBindings::RegionSessions& regionSessions() const;
+    CaptureBindings::ScrollSessions& scrollSessions() const;
+    // The cards finished captures are announced on; no card shows until the
+    // program gives the stack its panel maker.
+    CaptureBindings::CardStack& cardStack() const;
+    CaptureCardController& cards() const;
+    // None without the translation services.
+    RegionTranslationController* translationCards() const;
+    CaptureBindings::TranslationCards* translationCardPort() const;
+
+Q_SIGNALS:
+    // A card's file was moved to the trash (true) or kept after asking.
+    void trashAnswered(const QString& path, bool moved);
 
 private:
     struct Parts;

@@ -4,6 +4,8 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include <QMetaMethod>
+
 namespace NebrikShared {
 
 namespace {
@@ -64,9 +66,14 @@ void PresentationController::encodeAndDeliver(const std::optional<QImage>& image
 void PresentationController::deliverSnapshot(const std::optional<QByteArray>& png)
 {
     // Saved only when someone took the picture: one that went nowhere failed.
-    const bool taken = png && !png->isEmpty() && onSnapshot;
-    if (taken)
-        onSnapshot(*png);
+    const bool listened =
+        m_onSnapshot || isSignalConnected(QMetaMethod::fromSignal(&PresentationController::snapshotTaken));
+    const bool taken = png && !png->isEmpty() && listened;
+    if (taken) {
+        Q_EMIT snapshotTaken(*png);
+        if (m_onSnapshot)
+            m_onSnapshot(*png);
+    }
     if (m_host.toast)
         m_host.toast(L(taken ? QStringLiteral("present.toast.snapshotSaved")
                              : QStringLiteral("present.toast.snapshotFailed")),

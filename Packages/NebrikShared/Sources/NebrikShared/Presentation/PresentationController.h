@@ -67,8 +67,10 @@ public:
     // The physical flag of the key that draws while held; none: hold-to-draw off.
     std::optional<quint64> drawModifier;
     std::function<void()> onStateChange;
-    // The PNG of each snapshot; unset, a snapshot goes nowhere and says so.
-    std::function<void(const QByteArray& png)> onSnapshot;
+    // The PNG of each snapshot, to its one owner, once snapshotTaken's
+    // listeners have heard of it. With neither, a snapshot goes nowhere and
+    // says so.
+    void setOnSnapshot(std::function<void(const QByteArray& png)> onSnapshot) { m_onSnapshot = std::move(onSnapshot); }
     std::optional<QString> exitHotkeyName() const { return m_toolbarModel.exitHotkey(); }
     void setExitHotkeyName(const std::optional<QString>& name);
 
@@ -140,12 +142,15 @@ public:
 Q_SIGNALS:
     // Presentation mode started or stopped, or its overlays changed.
     void didChange();
+    // Each snapshot's PNG, before its owner takes it.
+    void snapshotTaken(const QByteArray& png);
 
 private:
     // The parts act through the controller's actions and refresh the toolbar's ink mark.
     friend class PresentationKeyboard;
     friend class PresentationMenus;
 
+    std::function<void(const QByteArray& png)> m_onSnapshot;
     void announce();
     void refreshInkFlag();
     void rebuildSurfaces();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -95,6 +96,37 @@ TEST_F(CaptureSaveSinkTest, TheCoordinatorsDeliveriesAlwaysSaveAndARecordingIsTa
     EXPECT_EQ(got.last().content, CaptureDelivery::Content(CaptureDelivery::Media{movie}));
     EXPECT_EQ(got.last().filePath, movie);
     EXPECT_FALSE(got.last().copiedToClipboard);
+}
+
+TEST_F(CaptureSaveSinkTest, TheHandlingHoldsUntilChangedAndEachAnnouncementCarriesItsDeliverysNumber)
+{
+    QList<std::pair<quint64, CaptureDelivery>> got;
+    QObject::connect(&sink, &CaptureSaveSink::delivered, [&](const CaptureDelivery& d, quint64 number) {
+        got.append({number, d});
+    });
+    // Copied, not saved, from a rectangle; then a recording from the same one.
+    sink.setHandling({false, QRectF(5, 6, 7, 1)});
+    sink.deliver(png(7, 1), true);
+    EXPECT_EQ(sink.lastNumber(), 1u);
+    const QString movie = folder.filePath(QStringLiteral("take.webm"));
+    sink.deliverFile(movie);
+    EXPECT_EQ(sink.lastNumber(), 2u);
+    // Back to the default: saved, from nowhere in particular.
+    sink.setHandling({});
+    sink.deliver(png(1, 1), false);
+    EXPECT_EQ(sink.lastNumber(), 3u);
+    ASSERT_TRUE(waitFor([&] { return got.size() == 3; }));
+    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(got[0].first, 1u);
+    EXPECT_FALSE(got[0].second.filePath) << "a copy alone writes no file";
+    EXPECT_TRUE(got[0].second.copiedToClipboard);
+    EXPECT_EQ(got[0].second.sourceRect, QRectF(5, 6, 7, 1));
+    EXPECT_EQ(got[1].first, 2u);
+    EXPECT_EQ(got[1].second.filePath, movie);
+    EXPECT_EQ(got[1].second.sourceRect, QRectF(5, 6, 7, 1));
+    EXPECT_EQ(got[2].first, 3u);
+    EXPECT_TRUE(got[2].second.filePath);
+    EXPECT_EQ(got[2].second.sourceRect, std::nullopt);
 }
 
 TEST_F(CaptureSaveSinkTest, ASinkThatIsGoneAnnouncesNothing)

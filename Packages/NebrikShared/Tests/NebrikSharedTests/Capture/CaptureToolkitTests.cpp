@@ -1,7 +1,12 @@
 // The capture toolkit as a program's root makes it: its parts' shared()
 // accessors answer with its own parts while it lives and stop the program
 // with a message before one was made and after it went.
+#include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
@@ -13,6 +18,11 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "Platform/Defaults/UserDefaults.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -73,4 +83,49 @@ TEST(CaptureToolkit, TheRegionSessionsArmRecordingsWithABarOverTheToolkitsDefaul
     EXPECT_EQ(handOff.armedFormat(), RecordingFormat::gif)
         << "the bar holds the options stored in the toolkit's defaults";
     EXPECT_TRUE(handOff.armedPinAfterGIF());
+}
+
+TEST(CaptureToolkit, ItsCoordinatorRunsOverItsOwnPartsAndACaptureReachesTheSinksDeliveries)
+{
+    Platform::UserDefaults defaults;
+    QTemporaryDir folder;
+    ASSERT_TRUE(CaptureSaveFolder::captures().setFolder(folder.path(), defaults));
+    CaptureToolkitServices services = CaptureToolkitServices::system();
+    services.defaults = &defaults;
+    CaptureToolkit toolkit(services);
+    CaptureCoordinator& coordinator = toolkit.coordinator();
+    EXPECT_EQ(&coordinator.sink(), &toolkit.sink());
+    const CaptureCoordinatorServices& made = coordinator.services();
+    EXPECT_EQ(made.regions, &toolkit.regionSessions());
+    EXPECT_EQ(made.scroll, &toolkit.scrollSessions());
+    EXPECT_EQ(made.cards, &toolkit.cardStack());
+    EXPECT_EQ(made.defaults, &defaults);
+    EXPECT_NE(made.audio, nullptr);
+    EXPECT_NE(made.audioHUD, nullptr);
+    EXPECT_NE(made.presentation, nullptr);
+    EXPECT_EQ(made.translationCards, nullptr) << "no translation services, no translation cards";
+    EXPECT_EQ(toolkit.translationCards(), nullptr);
+
+    // A region saved through the coordinator: every listener of the sink has it, once, complete.
+    QImage picture(13, 7, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QList<CaptureDelivery> first, second;
+    QObject::connect(&toolkit.sink(), &CaptureSaveSink::delivered, [&](const CaptureDelivery& d) { first << d; });
+    QObject::connect(&toolkit.sink(), &CaptureSaveSink::delivered, [&](const CaptureDelivery& d) { second << d; });
+    coordinator.applyAnnotationResult(AnnotationFinished{png, AnnotationAction::save, picture}, QRectF(3, 4, 13, 7),
+                                      true, std::nullopt);
+    QDeadlineTimer deadline(30000);
+    while (first.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first.first().imageData(), png);
+    ASSERT_TRUE(first.first().filePath);
+    EXPECT_TRUE(first.first().filePath->startsWith(folder.path())) << first.first().filePath->toStdString();
+    CaptureSaveFolder::captures().reset(defaults);
 }

@@ -82,7 +82,7 @@ TEST(PresentationInput, RedoAndSnapshotsByKey)
 {
     Rig rig;
     QList<QByteArray> pictures;
-    rig.controller.onSnapshot = [&](const QByteArray& png) { pictures.append(png); };
+    rig.controller.setOnSnapshot([&](const QByteArray& png) { pictures.append(png); });
     rig.controller.start(true);
     rig.surface(1)->drawStroke();
     EXPECT_TRUE(press(rig, "z", Flag::control));
@@ -355,7 +355,7 @@ TEST(PresentationSnapshots, TheTargetIsThePointersScreenElseTheFirst)
     Rig rig;
     Prefs::setScope(PresentationScope::allScreens, rig.defaults);
     rig.screens = {screen(1, {0, 0, 1920, 1080}), screen(2, {1920, 0, 1280, 720})};
-    rig.controller.onSnapshot = [](const QByteArray&) {};
+    rig.controller.setOnSnapshot([](const QByteArray&) {});
     rig.controller.start(true);
     rig.pointer = {2000, 100};
     rig.controller.saveSnapshot(true);
@@ -376,7 +376,7 @@ TEST(PresentationSnapshots, ASnapshotNobodyTakesOrThatFailedIsReportedAsFailed)
     EXPECT_EQ(rig.toasts, QStringList{failed});
     // The capture failed.
     QList<QByteArray> pictures;
-    rig.controller.onSnapshot = [&](const QByteArray& png) { pictures.append(png); };
+    rig.controller.setOnSnapshot([&](const QByteArray& png) { pictures.append(png); });
     rig.controller.saveSnapshot(true);
     rig.pendingCapture(std::nullopt);
     EXPECT_EQ(rig.toasts, (QStringList{failed, failed}));
@@ -388,6 +388,28 @@ TEST(PresentationSnapshots, ASnapshotNobodyTakesOrThatFailedIsReportedAsFailed)
     rig.controller.stop();
     rig.controller.saveSnapshot(false);
     EXPECT_EQ(rig.toasts.size(), 3);
+}
+
+TEST(PresentationSnapshots, EveryListenerHasWhatTheOwnerHasAndAListenerAloneTakesIt)
+{
+    const QString saved = L(QStringLiteral("present.toast.snapshotSaved"));
+    Rig rig;
+    rig.controller.start(true);
+    QList<QByteArray> heard;
+    QObject::connect(&rig.controller, &PresentationController::snapshotTaken,
+                     [&](const QByteArray& png) { heard.append(png); });
+    // A listener without an owner takes the snapshot: it is saved.
+    rig.controller.saveSnapshot(false);
+    EXPECT_EQ(heard, QList<QByteArray>{"PNG 1920x1080"});
+    EXPECT_EQ(rig.toasts, QStringList{saved});
+    // With an owner, both have it, the listeners first.
+    QStringList order;
+    rig.controller.setOnSnapshot([&](const QByteArray&) { order << QStringLiteral("owner"); });
+    QObject::connect(&rig.controller, &PresentationController::snapshotTaken,
+                     [&](const QByteArray&) { order << QStringLiteral("listener"); });
+    rig.controller.saveSnapshot(false);
+    EXPECT_EQ(heard.size(), 2);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("listener"), QStringLiteral("owner")}));
 }
 
 TEST(PresentationSnapshots, OnlyOurWindowsThatAreNotKeptAreLeftOut)

@@ -228,10 +228,34 @@ void RecordingCameraController::reconfigure(const QRectF& region, const Recordin
     } else {
         hideBubble();
     }
-    if (isShowing() != shownBefore && onEnabledChange)
-        onEnabledChange();
-    if (m_overlayWindowID != windowBefore && onOverlayWindowsChanged)
-        onOverlayWindowsChanged();
+    if (isShowing() != shownBefore)
+        enabledChange();
+    if (m_overlayWindowID != windowBefore)
+        overlayWindowsChange();
+}
+
+bool RecordingCameraController::isShowing() const
+{
+    return m_bubble != nullptr;
+}
+
+RecordingCameraBubbleView* RecordingCameraController::bubble() const
+{
+    return m_bubble;
+}
+
+void RecordingCameraController::enabledChange()
+{
+    if (m_onEnabledChange)
+        m_onEnabledChange();
+    Q_EMIT enabledChanged();
+}
+
+void RecordingCameraController::overlayWindowsChange()
+{
+    if (m_onOverlayWindowsChanged)
+        m_onOverlayWindowsChanged();
+    Q_EMIT overlayWindowsChanged();
 }
 
 void RecordingCameraController::close()
@@ -441,10 +465,8 @@ void RecordingCameraController::captureFailed(const std::shared_ptr<Session>& se
         return;
     hideBubble();
     m_isAvailable = false;
-    if (onEnabledChange)
-        onEnabledChange();
-    if (onOverlayWindowsChanged)
-        onOverlayWindowsChanged();
+    enabledChange();
+    overlayWindowsChange();
 }
 
 void RecordingCameraController::followRegion(const QRectF& region)

@@ -41,6 +41,7 @@ class RecordingCameraBubbleView;
 enum class RecordingCameraStage { arming, recording };
 
 class RecordingCameraController final : public QObject {
+    Q_OBJECT
 public:
     static inline const QString sessionQueueLabel = QStringLiteral("app.nebrik.recording.camera");
     // How long the bubble keeps its picture while the camera switches size.
@@ -53,8 +54,9 @@ public:
 
     // Called when a reconfiguration showed or removed the bubble, and after a
     // camera failure; then onOverlayWindowsChanged when the window changed.
-    std::function<void()> onEnabledChange;
-    std::function<void()> onOverlayWindowsChanged;
+    // Its one owner sets each; others listen to the signals of the same names.
+    void setOnEnabledChange(std::function<void()> changed) { m_onEnabledChange = std::move(changed); }
+    void setOnOverlayWindowsChanged(std::function<void()> changed) { m_onOverlayWindowsChanged = std::move(changed); }
 
     // reconfigure() in the current stage, then a diagnostic line when the
     // camera is wanted but cannot be shown.
@@ -68,7 +70,7 @@ public:
     void setTemporarilyHidden(bool hidden);
     void bringToFront();
 
-    bool isShowing() const { return m_bubble != nullptr; }
+    bool isShowing() const;
     std::optional<QRectF> bubbleFrame() const;
     bool isAvailable() const { return m_isAvailable; }
     const RecordingCameraOptions& options() const { return m_options; }
@@ -76,7 +78,7 @@ public:
     std::optional<quint32> overlayWindowID() const { return m_overlayWindowID; }
     bool isPaused() const { return m_isPaused; }
     // The bubble's window, for tests and the owner's window lists.
-    RecordingCameraBubbleView* bubble() const { return m_bubble; }
+    RecordingCameraBubbleView* bubble() const;
 
     // Commands (RecordingCameraController+Commands.cpp).
     void toggle();
@@ -131,7 +133,16 @@ public:
     // The worker every camera opens, switches and closes on.
     static Platform::SerialQueue& sessionQueue();
 
+Q_SIGNALS:
+    // After the owner's callbacks of the same names.
+    void enabledChanged();
+    void overlayWindowsChanged();
+
 private:
+    void enabledChange();
+    void overlayWindowsChange();
+    std::function<void()> m_onEnabledChange;
+    std::function<void()> m_onOverlayWindowsChanged;
     struct Session;
 
     void showBubble();

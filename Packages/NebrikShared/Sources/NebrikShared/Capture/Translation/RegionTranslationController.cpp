@@ -167,8 +167,7 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
                     self->handleGlobalPress(event.position, event.time);
             });
         });
-    if (onCardShown)
-        onCardShown(*panel);
+    Q_EMIT cardShown(panel);
     if (start)
         card.start();
 }
@@ -200,8 +199,7 @@ void RegionTranslationController::closeCard(Card& card)
     if (card.panel) {
         card.panel->stopListeningForPinch();
         card.panel->hide();
-        if (onCardClosed)
-            onCardClosed(*card.panel, kept);
+        Q_EMIT cardClosed(card.panel, kept);
         card.panel->deleteLater();
     }
     // The model goes with the card; the panel (deleted later) must not outlive

@@ -76,16 +76,17 @@ public:
     void setTheme(const PanelTheme& theme);
     const PanelTheme& theme() const { return m_theme; }
 
-    // For the host's reports: a card was shown, and closed.
-    std::function<void(TranslationResultPanel& panel)> onCardShown;
-    std::function<void(TranslationResultPanel& panel, bool kept)> onCardClosed;
-
     // A press anywhere (Qt's global coordinates) at an X time (0: unknown);
     // what the click monitor calls.
     void handleGlobalPress(QPointF position, quint32 time = 0);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+Q_SIGNALS:
+    // For whoever reports on the cards: one was shown, and closed.
+    void cardShown(NebrikShared::TranslationResultPanel* panel);
+    void cardClosed(NebrikShared::TranslationResultPanel* panel, bool kept);
 
 private:
     struct Card {

@@ -66,7 +66,7 @@ public:
         };
         m_canvas = new LiveAnnotationCanvasView(m_panel, clock, pasteboard, pixelBuffers);
         m_canvas->setContextMenuHost(host);
-        m_canvas->onTextEditingChange = [this] {
+        m_canvas->setOnTextEditingChange([this] {
             if (m_canvas->logic().isEditingText() && m_panel) {
                 m_panel->setAllowsKey(true);
                 m_panel->becomeKey(0);
@@ -74,11 +74,11 @@ public:
             }
             if (onTextEditingChange)
                 onTextEditingChange();
-        };
-        m_canvas->logic().onDocumentChange = [this] {
+        });
+        m_canvas->logic().setOnDocumentChange([this] {
             if (onDocumentChange)
                 onDocumentChange();
-        };
+        });
         // A press while drawing gives the surface the keyboard, for the keys that follow.
         m_panel->becomeKeyOnPress(*m_canvas, [this] { return m_canvas->logic().drawingEnabled; });
         m_panel->floating().show();

@@ -17,6 +17,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/WindowStack.h"
+#include "Presentation/PresentationControllerFakes.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,16 @@ TEST(CaptureBindingsRegionSessions, EachModeOpensOneSessionAndAnEndedPictureSess
     for (const Case& c : cases) {
         RegionRig rig;
         Bindings::RegionSessions sessions(*rig.controller);
+        // Whoever else listens hears each ask and what the callback has.
+        QStringList heard;
+        QObject::connect(&sessions, &Bindings::RegionSessions::sessionStarting, [&] { heard << "starting"; });
+        QObject::connect(&sessions, &Bindings::RegionSessions::resultArrived,
+                         [&](const AnnotationResult& result, std::optional<QRectF>) {
+                             heard << (std::holds_alternative<AnnotationCancelled>(result) ? "cancelled" : "finished");
+                         });
+        QObject::connect(&sessions, &Bindings::RegionSessions::textArrived, [&] { heard << "text"; });
+        QObject::connect(&sessions, &Bindings::RegionSessions::imageArrived, [&] { heard << "image"; });
+        QObject::connect(&sessions, &Bindings::RegionSessions::scrollRegionPicked, [&] { heard << "picked"; });
         QStringList got;
         c.start(sessions, got);
         EXPECT_TRUE(rig.controller->isStarting() || rig.controller->isShown()) << c.name;
@@ -119,7 +130,32 @@ TEST(CaptureBindingsRegionSessions, EachModeOpensOneSessionAndAnEndedPictureSess
         freeze({});
         EXPECT_FALSE(rig.controller->isStarting() || rig.controller->isShown()) << c.name;
         EXPECT_EQ(got, c.afterCancel) << c.name;
+        EXPECT_EQ(heard, QStringList({"starting", "starting"}) + c.afterCancel) << c.name << ": each ask is told";
     }
+}
+
+TEST(CaptureBindingsRegionSessions, AFullScreensPictureIsToldAsTheCallbackHasIt)
+{
+    RegionRig rig;
+    Bindings::RegionSessions sessions(*rig.controller);
+    int starts = 0;
+    QStringList heard, got;
+    QObject::connect(&sessions, &Bindings::RegionSessions::sessionStarting, [&] { ++starts; });
+    QObject::connect(&sessions, &Bindings::RegionSessions::fullScreenArrived,
+                     [&](const AnnotationResult& result, std::optional<QRectF>) {
+                         heard << (std::holds_alternative<AnnotationCancelled>(result) ? "cancelled" : "finished");
+                     });
+    sessions.captureFullScreen([&](const AnnotationResult& result, std::optional<QRectF>) {
+        got << (std::holds_alternative<AnnotationCancelled>(result) ? "cancelled" : "finished");
+    });
+    // The display under the pointer cannot be grabbed: the picture is cancelled.
+    ASSERT_EQ(rig.capturer.pending.size(), 1u);
+    DisplayCapturing::DisplayCallback answer = std::move(rig.capturer.pending.front());
+    rig.capturer.pending.pop_front();
+    answer(std::nullopt);
+    EXPECT_EQ(got, QStringList{"cancelled"});
+    EXPECT_EQ(heard, got);
+    EXPECT_EQ(starts, 0) << "a full screen opens no session";
 }
 
 TEST(CaptureBindingsRegionSessions, RequestsReachTheControllersModeSwitches)
@@ -202,6 +238,16 @@ TEST(CaptureBindingsScrollSessions, TheEndCarriesWhetherPartOfThePageMayBeMissin
         rig.script->answers.assign(c.answers.begin(), c.answers.end());
         int calls = 0;
         bool image = false, cancelled = false, missing = false;
+        // A listener hears the start around the controller's, and the end the callback has.
+        QStringList heard;
+        QObject::connect(&scroll, &Bindings::ScrollSessions::captureStarting,
+                         [&] { heard << QStringLiteral("starting %1").arg(rig.controller->isActive()); });
+        QObject::connect(&scroll, &Bindings::ScrollSessions::captureStarted,
+                         [&] { heard << QStringLiteral("started %1").arg(rig.controller->isActive()); });
+        QObject::connect(&scroll, &Bindings::ScrollSessions::captureEnded,
+                         [&](const std::optional<QImage>& got, double, bool wasCancelled, bool may) {
+                             heard << QStringLiteral("ended %1 %2 %3").arg(got.has_value()).arg(wasCancelled).arg(may);
+                         });
         scroll.start(rig.region, std::nullopt, [&](std::optional<QImage> got, double, bool wasCancelled, bool may) {
             ++calls;
             image = got.has_value();
@@ -218,6 +264,10 @@ TEST(CaptureBindingsScrollSessions, TheEndCarriesWhetherPartOfThePageMayBeMissin
         EXPECT_EQ(image, c.image) << c.name;
         EXPECT_EQ(cancelled, c.cancelled) << c.name;
         EXPECT_EQ(missing, c.mayBeMissing) << c.name;
+        EXPECT_EQ(heard,
+                  (QStringList{QStringLiteral("starting 0"), QStringLiteral("started 1"),
+                               QStringLiteral("ended %1 %2 %3").arg(c.image).arg(c.cancelled).arg(c.mayBeMissing)}))
+            << c.name;
     }
 }
 
@@ -242,7 +292,14 @@ TEST_F(CaptureBindingsTranslationCards, PresentsAndDismissesAndHistoryCardsFollo
     using Fake = NebrikShared::Testing::FakeCardServices;
     fake.engines = {Fake::engine("apple", "On device")};
     Bindings::TranslationCards cards(controller);
+    // A listener hears of the card just before it is presented.
+    QList<QSize> heard;
+    QObject::connect(&cards, &Bindings::TranslationCards::presenting, [&](const QImage& image, const QRectF&) {
+        EXPECT_TRUE(controller.panels().isEmpty());
+        heard << image.size();
+    });
     cards.present(QImage(31, 17, QImage::Format_RGB32), QRectF(100, 100, 50, 50), {});
+    EXPECT_EQ(heard, QList<QSize>{QSize(31, 17)});
     ASSERT_EQ(controller.panels().size(), 1);
     EXPECT_TRUE(controller.isPresenting());
     cards.dismissTransient();
@@ -579,6 +636,29 @@ private:
     double m_alpha = 1;
 };
 
+TEST(CaptureBindingsPresentation, TogglesTheControllerAndIsTheOneOwnerOfItsSnapshots)
+{
+    PresentationFakes::Rig rig;
+    Bindings::Presentation presentation(rig.controller);
+    presentation.toggle();
+    EXPECT_TRUE(rig.controller.isActive());
+    presentation.toggle();
+    EXPECT_FALSE(rig.controller.isActive());
+
+    rig.controller.start(true);
+    QList<QByteArray> taken, heard;
+    QObject::connect(&rig.controller, &PresentationController::snapshotTaken,
+                     [&](const QByteArray& png) { heard << png; });
+    presentation.setOnSnapshot([&](const QByteArray& png) { taken << png; });
+    rig.controller.saveSnapshot(false);
+    EXPECT_EQ(taken, QList<QByteArray>{"PNG 1920x1080"});
+    EXPECT_EQ(heard, taken) << "a listener beside the owner has the same";
+    // A second owner replaces the first.
+    presentation.setOnSnapshot([&](const QByteArray&) { taken << "second"; });
+    rig.controller.saveSnapshot(false);
+    EXPECT_EQ(taken, (QList<QByteArray>{"PNG 1920x1080", "second"}));
+}
+
 TEST(CaptureBindingsCardStack, ACardShowsOnlyWithAPanelMakerAndTellsOnceWhenItIsGone)
 {
     Platform::FixedScreenList screens{{kScreen}, QPointF(10, 10)};
@@ -587,7 +667,7 @@ TEST(CaptureBindingsCardStack, ACardShowsOnlyWithAPanelMakerAndTellsOnceWhenItIs
     Bindings::CardStack stack(controller);
     int gone = 0;
     EXPECT_EQ(stack.show(CaptureCardItem{}, AppSettings(), std::nullopt, [&] { ++gone; }), nullptr) << "no panel maker";
-    stack.makePanel = [] { return std::make_unique<InstantPanel>(); };
+    stack.setPanelMaker([] { return std::make_unique<InstantPanel>(); });
     std::shared_ptr<CapturePorts::CardHandle> handle =
         stack.show(CaptureCardItem{}, AppSettings(), std::nullopt, [&] { ++gone; });
     ASSERT_NE(handle, nullptr);

@@ -109,6 +109,8 @@ struct Fixture {
     FakeCameras cameras;
     int enabledChanges = 0;
     int windowChanges = 0;
+    int enabledHeard = 0;
+    int windowsHeard = 0;
     int beeps = 0;
     std::unique_ptr<Controller> controller;
     // A 1440 by 900 region: the automatic side is 160.
@@ -119,8 +121,11 @@ struct Fixture {
         Platform::UserDefaults::setStandardForTesting(&defaults);
         Controller::setBeep([this] { ++beeps; });
         controller = std::make_unique<Controller>(services(), RecordingCameraPreferences(defaults));
-        controller->onEnabledChange = [this] { ++enabledChanges; };
-        controller->onOverlayWindowsChanged = [this] { ++windowChanges; };
+        controller->setOnEnabledChange([this] { ++enabledChanges; });
+        controller->setOnOverlayWindowsChanged([this] { ++windowChanges; });
+        // A listener beside the owner hears the same.
+        QObject::connect(controller.get(), &Controller::enabledChanged, [this] { ++enabledHeard; });
+        QObject::connect(controller.get(), &Controller::overlayWindowsChanged, [this] { ++windowsHeard; });
     }
     ~Fixture()
     {
@@ -291,6 +296,8 @@ TEST(RecordingCameraController, CommandsStoreWhatOutlivesTheBubble)
     EXPECT_FALSE(f.controller->isShowing());
     EXPECT_FALSE(f.stored().recordingCameraEnabled);
     EXPECT_EQ(f.enabledChanges, 2);
+    EXPECT_EQ(f.enabledHeard, f.enabledChanges);
+    EXPECT_EQ(f.windowsHeard, f.windowChanges);
 }
 
 TEST(RecordingCameraController, PausingDimsTheBubbleAndSurvivesARebuild)

@@ -97,6 +97,28 @@ TEST_F(RegionTranslationControllerTest, NewRegionCardsReplaceTransientOnesAndKep
     EXPECT_FALSE(controller.isWatchingClicks());
 }
 
+TEST_F(RegionTranslationControllerTest, EveryListenerHearsEachCardShownAndClosedWithWhetherItWasKept)
+{
+    fake.engines = {Fake::engine("apple")};
+    QList<std::pair<QString, bool>> first, second;
+    for (QList<std::pair<QString, bool>>* heard : {&first, &second}) {
+        QObject::connect(&controller, &RegionTranslationController::cardShown, [heard](TranslationResultPanel* panel) {
+            heard->append({panel->objectName(), false});
+        });
+        QObject::connect(&controller, &RegionTranslationController::cardClosed,
+                         [heard](TranslationResultPanel*, bool kept) {
+                             heard->append({QStringLiteral("closed"), kept});
+                         });
+    }
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    ASSERT_EQ(first.size(), 1);
+    controller.panels().first()->model().setKeptOnScreen(true);
+    controller.dismissAll();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first.last(), std::make_pair(QStringLiteral("closed"), true));
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(RegionTranslationControllerTest, APressOnTheCardReadLateDoesNotCloseIt)
 {
     fake.engines = {Fake::engine("apple")};

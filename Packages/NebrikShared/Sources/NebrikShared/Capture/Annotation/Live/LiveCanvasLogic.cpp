@@ -72,8 +72,8 @@ public:
     }
     void documentChanged() override
     {
-        if (m_canvas.onDocumentChange)
-            m_canvas.onDocumentChange();
+        if (m_canvas.m_onDocumentChange)
+            m_canvas.m_onDocumentChange();
     }
 
 private:
@@ -87,8 +87,8 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock, PixelB
     , m_history(clock)
     , m_textField(
           [this] {
-              if (onTextEditingChange)
-                  onTextEditingChange();
+              if (m_onTextEditingChange)
+                  m_onTextEditingChange();
           },
           [this] { m_access->redraw(); })
     , m_sizes(clock, fontSize, [this] { m_access->redraw(); })

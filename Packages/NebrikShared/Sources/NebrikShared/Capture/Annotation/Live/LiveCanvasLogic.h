@@ -62,8 +62,9 @@ public:
     bool selectionRequiresCommand = false;
     // The size of new text and badges.
     double fontSize = 18;
-    // After a committed change of the elements (every finished gesture too).
-    std::function<void()> onDocumentChange;
+    // After a committed change of the elements (every finished gesture too);
+    // its one host sets it.
+    void setOnDocumentChange(std::function<void()> changed) { m_onDocumentChange = std::move(changed); }
     std::function<void()> onRedraw;
 
     Platform::Scheduler& clock() const { return m_clock; }
@@ -118,8 +119,8 @@ public:
     using TextEditing = LiveTextField::Editing;
     const std::optional<TextEditing>& textEditing() const { return m_textField.editing(); }
     bool isEditingText() const { return m_textField.isOpen(); }
-    // The field opened or closed.
-    std::function<void()> onTextEditingChange;
+    // The field opened or closed; its one owner (the canvas view) sets it.
+    void setOnTextEditingChange(std::function<void()> changed) { m_onTextEditingChange = std::move(changed); }
     // What the field holds now.
     std::function<QString()> typedText;
     // Return, a press on the canvas, a right click: keeps the typed text.
@@ -166,6 +167,8 @@ public:
     std::optional<QImage> renderInk(double scale);
 
 private:
+    std::function<void()> m_onDocumentChange;
+    std::function<void()> m_onTextEditingChange;
     // What the parts ask of the canvas, answered from its state; kept apart so
     // that the parts' requests stay off the public face.
     class DocumentAccess;

@@ -53,7 +53,7 @@ void RecordingAnnotationController::prepare(const QRectF& region)
     logic.setColor(m_toolbarModel.color());
     canvas->setContextMenuHost(this);
     const std::weak_ptr<bool> alive = m_alive;
-    canvas->onTextEditingChange = [this, alive] {
+    canvas->setOnTextEditingChange([this, alive] {
         if (alive.expired() || !m_canvas || !m_overlay)
             return;
         applyInteractivity();
@@ -65,7 +65,7 @@ void RecordingAnnotationController::prepare(const QRectF& region)
         } else {
             m_overlay->resignKeyWithoutHiding();
         }
-    };
+    });
     // A click into the drawing while it draws gives the layer the keyboard.
     panel->becomeKeyOnPress(*canvas, [this, alive] { return !alive.expired() && m_overlay && isDrawing(); });
     m_overlay = panel;
@@ -263,7 +263,7 @@ void RecordingAnnotationController::close()
     m_saveToolTimer = {};
     if (m_canvas) {
         m_canvas->logic().cancelTextEditing();
-        m_canvas->onTextEditingChange = nullptr;
+        m_canvas->setOnTextEditingChange(nullptr);
         m_canvas->setContextMenuHost(nullptr);
     }
     if (m_toolbar)

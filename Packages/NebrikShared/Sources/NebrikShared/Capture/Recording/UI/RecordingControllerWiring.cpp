@@ -106,10 +106,10 @@ public:
         m_camera = RecordingCameraController::takeArmedPreview();
         if (!m_camera)
             m_camera = std::make_unique<RecordingCameraController>(m_services, RecordingCameraPreferences::standard());
-        m_camera->onEnabledChange = [this] {
+        m_camera->setOnEnabledChange([this] {
             if (onEnabledChange && m_camera)
                 onEnabledChange(m_camera->isShowing());
-        };
+        });
         if (!m_camera->isShowing())
             m_camera->prepare(over, options);
         else

@@ -131,7 +131,7 @@ TEST_F(LiveCommandTest, UndoPromotesASurvivingCoSelection)
     // Nothing to undo: nothing happens, no callback.
     LiveCanvasLogic fresh(QSizeF(800, 600), clock, NebrikAnnotation::PixelBufferPool::shared());
     int calls = 0;
-    fresh.onDocumentChange = [&] { ++calls; };
+    fresh.setOnDocumentChange([&] { ++calls; });
     fresh.undo();
     fresh.redo();
     EXPECT_EQ(calls, 0);

@@ -19,7 +19,7 @@ protected:
         canvas.drawingEnabled = true;
         // As both hosts set it.
         canvas.selectionRequiresCommand = true;
-        canvas.onDocumentChange = [this] { ++documentChanges; };
+        canvas.setOnDocumentChange([this] { ++documentChanges; });
         canvas.onRedraw = [this] { ++redraws; };
     }
 

@@ -13,7 +13,7 @@ protected:
     LiveTextTest()
     {
         canvas.typedText = [this] { return typed; };
-        canvas.onTextEditingChange = [this] { ++fieldChanges; };
+        canvas.setOnTextEditingChange([this] { ++fieldChanges; });
     }
     // A new text typed at the point and committed with Return.
     QUuid type(QPointF at, const QString& text)

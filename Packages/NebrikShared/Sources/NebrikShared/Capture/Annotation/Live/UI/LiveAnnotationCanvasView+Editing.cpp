@@ -54,13 +54,13 @@ void LiveAnnotationCanvasView::wireField()
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
     };
     m_logic.typedText = [self] { return self ? self->m_field->displayText() : QString(); };
-    m_logic.onTextEditingChange = [self] {
+    m_logic.setOnTextEditingChange([self] {
         if (!self)
             return;
         self->syncField();
-        if (self->onTextEditingChange)
-            self->onTextEditingChange();
-    };
+        if (self->m_onTextEditingChange)
+            self->m_onTextEditingChange();
+    });
     m_logic.commands().onHostAction = [self](const LiveContextMenuAction& action) {
         if (self && self->m_menuHost)
             self->m_menuHost->perform(action, *self);

@@ -58,7 +58,7 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView()
         timer.stop();
     m_logic.onRedraw = nullptr;
     m_logic.timers().onChange = nullptr;
-    m_logic.onTextEditingChange = nullptr;
+    m_logic.setOnTextEditingChange(nullptr);
     m_logic.commands().onHostAction = nullptr;
     m_logic.typedText = nullptr;
 }

@@ -46,8 +46,9 @@ public:
 
     // The host of the right-click menu; it clears it before it goes.
     void setContextMenuHost(LiveContextMenuHost* host) { m_menuHost = host; }
-    // A field opened or closed: the host gives the panel the keyboard or takes it back.
-    std::function<void()> onTextEditingChange;
+    // A field opened or closed: the host gives the panel the keyboard or
+    // takes it back. Its one host sets it.
+    void setOnTextEditingChange(std::function<void()> changed) { m_onTextEditingChange = std::move(changed); }
     // Ctrl+V: the copied elements while nothing newer reached the clipboard,
     // else a picture the clipboard offers; false when nothing was pasted.
     bool pasteClipboard();
@@ -73,6 +74,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    std::function<void()> m_onTextEditingChange;
     void applyCursor(const AnnotationCanvasCursor& cursor);
     void runTimer(LiveCanvasTimer timer, bool running);
     void wireField();
