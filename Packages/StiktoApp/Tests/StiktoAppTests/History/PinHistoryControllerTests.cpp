@@ -309,12 +309,10 @@ TEST_F(PinHistoryControllerTest, SavingNowWritesTheWaitingSaveOnceAndAnEditWrite
     };
     const QList<Case> cases{
         {"saving now, as at quit", [](PinHistoryController& controller) { controller.saveNow(); }},
-        {"a favourite", [](PinHistoryController& controller) {
-             controller.setFavorite(controller.history().entries.at(0).id, true);
-         }},
-        {"removing another entry", [](PinHistoryController& controller) {
-             controller.remove(controller.history().entries.at(0).id);
-         }},
+        {"a favourite",
+         [](PinHistoryController& controller) { controller.setFavorite(controller.history().entries.at(0).id, true); }},
+        {"removing an entry",
+         [](PinHistoryController& controller) { controller.remove(controller.history().entries.at(0).id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
