@@ -221,6 +221,8 @@ void BoardServices::startAutosave()
 void BoardServices::terminate()
 {
     m_board.saveNow();
+    if (m_history)
+        m_history->saveNow();
 }
 
 void BoardServices::saved()

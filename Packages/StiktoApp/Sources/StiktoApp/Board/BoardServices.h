@@ -82,7 +82,7 @@ public:
     // loop; starts autosave once the restore has finished. False when another
     // copy holds the data folder (nothing was read then).
     bool launch();
-    // The last save, when the program ends.
+    // The last saves of the board and the history, when the program ends.
     void terminate();
 
     bool isLockedOut() const;

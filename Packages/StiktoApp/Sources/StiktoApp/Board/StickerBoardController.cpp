@@ -35,14 +35,12 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
 }  // namespace
 
 StickerBoardController::StickerBoardController(Collaborators collaborators)
-    : m_c(std::move(collaborators)), m_self(std::make_shared<StickerBoardController*>(this))
+    : m_c(std::move(collaborators))
+    , m_save(m_c.scheduler, saveDelay, longestSaveWait, [this] { saveNow(); })
+    , m_self(std::make_shared<StickerBoardController*>(this))
 {}
 
-StickerBoardController::~StickerBoardController()
-{
-    if (m_pendingSave)
-        m_pendingSave->cancel();
-}
+StickerBoardController::~StickerBoardController() = default;
 
 void StickerBoardController::setGroups(StickerGroupController* groups)
 {
@@ -251,17 +249,7 @@ void StickerBoardController::scheduleSave()
 {
     if (m_isRestoring)
         return;
-    if (m_pendingSave)
-        m_pendingSave->cancel();
-    const double now = m_c.scheduler.uptime();
-    if (!m_firstUnsavedChange)
-        m_firstUnsavedChange = now;
-    const double delay = std::clamp(longestSaveWait - (now - *m_firstUnsavedChange), 0.0, saveDelay);
-    std::weak_ptr<StickerBoardController*> weak = m_self;
-    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(delay, [weak] {
-        if (const auto self = weak.lock())
-            (*self)->saveNow();
-    }));
+    m_save.request();
 }
 
 std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
@@ -300,11 +288,7 @@ void StickerBoardController::saveNow()
 {
     if (m_isRestoring)
         return;
-    if (m_pendingSave) {
-        m_pendingSave->cancel();
-        m_pendingSave.reset();
-    }
-    m_firstUnsavedChange.reset();
+    m_save.cancel();
     // The copy that owns the data folder saves; this one said so once already.
     // A lock that could not be written is tried again here: the poll keeps
     // asking until the disk has room.

@@ -36,6 +36,7 @@
 // scheduled there do nothing once the controller is gone.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
+#include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/StickerGroups.h"
@@ -59,7 +60,6 @@ class PinnedImageManager;
 }
 namespace Platform {
 class Scheduler;
-class ScheduledAction;
 class ScreenList;
 }  // namespace Platform
 
@@ -209,9 +209,7 @@ private:
     std::optional<StickerBoardDocument> m_lastSaved;
     // Sticker entries of the board that this build cannot read, written back as read.
     QList<QJsonValue> m_unreadable;
-    std::unique_ptr<Platform::ScheduledAction> m_pendingSave;
-    // Scheduler uptime of the first change the pending save is for.
-    std::optional<double> m_firstUnsavedChange;
+    Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
     bool m_pinningCard = false;

@@ -20,7 +20,9 @@ const QString historyPart = QStringLiteral("history");
 }  // namespace
 
 PinHistoryController::PinHistoryController(Collaborators collaborators)
-    : m_c(std::move(collaborators)), m_self(std::make_shared<PinHistoryController*>(this))
+    : m_c(std::move(collaborators))
+    , m_save(m_c.scheduler, saveDelay, longestSaveWait, [this] { write(); })
+    , m_self(std::make_shared<PinHistoryController*>(this))
 {
     m_history = m_c.store.load();
     m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
@@ -83,7 +85,7 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     if (!entry)
         return;
     m_entryByStickerID.append({snapshot.id, *entry});
-    save();
+    changed();
 }
 
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
@@ -100,12 +102,13 @@ void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapsho
         return;
     made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
     m_history.recordClose(entry, *made, m_c.scheduler.now());
-    save();
+    changed();
 }
 
-void PinHistoryController::save()
+void PinHistoryController::write()
 {
-    ++m_generation;
+    // The whole history is written: nothing waits any longer.
+    m_save.cancel();
     try {
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.
@@ -115,11 +118,31 @@ void PinHistoryController::save()
         m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +
                                     QString::fromUtf8(error.what()));
     }
-    m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
     if (onSaved)
         onSaved();
+}
+
+void PinHistoryController::save()
+{
+    ++m_generation;
+    m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
+    write();
     if (onChange)
         onChange();
+}
+
+void PinHistoryController::changed()
+{
+    ++m_generation;
+    m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
+    m_save.request();
+    if (onChange)
+        onChange();
+}
+
+void PinHistoryController::saveNow()
+{
+    m_save.flush();
 }
 
 std::optional<QUuid> PinHistoryController::stickerID(const QUuid& entry) const

@@ -1,10 +1,16 @@
 #pragma once
 // Connects the sticker manager with the pin history: every new sticker is
 // recorded (or, while the board restores, linked to the entry it already has),
-// every closing sticker's last state and close date are kept, history.json is
-// written after each change, the history is pruned by the retention preference
-// at start and every six hours, and entries are pinned again, at their place
-// when that is still on a screen.
+// every closing sticker's last state and close date are kept, the history is
+// pruned by the retention preference at start and every six hours, and entries
+// are pinned again, at their place when that is still on a screen.
+//
+// history.json is rewritten whole and flushed to the disk, so pins and closes
+// are saved together: one save for a burst (a restore, an open of many files),
+// 0.4 s after the last of them and at most 1 s after the first, as the board
+// itself saves; a crash loses no more of the history than of the board. The
+// person's own edits (remove, clear, favourite, prune) are saved at once, with
+// anything waiting. Whoever ends the program calls saveNow().
 //
 // The application's other reactions to a new sticker that must follow the
 // history's own (the groups') reach it through onPinned.
@@ -12,6 +18,7 @@
 // A failed write is logged and otherwise ignored: the history in memory stays
 // current and the next save writes it. Main thread only; the scheduled prune
 // and the manager's hooks do nothing once the controller is gone.
+#include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/History/PinHistory.h"
 #include "StiktoApp/History/PinHistoryStore.h"
@@ -29,7 +36,6 @@ namespace NebrikShared {
 class PinnedImageManager;
 }
 namespace Platform {
-class Scheduler;
 class ScreenList;
 }  // namespace Platform
 
@@ -43,6 +49,8 @@ class PinHistoryController {
 public:
     static constexpr double pruneInterval = 21600;
     static constexpr int reopenAllLimit = 20;
+    static constexpr double saveDelay = 0.4;
+    static constexpr double longestSaveWait = 1;
 
     struct Collaborators {
         PinHistoryStore store;
@@ -86,11 +94,14 @@ public:
     void remove(const QUuid& entry);
     void setFavorite(const QUuid& entry, bool favorite);
     std::optional<QUuid> stickerID(const QUuid& entry) const;
+    // Writes a waiting save of pins and closes now; nothing when none waits.
+    void saveNow();
+    bool hasUnsavedChanges() const { return m_save.isPending(); }
     QSet<QUuid> liveEntryIDs() const;
 
-    // After every save, last.
+    // After every change of the history, at once, even when its save waits.
     std::function<void()> onChange;
-    // After every save, before onChange.
+    // After every save.
     std::function<void()> onSaved;
     // Every new sticker, before anything is recorded, with whether the board restores.
     std::function<void(const QUuid& sticker, bool isRestoring)> onPinned;
@@ -104,6 +115,9 @@ private:
     void stickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
     void save();
+    void write();
+    // A pin or close: the paths and listeners hear of it now, the file soon.
+    void changed();
     void schedulePrune();
     void dropLinksToMissingEntries();
 
@@ -112,6 +126,7 @@ private:
     // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
     QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
     quint64 m_generation = 0;
+    Platform::CoalescedAction m_save;
     std::shared_ptr<PinHistoryController*> m_self;
     // The context of the connections to the manager: they end with the controller.
     QObject m_listening;

@@ -9,6 +9,7 @@
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/BoardServices.h"
+#include "StiktoApp/History/PinHistory.h"
 #include "TestSupport/PngBytes.h"
 
 #include <QCoreApplication>
@@ -211,8 +212,9 @@ TEST_F(BoardServicesTest, WithoutARestoreTheHistoryCollectsNothingUntilTheBoardI
     desk.scheduler.advance(0);
     EXPECT_EQ(desk.manager.stickerCount(), 0);
 
-    // The history is written at once; the board only after the debounce.
+    // The history written first, the board not yet.
     desk.manager.pin(PinnedTextPayload{QStringLiteral("new"), QString(), false});
+    services->history().saveNow();
     ASSERT_TRUE(QFile::exists(desk.folder.path(QStringLiteral("history.json"))));
     EXPECT_EQ(assets(), QStringList{QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png")})
         << "board.json still names it";
@@ -327,6 +329,23 @@ TEST_F(BoardServicesTest, AStickerPinnedWhileTheBoardIsRestoredIsSavedWithinTheD
     ASSERT_EQ(saved.size(), 21) << "saved by the debounce, not only by the next poll";
     EXPECT_TRUE(std::any_of(saved.begin(), saved.end(),
                             [](const StickerBoardRecord& record) { return record.text == u"pinned meanwhile"; }));
+}
+
+TEST_F(BoardServicesTest, StickersPinnedJustBeforeTheProgramEndsAreInTheBoardAndTheHistory)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    for (int i = 0; i < 30; ++i)
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("late %1").arg(i), QString(), false});
+    ASSERT_TRUE(services->history().hasUnsavedChanges());
+
+    services->terminate();
+    EXPECT_EQ(desk.board().stickers.size(), 30);
+    QFile file(desk.folder.path(QStringLiteral("history.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(PinHistory::decode(file.readAll()), services->history().history());
+    EXPECT_EQ(services->history().history().entries.size(), 30);
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)

@@ -7,6 +7,9 @@
 #include "StiktoApp/History/PinHistoryKey.h"
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -60,10 +63,12 @@ TEST_F(PinHistoryControllerTest, APinIsRecordedUnderItsKeyAndItsCloseKeepsTheLas
     EXPECT_TRUE(only().key.startsWith(QStringLiteral("text:")));
     EXPECT_EQ(only().firstPinnedAt, desk.scheduler.now());
     EXPECT_EQ(history->liveEntryIDs(), QSet<QUuid>{only().id});
+    EXPECT_EQ((std::pair{saves, changes}), (std::pair{0, 1})) << "the listeners hear at once, the file waits";
+    desk.scheduler.advance(PinHistoryController::saveDelay);
     EXPECT_EQ(written(), history->history());
     EXPECT_EQ((std::pair{saves, changes}), (std::pair{1, 1}));
 
-    desk.scheduler.advance(60);
+    desk.scheduler.advance(60 - PinHistoryController::saveDelay);
     desk.move(id, QPointF(222, 111));
     desk.manager.closeSticker(id);
     ASSERT_TRUE(only().closedAt.has_value());
@@ -71,6 +76,7 @@ TEST_F(PinHistoryControllerTest, APinIsRecordedUnderItsKeyAndItsCloseKeepsTheLas
     EXPECT_EQ(QPointF(only().record.frame.x, only().record.frame.y), QPointF(222, 111));
     EXPECT_EQ(only().record.group, group);
     EXPECT_TRUE(history->liveEntryIDs().isEmpty());
+    desk.scheduler.advance(PinHistoryController::longestSaveWait);
     EXPECT_EQ(written(), history->history());
 }
 
@@ -105,6 +111,7 @@ TEST_F(PinHistoryControllerTest, ARestoredStickerIsLinkedToItsEntryWithoutANewPi
     ASSERT_EQ(history->history().entries.size(), 2);
     EXPECT_EQ(only(), closed) << "linked, not touched";
     EXPECT_EQ(history->history().entries[1].firstPinnedAt, desk.scheduler.now()) << "without an entry: a new pin";
+    desk.scheduler.advance(PinHistoryController::saveDelay);
     EXPECT_EQ(saves, before + 1);
     EXPECT_EQ(history->liveEntryIDs().size(), 2);
 
@@ -241,12 +248,90 @@ TEST_F(PinHistoryControllerTest, AFailedWriteIsLoggedEachTimeAndTheHistoryGoesOn
     ASSERT_TRUE(QDir().mkpath(historyPath()));
     desk.folder.lines->clear();
     pinText(QStringLiteral("one"));
+    desk.scheduler.advance(PinHistoryController::saveDelay);
     pinText(QStringLiteral("two"));
+    desk.scheduler.advance(PinHistoryController::saveDelay);
     EXPECT_EQ(desk.folder.lines->size(), 2);
     EXPECT_TRUE(desk.folder.lines->first().startsWith(QStringLiteral("stikto: saving the pin history failed: ")))
         << qPrintable(desk.folder.lines->first());
     EXPECT_EQ(history->history().entries.size(), 2);
     EXPECT_EQ((std::pair{saves, changes}), (std::pair{2, 2}));
+}
+
+TEST_F(PinHistoryControllerTest, ABurstOfPinsAndClosesIsWrittenOnceSoonAfterAndALaterChangeAgain)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 200; ++i)
+        ids.append(pinText(QStringLiteral("burst %1").arg(i)));
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(QFile::exists(historyPath()));
+    EXPECT_TRUE(history->hasUnsavedChanges());
+
+    desk.scheduler.advance(PinHistoryController::saveDelay);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(written(), history->history());
+    EXPECT_EQ(written().entries.size(), 200);
+    EXPECT_FALSE(history->hasUnsavedChanges());
+
+    // Whole seconds from here: the file keeps dates to the second.
+    desk.scheduler.advance(60 - PinHistoryController::saveDelay);
+    desk.manager.closeAll();
+    EXPECT_EQ(saves, 1);
+    desk.scheduler.advance(PinHistoryController::longestSaveWait);
+    EXPECT_EQ(saves, 2);
+    const PinHistory closed = written();
+    EXPECT_EQ(closed, history->history());
+    EXPECT_TRUE(std::all_of(closed.entries.cbegin(), closed.entries.cend(),
+                            [](const PinHistoryEntry& entry) { return entry.closedAt.has_value(); }));
+
+    desk.scheduler.advance(60);
+    EXPECT_EQ(saves, 2) << "nothing changed, nothing written";
+}
+
+TEST_F(PinHistoryControllerTest, AStreamOfPinsIsWrittenNoLaterThanTheLongestWaitAfterItsFirst)
+{
+    // One pin every 0.3 s: each comes before the last one's delay is over.
+    for (int i = 0; i < 4; ++i) {
+        pinText(QStringLiteral("stream %1").arg(i));
+        desk.scheduler.advance(0.3);
+    }
+    EXPECT_EQ(saves, 1) << "at 1 s after the first pin";
+    EXPECT_EQ(written().entries.size(), 4);
+    desk.scheduler.advance(PinHistoryController::saveDelay);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(PinHistoryControllerTest, SavingNowWritesTheWaitingSaveOnceAndAnEditWritesItToo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PinHistoryController&)> act;
+    };
+    const QList<Case> cases{
+        {"saving now, as at quit", [](PinHistoryController& controller) { controller.saveNow(); }},
+        {"a favourite",
+         [](PinHistoryController& controller) { controller.setFavorite(controller.history().entries.at(0).id, true); }},
+        {"removing an entry",
+         [](PinHistoryController& controller) { controller.remove(controller.history().entries.at(0).id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.manager.closeAll();
+        history->clear(false);
+        pinText(QStringLiteral("first"));
+        pinText(QStringLiteral("second"));
+        pinText(QStringLiteral("third"));
+        ASSERT_TRUE(history->hasUnsavedChanges());
+        const int before = saves;
+
+        c.act(*history);
+        EXPECT_EQ(saves, before + 1);
+        EXPECT_EQ(written(), history->history());
+        EXPECT_FALSE(history->hasUnsavedChanges());
+        history->saveNow();
+        desk.scheduler.advance(PinHistoryController::longestSaveWait);
+        EXPECT_EQ(saves, before + 1) << "no second write of the same burst";
+    }
 }
 
 }  // namespace
