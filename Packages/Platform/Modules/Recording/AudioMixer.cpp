@@ -356,6 +356,7 @@ public:
 private:
     const AVStream* m_source;
     AVStream* m_out;
+    int64_t m_lastDts = AV_NOPTS_VALUE;
 };
 
 class AudioInput final : public TrackInput<MixedFrame> {
@@ -428,6 +429,7 @@ bool VideoInput::append(OwnedPacket sample)
         return false;
     AVPacket* packet = sample.packet.get();
     av_packet_rescale_ts(packet, m_source->time_base, m_out->time_base);
+    keepDecodingTimesRising(packet, m_lastDts);
     packet->stream_index = m_out->index;
     packet->pos = -1;
     const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;

@@ -6,9 +6,11 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace RecordingSupport;
 namespace R = Platform::Recording;
@@ -84,6 +86,8 @@ bool remux(const QString& source, const QString& destination, const char* format
             return false;
         }
         Packet packet;
+        std::vector<int64_t> lastDts(map.size(), AV_NOPTS_VALUE);
+        int64_t movedPackets = 0;
         // A recording cut short ends in a broken fragment: what reads is kept.
         while (av_read_frame(input.context, packet.packet) >= 0) {
             const int index = packet.packet->stream_index;
@@ -95,6 +99,8 @@ bool remux(const QString& source, const QString& destination, const char* format
             }
             AVStream* out = output.context->streams[map[size_t(index)]];
             av_packet_rescale_ts(packet.packet, input.context->streams[index]->time_base, out->time_base);
+            if (keepDecodingTimesRising(packet.packet, lastDts[size_t(index)]))
+                ++movedPackets;
             packet.packet->stream_index = out->index;
             packet.packet->pos = -1;
             code = av_interleaved_write_frame(output.context, packet.packet);
@@ -103,6 +109,9 @@ bool remux(const QString& source, const QString& destination, const char* format
                 return false;
             }
         }
+        if (movedPackets > 0)
+            std::fprintf(stderr, "[Nebrik] %lld packets of %s came at or before their predecessor; moved after it\n",
+                         static_cast<long long>(movedPackets), source.toUtf8().constData());
         code = av_write_trailer(output.context);
         if (code < 0) {
             *error = errorText(code);

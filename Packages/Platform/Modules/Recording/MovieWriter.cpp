@@ -216,6 +216,46 @@ bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, AVFrame* fra
     return false;
 }
 
+bool MovieWriter::encodeVideo(AVFrame* frame)
+{
+    AVCodecContext* encoder = m_video.context;
+    int code = avcodec_send_frame(encoder, frame);
+    if (code < 0 && code != AVERROR_EOF) {
+        fail(errorText(code));
+        return false;
+    }
+    Packet packet;
+    for (;;) {
+        code = avcodec_receive_packet(encoder, packet.packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return true;
+        if (code < 0) {
+            fail(errorText(code));
+            return false;
+        }
+        if (m_holdsVideo && !writeHeldVideo(packet.packet->dts))
+            return false;
+        av_packet_move_ref(m_heldVideo.packet, packet.packet);
+        m_holdsVideo = true;
+    }
+}
+
+bool MovieWriter::writeHeldVideo(int64_t nextDts)
+{
+    AVPacket* held = m_heldVideo.packet;
+    m_holdsVideo = false;
+    held->duration = std::max<int64_t>(1, nextDts - held->dts);
+    held->stream_index = m_videoStream->index;
+    av_packet_rescale_ts(held, m_video.context->time_base, m_videoStream->time_base);
+    const int code = av_interleaved_write_frame(m_output.context, held);
+    av_packet_unref(held);
+    if (code < 0 || m_output.context->pb->error < 0) {
+        fail(errorText(code < 0 ? code : m_output.context->pb->error));
+        return false;
+    }
+    return true;
+}
+
 void MovieWriter::setFastEncoding(bool fast)
 {
     std::lock_guard lock(m_mutex);
@@ -238,7 +278,7 @@ void MovieWriter::switchEncoder()
     }
     // The frames the old encoder holds are written first; the new one starts
     // with a key frame.
-    if (!encode(m_video.context, m_videoStream, nullptr))
+    if (!encodeVideo(nullptr))
         return;
     std::swap(m_video.context, next.context);
     m_fast = m_wantsFast;
@@ -280,7 +320,7 @@ bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
         if (m_wantsFast != m_fast && !m_switchRefused)
             switchEncoder();
         m_frame.frame->pts = pts;
-        written = encode(m_video.context, m_videoStream, m_frame.frame);
+        written = encodeVideo(m_frame.frame);
         m_encodeMicroseconds += av_gettime_relative() - converted;
     }
     if (written) {
@@ -330,7 +370,7 @@ int64_t MovieWriter::holdUntil(int64_t endSlot)
         // m_frame still holds the last picture converted; it is shown once
         // more as the movie's last frame, which lasts one slot.
         m_frame.frame->pts = end - 1;
-        if (encode(m_video.context, m_videoStream, m_frame.frame))
+        if (encodeVideo(m_frame.frame))
             m_lastPts = end - 1;
     }
     return std::max(end, m_lastPts + 1);
@@ -425,6 +465,7 @@ MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error, std::op
     std::optional<int64_t> endSample;
     if (endSlot && m_error.isEmpty()) {
         const int64_t end = holdUntil(*endSlot);
+        m_finalEnd = end;
         counts->duration = double(end) / m_fps;
         endSample = end * R::kSampleRate / m_fps;
     }
@@ -441,7 +482,9 @@ MovieWriter::Outcome MovieWriter::finish(Counts* counts, QString* error, std::op
                 track->pending.resize(track->pending.size() + size_t(*endSample - placed) * 2, 0.0f);
             encodeAudio(*track, true);
         }
-        encode(m_video.context, m_videoStream, nullptr);
+        // The last picture lasts one slot, or until the recording's end.
+        if (encodeVideo(nullptr) && m_holdsVideo)
+            writeHeldVideo(std::max(m_heldVideo.packet->dts + 1, endSlot ? m_finalEnd : 0));
     }
     if (m_error.isEmpty()) {
         const int code = av_write_trailer(m_output.context);

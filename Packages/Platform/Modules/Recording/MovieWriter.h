@@ -75,6 +75,13 @@ private:
     int64_t holdUntil(int64_t endSlot);
     void encodeAudio(AudioTrack& track, bool flush);
     bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame);
+    // Encodes a picture (nullptr: drains the encoder). Each packet is written
+    // once the next one is out, with its true duration: the muxer ends a
+    // fragment at the sound's pace too, and a packet without a duration ends
+    // the fragment at its own start, where the next fragment then begins.
+    bool encodeVideo(AVFrame* frame);
+    // Writes the held packet lasting until `nextDts` (encoder ticks).
+    bool writeHeldVideo(int64_t nextDts);
     void fail(const QString& text);
     void closeFile();
     static int writeCallback(void* opaque, uint8_t* buffer, int size);
@@ -94,6 +101,11 @@ private:
     // A copy of frames whose width lets libswscale read past the caller's last row.
     PaddedPicture::Buffer m_padded;
     RecordingSupport::Frame m_frame;
+    // The newest video packet, in encoder ticks, until the next one is out.
+    RecordingSupport::Packet m_heldVideo;
+    bool m_holdsVideo = false;
+    // The movie's end in encoder ticks, once finish knows it.
+    int64_t m_finalEnd = 0;
     std::vector<std::unique_ptr<AudioTrack>> m_audio;
     // Index into m_audio of the system sound (0) and the microphone (1), or -1.
     int m_trackOf[2] = {-1, -1};

@@ -69,4 +69,18 @@ bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFor
     }
 }
 
+bool keepDecodingTimesRising(AVPacket* packet, int64_t& last)
+{
+    bool moved = false;
+    if (packet->dts != AV_NOPTS_VALUE && last != AV_NOPTS_VALUE && packet->dts <= last) {
+        packet->dts = last + 1;
+        if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+            packet->pts = packet->dts;
+        moved = true;
+    }
+    if (packet->dts != AV_NOPTS_VALUE)
+        last = packet->dts;
+    return moved;
+}
+
 }  // namespace RecordingSupport

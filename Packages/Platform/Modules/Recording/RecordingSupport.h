@@ -82,6 +82,14 @@ int createLocked(const QString& path, QString* error);
 // when encoding or writing fails.
 bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFormatContext* output, QString* error);
 
+// Moves a copied packet's decoding time past `last` (the previous one of its
+// stream, or AV_NOPTS_VALUE before the first) when it is not after it, by the
+// least step, its presentation time with it when that would fall before it:
+// the muxer refuses a stream whose decoding times do not rise, and one tick
+// of the stream's time base is nothing anybody sees. Answers whether it moved;
+// `last` becomes the packet's decoding time.
+bool keepDecodingTimesRising(AVPacket* packet, int64_t& last);
+
 // Places `frames` interleaved stereo samples that start at sample `at` after
 // what `pending` holds from `pendingStart` on: what it holds already is not
 // written again, and a gap before `at` is filled with silence.

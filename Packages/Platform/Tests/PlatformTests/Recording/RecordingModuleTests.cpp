@@ -446,3 +446,142 @@ TEST(RecordingMix, NothingToMixLeavesTheFileAsItIs)
 }
 
 }  // namespace
+
+namespace {
+
+// The decoding times (seconds) of a movie's video packets, in file order, as
+// ffprobe reads them.
+std::vector<double> videoPacketTimes(const QString& path)
+{
+    const auto result = TestSupport::run("ffprobe",
+                                         {"-v", "error", "-select_streams", "v", "-show_entries", "packet=dts_time",
+                                          "-of", "csv=p=0", path},
+                                         60000);
+    std::vector<double> times;
+    for (const QString& line : QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts))
+        times.push_back(line.trimmed().toDouble());
+    return times;
+}
+
+}  // namespace
+
+// Slots as a loaded machine hands them over: one slot twice (two grabs in one
+// slot), one going back, late wakes that skip slots, a still stretch and a
+// pause. Only frames after the last written one are written; the movie and its
+// MP4 copy have rising decoding times, one a frame, at the frames' slots.
+TEST(RecordingWriter, FramesNotAfterTheLastWrittenAreDroppedAndTimesKeepRising)
+{
+    struct Step {
+        int64_t slot;
+        bool resumeBefore = false;
+    };
+    const std::vector<Step> steps = {{0},   {1},   {1},   {2},   {3},   {2},   {0},   {4},         {9},
+                                     {10},  {10},  {11},  {40},  {41},  {39},  {42},  {150, true}, {151},
+                                     {150}, {152}, {152}, {153}, {200}, {201}, {202}, {190},       {203}};
+    // What is written, as slots before the pause and after it (moved back to
+    // one frame after the last one before the pause).
+    const std::vector<int64_t> expected = {0, 1, 2, 3, 4, 9, 10, 11, 40, 41, 42, 43, 44, 45, 46, 93, 94, 95, 96};
+    QTemporaryDir folder;
+    R::WriterSettings settings = smallMovie(folder);
+    settings.systemAudio = true;
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    int written = 0;
+    for (const Step& step : steps) {
+        if (step.resumeBefore)
+            m.writerMarkResume(writer);
+        const auto image = frameImage(int(step.slot));
+        written += m.writerAppendVideo(writer, image.data(), 320 * 4, step.slot) ? 1 : 0;
+        const auto sound = tone(1600, 440, step.slot * 1600);
+        m.writerAppendAudio(writer, 0, sound.data(), 1600, step.slot * 1600);
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    EXPECT_EQ(written, int(expected.size()));
+    EXPECT_EQ(counts.appendedFrames, int64_t(expected.size()));
+    EXPECT_EQ(counts.droppedFrames, int64_t(steps.size() - expected.size()));
+    EXPECT_NEAR(counts.duration, double(expected.back()) / 30, 1e-9);
+
+    const QString mp4 = folder.path() + "/movie.mp4";
+    ASSERT_TRUE(m.remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
+    for (const QString& path : {settings.path, mp4}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::vector<double> times = videoPacketTimes(path);
+        ASSERT_EQ(times.size(), expected.size());
+        for (size_t i = 1; i < times.size(); ++i) {
+            EXPECT_GT(times[i], times[i - 1]) << "packet " << i;
+            // The first packet may sit earlier by the sound's priming; the
+            // rest keep their slots' spacing.
+            if (i > 1) {
+                EXPECT_NEAR(times[i] - times[1], double(expected[i] - expected[1]) / 30, 0.002) << "packet " << i;
+            }
+        }
+        EXPECT_TRUE(playsCleanly(path));
+    }
+}
+
+// Three seconds of moving picture, then a still screen for twelve while the
+// sound goes on: the sound runs far enough ahead of the frames the encoder
+// still holds for the muxer to end fragments at the sound's pace. Every frame
+// keeps its own time in the movie and in its MP4 copy.
+TEST(RecordingWriter, FramesKeepTheirTimesWhenTheSoundEndsAFragment)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings = smallMovie(folder);
+    settings.systemAudio = true;
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    std::vector<int64_t> slots;
+    for (int64_t slot = 0; slot < 540; ++slot) {
+        if (slot < 90 || slot == 450) {
+            const auto image = frameImage(int(slot));
+            ASSERT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, slot));
+            slots.push_back(slot);
+        }
+        const auto sound = tone(1600, 440, slot * 1600);
+        m.writerAppendAudio(writer, 0, sound.data(), 1600, slot * 1600);
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    const QString mp4 = folder.path() + "/movie.mp4";
+    ASSERT_TRUE(m.remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
+    for (const QString& path : {settings.path, mp4}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::vector<double> times = videoPacketTimes(path);
+        ASSERT_EQ(times.size(), slots.size());
+        for (size_t i = 2; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[1], double(slots[i] - slots[1]) / 30, 0.002) << "slot " << slots[i];
+    }
+}
+
+// A movie whose sixth frame repeats the fifth's time (as a fragment that began
+// at its predecessor's start reads back): the MP4 copy moves it past the
+// fifth instead of failing, and keeps every frame.
+TEST(RecordingRemux, APacketNotAfterItsPredecessorIsMovedPastIt)
+{
+    QTemporaryDir folder;
+    const QString source = folder.path() + "/repeated.mkv";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=66x50:rate=30:d=1", "-c:v", "libx264", "-bf", "0", "-bsf:v",
+                        "setts=ts=if(eq(N\\,5)\\,PREV_OUTPTS\\,TS)", source}));
+    std::vector<double> before = videoPacketTimes(source);
+    ASSERT_EQ(before.size(), 30u);
+    ASSERT_EQ(before[5], before[4]);
+    const QString mp4 = folder.path() + "/movie.mp4";
+    QString error;
+    ASSERT_TRUE(module().remuxToMP4(source, mp4, &error)) << qPrintable(error);
+    const std::vector<double> after = videoPacketTimes(mp4);
+    ASSERT_EQ(after.size(), 30u);
+    for (size_t i = 1; i < after.size(); ++i)
+        EXPECT_GT(after[i], after[i - 1]) << "packet " << i;
+    // Every frame decodes (ffmpeg's own output would round the moved time
+    // back onto its neighbour's, so the frames are counted, not played).
+    const auto decoded = TestSupport::run("ffprobe",
+                                          {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                           "stream=nb_read_frames", "-of", "csv=p=0", mp4},
+                                          60000);
+    EXPECT_EQ(decoded.out.trimmed(), "30") << qPrintable(decoded.err);
+}
