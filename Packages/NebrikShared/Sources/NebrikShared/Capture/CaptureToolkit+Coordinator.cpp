@@ -2,6 +2,9 @@
 // its bindings to the toolkit's controllers, the capture cards and the region
 // translation cards, with the desktop's toasts, beep, file manager and trash.
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureToolkit+Parts.h"
 #include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"

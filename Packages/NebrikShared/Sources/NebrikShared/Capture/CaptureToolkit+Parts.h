@@ -4,6 +4,9 @@
 // CaptureToolkit+Coordinator.cpp). Declared in the order the parts must go
 // in: a part goes before what it uses.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"

@@ -3,6 +3,9 @@
 // and the one that answers the parts' shared() accessors with the toolkit a
 // program made.
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/CaptureToolkit+Parts.h"
