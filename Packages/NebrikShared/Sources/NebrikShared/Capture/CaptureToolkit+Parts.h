@@ -13,6 +13,7 @@
 #include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
@@ -84,6 +85,7 @@ struct CaptureToolkit::Parts {
     // The scroll chrome's tooltip, made with the first chrome.
     std::unique_ptr<AnnotationTooltip> scrollTooltip;
     std::unique_ptr<ScrollCaptureController> scroll;
+    std::unique_ptr<RecordingController> recording;
     std::unique_ptr<AudioRecordingController> audio;
     std::unique_ptr<AudioRecordingHUD> audioHUD;
     std::unique_ptr<CaptureSaveSink> sink;
@@ -94,6 +96,7 @@ struct CaptureToolkit::Parts {
     std::unique_ptr<CaptureBindings::RegionSessions> regionSessions;
     std::unique_ptr<CaptureBindings::ScrollSessions> scrollSessions;
     std::unique_ptr<CaptureBindings::TranslationCards> translationCardPort;
+    std::unique_ptr<CaptureBindings::Recording> recordingPort;
     std::unique_ptr<CaptureBindings::AudioRecording> audioPort;
     std::unique_ptr<CaptureBindings::AudioHUD> audioHUDPort;
     std::unique_ptr<CaptureBindings::Presentation> presentationPort;
