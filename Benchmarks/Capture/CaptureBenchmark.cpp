@@ -26,8 +26,8 @@
 // segment made for each grab beside the kept one.
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
-#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"

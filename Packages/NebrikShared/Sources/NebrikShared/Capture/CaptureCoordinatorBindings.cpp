@@ -5,9 +5,6 @@
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChromeWindows.h"
-#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
-#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
-#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
 
@@ -16,16 +13,6 @@
 namespace NebrikShared::CaptureBindings {
 
 namespace {
-
-TranslationResultModel::Actions cardActions(const CapturePorts::TranslationCardPorts& actions)
-{
-    return {actions.copyText, actions.pin};
-}
-
-CapturePorts::TranslationCardPorts portActions(const TranslationResultModel::Actions& actions)
-{
-    return {actions.copyText, actions.pin};
-}
 
 // The ports' states mirror the controllers' one for one, which the casts
 // below rely on.
@@ -47,127 +34,6 @@ static_assert(mirrors(CapturePorts::AudioState::recording, AudioControllerState:
 static_assert(mirrors(CapturePorts::AudioState::paused, AudioControllerState::paused));
 
 }  // namespace
-
-void RegionSessions::capture(ResultCallback onResult)
-{
-    Q_EMIT sessionStarting();
-    m_regions.capture([self = QPointer(this), onResult = std::move(onResult)](const AnnotationResult& result,
-                                                                              std::optional<QRectF> rect) {
-        if (self)
-            Q_EMIT self->resultArrived(result, rect);
-        if (onResult)
-            onResult(result, rect);
-    });
-}
-
-void RegionSessions::captureText(std::function<void(const QString&)> onText)
-{
-    Q_EMIT sessionStarting();
-    m_regions.captureText([self = QPointer(this), onText = std::move(onText)](const QString& text) {
-        if (self)
-            Q_EMIT self->textArrived(text);
-        if (onText)
-            onText(text);
-    });
-}
-
-void RegionSessions::translateRegion(ImageCallback onImage)
-{
-    Q_EMIT sessionStarting();
-    m_regions.translateRegion(
-        [self = QPointer(this), onImage = std::move(onImage)](const QImage& image, const QRectF& rect) {
-            if (self)
-                Q_EMIT self->imageArrived(image, rect);
-            if (onImage)
-                onImage(image, rect);
-        });
-}
-
-void RegionSessions::pickScrollRegion(PickCallback onPicked)
-{
-    Q_EMIT sessionStarting();
-    m_regions.pickScrollRegion(
-        [self = QPointer(this), onPicked = std::move(onPicked)](const QRectF& rect, std::optional<uint32_t> window) {
-            if (self)
-                Q_EMIT self->scrollRegionPicked(rect, window);
-            if (onPicked)
-                onPicked(rect, window);
-        });
-}
-
-void RegionSessions::captureFullScreen(ResultCallback onResult)
-{
-    m_regions.captureFullScreen([self = QPointer(this), onResult = std::move(onResult)](const AnnotationResult& result,
-                                                                                        std::optional<QRectF> rect) {
-        if (self)
-            Q_EMIT self->fullScreenArrived(result, rect);
-        if (onResult)
-            onResult(result, rect);
-    });
-}
-
-RegionSessions::~RegionSessions()
-{
-    for (const QMetaObject::Connection& connection : std::as_const(m_requests))
-        QObject::disconnect(connection);
-}
-
-void RegionSessions::setRequests(Requests requests)
-{
-    RegionScreenshotController& c = m_regions;
-    c.onAnnotationResult = std::move(requests.onAnnotationResult);
-    c.onTranslationCardRequested = std::move(requests.onTranslationCardRequested);
-    // The mode switches are signals others may hear too; this binding's own
-    // listeners are replaced, nobody else's.
-    for (const QMetaObject::Connection& connection : std::as_const(m_requests))
-        QObject::disconnect(connection);
-    m_requests.clear();
-    if (auto scroll = std::move(requests.onScrollCaptureRequested))
-        m_requests.append(QObject::connect(&c, &RegionScreenshotController::scrollCaptureRequested, &c, scroll));
-    if (auto audio = std::move(requests.onAudioRecordRequested))
-        m_requests.append(QObject::connect(&c, &RegionScreenshotController::audioRecordRequested, &c, audio));
-    if (auto presentation = std::move(requests.onPresentationRequested))
-        m_requests.append(QObject::connect(&c, &RegionScreenshotController::presentationRequested, &c, presentation));
-    if (auto text = std::move(requests.onTextCaptureRequested))
-        m_requests.append(QObject::connect(&c, &RegionScreenshotController::textCaptureRequested, &c, text));
-}
-
-void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
-{
-    ScrollCaptureController* scroll = &m_scroll;
-    Q_EMIT captureStarting(rect, window);
-    m_scroll.start(rect, window,
-                   [self = QPointer(this), scroll, onResult = std::move(onResult)](std::optional<QImage> image,
-                                                                                   double scale, bool cancelled) {
-                       const bool mayBeMissing = !cancelled && scroll->doubts().any();
-                       if (self)
-                           Q_EMIT self->captureEnded(image, scale, cancelled, mayBeMissing);
-                       if (onResult)
-                           onResult(std::move(image), scale, cancelled, mayBeMissing);
-                   });
-    Q_EMIT captureStarted(rect, window);
-}
-
-void TranslationCards::dismissTransient()
-{
-    m_cards.dismissTransient();
-}
-
-void TranslationCards::present(const QImage& image, const QRectF& screenRect,
-                               CapturePorts::TranslationCardPorts actions)
-{
-    Q_EMIT presenting(image, screenRect);
-    m_cards.present(image, screenRect, cardActions(actions));
-}
-
-void TranslationCards::setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()> provider)
-{
-    m_cards.hostActions = [provider = std::move(provider)]() -> std::optional<TranslationResultModel::Actions> {
-        if (const auto actions = provider())
-            return cardActions(*actions);
-        return std::nullopt;
-    };
-}
 
 CapturePorts::RecordingState Recording::state() const
 {

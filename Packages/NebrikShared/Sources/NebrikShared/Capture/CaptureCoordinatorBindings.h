@@ -1,18 +1,14 @@
 #pragma once
-// The capture coordinator's ports bound to the toolkit's real controllers, the
-// capture card stack and the text recogniser. The capture toolkit makes them
-// and hands them to its coordinator; each must outlive the coordinator. What
-// passes through the region sessions, the scroll sessions and the translation
-// cards is also told through their signals, to whoever else listens. Main
-// thread.
+// The capture coordinator's ports bound to the toolkit's recording
+// controllers, audio HUD, presentation, capture card stack and text
+// recogniser (the region sessions, scroll sessions and translation cards each
+// have a header of their own in CaptureBindings/). The capture toolkit makes
+// them and hands them to its coordinator; each must outlive the coordinator.
+// Main thread.
 #include "NebrikShared/Capture/CaptureCard/CaptureCardPanel.h"
 #include "NebrikShared/Capture/CapturePorts.h"
 
-#include <QImage>
-#include <QList>
-#include <QMetaObject>
 #include <QObject>
-#include <QRectF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -29,74 +25,8 @@ class AudioRecordingHUD;
 class CaptureCardController;
 class PresentationController;
 class RecordingController;
-class RegionScreenshotController;
-class RegionTranslationController;
-class ScrollCaptureController;
 
 namespace CaptureBindings {
-
-// Each session's start and what it hands back are signalled before the
-// coordinator's callback has it.
-class RegionSessions final : public QObject, public CapturePorts::RegionSessions {
-    Q_OBJECT
-public:
-    explicit RegionSessions(RegionScreenshotController& regions) : m_regions(regions) {}
-    ~RegionSessions() override;
-    void capture(ResultCallback onResult) override;
-    void captureText(std::function<void(const QString&)> onText) override;
-    void translateRegion(ImageCallback onImage) override;
-    void pickScrollRegion(PickCallback onPicked) override;
-    void captureFullScreen(ResultCallback onResult) override;
-    void setRequests(Requests requests) override;
-
-Q_SIGNALS:
-    // A picture, text, translation or scroll-pick session was asked for.
-    void sessionStarting();
-    void resultArrived(const NebrikShared::AnnotationResult& result, std::optional<QRectF> rect);
-    void textArrived(const QString& text);
-    void imageArrived(const QImage& image, const QRectF& rect);
-    void scrollRegionPicked(const QRectF& rect, std::optional<uint32_t> window);
-    // A full screen's picture: it has no session of its own.
-    void fullScreenArrived(const NebrikShared::AnnotationResult& result, std::optional<QRectF> rect);
-
-private:
-    RegionScreenshotController& m_regions;
-    // The mode requests this binding listens to, replaced by each setRequests.
-    QList<QMetaObject::Connection> m_requests;
-};
-
-// A capture's start and end are signalled: just before and just after it
-// starts, and its end before the coordinator's callback has it.
-class ScrollSessions final : public QObject, public CapturePorts::ScrollSessions {
-    Q_OBJECT
-public:
-    explicit ScrollSessions(ScrollCaptureController& scroll) : m_scroll(scroll) {}
-    void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult) override;
-
-Q_SIGNALS:
-    void captureStarting(const QRectF& rect, std::optional<uint32_t> window);
-    void captureStarted(const QRectF& rect, std::optional<uint32_t> window);
-    void captureEnded(const std::optional<QImage>& image, double scale, bool cancelled, bool mayBeMissing);
-
-private:
-    ScrollCaptureController& m_scroll;
-};
-
-class TranslationCards final : public QObject, public CapturePorts::TranslationCards {
-    Q_OBJECT
-public:
-    explicit TranslationCards(RegionTranslationController& cards) : m_cards(cards) {}
-    void dismissTransient() override;
-    void present(const QImage& image, const QRectF& screenRect, CapturePorts::TranslationCardPorts actions) override;
-    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardPorts>()> provider) override;
-
-Q_SIGNALS:
-    // Just before the card for `image` is presented.
-    void presenting(const QImage& image, const QRectF& screenRect);
-
-private:
-    RegionTranslationController& m_cards;
-};
 
 class Recording final : public CapturePorts::RecordingController {
 public:

@@ -2,6 +2,9 @@
 // its bindings to the toolkit's controllers, the capture cards and the region
 // translation cards, with the desktop's toasts, beep, file manager and trash.
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureToolkit+Parts.h"
 #include "NebrikShared/Capture/Kit/ScreenshotDiagnostics.h"
@@ -34,6 +37,7 @@ CaptureCoordinatorServices CaptureToolkit::Parts::coordinatorServices(CaptureToo
     c.pixels = services.pixels;
     c.savePanel = services.savePanel;
     c.pasteboard = services.pasteboard;
+    c.recording = recordingPort.get();
     c.audio = audioPort.get();
     c.audioHUD = audioHUDPort.get();
     c.regions = regionSessions.get();
@@ -100,6 +104,7 @@ void CaptureToolkit::Parts::makeCoordinator(CaptureToolkit& toolkit, CaptureHost
     }
     regionSessions = std::make_unique<CaptureBindings::RegionSessions>(*regions);
     scrollSessions = std::make_unique<CaptureBindings::ScrollSessions>(*scroll);
+    recordingPort = std::make_unique<CaptureBindings::Recording>(*recording);
     audioPort = std::make_unique<CaptureBindings::AudioRecording>(*audio);
     audioHUDPort = std::make_unique<CaptureBindings::AudioHUD>(*audioHUD);
     presentationPort = std::make_unique<CaptureBindings::Presentation>(*presentation);

@@ -4,12 +4,16 @@
 // CaptureToolkit+Coordinator.cpp). Declared in the order the parts must go
 // in: a part goes before what it uses.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
@@ -81,6 +85,7 @@ struct CaptureToolkit::Parts {
     // The scroll chrome's tooltip, made with the first chrome.
     std::unique_ptr<AnnotationTooltip> scrollTooltip;
     std::unique_ptr<ScrollCaptureController> scroll;
+    std::unique_ptr<RecordingController> recording;
     std::unique_ptr<AudioRecordingController> audio;
     std::unique_ptr<AudioRecordingHUD> audioHUD;
     std::unique_ptr<CaptureSaveSink> sink;
@@ -91,6 +96,7 @@ struct CaptureToolkit::Parts {
     std::unique_ptr<CaptureBindings::RegionSessions> regionSessions;
     std::unique_ptr<CaptureBindings::ScrollSessions> scrollSessions;
     std::unique_ptr<CaptureBindings::TranslationCards> translationCardPort;
+    std::unique_ptr<CaptureBindings::Recording> recordingPort;
     std::unique_ptr<CaptureBindings::AudioRecording> audioPort;
     std::unique_ptr<CaptureBindings::AudioHUD> audioHUDPort;
     std::unique_ptr<CaptureBindings::Presentation> presentationPort;

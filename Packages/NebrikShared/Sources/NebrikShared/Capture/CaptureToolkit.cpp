@@ -3,6 +3,9 @@
 // and the one that answers the parts' shared() accessors with the toolkit a
 // program made.
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/CaptureToolkit+Parts.h"
@@ -76,6 +79,11 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     handOff = std::make_unique<RecordingRegionHandOff>(recordingServices(), *services.defaults);
     makeRegions();
     scroll = std::make_unique<ScrollCaptureController>(scrollServices());
+    recording = std::make_unique<RecordingController>(
+        RecordingControllerWiring::ports(recordingServices(), *services.defaults, services.recordingsInProgress,
+                                         [regions = regions.get()](auto onStart) {
+                                             regions->pickRecordingTarget(std::move(onStart));
+                                         }));
     audio = std::make_unique<AudioRecordingController>(
         AudioRecordingWiring::ports(*services.scheduler, *services.defaults, services.recordingsInProgress));
     audioHUD = std::make_unique<AudioRecordingHUD>(*services.screens, *services.windowStack);
@@ -138,6 +146,11 @@ ScrollCaptureController& CaptureToolkit::scroll() const
     return *m->scroll;
 }
 
+RecordingController& CaptureToolkit::recording() const
+{
+    return *m->recording;
+}
+
 AudioRecordingController& CaptureToolkit::audio() const
 {
     return *m->audio;
@@ -186,6 +199,16 @@ CaptureBindings::ScrollSessions& CaptureToolkit::scrollSessions() const
 CaptureBindings::CardStack& CaptureToolkit::cardStack() const
 {
     return *m->cardStack;
+}
+
+CaptureBindings::Recording& CaptureToolkit::recordingPort() const
+{
+    return *m->recordingPort;
+}
+
+CaptureBindings::AudioRecording& CaptureToolkit::audioPort() const
+{
+    return *m->audioPort;
 }
 
 CaptureCardController& CaptureToolkit::cards() const

@@ -39,6 +39,7 @@ namespace NebrikShared {
 
 class AnnotationTranslationAssembly;
 class AudioRecordingController;
+class RecordingController;
 class AudioRecordingHUD;
 class CaptureCardController;
 class CaptureCoordinator;
@@ -56,7 +57,9 @@ class RecordingRegionHandOff;
 struct RegionInlineStageServices;
 
 namespace CaptureBindings {
+class AudioRecording;
 class CardStack;
+class Recording;
 class RegionSessions;
 class ScrollSessions;
 class TranslationCards;
@@ -111,6 +114,9 @@ public:
 
     RegionScreenshotController& regions() const;
     ScrollCaptureController& scroll() const;
+    // Screen recording: its target picked in the region sessions' recording
+    // mode, its in-progress movies in the toolkit's recordings folder.
+    RecordingController& recording() const;
     AudioRecordingController& audio() const;
     AudioRecordingHUD& audioHUD() const;
     PresentationController& presentation() const;
@@ -128,6 +134,8 @@ public:
     // The cards finished captures are announced on; no card shows until the
     // program gives the stack its panel maker.
     CaptureBindings::CardStack& cardStack() const;
+    CaptureBindings::Recording& recordingPort() const;
+    CaptureBindings::AudioRecording& audioPort() const;
     CaptureCardController& cards() const;
     // None without the translation services.
     RegionTranslationController* translationCards() const;

@@ -1,6 +1,8 @@
 // The capture toolkit as a program's root makes it: its parts' shared()
 // accessors answer with its own parts while it lives and stop the program
 // with a message before one was made and after it went.
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
+#include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureSaveSink.h"
@@ -9,6 +11,7 @@
 #include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
@@ -100,7 +103,13 @@ TEST(CaptureToolkit, ItsCoordinatorRunsOverItsOwnPartsAndACaptureReachesTheSinks
     EXPECT_EQ(made.scroll, &toolkit.scrollSessions());
     EXPECT_EQ(made.cards, &toolkit.cardStack());
     EXPECT_EQ(made.defaults, &defaults);
-    EXPECT_NE(made.audio, nullptr);
+    // The coordinator records through the toolkit's own controllers.
+    EXPECT_EQ(made.recording, &toolkit.recordingPort());
+    EXPECT_EQ(made.audio, &toolkit.audioPort());
+    EXPECT_EQ(made.recording->state(), CapturePorts::RecordingState::idle);
+    EXPECT_FALSE(toolkit.recording().isRecording());
+    EXPECT_EQ(toolkit.recordingHandOff().recorder(), nullptr)
+        << "owning a recording controller does not make it the region sessions' recorder";
     EXPECT_NE(made.audioHUD, nullptr);
     EXPECT_NE(made.presentation, nullptr);
     EXPECT_EQ(made.translationCards, nullptr) << "no translation services, no translation cards";
