@@ -2,6 +2,7 @@
 // sources of clicks and scrolls: the watch for what spoils a tap of the draw
 // modifier starts with the press and never outlives the presentation.
 #include "PresentationControllerFakes.h"
+#include "Shared/Input/GlobalInputFakes.h"
 
 #include "Platform/Input/GlobalMouseMonitor.h"
 #include "Platform/Input/GlobalWheelMonitor.h"
@@ -17,29 +18,8 @@ using Mode = PresentationInputMode;
 
 namespace {
 
-struct FakeClicks final : Platform::GlobalMouseSource {
-    FakeClicks() { Platform::GlobalMouseMonitor::setSourceForTesting(this); }
-    ~FakeClicks() override { Platform::GlobalMouseMonitor::setSourceForTesting(nullptr); }
-    bool start(std::function<void(const Platform::GlobalMouseEvent&)> d) override
-    {
-        deliver = std::move(d);
-        return true;
-    }
-    void stop() override { deliver = nullptr; }
-    std::function<void(const Platform::GlobalMouseEvent&)> deliver;
-};
-
-struct FakeWheel final : Platform::GlobalWheelSource {
-    FakeWheel() { Platform::GlobalWheelMonitor::setSourceForTesting(this); }
-    ~FakeWheel() override { Platform::GlobalWheelMonitor::setSourceForTesting(nullptr); }
-    bool start(std::function<void(const Platform::GlobalWheelEvent&)> d) override
-    {
-        deliver = std::move(d);
-        return true;
-    }
-    void stop() override { deliver = nullptr; }
-    std::function<void(const Platform::GlobalWheelEvent&)> deliver;
-};
+using InputFakes::FakeMouseSource;
+using InputFakes::FakeWheelSource;
 
 Platform::KeyboardEvent flagsAt(quint64 flags, double time)
 {
@@ -59,8 +39,8 @@ void installMonitors(Rig& rig)
 
 TEST(PresentationKeyboard, AClickDuringTheDrawModifiersPressSpoilsTheTap)
 {
-    FakeClicks clicks;
-    FakeWheel wheel;
+    FakeMouseSource clicks;
+    FakeWheelSource wheel;
     Rig rig;
     installMonitors(rig);
     rig.controller.start(false);
@@ -76,8 +56,8 @@ TEST(PresentationKeyboard, AClickDuringTheDrawModifiersPressSpoilsTheTap)
 
 TEST(PresentationKeyboard, StoppingWhileTheDrawModifierIsDownEndsTheWatchForClicksAndScrolls)
 {
-    FakeClicks clicks;
-    FakeWheel wheel;
+    FakeMouseSource clicks;
+    FakeWheelSource wheel;
     Rig rig;
     installMonitors(rig);
     rig.controller.start(false);

@@ -6,6 +6,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
 #include "Platform/Windows/WindowStack.h"
+#include "Shared/Input/GlobalInputFakes.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -17,18 +18,7 @@ using namespace NebrikShared;
 
 namespace {
 
-class FakeMouseSource final : public Platform::GlobalMouseSource {
-public:
-    FakeMouseSource() { Platform::GlobalMouseMonitor::setSourceForTesting(this); }
-    ~FakeMouseSource() override { Platform::GlobalMouseMonitor::setSourceForTesting(nullptr); }
-    bool start(std::function<void(const Platform::GlobalMouseEvent&)> d) override
-    {
-        deliver = std::move(d);
-        return true;
-    }
-    void stop() override { deliver = nullptr; }
-    std::function<void(const Platform::GlobalMouseEvent&)> deliver;
-};
+using InputFakes::FakeMouseSource;
 
 TEST(RecordingEffectsOverlay, PressesComeFromTheDesktopAndFromOurOwnWindowsWithTheirTime)
 {
