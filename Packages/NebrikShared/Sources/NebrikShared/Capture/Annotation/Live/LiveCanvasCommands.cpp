@@ -43,7 +43,14 @@ void LiveCanvasCommands::undo()
     const std::optional<AnnotationSnapshot> back = m_canvas.history().undo(m_canvas.document().snapshot());
     if (!back)
         return;
-    m_canvas.document().apply(*back);
+    restore(*back);
+}
+
+// Undo and redo: the document as it was, with what no longer exists
+// unselected and restored ink given its lifetime again.
+void LiveCanvasCommands::restore(const AnnotationSnapshot& snapshot)
+{
+    m_canvas.document().apply(snapshot);
     m_canvas.selection().prune(m_canvas.document().elements);
     m_canvas.lifetime().stampMissing();
     m_canvas.redraw();
@@ -57,11 +64,7 @@ void LiveCanvasCommands::redo()
     const std::optional<AnnotationSnapshot> again = m_canvas.history().redo(m_canvas.document().snapshot());
     if (!again)
         return;
-    m_canvas.document().apply(*again);
-    m_canvas.selection().prune(m_canvas.document().elements);
-    m_canvas.lifetime().stampMissing();
-    m_canvas.redraw();
-    m_canvas.documentChanged();
+    restore(*again);
 }
 
 void LiveCanvasCommands::clear()

@@ -71,6 +71,7 @@ public:
     std::function<void(const LiveContextMenuAction&)> onHostAction;
 
 private:
+    void restore(const NebrikAnnotation::AnnotationSnapshot& snapshot);
     LiveCanvasDocumentAccess& m_canvas;
 };
 
