@@ -21,7 +21,17 @@ const QString historyPart = QStringLiteral("history");
 
 PinHistoryController::PinHistoryController(Collaborators collaborators)
     : m_c(std::move(collaborators))
-    , m_save(m_c.scheduler, saveDelay, longestSaveWait, [this] { write(); })
+    , m_save(m_c.scheduler, saveDelay, longestSaveWait,
+             [this] {
+                 // Nothing waiting is written while the board restores, as the
+                 // board itself saves nothing then: rewriting a history that grows
+                 // by every restored sticker each second held the main thread up
+                 // for most of a second at a time. The first turn after it writes.
+                 if (m_c.board.isRestoring())
+                     m_save.request();
+                 else
+                     write();
+             })
     , m_self(std::make_shared<PinHistoryController*>(this))
 {
     m_history = m_c.store.load();
@@ -142,7 +152,8 @@ void PinHistoryController::changed()
 
 void PinHistoryController::saveNow()
 {
-    m_save.flush();
+    if (m_save.isPending())
+        write();
 }
 
 std::optional<QUuid> PinHistoryController::stickerID(const QUuid& entry) const

@@ -8,9 +8,10 @@
 // history.json is rewritten whole and flushed to the disk, so pins and closes
 // are saved together: one save for a burst (a restore, an open of many files),
 // 0.4 s after the last of them and at most 1 s after the first, as the board
-// itself saves; a crash loses no more of the history than of the board. The
-// person's own edits (remove, clear, favourite, prune) are saved at once, with
-// anything waiting. Whoever ends the program calls saveNow().
+// itself saves; a crash loses no more of the history than of the board. While
+// the board restores, a waiting save waits for the restore's end, as the board's
+// own saves do. The person's own edits (remove, clear, favourite, prune) are
+// saved at once, with anything waiting. Whoever ends the program calls saveNow().
 //
 // The application's other reactions to a new sticker that must follow the
 // history's own (the groups') reach it through onPinned.

@@ -301,6 +301,53 @@ TEST_F(PinHistoryControllerTest, AStreamOfPinsIsWrittenNoLaterThanTheLongestWait
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(PinHistoryControllerTest, WhileTheBoardRestoresNothingIsWrittenUntilItsEndButQuittingStillWrites)
+{
+    // Windows that are slow to be drawn keep the restore going for seconds; each
+    // restored note is a new pin.
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(300)));
+    desk.test.windowsStartDrawn = false;
+    std::optional<int> finished;
+    board.beginRestore([&](int pinned) { finished = pinned; });
+    ASSERT_TRUE(board.isRestoring());
+    double waited = 0;
+    while (!finished && waited < 600) {
+        desk.scheduler.advance(StickerBoardController::paintPollInterval);
+        waited += StickerBoardController::paintPollInterval;
+        if (!finished)
+            ASSERT_EQ(saves, 0) << "written " << waited << " s into the restore";
+    }
+    ASSERT_EQ(finished, 300);
+    ASSERT_GT(waited, PinHistoryController::longestSaveWait) << "the restore was too short to show anything";
+    EXPECT_FALSE(QFile::exists(historyPath()));
+    EXPECT_TRUE(history->hasUnsavedChanges());
+    desk.scheduler.advance(PinHistoryController::saveDelay);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(written().entries.size(), 300);
+
+    // Quitting in the middle of a restore writes what is waiting: here a pin
+    // of the person's own while the notes, linked to their entries, come back.
+    desk.manager.closeAll();
+    desk.scheduler.advance(PinHistoryController::longestSaveWait);
+    finished.reset();
+    board.beginRestore([&](int pinned) { finished = pinned; });
+    desk.scheduler.advance(StickerBoardController::paintPollInterval);
+    pinText(QStringLiteral("pinned while the board comes back"));
+    desk.scheduler.advance(PinHistoryController::longestSaveWait);
+    ASSERT_FALSE(finished);
+    ASSERT_TRUE(history->hasUnsavedChanges());
+    const int before = saves;
+    history->saveNow();
+    EXPECT_EQ(saves, before + 1);
+    // (Dates compared to the second: the restore's turns left fractions.)
+    const PinHistory saved = written();
+    ASSERT_EQ(saved.entries.size(), 301);
+    EXPECT_TRUE(std::any_of(saved.entries.cbegin(), saved.entries.cend(), [](const PinHistoryEntry& entry) {
+        return entry.record.text == QStringLiteral("pinned while the board comes back");
+    }));
+    EXPECT_FALSE(history->hasUnsavedChanges());
+}
+
 TEST_F(PinHistoryControllerTest, SavingNowWritesTheWaitingSaveOnceAndAnEditWritesItToo)
 {
     struct Case {
