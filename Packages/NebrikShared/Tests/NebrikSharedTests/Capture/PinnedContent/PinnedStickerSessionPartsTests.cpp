@@ -1,7 +1,8 @@
-// The plain parts behind a sticker's session: its text, the transform host and
-// the run on it, where its window stands among the screens, and its turns and
-// flips.
+// The plain parts behind a sticker's session: its text, its opacity, the
+// transform host and the run on it, where its window stands among the screens,
+// and its turns and flips.
 #include "FakeStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOpacity.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOrientation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerText.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerScreenPlace.h"
@@ -86,6 +87,39 @@ TEST(PinnedStickerTextPart, RestoringTouchesOnlyATextSticker)
     EXPECT_TRUE(note.isCode());
     EXPECT_FALSE(note.restore(100.0, std::nullopt));
     EXPECT_TRUE(note.isCode());
+}
+
+// A fully transparent sticker can be revealed while Command is held; any
+// visible opacity ends that, a change too small to count does not.
+TEST(PinnedStickerOpacityPart, OpacityIsClampedAndAVisibleOneEndsTheReveal)
+{
+    struct Case {
+        double requested;
+        double expected;
+        bool changes;
+        bool stillRevealing;
+    };
+    const Case cases[] = {
+        {0.0001, 0, false, true},
+        {0.00015, 0.00015, true, false},
+        {-1, 0, false, true},
+        {std::nan(""), 0, false, true},
+        {0.5, 0.5, true, false},
+        {2, 1, true, false},
+        {std::numeric_limits<double>::infinity(), 1, true, false},
+    };
+    for (const Case& c : cases) {
+        PinnedStickerOpacity opacity;
+        opacity.set(0);
+        EXPECT_TRUE(opacity.setCommandRevealing(true));
+        EXPECT_EQ(opacity.set(c.requested), c.changes) << c.requested;
+        EXPECT_DOUBLE_EQ(opacity.value(), c.expected) << c.requested;
+        EXPECT_EQ(opacity.isCommandRevealing(), c.stillRevealing) << c.requested;
+    }
+    PinnedStickerOpacity plain;
+    EXPECT_FALSE(plain.set(0.99995)) << "a change of 0.0001 or less is none";
+    EXPECT_EQ(plain.value(), 1.0);
+    EXPECT_FALSE(plain.setCommandRevealing(false));
 }
 
 TEST(PinnedStickerTransformRunPart, AGoneHostIsLookedUpAgainWhenAsked)
@@ -193,6 +227,38 @@ TEST(PinnedStickerScreenPlacePart, TheTextureLimitFollowsTheWindowsBackingScale)
     place.setWindow(&window);
     EXPECT_EQ(place.window(), &window);
     EXPECT_EQ(place.maxWindowLength(), 8000.0);
+}
+
+TEST(PinnedStickerScreenPlacePart, AZoomWithoutAnAnchorTakesThePointerOverTheFrameElseItsCentre)
+{
+    Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 776}, 1.0}}};
+    FakeStickerWindow window(1.0);
+    PinnedStickerScreenPlace place;
+    place.setScreens(&screens);
+    EXPECT_TRUE(place.setFrame({100, 100, 301, 201}));
+    EXPECT_FALSE(place.setFrame({100, 100, 301, 201}));
+    struct Case {
+        bool hasWindow;
+        QPointF pointer;
+        std::optional<QPointF> given;
+        QPointF expected;
+    };
+    const QPointF centre(250.5, 200.5);
+    const Case cases[] = {
+        {true, {150, 150}, std::nullopt, {150, 150}},
+        {true, {100, 100}, std::nullopt, {100, 100}},
+        // The top and right edges are outside the frame.
+        {true, {150, 301}, std::nullopt, centre},
+        {true, {401, 150}, std::nullopt, centre},
+        {true, {900, 700}, QPointF(3, 4), {3, 4}},
+        // Without a window the pointer is the anchor wherever it is.
+        {false, {900, 700}, std::nullopt, {900, 700}},
+    };
+    for (const Case& c : cases) {
+        place.setWindow(c.hasWindow ? &window : nullptr);
+        screens.setPointer(c.pointer);
+        EXPECT_EQ(place.zoomAnchor(c.given), c.expected) << c.pointer.x() << "," << c.pointer.y();
+    }
 }
 
 TEST(PinnedStickerOrientationPart, TurnsWrapAndOddTurnsExchangeTheSides)

@@ -13,6 +13,7 @@
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerMode.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOpacity.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOrientation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
@@ -20,6 +21,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerText.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerScreenPlace.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerTransformRun.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerViewport.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -46,14 +48,13 @@ public:
     // `scheduler` hides the zoom display after a while.
     PinnedImageSessionController(QSizeF initialSize, double initialScale, Platform::Scheduler& scheduler,
                                  QObject* parent = nullptr);
-    ~PinnedImageSessionController() override;
 
     // Published state.
-    QRectF frame() const override { return m_frame; }
-    bool isVisible() const override { return m_isVisible; }
-    int percent() const { return m_percent; }
-    double opacity() const override { return m_opacity; }
-    double scale() const override { return m_scale; }
+    QRectF frame() const override { return m_place.frame(); }
+    bool isVisible() const override { return m_place.isVisible(); }
+    int percent() const { return m_viewport.percent(); }
+    double opacity() const override { return m_opacity.value(); }
+    double scale() const override { return m_viewport.scale(); }
     double textFontSize() const override { return m_text.fontSize(); }
     QString textContent() const override { return m_text.content(); }
     bool isCodeText() const override { return m_text.isCode(); }
@@ -65,10 +66,10 @@ public:
     int rotationQuarterTurns() const override { return m_orientation.quarterTurns; }
     bool flipHorizontal() const override { return m_orientation.flipHorizontal; }
     bool flipVertical() const override { return m_orientation.flipVertical; }
-    bool isCommandRevealingTransparentSticker() const override { return m_isCommandRevealing; }
+    bool isCommandRevealingTransparentSticker() const override { return m_opacity.isCommandRevealing(); }
     bool showsFontSizeSlider() const { return m_showsFontSizeSlider; }
     bool isBrowsingContent() const override { return m_mode == PinnedStickerMode::browsing; }
-    std::optional<QRectF> viewportUnitRect() const override { return m_viewportUnitRect; }
+    std::optional<QRectF> viewportUnitRect() const override { return m_viewport.unitRect(); }
 
     // Plain state: how the window is sized (set by the window controller for
     // the payload's kind).
@@ -79,7 +80,7 @@ public:
     bool isImageGeometry() const { return m_sizing.isImageGeometry; }
     void setImageGeometry(bool isImage) { m_sizing.isImageGeometry = isImage; }
     bool isTextSticker() const { return m_text.isTextSticker(); }
-    QSizeF initialSize() const { return m_initialSize; }
+    QSizeF initialSize() const { return m_viewport.baseSize(); }
     bool isAnimatingTransform() const { return m_transforms.isRunning(); }
 
     // The sticker's window, held but not owned: its owner clears it before the
@@ -150,8 +151,6 @@ public:
     void zoomIn(std::optional<QPointF> anchorScreen = std::nullopt);
     void zoomOut(std::optional<QPointF> anchorScreen = std::nullopt);
     void resetZoomTo100(std::optional<QPointF> anchorScreen = std::nullopt);
-    // The anchor a zoom without one takes.
-    QPointF defaultAnchor(std::optional<QPointF> anchorScreen = std::nullopt) const;
 
     // Rotation and flips of an image. With a host they animate (ignored while
     // one runs); without one they apply at once. Both end text editing and
@@ -191,10 +190,13 @@ public:
 
     // The window size at a scale, for the given quarter turns (the current ones
     // when absent): sides exchanged for odd turns, each at least 1 pt.
-    QSizeF windowSize(double scale, std::optional<int> quarterTurns = std::nullopt) const;
+    QSizeF windowSize(double scale, std::optional<int> quarterTurns = std::nullopt) const
+    {
+        return m_viewport.windowSize(scale, quarterTurns.value_or(m_orientation.quarterTurns));
+    }
     // The largest scale that keeps the unrotated sticker's longest side within
     // 12000 device pixels (5.0 for an empty size).
-    double textureSafeMaxScale() const;
+    double textureSafeMaxScale() const { return m_viewport.textureSafeMaxScale(m_place.backingScale()); }
 
     // The transform as it is now, for a snapshot: base size, zoom, turns, flips,
     // a text sticker's font size and code flag, and the frame's size (absent
@@ -219,32 +221,20 @@ Q_SIGNALS:
 private:
     bool setMode(PinnedStickerMode mode);
     void applyZoomToWindow(QPointF anchorScreen, double scaleRatio);
-    void applyCropRule(QSizeF target, const QRectF& windowFrame);
+    // Publishes the part of a zoomed image that shows and hands it to the host.
     void setViewportUnitRect(std::optional<QRectF> rect);
     void exitTransientInteractionModes();
-    QSizeF viewportWindowSize(int quarterTurns) const;
-    void applyRotatedViewport(int quarterTurns, QSizeF windowSize);
     void performFlip(bool horizontal);
-    // Tells the host the transform it shows from now on.
-    void commitDisplayedTransform();
     quint64 beginTransformAnimation(PinnedImageTransformAnimating& host, PinnedStickerTransformRun::Running running);
-    void transformHostWentAway();
     void finishTransformAnimation();
 
-    QRectF m_frame;
-    bool m_isVisible = false;
-    int m_percent = 100;
-    double m_opacity = 1.0;
-    double m_scale = 1.0;
-    bool m_isCommandRevealing = false;
     bool m_showsFontSizeSlider = false;
     PinnedStickerMode m_mode = PinnedStickerMode::none;
+    PinnedStickerOpacity m_opacity;
     PinnedStickerText m_text;
     PinnedStickerOrientation m_orientation;
-    std::optional<QRectF> m_viewportUnitRect;
     PinnedStickerSizing m_sizing;
-    QPointF m_contentOrigin;
-    QSizeF m_initialSize;
+    PinnedStickerViewport m_viewport;
     PinnedStickerScreenPlace m_place;
     PinnedImageZoomHUDWindow* m_zoomHUD = nullptr;
     PinnedStickerTransformRun m_transforms;

@@ -45,4 +45,30 @@ QPointF PinnedStickerScreenPlace::pointerLocation() const
     return m_screens ? m_screens->pointerLocation() : QPointF();
 }
 
+QPointF PinnedStickerScreenPlace::zoomAnchor(std::optional<QPointF> anchorScreen) const
+{
+    if (anchorScreen)
+        return *anchorScreen;
+    const QPointF pointer = pointerLocation();
+    if (!m_window || Platform::rectContains(m_frame, pointer))
+        return pointer;
+    return m_frame.center();
+}
+
+bool PinnedStickerScreenPlace::setFrame(const QRectF& frame)
+{
+    if (frame == m_frame)
+        return false;
+    m_frame = frame;
+    return true;
+}
+
+bool PinnedStickerScreenPlace::setVisible(bool visible)
+{
+    if (visible == m_isVisible)
+        return false;
+    m_isVisible = visible;
+    return true;
+}
+
 }  // namespace NebrikShared

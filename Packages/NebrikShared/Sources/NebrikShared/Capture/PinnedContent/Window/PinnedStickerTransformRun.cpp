@@ -29,6 +29,13 @@ void PinnedStickerTransformRun::setHost(PinnedImageTransformAnimating* host)
     m_hostLifetime = host ? host->lifetime() : std::weak_ptr<PinnedImageTransformAnimating::Lifetime>();
 }
 
+void PinnedStickerTransformRun::commitDisplayed(const PinnedStickerOrientation& orientation)
+{
+    if (PinnedImageTransformAnimating* current = host())
+        current->commitDisplayedTransform(orientation.quarterTurns, orientation.flipHorizontal,
+                                          orientation.flipVertical);
+}
+
 quint64 PinnedStickerTransformRun::begin(PinnedImageTransformAnimating& host, Running running,
                                          std::function<void()> hostGone)
 {

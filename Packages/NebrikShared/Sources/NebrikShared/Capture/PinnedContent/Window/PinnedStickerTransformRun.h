@@ -8,6 +8,7 @@
 //
 // Main thread only.
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerOrientation.h"
 
 #include <QRectF>
 #include <QtGlobal>
@@ -35,6 +36,8 @@ public:
     PinnedImageTransformAnimating* host();
     void setHost(PinnedImageTransformAnimating* host);
     std::function<PinnedImageTransformAnimating*()> resolve;
+    // Tells the host (when there is one) the turns and flips it shows from now on.
+    void commitDisplayed(const PinnedStickerOrientation& orientation);
 
     bool isRunning() const { return m_running.has_value(); }
     const std::optional<Running>& running() const { return m_running; }
