@@ -3,16 +3,19 @@
 // canvas never changes the document itself: it reads the editor's published
 // state afresh on every use and turns input into these calls, and the editor
 // records one undo step per committed change and calls `onChange` after every
-// change of its state. Main thread only.
+// change of its state. The in-place field's edits are asked of `textField()`.
+// Main thread only.
 //
 // Points and sizes are base-image pixels (origin top left, y down); amounts are
 // wheel units (one notch of a classic wheel is 1).
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasSource.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTextFieldEditor.h"
+
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/AnnotationStyle.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikAnnotation/Handle.h"
-#include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/RGBAColor.h"
 
 #include <QList>
@@ -43,16 +46,16 @@ struct AnnotationCanvasWatermarkEdit {
     double fontSize = 0;
 };
 
-class AnnotationCanvasEditor {
+class AnnotationCanvasEditor : public AnnotationCanvasSource {
 public:
     using TextEdit = AnnotationCanvasTextEdit;
     using BadgeEdit = AnnotationCanvasBadgeEdit;
     using WatermarkEdit = AnnotationCanvasWatermarkEdit;
 
-    virtual ~AnnotationCanvasEditor() = default;
+    // --- The in-place field's edits: which one is open, and ending it ---
+    virtual AnnotationTextFieldEditor& textField() = 0;
 
     // --- Published state ---
-    virtual const NebrikAnnotation::AnnotationDocument& document() const = 0;
     // The one write the canvas makes to the document (crop-region hosts).
     virtual void setDocumentCropRect(const std::optional<QRectF>& rect) = 0;
     std::function<void()> onChange;
@@ -70,22 +73,13 @@ public:
     virtual double lineWidth() const = 0;
     virtual NebrikAnnotation::AnnotationStyle currentStyle() const = 0;
     virtual QString nextStepLabel() const = 0;
-    virtual std::optional<QUuid> editingText() const = 0;
-    virtual std::optional<QUuid> editingBadge() const = 0;
     virtual bool supportsOCR() const = 0;
     virtual bool supportsTranslation() const = 0;
     virtual bool allowsCropTool() const = 0;
-    virtual bool isEditingText() const = 0;
-    virtual bool isEditingWatermark() const = 0;
-    virtual bool isEditingBadge() const = 0;
-    // The engine the renderer draws with; kept by the editor for its document.
-    virtual NebrikAnnotation::MosaicEngine& mosaic() = 0;
     virtual std::optional<QUuid> draftID() const = 0;
     virtual std::optional<QRectF> marqueeRect() const = 0;
     virtual std::optional<QPointF> marqueeStart() const = 0;
     virtual double textFontSize() const = 0;
-    virtual double watermarkAngle() const = 0;
-    virtual std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const = 0;
 
     // --- Commands ---
     // Inserts the picture scaled to fit half the document, centred on the point
@@ -95,9 +89,6 @@ public:
     virtual void deleteSelected() = 0;
     virtual void nudgeSelected(double dx, double dy) = 0;
     virtual void clearSelection() = 0;
-    virtual void cancelTextEdit() = 0;
-    virtual void cancelWatermarkEdit() = 0;
-    virtual void cancelBadgeEdit() = 0;
     virtual void toggleTranslate() = 0;
     virtual void toggleOCRMode() = 0;
     virtual void selectAll() = 0;
@@ -127,11 +118,6 @@ public:
     virtual std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>& at) = 0;
     virtual void beginTextDraft(QPointF at) = 0;
     virtual std::optional<TextEdit> promoteTextDraftToEdit() = 0;
-    virtual void finishTextEdit(const QString& text) = 0;
-    virtual void finishWatermarkEdit(const QString& text) = 0;
-    virtual void finishBadgeEdit(const QString& text) = 0;
-    virtual void placeText(const QString& text, QPointF at) = 0;
-    virtual void updateWatermarkText(const QString& text) = 0;
     virtual void removeMidPoint(int index) = 0;
     virtual void insertMidPoint(QPointF at) = 0;
     virtual void straightenSelectedCurve() = 0;

@@ -21,11 +21,11 @@ AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
                                   return found && HitTesting::isOverLeader(*found, m_mapping.imagePoint(view),
                                                                            AnnotationCanvasPointer::hitTolerance);
                               },
-                          .fieldOpen = [this] { return m_inline.open; },
+                          .fieldOpen = [this] { return m_inline.isOpen(); },
                           .fieldResized =
                               [this](double fontSize) {
-                                  if (m_inline.kind == InlineKind::stepBadge)
-                                      m_inline.badgeRadius = fontSize;
+                                  if (m_inline.kind() == InlineKind::stepBadge)
+                                      m_inline.setBadgeRadius(fontSize);
                               },
                           .penCursor = [this] { return penCursor(); },
                           .viewSize = [this] { return m_mapping.viewSize(); },
@@ -80,7 +80,7 @@ AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
                         },
                     .pathEditID = [this] { return m_pathEditID; },
                     .setPathEditID = [this](const std::optional<QUuid>& id) { m_pathEditID = id; },
-                    .badgeFieldOpening = [this](double radius) { m_inline.badgeRadius = radius; },
+                    .badgeFieldOpening = [this](double radius) { m_inline.setBadgeRadius(radius); },
                     .field = [this] { return m_field; },
                 })
 {}

@@ -92,14 +92,6 @@ bool isFinitePoint(QPointF p)
 
 }  // namespace
 
-void AnnotationCanvasLogic::fieldOpened(InlineKind kind, std::optional<double> badgeRadius)
-{
-    m_inline.open = true;
-    m_inline.kind = kind;
-    if (badgeRadius)
-        m_inline.badgeRadius = *badgeRadius;
-}
-
 // --- Elements ---
 
 std::optional<AnnotationElement> AnnotationCanvasLogic::element(const QUuid& id) const
@@ -196,7 +188,7 @@ double AnnotationCanvasLogic::outwardViewDegrees(RectHandle corner, const Annota
 
 std::optional<RectHandle> AnnotationCanvasLogic::rotateZoneHit(QPointF view) const
 {
-    if (m_inline.open || m_editor.allSelectedIDs().size() != 1)
+    if (m_inline.isOpen() || m_editor.allSelectedIDs().size() != 1)
         return std::nullopt;
     const std::optional<AnnotationElement> selected = selectedElement();
     if (!selected || !rotateZoneEligible(selected->kind))
@@ -252,7 +244,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
                                                                        bool hostClaims)
 {
     HoverResult result;
-    if (m_inline.open || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inline.isOpen() || m_editor.ocrMode() || !isFinitePoint(view))
         return result;
     if (m_editor.spacePanActive()) {
         result.cursor = AnnotationCanvasCursor::of(Kind::openHand);
@@ -292,7 +284,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
 std::optional<AnnotationCanvasCursor>
 AnnotationCanvasLogic::modifiersChanged(QPointF view, Qt::KeyboardModifiers modifiers, bool hostClaims) const
 {
-    if (m_inline.open || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inline.isOpen() || m_editor.ocrMode() || !isFinitePoint(view))
         return std::nullopt;
     if (!QRectF(QPointF(0, 0), m_mapping.viewSize()).contains(view) || hostClaims)
         return std::nullopt;

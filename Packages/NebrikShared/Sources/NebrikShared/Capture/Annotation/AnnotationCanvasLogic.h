@@ -15,6 +15,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasGesture.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasInlineState.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasKeys.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasPointer.h"
 #include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasViewMapping.h"
@@ -40,7 +41,7 @@ class InlineTextField;
 
 class AnnotationCanvasLogic {
 public:
-    enum class InlineKind : std::uint8_t { text, watermark, stepBadge };
+    using InlineKind = AnnotationCanvasInlineState::Kind;
 
     explicit AnnotationCanvasLogic(AnnotationCanvasEditor& editor);
     // Its parts hold this logic: it stays where it was made.
@@ -92,14 +93,17 @@ public:
     // A press arms its gesture here; tests arm one directly.
     void beginGesture(Gesture gesture) { m_pointer.beginGesture(std::move(gesture)); }
 
-    // --- The in-place field, as it tells ---
+    // --- The in-place field, as it tells (AnnotationCanvasInlineState) ---
+    AnnotationCanvasInlineState& inlineState() { return m_inline; }
     // A field is open (text, watermark or badge label typed in place).
-    bool inlineOpen() const { return m_inline.open; }
-    InlineKind inlineKind() const { return m_inline.kind; }
-    double inlineBadgeRadius() const { return m_inline.badgeRadius; }
-    // A badge label's field takes the badge's radius with it.
-    void fieldOpened(InlineKind kind, std::optional<double> badgeRadius = std::nullopt);
-    void fieldClosed() { m_inline.open = false; }
+    bool inlineOpen() const { return m_inline.isOpen(); }
+    InlineKind inlineKind() const { return m_inline.kind(); }
+    double inlineBadgeRadius() const { return m_inline.badgeRadius(); }
+    void fieldOpened(InlineKind kind, std::optional<double> badgeRadius = std::nullopt)
+    {
+        m_inline.opened(kind, badgeRadius);
+    }
+    void fieldClosed() { m_inline.closed(); }
 
     // --- Hover state ---
     std::optional<QUuid> hoveredID() const { return m_hoveredID; }
@@ -186,7 +190,7 @@ public:
     KeyResult keyReleased(const KeyInput& key) { return m_keys.keyReleased(key); }
 
     // --- Drop ---
-    bool acceptsDrop(bool canImport) const { return !m_inline.open && !m_editor.ocrMode() && canImport; }
+    bool acceptsDrop(bool canImport) const { return !m_inline.isOpen() && !m_editor.ocrMode() && canImport; }
 
 private:
     bool updateSelectedRectHover(QPointF image);
@@ -204,13 +208,7 @@ private:
     std::optional<QUuid> m_hoveredID;
     std::optional<NebrikAnnotation::Handle> m_hoveredHandle;
     bool m_selectedRectHovered = false;
-    // The in-place field as it last told: open or not, its kind, and the
-    // radius a badge label's field keeps from its badge.
-    struct InlineState {
-        bool open = false;
-        InlineKind kind = InlineKind::text;
-        double badgeRadius = 0;
-    } m_inline;
+    AnnotationCanvasInlineState m_inline;
     AnnotationCanvasWheel m_wheel;
     AnnotationCanvasKeys m_keys;
     AnnotationCanvasPointer m_pointer;

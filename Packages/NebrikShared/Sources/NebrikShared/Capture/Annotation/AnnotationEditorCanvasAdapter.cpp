@@ -5,7 +5,7 @@ namespace NebrikShared {
 using namespace NebrikAnnotation;
 
 AnnotationEditorCanvasAdapter::AnnotationEditorCanvasAdapter(AnnotationEditorController& controller)
-    : m_controller(controller)
+    : m_controller(controller), m_textField(controller)
 {
     m_changes = QObject::connect(&controller, &AnnotationEditorController::changed,
                                  [this](AnnotationEditorController::Field field) {

@@ -2,13 +2,15 @@
 // The editor controller seen through the canvas's interface: every member the
 // canvas asks for answers from, or forwards to, one AnnotationEditorController.
 // Beyond the controller it serves, the adapter holds only whether the space
-// key pans, which the canvas alone sets and reads.
+// key pans, which the canvas alone sets and reads, and the in-place field's
+// view of the same controller (AnnotationEditorTextFieldAdapter).
 //
 // The controller's `changed(canvas)` calls the adapter's `onChange` (which the
 // host points at the canvas's controllerDidChange()). Main thread only; the
 // controller must outlive the adapter.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/AnnotationEditorTextFieldAdapter.h"
 
 namespace NebrikShared {
 
@@ -22,6 +24,8 @@ public:
     AnnotationEditorController& controller() const { return m_controller; }
 
     const NebrikAnnotation::AnnotationDocument& document() const override { return m_controller.document(); }
+    NebrikAnnotation::MosaicEngine& mosaic() override { return m_controller.mosaic(); }
+    AnnotationTextFieldEditor& textField() override { return m_textField; }
     void setDocumentCropRect(const std::optional<QRectF>& rect) override;
     bool ocrMode() const override { return m_controller.recognition().ocrMode(); }
     bool spacePanActive() const override { return m_spacePanActive; }
@@ -36,24 +40,13 @@ public:
     double lineWidth() const override { return m_controller.style().lineWidth(); }
     NebrikAnnotation::AnnotationStyle currentStyle() const override { return m_controller.currentStyle(); }
     QString nextStepLabel() const override { return m_controller.nextStepLabel(); }
-    std::optional<QUuid> editingText() const override { return m_controller.inlineEdits().editingTextID(); }
-    std::optional<QUuid> editingBadge() const override { return m_controller.inlineEdits().editingBadgeID(); }
     bool supportsOCR() const override { return m_controller.options().supportsOCR; }
     bool supportsTranslation() const override { return m_controller.options().supportsTranslation; }
     bool allowsCropTool() const override { return m_controller.options().allowsCropTool; }
-    bool isEditingText() const override { return m_controller.inlineEdits().isEditingText(); }
-    bool isEditingWatermark() const override { return m_controller.inlineEdits().isEditingWatermark(); }
-    bool isEditingBadge() const override { return m_controller.inlineEdits().isEditingBadge(); }
-    NebrikAnnotation::MosaicEngine& mosaic() override { return m_controller.mosaic(); }
     std::optional<QUuid> draftID() const override { return m_controller.gesture().draftID; }
     std::optional<QRectF> marqueeRect() const override { return m_controller.gesture().marqueeRect; }
     std::optional<QPointF> marqueeStart() const override { return m_controller.gesture().marqueeStart; }
     double textFontSize() const override { return m_controller.style().textFontSize(); }
-    double watermarkAngle() const override { return m_controller.style().watermarkAngle(); }
-    std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const override
-    {
-        return m_controller.existingWatermark();
-    }
 
     QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, const std::optional<QPointF>& at) override
     {
@@ -63,9 +56,6 @@ public:
     void deleteSelected() override { m_controller.elementCommands().deleteSelected(); }
     void nudgeSelected(double dx, double dy) override { m_controller.adjustments().nudgeSelected(dx, dy); }
     void clearSelection() override { m_controller.clearSelection(); }
-    void cancelTextEdit() override { m_controller.inlineEdits().cancelTextEdit(); }
-    void cancelWatermarkEdit() override { m_controller.inlineEdits().cancelWatermarkEdit(); }
-    void cancelBadgeEdit() override { m_controller.inlineEdits().cancelBadgeEdit(); }
     void toggleTranslate() override;
     void toggleOCRMode() override;
     void selectAll() override { m_controller.elementCommands().selectAll(); }
@@ -109,11 +99,6 @@ public:
     std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>& at) override;
     void beginTextDraft(QPointF at) override { m_controller.beginTextDraft(at); }
     std::optional<TextEdit> promoteTextDraftToEdit() override;
-    void finishTextEdit(const QString& text) override { m_controller.inlineEdits().finishTextEdit(text); }
-    void finishWatermarkEdit(const QString& text) override { m_controller.inlineEdits().finishWatermarkEdit(text); }
-    void finishBadgeEdit(const QString& text) override { m_controller.inlineEdits().finishBadgeEdit(text); }
-    void placeText(const QString& text, QPointF at) override { m_controller.inlineEdits().placeText(text, at); }
-    void updateWatermarkText(const QString& text) override { m_controller.inlineEdits().updateWatermarkText(text); }
     void removeMidPoint(int index) override { m_controller.elementCommands().removeMidPoint(index); }
     void insertMidPoint(QPointF at) override { m_controller.elementCommands().insertMidPoint(at); }
     void straightenSelectedCurve() override { m_controller.elementCommands().straightenSelectedCurve(); }
@@ -140,6 +125,7 @@ public:
 
 private:
     AnnotationEditorController& m_controller;
+    AnnotationEditorTextFieldAdapter m_textField;
     bool m_spacePanActive = false;
     QMetaObject::Connection m_changes;
 };

@@ -1,7 +1,5 @@
-// The in-place editor's lines, geometry and drawing. Lines sit on the baselines
-// the renderer gives the finished element: a text's lines start at its anchor
-// with the text pitch; a watermark tile's and a badge label's lines are centred
-// on the anchor one line height apart.
+// The in-place editor's geometry and drawing, over the lines InlineTextLines
+// lays out.
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
 #include "NebrikAnnotation/AnnotationText.h"
@@ -57,45 +55,19 @@ QString InlineTextField::displayText() const
     return text;
 }
 
-std::optional<AnnotationStyle> InlineTextField::liveStyle() const
-{
-    std::optional<QUuid> id;
-    switch (m_kind) {
-    case Kind::text: id = m_editor.editingText(); break;
-    case Kind::stepBadge: id = m_editor.editingBadge(); break;
-    case Kind::watermark:
-        if (const std::optional<AnnotationElement> watermark = m_editor.existingWatermark())
-            return watermark->style;
-        return m_style;
-    }
-    if (id)
-        for (const AnnotationElement& element : m_editor.document().elements)
-            if (element.id == *id)
-                return element.style;
-    return m_style;
-}
-
 double InlineTextField::fontSize() const
 {
-    const double scale = m_logic.mapping().imageScale();
+    const double scale = m_mapping.imageScale();
     double size = m_requestedFontSize;
     if (m_kind == Kind::stepBadge) {
         const QString label = displayText();
         size = NebrikAnnotation::StepBadgeLabel::fittedFontSize(label.isEmpty() ? QStringLiteral("0") : label,
                                                                 m_badgeRadius);
-    } else if (const std::optional<AnnotationStyle> style = liveStyle();
+    } else if (const std::optional<AnnotationStyle> style = m_look.live();
                style && (m_kind == Kind::watermark || m_editor.isEditingText())) {
         size = style->fontSize;
     }
     return std::max(finiteOr(size, 0), minimumViewFontSize / scale);
-}
-
-double InlineTextField::rotationDegrees() const
-{
-    if (m_kind == Kind::watermark)
-        return finiteOr(m_editor.watermarkAngle(), 0);
-    const std::optional<AnnotationStyle> style = liveStyle();
-    return style && style->rotation ? finiteOr(*style->rotation, 0) : 0;
 }
 
 QPointF InlineTextField::rotationCenter() const
@@ -104,7 +76,7 @@ QPointF InlineTextField::rotationCenter() const
         return m_anchor;
     // A text turns about its own centre, as the renderer turns the element.
     AnnotationElement element;
-    element.kind = AnnotationKind::text(m_display);
+    element.kind = AnnotationKind::text(m_lines.display());
     element.geometry = Geometry::point(m_anchor);
     element.style.fontSize = fontSize();
     return NebrikAnnotation::ElementRotation::center(element);
@@ -112,12 +84,12 @@ QPointF InlineTextField::rotationCenter() const
 
 QTransform InlineTextField::imageToView() const
 {
-    const QRectF content = m_logic.mapping().contentRect();
-    const double scale = m_logic.mapping().imageScale();
+    const QRectF content = m_mapping.contentRect();
+    const double scale = m_mapping.imageScale();
     QTransform transform;
     transform.translate(content.x(), content.y());
     transform.scale(scale, scale);
-    const double degrees = rotationDegrees();
+    const double degrees = m_look.rotationDegrees();
     if (degrees != 0) {
         const QPointF center = rotationCenter();
         transform.translate(center.x(), center.y());
@@ -129,74 +101,28 @@ QTransform InlineTextField::imageToView() const
 
 void InlineTextField::relayout()
 {
-    m_lines.clear();
-    m_display = displayText();
-    if (!m_open)
+    if (!m_open) {
+        m_lines.reset(displayText());
         return;
-    const double size = fontSize();
-    const AnnotationText::Face face = faceOf(m_kind);
-    const double ascent = AnnotationText::ascent(size);
-    const double lineHeight = AnnotationText::lineHeight(size);
-    const QString shown = m_display.isEmpty() ? placeholder() : m_display;
-    const qsizetype count = m_display.count(u'\n') + 1;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        qsizetype end = m_display.indexOf(u'\n', start);
-        if (end < 0)
-            end = m_display.size();
-        Line line;
-        line.start = start;
-        line.length = end - start;
-        line.width = AnnotationText::lineWidth(QStringView(m_display).mid(start, line.length), size, face);
-        if (m_kind == Kind::text) {
-            const double pitch = lineHeight * (1 + NebrikAnnotation::ElementDrawing::textLineGapRatio);
-            line.baseline = QPointF(m_anchor.x(), m_anchor.y() + ascent + pitch * double(i));
-        } else {
-            const double top = m_anchor.y() - 0.5 * lineHeight * double(count);
-            line.baseline = QPointF(m_anchor.x() - 0.5 * line.width, top + ascent + lineHeight * double(i));
-        }
-        m_lines.append(line);
-        start = end + 1;
     }
-    m_placeholderWidth = m_display.isEmpty() && !shown.isEmpty() ? AnnotationText::lineWidth(shown, size, face) : 0.0;
+    m_lines.layout(displayText(), placeholder(), m_anchor, fontSize(), m_kind != Kind::text, faceOf(m_kind));
 }
 
 QRectF InlineTextField::textBox() const
 {
-    if (m_lines.isEmpty())
-        return {};
-    const double size = fontSize();
-    const double ascent = AnnotationText::ascent(size);
-    const double descent = AnnotationText::descent(size);
-    QRectF box;
-    for (const Line& line : m_lines) {
-        double width = line.width;
-        double left = line.baseline.x();
-        if (m_display.isEmpty()) {
-            width = m_placeholderWidth;
-            if (m_kind != Kind::text)
-                left = m_anchor.x() - 0.5 * width;
-        }
-        box = box.united(QRectF(left, line.baseline.y() - ascent, std::max(width, 0.0), ascent + descent));
-    }
-    return box;
-}
-
-double InlineTextField::lineTop(const Line& line) const
-{
-    return line.baseline.y() - AnnotationText::ascent(fontSize());
+    return m_lines.box(fontSize());
 }
 
 bool InlineTextField::hitsTextBand(QPointF view) const
 {
-    if (!m_open || m_lines.isEmpty())
+    if (!m_open || m_lines.lines().isEmpty())
         return false;
     bool invertible = false;
     const QTransform inverse = imageToView().inverted(&invertible);
     if (!invertible)
         return false;
     const QPointF p = inverse.map(view);
-    const double scale = m_logic.mapping().imageScale();
+    const double scale = m_mapping.imageScale();
     const QRectF box = textBox();
     const double lineHeight = AnnotationText::lineHeight(fontSize());
     QRectF band;
@@ -215,10 +141,10 @@ bool InlineTextField::hitsTextBand(QPointF view) const
 
 QRectF InlineTextField::viewBounds() const
 {
-    if (!m_open || m_lines.isEmpty())
+    if (!m_open || m_lines.lines().isEmpty())
         return {};
-    const std::optional<AnnotationStyle> style = liveStyle();
-    const double scale = m_logic.mapping().imageScale();
+    const std::optional<AnnotationStyle> style = m_look.live();
+    const double scale = m_mapping.imageScale();
     double reach = 2 / scale + fontSize() * 0.1;
     if (style && m_kind != Kind::stepBadge) {
         if (style->textOutline)
@@ -243,35 +169,9 @@ qsizetype InlineTextField::displayIndex(int documentPosition) const
     return documentPosition + m_preedit.size();
 }
 
-qsizetype InlineTextField::lineIndexOf(qsizetype index) const
-{
-    qsizetype found = 0;
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].start <= index)
-            found = i;
-    return found;
-}
-
-double InlineTextField::xAt(const Line& line, qsizetype index) const
-{
-    const qsizetype length = std::clamp(index - line.start, qsizetype(0), line.length);
-    if (length == 0)
-        return line.baseline.x();
-    return line.baseline.x() +
-           AnnotationText::lineWidth(QStringView(m_display).mid(line.start, length), fontSize(), faceOf(m_kind));
-}
-
 QRectF InlineTextField::caretImageRect(qsizetype index) const
 {
-    if (m_lines.isEmpty())
-        return {};
-    const Line& line = m_lines[lineIndexOf(index)];
-    const double size = fontSize();
-    const double width = caretViewWidth / m_logic.mapping().imageScale();
-    double x = xAt(line, index);
-    if (m_display.isEmpty() && m_kind != Kind::text)
-        x = m_anchor.x();
-    return {x - 0.5 * width, lineTop(line), width, AnnotationText::ascent(size) + AnnotationText::descent(size)};
+    return m_lines.caretRect(index, fontSize(), caretViewWidth / m_mapping.imageScale());
 }
 
 QRectF InlineTextField::caretViewRectAt(int documentPosition) const
@@ -290,7 +190,7 @@ QRectF InlineTextField::caretViewRect() const
 
 QList<QPointF> InlineTextField::caretViewCorners() const
 {
-    if (!m_open || m_lines.isEmpty())
+    if (!m_open || m_lines.lines().isEmpty())
         return {};
     qsizetype index = m_cursor->position();
     if (!m_preedit.isEmpty())
@@ -302,25 +202,27 @@ QList<QPointF> InlineTextField::caretViewCorners() const
 
 int InlineTextField::positionAt(QPointF view) const
 {
-    if (m_lines.isEmpty())
+    const QList<Line>& lines = m_lines.lines();
+    if (lines.isEmpty())
         return 0;
     bool invertible = false;
     const QTransform inverse = imageToView().inverted(&invertible);
     if (!invertible)
         return m_cursor->position();
     const QPointF p = inverse.map(view);
+    const double size = fontSize();
     qsizetype row = 0;
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
-        if (p.y() >= lineTop(m_lines[i]))
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (p.y() >= m_lines.lineTop(lines[i], size))
             row = i;
-    const Line& line = m_lines[row];
+    const Line& line = lines[row];
     // The grapheme boundary nearest the point.
-    const QString text = m_display.mid(line.start, line.length);
+    const QString text = m_lines.display().mid(line.start, line.length);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype best = 0;
     double bestDistance = std::abs(p.x() - line.baseline.x());
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
-        const double distance = std::abs(p.x() - xAt(line, line.start + at));
+        const double distance = std::abs(p.x() - m_lines.xAt(line, line.start + at, size));
         if (distance < bestDistance) {
             bestDistance = distance;
             best = at;
@@ -336,25 +238,27 @@ int InlineTextField::positionAt(QPointF view) const
 
 void InlineTextField::moveVertically(int lines, bool extend)
 {
-    if (m_lines.isEmpty())
+    const QList<Line>& laid = m_lines.lines();
+    if (laid.isEmpty())
         return;
     const auto mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     const qsizetype index = displayIndex(m_cursor->position());
-    const qsizetype row = lineIndexOf(index);
+    const qsizetype row = m_lines.lineIndexOf(index);
     const qsizetype target = row + lines;
     if (target < 0) {
         m_cursor->movePosition(QTextCursor::Start, mode);
         return;
     }
-    if (target >= m_lines.size()) {
+    if (target >= laid.size()) {
         m_cursor->movePosition(QTextCursor::End, mode);
         return;
     }
     // The same x on the other line, through the view so that a turned field
     // keeps the column.
-    const Line& from = m_lines[row];
-    const Line& to = m_lines[target];
-    const QPointF spot(xAt(from, index), to.baseline.y() - 0.5 * AnnotationText::ascent(fontSize()));
+    const Line& from = laid[row];
+    const Line& to = laid[target];
+    const double size = fontSize();
+    const QPointF spot(m_lines.xAt(from, index, size), to.baseline.y() - 0.5 * AnnotationText::ascent(size));
     m_cursor->setPosition(positionAt(imageToView().map(spot)), mode);
 }
 
@@ -362,15 +266,17 @@ void InlineTextField::moveVertically(int lines, bool extend)
 
 void InlineTextField::paint(QPainter& painter, const QColor& selection) const
 {
-    if (!m_open || m_lines.isEmpty())
+    const QList<Line>& lines = m_lines.lines();
+    const QString& display = m_lines.display();
+    if (!m_open || lines.isEmpty())
         return;
     const double size = fontSize();
     const double ascent = AnnotationText::ascent(size);
     const double descent = AnnotationText::descent(size);
-    const double scale = m_logic.mapping().imageScale();
-    const std::optional<AnnotationStyle> live = liveStyle();
+    const double scale = m_mapping.imageScale();
+    const std::optional<AnnotationStyle> live = m_look.live();
     const bool themed = live.has_value() && m_kind != Kind::stepBadge;
-    QColor textColor = (themed ? live->strokeColor : m_color).toQColor();
+    QColor textColor = (themed ? live->strokeColor : m_look.color()).toQColor();
     if (m_kind == Kind::stepBadge && live) {
         // The label's colour as the renderer picks it against the badge.
         const NebrikAnnotation::RGBAColor& c = live->strokeColor;
@@ -382,7 +288,7 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     painter.setRenderHint(QPainter::Antialiasing);
     const QTransform outer = painter.transform();
     QTransform unturned;
-    unturned.translate(m_logic.mapping().contentRect().x(), m_logic.mapping().contentRect().y());
+    unturned.translate(m_mapping.contentRect().x(), m_mapping.contentRect().y());
     unturned.scale(scale, scale);
     unturned *= outer;
     painter.setTransform(transform, true);
@@ -391,34 +297,34 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     if (m_cursor->hasSelection()) {
         const qsizetype from = displayIndex(m_cursor->selectionStart());
         const qsizetype to = displayIndex(m_cursor->selectionEnd());
-        for (const Line& line : m_lines) {
+        for (const Line& line : lines) {
             const qsizetype end = line.start + line.length;
             if (to < line.start || from > end)
                 continue;
-            const double left = xAt(line, std::max(from, line.start));
-            double right = xAt(line, std::min(to, end));
+            const double left = m_lines.xAt(line, std::max(from, line.start), size);
+            double right = m_lines.xAt(line, std::min(to, end), size);
             // The selected line feed shows as a little room after the line.
             if (to > end)
                 right += 0.3 * size;
             if (right > left)
-                painter.fillRect(QRectF(left, lineTop(line), right - left, ascent + descent), selection);
+                painter.fillRect(QRectF(left, m_lines.lineTop(line, size), right - left, ascent + descent), selection);
         }
     }
 
-    if (m_display.isEmpty()) {
+    if (display.isEmpty()) {
         const QString hint = placeholder();
         if (!hint.isEmpty()) {
             QColor hintColor = textColor;
             hintColor.setAlphaF(0.45f * hintColor.alphaF());
-            const double left = m_kind == Kind::text ? m_anchor.x() : m_anchor.x() - 0.5 * m_placeholderWidth;
+            const double left = m_kind == Kind::text ? m_anchor.x() : m_anchor.x() - 0.5 * m_lines.placeholderWidth();
             painter.setPen(hintColor);
             for (const QGlyphRun& run : AnnotationText::glyphRuns(hint, size, faceOf(m_kind)))
-                painter.drawGlyphRun(QPointF(left, m_lines.first().baseline.y()), run);
+                painter.drawGlyphRun(QPointF(left, lines.first().baseline.y()), run);
         }
     } else if (m_kind == Kind::stepBadge) {
         painter.setPen(textColor);
-        for (const Line& line : m_lines)
-            for (const QGlyphRun& run : AnnotationText::glyphRuns(QStringView(m_display).mid(line.start, line.length),
+        for (const Line& line : lines)
+            for (const QGlyphRun& run : AnnotationText::glyphRuns(QStringView(display).mid(line.start, line.length),
                                                                   size, AnnotationText::Face::bold))
                 painter.drawGlyphRun(line.baseline, run);
     } else {
@@ -432,7 +338,7 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
         }
         if (m_kind == Kind::watermark && style.textOutline && !style.outlineWidth)
             style.outlineWidth = std::max(style.fontSize / 12, 1.5);
-        style.strokeColor = themed ? live->strokeColor : m_color;
+        style.strokeColor = themed ? live->strokeColor : m_look.color();
         style.fontSize = size;
         style.leaderTip.reset();
         style.midPoints.reset();
@@ -445,18 +351,18 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
         AnnotationElement element;
         element.style = style;
         if (m_kind == Kind::text) {
-            element.kind = AnnotationKind::text(m_display);
+            element.kind = AnnotationKind::text(display);
             element.geometry = Geometry::point(m_anchor);
             NebrikAnnotation::ElementDrawing::draw(element, painter, context);
         } else {
             // Each line of the tile turns about the tile's centre: its own
             // centre is put where that turn takes it.
-            const double degrees = rotationDegrees();
+            const double degrees = m_look.rotationDegrees();
             element.style.rotation = degrees;
-            for (const Line& line : m_lines) {
+            for (const Line& line : lines) {
                 if (line.length == 0)
                     continue;
-                element.kind = AnnotationKind::text(m_display.mid(line.start, line.length));
+                element.kind = AnnotationKind::text(display.mid(line.start, line.length));
                 element.geometry = Geometry::point(QPointF(0, 0));
                 const QPointF half = NebrikAnnotation::ElementRotation::center(element);
                 const QPointF topLeft(line.baseline.x(), line.baseline.y() - ascent);
@@ -473,12 +379,12 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
         const qsizetype from = m_cursor->position();
         const qsizetype to = from + m_preedit.size();
         const double thickness = std::max(1.0 / scale, 0.06 * size);
-        for (const Line& line : m_lines) {
+        for (const Line& line : lines) {
             const qsizetype end = line.start + line.length;
             if (to <= line.start || from >= end)
                 continue;
-            const double left = xAt(line, std::max(from, line.start));
-            const double right = xAt(line, std::min(to, end));
+            const double left = m_lines.xAt(line, std::max(from, line.start), size);
+            const double right = m_lines.xAt(line, std::min(to, end), size);
             painter.fillRect(QRectF(left, line.baseline.y() + 0.4 * descent, right - left, thickness), textColor);
         }
     }

@@ -40,13 +40,15 @@ bool isTypedText(const QString& text)
 
 }  // namespace
 
-InlineTextField::InlineTextField(AnnotationCanvasEditor& editor, AnnotationCanvasLogic& logic,
-                                 Platform::Scheduler& scheduler)
+InlineTextField::InlineTextField(AnnotationTextFieldEditor& editor, const AnnotationCanvasViewMapping& mapping,
+                                 AnnotationCanvasInlineState& inlineState, Platform::Scheduler& scheduler)
     : m_editor(editor)
-    , m_logic(logic)
+    , m_mapping(mapping)
+    , m_inlineState(inlineState)
     , m_scheduler(scheduler)
     , m_document(std::make_unique<QTextDocument>())
     , m_cursor(std::make_unique<QTextCursor>(m_document.get()))
+    , m_look(editor)
 {
     m_document->setUndoRedoEnabled(true);
 }
@@ -85,8 +87,7 @@ void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, doubl
     m_kind = kind;
     m_anchor = anchor;
     m_requestedFontSize = fontSize;
-    m_color = color;
-    m_style = style;
+    m_look.reset(kind, color, style);
     m_preedit.clear();
     m_preeditCursor = -1;
     m_dragOrigin = -1;
@@ -98,7 +99,7 @@ void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, doubl
     m_cursor->movePosition(QTextCursor::End);
     m_open = true;
     ++*m_opening;
-    m_logic.fieldOpened(kind, kind == Kind::stepBadge ? std::optional<double>(m_badgeRadius) : std::nullopt);
+    m_inlineState.opened(kind, kind == Kind::stepBadge ? std::optional<double>(m_badgeRadius) : std::nullopt);
     relayout();
     if (onOpenChanged)
         onOpenChanged(true);
@@ -124,7 +125,7 @@ void InlineTextField::remove()
     const QRectF before = viewBounds();
     m_open = false;
     ++*m_opening;
-    m_logic.fieldClosed();
+    m_inlineState.closed();
     m_preedit.clear();
     m_preeditCursor = -1;
     m_dragOrigin = -1;
@@ -223,7 +224,7 @@ void InlineTextField::controllerDidChange()
     const QRectF before = viewBounds();
     const QTransform transform = imageToView();
     const double size = fontSize();
-    const std::optional<AnnotationStyle> style = liveStyle();
+    const std::optional<AnnotationStyle> style = m_look.live();
     if (m_kind == Kind::watermark) {
         if (const std::optional<NebrikAnnotation::AnnotationElement> watermark = m_editor.existingWatermark()) {
             const QSizeF pixels = m_editor.document().pixelSize();
@@ -509,7 +510,7 @@ QVariant InlineTextField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont: {
         QFont font = AnnotationText::referenceFont(m_kind == Kind::stepBadge ? AnnotationText::Face::bold
                                                                              : AnnotationText::Face::regular);
-        font.setPixelSize(std::max(1, int(std::lround(fontSize() * m_logic.mapping().imageScale()))));
+        font.setPixelSize(std::max(1, int(std::lround(fontSize() * m_mapping.imageScale()))));
         return font;
     }
     case Qt::ImCursorPosition: return inBlock;

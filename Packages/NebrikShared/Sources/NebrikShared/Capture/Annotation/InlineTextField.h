@@ -8,11 +8,12 @@
 // preedit drawn over it.
 //
 // The text, the cursor, the selection and undo live in a QTextDocument with a
-// QTextCursor; the lines are the text's line feeds (no wrapping), laid out with
-// AnnotationText so that each line's baseline sits where the element's will.
+// QTextCursor; the lines are the text's line feeds (no wrapping), laid out by
+// InlineTextLines so that each line's baseline sits where the element's will;
+// InlineTextLook says which style and turn it draws with.
 //
-// The field tells the canvas logic when it opens (its kind and a badge's
-// radius) and closes (`fieldOpened`, `fieldClosed`), and ends edits through the editor:
+// The field tells the canvas's inline state when it opens (its kind and a
+// badge's radius) and closes, and ends edits through the editor:
 // Return and a focus move to another widget commit, Escape cancels the editor's
 // edit, `remove()` drops the field without telling the editor (a new field, a
 // right press). It never writes the document itself.
@@ -23,7 +24,11 @@
 // and before the selection chrome, with the painter in view space.
 //
 // Main thread only.
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTextFieldEditor.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasInlineState.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasViewMapping.h"
+#include "NebrikShared/Capture/Annotation/InlineTextLines.h"
+#include "NebrikShared/Capture/Annotation/InlineTextLook.h"
 
 #include "NebrikAnnotation/AnnotationStyle.h"
 #include "NebrikAnnotation/RGBAColor.h"
@@ -51,12 +56,14 @@ namespace NebrikShared {
 
 class InlineTextField {
 public:
-    using Kind = AnnotationCanvasLogic::InlineKind;
+    using Kind = AnnotationCanvasInlineState::Kind;
 
-    // The editor ends the edits; the logic maps image pixels to view points and
-    // carries the inline flags; the scheduler's monotonic clock stamps each
-    // removal. All three must outlive the field.
-    InlineTextField(AnnotationCanvasEditor& editor, AnnotationCanvasLogic& logic, Platform::Scheduler& scheduler);
+    // The editor ends the edits; the mapping turns image pixels into view
+    // points; the inline state hears the field open and close; the
+    // scheduler's monotonic clock stamps each removal. All four must outlive
+    // the field.
+    InlineTextField(AnnotationTextFieldEditor& editor, const AnnotationCanvasViewMapping& mapping,
+                    AnnotationCanvasInlineState& inlineState, Platform::Scheduler& scheduler);
     ~InlineTextField();
     InlineTextField(const InlineTextField&) = delete;
     InlineTextField& operator=(const InlineTextField&) = delete;
@@ -168,15 +175,10 @@ public:
     QList<QPointF> caretViewCorners() const;
 
     // --- Layout, for tests and the chrome's live frame ---
-    struct Line {
-        qsizetype start = 0;   // in the displayed text (preedit included)
-        qsizetype length = 0;  // without the line feed
-        QPointF baseline;      // the line's baseline start, unturned image pixels
-        double width = 0;      // image pixels
-    };
+    using Line = InlineTextLines::Line;
     // The displayed text (the preedit spliced in at the caret) and its lines.
     QString displayText() const;
-    const QList<Line>& lines() const { return m_lines; }
+    const QList<Line>& lines() const { return m_lines.lines(); }
     // The font size the field draws with, image pixels (never below 8 view
     // points).
     double fontSize() const;
@@ -196,16 +198,11 @@ private:
     void textChanged();
     void relayout();
     void repaint(const QRectF& before);
-    std::optional<NebrikAnnotation::AnnotationStyle> liveStyle() const;
-    double rotationDegrees() const;
     QPointF rotationCenter() const;
     int positionAt(QPointF view) const;
     QRectF caretViewRectAt(int documentPosition) const;
     // The caret's unturned box (image pixels) at a displayed-text index.
     QRectF caretImageRect(qsizetype displayIndex) const;
-    qsizetype lineIndexOf(qsizetype displayIndex) const;
-    double lineTop(const Line& line) const;
-    double xAt(const Line& line, qsizetype displayIndex) const;
     qsizetype displayIndex(int documentPosition) const;
     void moveVertically(int lines, bool extend);
     void selectWordAt(int position);
@@ -216,8 +213,9 @@ private:
     void paste(QString text);
     QString fitting(const QString& text) const;
 
-    AnnotationCanvasEditor& m_editor;
-    AnnotationCanvasLogic& m_logic;
+    AnnotationTextFieldEditor& m_editor;
+    const AnnotationCanvasViewMapping& m_mapping;
+    AnnotationCanvasInlineState& m_inlineState;
     Platform::Scheduler& m_scheduler;
     std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<QTextCursor> m_cursor;
@@ -229,15 +227,11 @@ private:
     QPointF m_anchor;
     double m_requestedFontSize = 0;
     double m_badgeRadius = 0;
-    NebrikAnnotation::RGBAColor m_color;
-    std::optional<NebrikAnnotation::AnnotationStyle> m_style;
+    InlineTextLook m_look;
     QString m_preedit;
     int m_preeditCursor = -1;
     int m_dragOrigin = -1;
-    QList<Line> m_lines;
-    // The displayed text the lines were laid out for.
-    QString m_display;
-    double m_placeholderWidth = 0;
+    InlineTextLines m_lines;
     std::optional<NebrikAnnotation::AnnotationStyle> m_lastStyle;
     std::optional<double> m_lastEndedAt;
 };

@@ -4,6 +4,7 @@
 // (0, 100).
 #include "Capture/Annotation/RecordingAnnotationEditor.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
@@ -34,7 +35,7 @@ struct Fixture {
     RecordingAnnotationEditor editor;
     AnnotationCanvasLogic logic{editor};
     Platform::ManualScheduler scheduler;
-    InlineTextField field{editor, logic, scheduler};
+    InlineTextField field{editor.textField(), logic.mapping(), logic.inlineState(), scheduler};
     QString clipboard;
     // While set, pastes wait here as another program's clipboard does.
     bool holdsPastes = false;

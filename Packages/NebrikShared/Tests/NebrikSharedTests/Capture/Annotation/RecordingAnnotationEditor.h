@@ -1,7 +1,8 @@
 #pragma once
 // An editor for canvas tests: it holds a document and the published state as
 // plain fields the test sets, records every command with its arguments
-// ("adjustOpacity(<id>,-10)") and answers with scripted results.
+// ("adjustOpacity(<id>,-10)") and answers with scripted results. Its text
+// field answers from, and records into, the same fields.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 
 #include "NebrikAnnotation/AnnotationElement.h"
@@ -46,6 +47,37 @@ public:
 
     mutable QStringList calls;
 
+    // The in-place field's view of this editor.
+    class TextField final : public AnnotationTextFieldEditor {
+    public:
+        explicit TextField(RecordingAnnotationEditor& editor) : m_editor(editor) {}
+        const NebrikAnnotation::AnnotationDocument& document() const override { return m_editor.document(); }
+        NebrikAnnotation::MosaicEngine& mosaic() override { return m_editor.mosaic(); }
+        std::optional<QUuid> editingText() const override { return m_editor.editingText(); }
+        std::optional<QUuid> editingBadge() const override { return m_editor.editingBadge(); }
+        bool isEditingText() const override { return m_editor.isEditingText(); }
+        bool isEditingWatermark() const override { return m_editor.isEditingWatermark(); }
+        bool isEditingBadge() const override { return m_editor.isEditingBadge(); }
+        std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const override
+        {
+            return m_editor.existingWatermark();
+        }
+        double watermarkAngle() const override { return m_editor.watermarkAngle(); }
+        void finishTextEdit(const QString& text) override { m_editor.finishTextEdit(text); }
+        void finishWatermarkEdit(const QString& text) override { m_editor.finishWatermarkEdit(text); }
+        void finishBadgeEdit(const QString& text) override { m_editor.finishBadgeEdit(text); }
+        void placeText(const QString& text, QPointF at) override { m_editor.placeText(text, at); }
+        void cancelTextEdit() override { m_editor.cancelTextEdit(); }
+        void cancelWatermarkEdit() override { m_editor.cancelWatermarkEdit(); }
+        void cancelBadgeEdit() override { m_editor.cancelBadgeEdit(); }
+        void updateWatermarkText(const QString& text) override { m_editor.updateWatermarkText(text); }
+
+    private:
+        RecordingAnnotationEditor& m_editor;
+    };
+    TextField fieldEditor{*this};
+    AnnotationTextFieldEditor& textField() override { return fieldEditor; }
+
     static QString n(double value) { return QString::number(value, 'g', 10); }
     static QString p(QPointF point) { return QStringLiteral("(%1,%2)").arg(n(point.x()), n(point.y())); }
     static QString u(const QUuid& id) { return id.toString(QUuid::WithoutBraces).left(8); }
@@ -77,14 +109,14 @@ public:
     double lineWidth() const override { return width; }
     NebrikAnnotation::AnnotationStyle currentStyle() const override { return style; }
     QString nextStepLabel() const override { return stepLabel; }
-    std::optional<QUuid> editingText() const override { return editText; }
-    std::optional<QUuid> editingBadge() const override { return editBadge; }
+    std::optional<QUuid> editingText() const { return editText; }
+    std::optional<QUuid> editingBadge() const { return editBadge; }
     bool supportsOCR() const override { return ocrSupported; }
     bool supportsTranslation() const override { return translationSupported; }
     bool allowsCropTool() const override { return cropAllowed; }
-    bool isEditingText() const override { return editText.has_value(); }
-    bool isEditingWatermark() const override { return editWatermark; }
-    bool isEditingBadge() const override { return editBadge.has_value(); }
+    bool isEditingText() const { return editText.has_value(); }
+    bool isEditingWatermark() const { return editWatermark; }
+    bool isEditingBadge() const { return editBadge.has_value(); }
     NebrikAnnotation::MosaicEngine& mosaic() override
     {
         if (!engine || engineBaseKey != doc.base.cacheKey()) {
@@ -98,8 +130,8 @@ public:
     std::optional<QRectF> marqueeRect() const override { return marquee; }
     std::optional<QPointF> marqueeStart() const override { return marqueeFrom; }
     double textFontSize() const override { return style.fontSize; }
-    double watermarkAngle() const override { return style.watermarkAngle; }
-    std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const override
+    double watermarkAngle() const { return style.watermarkAngle; }
+    std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const
     {
         for (const auto& element : doc.elements)
             if (element.kind.is(NebrikAnnotation::AnnotationKindCase::watermark))
@@ -120,13 +152,13 @@ public:
         record(QStringLiteral("nudgeSelected(%1,%2)").arg(n(dx), n(dy)));
     }
     void clearSelection() override { record(QStringLiteral("clearSelection")); }
-    void cancelTextEdit() override
+    void cancelTextEdit()
     {
         record(QStringLiteral("cancelTextEdit"));
         editText.reset();
     }
-    void cancelWatermarkEdit() override { record(QStringLiteral("cancelWatermarkEdit")); }
-    void cancelBadgeEdit() override { record(QStringLiteral("cancelBadgeEdit")); }
+    void cancelWatermarkEdit() { record(QStringLiteral("cancelWatermarkEdit")); }
+    void cancelBadgeEdit() { record(QStringLiteral("cancelBadgeEdit")); }
     void toggleTranslate() override { record(QStringLiteral("toggleTranslate")); }
     void toggleOCRMode() override { record(QStringLiteral("toggleOCRMode")); }
     void selectAll() override { record(QStringLiteral("selectAll")); }
@@ -211,24 +243,15 @@ public:
             editText = QUuid::createUuid();
         return textDraftAnswer;
     }
-    void finishTextEdit(const QString& text) override
+    void finishTextEdit(const QString& text)
     {
         record(QStringLiteral("finishTextEdit(%1)").arg(text));
         editText.reset();
     }
-    void finishWatermarkEdit(const QString& text) override
-    {
-        record(QStringLiteral("finishWatermarkEdit(%1)").arg(text));
-    }
-    void finishBadgeEdit(const QString& text) override { record(QStringLiteral("finishBadgeEdit(%1)").arg(text)); }
-    void placeText(const QString& text, QPointF at) override
-    {
-        record(QStringLiteral("placeText(%1,%2)").arg(text, p(at)));
-    }
-    void updateWatermarkText(const QString& text) override
-    {
-        record(QStringLiteral("updateWatermarkText(%1)").arg(text));
-    }
+    void finishWatermarkEdit(const QString& text) { record(QStringLiteral("finishWatermarkEdit(%1)").arg(text)); }
+    void finishBadgeEdit(const QString& text) { record(QStringLiteral("finishBadgeEdit(%1)").arg(text)); }
+    void placeText(const QString& text, QPointF at) { record(QStringLiteral("placeText(%1,%2)").arg(text, p(at))); }
+    void updateWatermarkText(const QString& text) { record(QStringLiteral("updateWatermarkText(%1)").arg(text)); }
     void removeMidPoint(int index) override { record(QStringLiteral("removeMidPoint(%1)").arg(index)); }
     void insertMidPoint(QPointF at) override { record(QStringLiteral("insertMidPoint%1").arg(p(at))); }
     void straightenSelectedCurve() override { record(QStringLiteral("straightenSelectedCurve")); }

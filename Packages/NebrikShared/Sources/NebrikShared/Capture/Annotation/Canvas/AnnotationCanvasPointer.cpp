@@ -456,7 +456,7 @@ AnnotationCanvasPointer::PointerResult AnnotationCanvasPointer::released(QPointF
         m_gesture = NoGesture{};
         m_dragImagePoint.reset();
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.promoteTextDraftToEdit()) {
-            const std::optional<QUuid> editing = m_editor.editingText();
+            const std::optional<QUuid> editing = m_editor.textField().editingText();
             const std::optional<AnnotationElement> drafted = element(editing);
             openTextField(edit->anchor, edit->text, edit->fontSize, m_editor.strokeColor(),
                           drafted ? std::optional<AnnotationStyle>(drafted->style) : std::nullopt);

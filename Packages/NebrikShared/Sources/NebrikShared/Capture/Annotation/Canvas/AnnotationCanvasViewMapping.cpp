@@ -13,7 +13,7 @@ void AnnotationCanvasViewMapping::setZoomScale(double scale)
 
 QRectF AnnotationCanvasViewMapping::contentRect() const
 {
-    const QSizeF size = m_editor.document().pixelSize();
+    const QSizeF size = m_source.document().pixelSize();
     const double w = size.width(), h = size.height();
     const double bw = m_viewSize.width(), bh = m_viewSize.height();
     if (w > 0 && h > 0 && bw > 0 && bh > 0) {
@@ -25,7 +25,7 @@ QRectF AnnotationCanvasViewMapping::contentRect() const
 
 double AnnotationCanvasViewMapping::imageScale() const
 {
-    const double w = m_editor.document().pixelSize().width();
+    const double w = m_source.document().pixelSize().width();
     const double c = contentRect().width();
     const double s = w >= 1 ? c / w : c;
     return std::isfinite(s) ? std::max(s, 0.0001) : 0.0001;

@@ -3,7 +3,7 @@
 // points: the document's image fitted into the view, centred, times the zoom
 // (1…6). View space is the widget's: origin top left, y down. A 400 × 300
 // document in an 800 × 800 view gives contentRect (0, 100, 800, 600).
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasSource.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -13,8 +13,8 @@ namespace NebrikShared {
 
 class AnnotationCanvasViewMapping {
 public:
-    // Reads the document's size from `editor` at each conversion.
-    explicit AnnotationCanvasViewMapping(const AnnotationCanvasEditor& editor) : m_editor(editor) {}
+    // Reads the document's size from `source` at each conversion.
+    explicit AnnotationCanvasViewMapping(const AnnotationCanvasSource& source) : m_source(source) {}
 
     void setViewSize(QSizeF size) { m_viewSize = size; }
     QSizeF viewSize() const { return m_viewSize; }
@@ -32,7 +32,7 @@ public:
     QRectF imageRect(const QRectF& view) const;
 
 private:
-    const AnnotationCanvasEditor& m_editor;
+    const AnnotationCanvasSource& m_source;
     QSizeF m_viewSize;
     double m_zoomScale = 1.0;
 };

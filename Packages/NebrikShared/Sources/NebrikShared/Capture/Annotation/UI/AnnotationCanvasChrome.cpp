@@ -127,7 +127,7 @@ bool AnnotationCanvasChrome::strokeLiveTextFrame(QPainter& painter, const Annota
 {
     const InlineTextField* field = m_logic.inlineField();
     if (!field || !field->isOpen() || field->kind() != AnnotationCanvasLogic::InlineKind::text ||
-        m_logic.editor().editingText() != element.id || !field->anchor())
+        m_logic.editor().textField().editingText() != element.id || !field->anchor())
         return false;
     // The typed lines' box, turned as the field draws them.
     const QRectF box = HandleLayout::textFrameBox(field->textBox(), field->fontSize());
@@ -149,7 +149,7 @@ void AnnotationCanvasChrome::strokeWatermarkTile(QPainter& painter, const Annota
     // While typed in place, the tile of the live text.
     const InlineTextField* field = m_logic.inlineField();
     if (field && field->isOpen() && field->kind() == AnnotationCanvasLogic::InlineKind::watermark &&
-        m_logic.editor().isEditingWatermark()) {
+        m_logic.editor().textField().isEditingWatermark()) {
         const QString live = field->displayText().isEmpty() ? field->placeholder() : field->displayText();
         if (!live.isEmpty())
             text = live;

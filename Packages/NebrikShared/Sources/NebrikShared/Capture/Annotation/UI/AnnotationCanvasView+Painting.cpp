@@ -83,7 +83,8 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
         m_logic.inlineOpen() && m_logic.inlineKind() == AnnotationCanvasLogic::InlineKind::watermark;
     std::optional<QUuid> hideContent;
     if (m_logic.inlineOpen())
-        hideContent = m_editor.editingBadge() ? m_editor.editingBadge() : m_editor.editingText();
+        hideContent = m_editor.textField().editingBadge() ? m_editor.textField().editingBadge()
+                                                          : m_editor.textField().editingText();
     AnnotationRenderer::draw(document, painter, m_editor.mosaic(), hideWatermarkTile, hideContent);
     painter.restore();
     if (m_field->isOpen())

@@ -33,7 +33,8 @@ AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Platf
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_field = std::make_unique<InlineTextField>(m_editor, m_logic, m_scheduler);
+    m_field =
+        std::make_unique<InlineTextField>(m_editor.textField(), m_logic.mapping(), m_logic.inlineState(), m_scheduler);
     m_logic.setInlineField(m_field.get());
     wireField();
     installKeyServices();

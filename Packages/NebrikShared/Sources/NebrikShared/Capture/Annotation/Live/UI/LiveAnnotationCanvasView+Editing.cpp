@@ -1,10 +1,10 @@
 // The live canvas widget's typing, wheel, right-click menu, clipboard and drops.
 #include "LiveAnnotationCanvasView.h"
 
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboard.h"
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboardChoice.h"
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasViewMapping.h"
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveTextFieldEditor.h"
@@ -29,9 +29,9 @@ using namespace NebrikAnnotation;
 void LiveAnnotationCanvasView::wireField()
 {
     m_fieldEditor = std::make_unique<LiveTextFieldEditor>(m_logic);
-    m_fieldLogic = std::make_unique<AnnotationCanvasLogic>(*m_fieldEditor);
-    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
-    m_field = std::make_unique<InlineTextField>(*m_fieldEditor, *m_fieldLogic, m_logic.clock());
+    m_fieldMapping = std::make_unique<AnnotationCanvasViewMapping>(*m_fieldEditor);
+    m_fieldMapping->setViewSize(QSizeF(size()));
+    m_field = std::make_unique<InlineTextField>(*m_fieldEditor, *m_fieldMapping, m_fieldState, m_logic.clock());
     m_field->textPlaceholder = QStringLiteral("\u2026");
     QPointer<LiveAnnotationCanvasView> self(this);
     m_field->onRepaint = [self](const QRectF&) {

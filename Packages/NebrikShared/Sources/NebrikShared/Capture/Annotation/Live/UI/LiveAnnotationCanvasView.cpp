@@ -1,6 +1,6 @@
 #include "LiveAnnotationCanvasView.h"
 
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasViewMapping.h"
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveTextFieldEditor.h"
@@ -97,7 +97,7 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
 void LiveAnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
     m_logic.resizeCanvas(QSizeF(size()));
-    m_fieldLogic->mapping().setViewSize(QSizeF(size()));
+    m_fieldMapping->setViewSize(QSizeF(size()));
     m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }

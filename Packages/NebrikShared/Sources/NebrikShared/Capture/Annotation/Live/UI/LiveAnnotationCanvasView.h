@@ -6,6 +6,7 @@
 // and takes pictures from the clipboard it is given and from drops.
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasInlineState.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 
 #include <QImage>
@@ -23,7 +24,7 @@ class Pasteboard;
 namespace NebrikShared {
 
 class AnnotationCanvasCursors;
-class AnnotationCanvasLogic;
+class AnnotationCanvasViewMapping;
 class InlineTextField;
 class LiveContextMenuPresenter;
 class LiveTextFieldEditor;
@@ -93,7 +94,8 @@ private:
     QPointF m_pointer;
     QImage m_laserLayer;
     std::unique_ptr<LiveTextFieldEditor> m_fieldEditor;
-    std::unique_ptr<AnnotationCanvasLogic> m_fieldLogic;
+    std::unique_ptr<AnnotationCanvasViewMapping> m_fieldMapping;
+    AnnotationCanvasInlineState m_fieldState;
     std::unique_ptr<InlineTextField> m_field;
     bool m_fieldDrag = false;
     LiveContextMenuHost* m_menuHost = nullptr;
