@@ -128,14 +128,6 @@ void CaptureCoordinator::start()
         };
 }
 
-void CaptureCoordinator::setRecordingControllers(CapturePorts::RecordingController* recording,
-                                                 CapturePorts::AudioRecordingController* audio)
-{
-    m_services.recording = recording;
-    m_services.audio = audio;
-    start();
-}
-
 void CaptureCoordinator::beep()
 {
     if (m_services.beep)
