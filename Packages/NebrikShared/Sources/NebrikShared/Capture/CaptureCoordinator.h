@@ -247,7 +247,6 @@ private:
     QList<UndecoratedEntry> m_undecorated;
     // The line a picture's card shows, by the picture's PNG, until its card comes.
     QList<std::pair<QByteArray, QString>> m_cardNotes;
-    QString takeCardNote(const QByteArray& png);
     QSet<QUuid> m_announced;
 };
 
