@@ -2,12 +2,15 @@
 
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
+#include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -23,54 +26,10 @@ namespace {
 const QString audioMode = QStringLiteral("audio");
 }
 
-// The controller as the coordinator's audio controller: its callbacks are
-// kept for the mode to pass on after reporting, and a start records with
-// the settings the `audio` start asked for.
-class AudioMode::Port final : public CapturePorts::AudioRecordingController {
-public:
-    explicit Port(AudioMode& mode) : m_mode(mode) {}
-    CapturePorts::AudioState state() const override { return CapturePorts::AudioState(int(controller().state())); }
-    void start(const AppSettings&) override { controller().start(m_mode.m_settings); }
-    void stop(CapturePorts::AudioEnding ending) override
-    {
-        controller().stop(ending == CapturePorts::AudioEnding::keep
-                              ? NebrikShared::AudioRecordingController::Ending::keep
-                              : NebrikShared::AudioRecordingController::Ending::discard);
-    }
-    void togglePause() override { controller().togglePause(); }
-    void confirmDiscard(std::function<void()> then) override
-    {
-        AudioMode& mode = m_mode;
-        controller().confirmDiscard(AudioRecordingHUD::shared().window(), [&mode, then = std::move(then)] {
-            if (then)
-                then();
-            if (!mode.m_discardId.isEmpty())
-                mode.m_host.result(std::exchange(mode.m_discardId, QString()), QStringLiteral("audioDiscard"),
-                                   QStringLiteral("discarded"), {});
-            mode.finish(QStringLiteral("cancelled"), {});
-        });
-    }
-    std::optional<CapturePorts::FinishedAudio> lastFinished() const override
-    {
-        const auto& last = controller().lastFinished();
-        if (!last)
-            return std::nullopt;
-        return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
-    }
-    void setCallbacks(Callbacks callbacks) override { this->callbacks = std::move(callbacks); }
-
-    Callbacks callbacks;
-
-private:
-    NebrikShared::AudioRecordingController& controller() const { return *m_mode.m_controller; }
-    AudioMode& m_mode;
-};
-
-AudioMode::AudioMode(AudioRecordingController& controller, Host host, QObject* parent)
-    : QObject(parent), m_host(std::move(host)), m_port(std::make_unique<Port>(*this))
+AudioMode::AudioMode(CaptureToolkit& toolkit, Host host, QObject* parent)
+    : QObject(parent), m_toolkit(toolkit), m_host(std::move(host)), m_controller(&toolkit.audio())
 {
-    m_controller = &controller;
-    // Each is reported, then handed to the coordinator, which keeps the bar.
+    // Each is reported after the coordinator, which keeps the bar, has it.
     connect(m_controller, &AudioRecordingController::stateChanged, this, [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},
                                                 {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
@@ -78,44 +37,40 @@ AudioMode::AudioMode(AudioRecordingController& controller, Host host, QObject* p
         if (state == State::recording && !m_discardId.isEmpty())
             m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"),
                           QStringLiteral("state"), {{QStringLiteral("state"), QStringLiteral("recording")}});
-        if (m_port->callbacks.onStateChange)
-            m_port->callbacks.onStateChange(CapturePorts::AudioState(int(state)));
     });
     connect(m_controller, &AudioRecordingController::ticked, this, [this](double elapsed) {
-        if (m_port->callbacks.onTick)
-            m_port->callbacks.onTick(elapsed);
         QJsonObject fields = barFields();
         fields.insert(QStringLiteral("id"), m_id);
         fields.insert(QStringLiteral("elapsed"), elapsed);
         fields.insert(QStringLiteral("time"), AudioHUDModel::timeText(elapsed));
-        fields.insert(QStringLiteral("level"), AudioRecordingHUD::shared().model().audioLevel());
-        fields.insert(QStringLiteral("soundLost"), AudioRecordingHUD::shared().model().isSoundLost());
+        fields.insert(QStringLiteral("level"), m_toolkit.audioHUD().model().audioLevel());
+        fields.insert(QStringLiteral("soundLost"), m_toolkit.audioHUD().model().isSoundLost());
         m_host.report(QStringLiteral("tick"), fields);
     });
     connect(m_controller, &AudioRecordingController::audioLevel, this, [this](float level) {
-        if (m_port->callbacks.onAudioLevel)
-            m_port->callbacks.onAudioLevel(level);
         // A line a quarter second at most: enough to know that sound arrives.
         if (!m_levelClock.isValid() || m_levelClock.elapsed() >= 250) {
             m_levelClock.start();
             m_host.report(QStringLiteral("level"), {{QStringLiteral("id"), m_id}, {QStringLiteral("level"), level}});
         }
     });
-    // The file's result comes from the output end the coordinator hands it to.
-    connect(m_controller, &AudioRecordingController::finished, this, [this](const QString& file) {
+    CaptureBindings::AudioRecording& binding = m_toolkit.audioPort();
+    // The file's result comes from the output end the coordinator hands it to:
+    // expected before the coordinator has it.
+    connect(&binding, &CaptureBindings::AudioRecording::delivering, this, [this](const QString& file) {
         const QString id = std::exchange(m_id, QString());
         if (!id.isEmpty())
             m_host.expectFile(id, {{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
                                    {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}});
-        if (m_port->callbacks.onFinished)
-            m_port->callbacks.onFinished(file);
+    });
+    connect(&binding, &CaptureBindings::AudioRecording::discardConfirmed, this, [this] {
+        if (!m_discardId.isEmpty())
+            m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"),
+                          QStringLiteral("discarded"), {});
+        finish(QStringLiteral("cancelled"), {});
     });
     connect(m_controller, &AudioRecordingController::failed, this, [this](const RecordingError& error) {
         const QString kept = m_controller->keptPartialFile();
-        if (m_port->callbacks.onFailure)
-            m_port->callbacks.onFailure(error.description(),
-                                        kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
-                                        error.noticeKey());
         QJsonObject fields{{QStringLiteral("message"), error.description()}};
         if (!error.noticeKey().isEmpty())
             fields.insert(QStringLiteral("notice"), L(error.noticeKey()));
@@ -125,25 +80,18 @@ AudioMode::AudioMode(AudioRecordingController& controller, Host host, QObject* p
     });
     connect(m_controller, &AudioRecordingController::soundServerChanged, this, [this](bool present) {
         m_host.report(QStringLiteral("sound"), {{QStringLiteral("id"), m_id}, {QStringLiteral("present"), present}});
-        if (m_port->callbacks.onSoundServer)
-            m_port->callbacks.onSoundServer(present);
     });
-}
-
-CapturePorts::AudioRecordingController& AudioMode::port()
-{
-    return *m_port;
 }
 
 AudioMode::~AudioMode()
 {
-    AudioRecordingHUD::shared().close();
+    m_toolkit.audioHUD().close();
 }
 
 QJsonObject AudioMode::barFields() const
 {
     QJsonObject fields;
-    const QWidget* bar = AudioRecordingHUD::shared().window();
+    const QWidget* bar = m_toolkit.audioHUD().window();
     if (!bar || !bar->isVisible())
         return fields;
     fields.insert(QStringLiteral("bar"), rectJson(bar->geometry()));
@@ -185,12 +133,31 @@ bool AudioMode::audio(const QString& id, const QVariantMap& options, QString& er
     if (id.isEmpty())
         return true;
     m_id = id;
-    m_settings = settings;
-    m_host.toggle();
+    startWith(settings);
     // The coordinator starts none while a screen recording runs.
     if (m_controller->state() == State::idle)
         finish(QStringLiteral("cancelled"), {});
     return true;
+}
+
+void AudioMode::startWith(const AppSettings& settings)
+{
+    // The coordinator starts with the program's settings: for this start they
+    // carry the sound the `audio` start asked for, and are put back after.
+    LiveAppSettings* live = m_toolkit.services().settings;
+    if (!live) {
+        m_host.toggle();
+        return;
+    }
+    const AppSettings before = live->settings();
+    AppSettings asked = before;
+    asked.audioRecordingQuality = settings.audioRecordingQuality;
+    asked.audioRecordingCapturesSystemAudio = settings.audioRecordingCapturesSystemAudio;
+    asked.audioRecordingInputDeviceID = settings.audioRecordingInputDeviceID;
+    asked.audioRecordingMaxMinutes = settings.audioRecordingMaxMinutes;
+    live->setSettings(asked);
+    m_host.toggle();
+    live->setSettings(before);
 }
 
 bool AudioMode::pause(const QString& id, QString& error)

@@ -1,12 +1,10 @@
 #pragma once
 // The harness's recordings of sound alone, started, paused and discarded
-// through the capture coordinator: its controller is the coordinator's audio
-// controller (port()), whose callbacks are reported here before the
-// coordinator gets them; the finished file reaches the coordinator's output
-// end and card. Modes: `audio` (Stop() keeps, Cancel() discards without asking),
-// `audioPause`, `audioDiscard` (asks first), `microphones` and `playAudio`
-// (Stop() stops the playing). Described in the README.
-#include "NebrikShared/Capture/CapturePorts.h"
+// through the capture coordinator with the toolkit's audio controller, whose
+// signals are reported here; a start records with the settings it asked for;
+// the finished file reaches the coordinator's output end and card. Modes: `audio` (Stop() keeps, Cancel() discards
+// without asking), `audioPause`, `audioDiscard` (asks first), `microphones` and `playAudio` (Stop() stops the playing).
+// Described in the README.
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 
 #include <QElapsedTimer>
@@ -15,11 +13,11 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <memory>
 
 namespace NebrikShared {
 class AudioRecordingController;
-}
+class CaptureToolkit;
+}  // namespace NebrikShared
 
 namespace CaptureHarness {
 
@@ -37,8 +35,8 @@ public:
         // result there carries `fields` too.
         std::function<void(const QString& id, const QJsonObject& fields)> expectFile;
     };
-    // Records with the toolkit's `controller`.
-    AudioMode(NebrikShared::AudioRecordingController& controller, Host host, QObject* parent = nullptr);
+    // Records with `toolkit`'s audio controller.
+    AudioMode(NebrikShared::CaptureToolkit& toolkit, Host host, QObject* parent = nullptr);
     ~AudioMode() override;
 
     // Each checks its options with an empty id; false with a message.
@@ -49,11 +47,10 @@ public:
     bool play(const QString& id, const QVariantMap& options, QString& error);
     void stop();
     void cancel();
-    // The controller as the coordinator drives it.
-    NebrikShared::CapturePorts::AudioRecordingController& port();
 
 private:
-    class Port;
+    // The coordinator's toggle, starting with `settings`' choices of sound.
+    void startWith(const NebrikShared::AppSettings& settings);
     void finish(const QString& kind, QJsonObject fields);
     QJsonObject barFields() const;
     // Plays a file found to be a regular one.
@@ -61,11 +58,9 @@ private:
     // The largest file `playAudio` hands to the player: hours of sound.
     static constexpr qint64 playableBytes = qint64(4) * 1024 * 1024 * 1024;
 
+    NebrikShared::CaptureToolkit& m_toolkit;
     Host m_host;
     NebrikShared::AudioRecordingController* m_controller = nullptr;
-    std::unique_ptr<Port> m_port;
-    // The settings the running `audio` start asked for.
-    NebrikShared::AppSettings m_settings;
     QString m_id;
     QString m_playId;
     // The audioDiscard request whose question is open.

@@ -8,9 +8,9 @@
 
 namespace CaptureHarness {
 
-void Harness::setUpAudio(const QString&)
+void Harness::setUpAudio()
 {
-    m_audio = new AudioMode(m_toolkit.audio(),
+    m_audio = new AudioMode(m_toolkit,
                             {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                              [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
                                  m_running.remove(id);

@@ -72,8 +72,6 @@ void Harness::setUpCoordinator()
         if (c->sessionMode == QLatin1String("annotateClipboard") && m_running.remove(c->sessionId))
             result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
     });
-    // The recording and audio modes' controllers, reported by their modes.
-    coordinator.setRecordingControllers(&m_recording->port(), &m_audio->port());
     // Presentation snapshots: the harness writes its own file first, then the
     // coordinator copies each to the clipboard and shows its card.
     connect(m_presenting, &PresentingMode::snapshotWritten, this, [this](const QString& id) {

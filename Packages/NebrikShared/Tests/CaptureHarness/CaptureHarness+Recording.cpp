@@ -1,5 +1,5 @@
 // The harness's modes `recording` and `recordingPause`: a recording through
-// the recording controller, which the capture coordinator drives
+// the toolkit's recording controller, which the capture coordinator drives
 // (RecordingMode.h).
 #include "CaptureHarness.h"
 #include "CardMode.h"
@@ -13,21 +13,22 @@
 
 namespace CaptureHarness {
 
-void Harness::setUpRecording(const QString& recordingsFolder)
+void Harness::setUpRecording()
 {
-    m_recording = new RecordingMode(
-        recordingsFolder, m_toolkit,
-        {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
-         [this](const QString& id, const QString& kind, QJsonObject fields) {
-             m_running.remove(id);
-             if (!isCancelled(id))
-                 result(id, QStringLiteral("recording"), kind, std::move(fields));
-         },
-         [this](auto onStart) { pickRecordingTarget(std::move(onStart)); }, [this] { coordinator().toggleRecording(); },
-         [this] { coordinator().recordFullScreen(); }, [this] { coordinator().toggleRecordingPause(); },
-         [this](const QString& id) { m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt); },
-         [this] { cancelRecordingPicker(); }},
-        this);
+    m_recording =
+        new RecordingMode(m_toolkit,
+                          {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                           [this](const QString& id, const QString& kind, QJsonObject fields) {
+                               m_running.remove(id);
+                               if (!isCancelled(id))
+                                   result(id, QStringLiteral("recording"), kind, std::move(fields));
+                           },
+                           [this] { coordinator().toggleRecording(); }, [this] { coordinator().recordFullScreen(); },
+                           [this] { coordinator().toggleRecordingPause(); },
+                           [this](const QString& id) {
+                               m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt);
+                           }},
+                          this);
 }
 
 bool Harness::recording(const QString& id, const QVariantMap& options, QString& error)

@@ -13,7 +13,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
-#include "RecordingMode.h"
 #include "TranslateCardMode.h"
 
 #include <QBuffer>
@@ -27,38 +26,6 @@
 namespace CaptureHarness {
 
 using namespace NebrikShared;
-
-namespace {
-
-RegionScreenshotController& controller()
-{
-    return RegionScreenshotController::shared();
-}
-
-}  // namespace
-
-void Harness::pickRecordingTarget(
-    std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart)
-{
-    // One session at a time: a picker asked for while another shows never opens.
-    if (controller().isShown() || controller().isStarting()) {
-        QTimer::singleShot(0, this, [this] { m_recording->pickerEnded(false); });
-        return;
-    }
-    m_recordingPicker = RecordingPicker::open;
-    controller().pickRecordingTarget([this, onStart = std::move(onStart)](const QRectF& rect,
-                                                                          std::optional<uint32_t> window,
-                                                                          RecordingFormat format, bool pin) {
-        m_recordingPicker = RecordingPicker::started;
-        onStart(rect, window, int(format), pin);
-    });
-}
-
-void Harness::cancelRecordingPicker()
-{
-    if (m_recordingPicker == RecordingPicker::open)
-        controller().cancelSession();
-}
 
 void Harness::setUpSessions()
 {
@@ -85,10 +52,6 @@ void Harness::setUpSessions()
     // A session's end without a result of its own is a cancellation; the
     // result, when there is one, has been claimed by then.
     connect(&c, &RegionScreenshotController::sessionEnded, this, [this] {
-        // The recording picker's end, started or not (its start came first).
-        if (m_recordingPicker != RecordingPicker::none)
-            m_recording->pickerEnded(std::exchange(m_recordingPicker, RecordingPicker::none) ==
-                                     RecordingPicker::started);
         const QString id = m_sessionId;
         QTimer::singleShot(0, this, [this, id] {
             if (id.isEmpty() || id != m_sessionId || m_sessionClaimed)

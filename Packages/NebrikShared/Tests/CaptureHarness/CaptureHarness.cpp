@@ -92,7 +92,7 @@ Harness::Harness(CaptureToolkit& toolkit, AnchorHost& host, QString saveFolder, 
     add(QStringLiteral("armedBar"), &Harness::armedBar);
     add(QStringLiteral("recording"), &Harness::recording);
     add(QStringLiteral("recordingPause"), &Harness::recordingPause);
-    setUpRecording(recordingsFolder);
+    setUpRecording();
     m_cards = new CardMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                             [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
                                 m_running.remove(id);
@@ -111,7 +111,7 @@ Harness::Harness(CaptureToolkit& toolkit, AnchorHost& host, QString saveFolder, 
                                         result(id, QStringLiteral("effectsPreview"), kind, std::move(fields));
                                 }},
                                this);
-    setUpAudio(recordingsFolder);
+    setUpAudio();
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {

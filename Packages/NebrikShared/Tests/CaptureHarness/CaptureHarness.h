@@ -123,12 +123,11 @@ private:
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
-    void setUpRecording(const QString& recordingsFolder);
+    void setUpRecording();
     bool deliver(const QString& id, const QVariantMap& options, QString& error);
     bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
     // Sound alone: audio, audioPause, audioDiscard, microphones, playAudio (CaptureHarness+Audio.cpp).
-    void setUpAudio(const QString& recordingsFolder);
-    // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
+    void setUpAudio();
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
     // The toolkit's capture coordinator observed, and the modes that start
@@ -145,9 +144,6 @@ private:
     bool pin(const QString& id, const QVariantMap& options, QString& error);
     void pinPictures(const QString& id, const QList<NebrikShared::PinnedImagePayload>& pictures, bool notifyHost);
     bool anchor(const QString& id, const QVariantMap& options, QString& error);
-    void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
-    // Ends the recording picker's session while it shows (CaptureHarness+Sessions.cpp).
-    void cancelRecordingPicker();
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -173,9 +169,6 @@ private:
     QString m_sessionId;
     QString m_sessionMode;
     bool m_sessionClaimed = false;
-    // The recording picker's session: shown, and whether it started a recording.
-    enum class RecordingPicker { none, open, started };
-    RecordingPicker m_recordingPicker = RecordingPicker::none;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
     CameraMode* m_camera = nullptr;

@@ -1,17 +1,18 @@
 #include "RecordingMode.h"
 
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/CaptureBindings/Recording.h"
+#include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
-#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace CaptureHarness {
@@ -54,61 +55,24 @@ QJsonObject barControls()
 
 }  // namespace
 
-// The controller as the coordinator's recording controller: its callbacks are
-// kept for the mode to pass on after reporting.
-class RecordingMode::Port final : public CapturePorts::RecordingController {
-public:
-    explicit Port(NebrikShared::RecordingController& controller) : m_controller(controller) {}
-    CapturePorts::RecordingState state() const override
-    {
-        return CapturePorts::RecordingState(int(m_controller.state()));
-    }
-    void toggle() override
-    {
-        toggled = true;
-        m_controller.toggle();
-    }
-    void togglePause() override { m_controller.togglePause(); }
-    void beginFullScreen() override { m_controller.beginFullScreen(); }
-    void setCallbacks(Callbacks callbacks) override { this->callbacks = std::move(callbacks); }
-
-    Callbacks callbacks;
-    // Whether the coordinator let the last toggle through.
-    bool toggled = false;
-
-private:
-    NebrikShared::RecordingController& m_controller;
-};
-
-RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, Host host, QObject* parent)
-    : QObject(parent), m_folder(std::move(inProgressFolder)), m_toolkit(toolkit), m_host(std::move(host))
+RecordingMode::RecordingMode(CaptureToolkit& toolkit, Host host, QObject* parent)
+    : QObject(parent), m_toolkit(toolkit), m_controller(toolkit.recording()), m_host(std::move(host))
 {
-    auto pick = [this](auto onStart) {
-        m_host.pickTarget([onStart](const QRectF& rect, std::optional<uint32_t> window, int format, bool pin) {
-            onStart(rect, window, RecordingFormat(format), pin);
-        });
-    };
-    m_controller = std::make_unique<RecordingController>(
-        RecordingControllerWiring::ports(m_toolkit.recordingServices(), Platform::UserDefaults::standard(), m_folder,
-                                         std::move(pick)));
-    m_port = std::make_unique<Port>(*m_controller);
     m_tray = new QSystemTrayIcon(this);
-    connect(m_controller.get(), &RecordingController::stateChanged, this, [this] {
-        const State state = m_controller->state();
+    connect(&m_controller, &RecordingController::stateChanged, this, [this] {
+        const State state = m_controller.state();
         m_host.report(QStringLiteral("recording"),
                       {{QStringLiteral("id"), m_id}, {QStringLiteral("state"), RecordingController::stateName(state)}});
         const bool live = state == State::recording || state == State::paused;
         RecordingStatusItemStyle::apply(*m_tray, live, state == State::paused, QIcon());
         m_tray->setVisible(live);
-        if (m_port->callbacks.onStateChange)
-            m_port->callbacks.onStateChange();
         if (state == State::idle && !m_id.isEmpty())
             finish(m_delivered ? QString() : m_cancelling ? QStringLiteral("cancelled") : QStringLiteral("idle"), {});
     });
-    connect(m_controller.get(), &RecordingController::ticked, this, [this](double elapsed) {
+    connect(&m_controller, &RecordingController::ticked, this, [this](double elapsed) {
         RecordingStatusItemStyle::setElapsed(*m_tray, elapsed);
         QJsonObject annotate;
-        if (const RecordingHUDModel* model = m_controller->hudModel())
+        if (const RecordingHUDModel* model = m_controller.hudModel())
             annotate = {{QStringLiteral("available"), model->isAnnotateAvailable()},
                         {QStringLiteral("on"), model->isAnnotating()},
                         {QStringLiteral("caption"), model->annotateCaption()}};
@@ -117,30 +81,35 @@ RecordingMode::RecordingMode(QString inProgressFolder, CaptureToolkit& toolkit, 
                                                {QStringLiteral("tooltip"), m_tray->toolTip()},
                                                {QStringLiteral("controls"), barControls()},
                                                {QStringLiteral("annotate"), annotate}});
-        if (m_port->callbacks.onTick)
-            m_port->callbacks.onTick(elapsed);
     });
-    // The harness stands where the coordinator's recording binding would: it
-    // is the one that answers the controller's requests.
-    m_controller->setOnPinCapture([this](const QString& file, const QRectF& rect) {
+    // Told before the coordinator has the file: the output end gives the
+    // `file` result, then the card. A file for the clipboard ends the mode `idle`.
+    connect(&m_controller, &RecordingController::delivering, this, [this] {
+        if (m_id.isEmpty() || m_toClipboard)
+            return;
+        m_delivered = true;
+        m_host.expectFile(m_id);
+    });
+    connect(&m_controller, &RecordingController::pinning, this, [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
                                               {QStringLiteral("file"), file},
                                               {QStringLiteral("rect"), pointsJson(rect)}});
-        if (m_port->callbacks.onPinCapture)
-            m_port->callbacks.onPinCapture(file, rect);
     });
+    connect(&m_toolkit.recordingPort(), &CaptureBindings::Recording::toggled, this, [this] { m_toggled = true; });
+    // The coordinator's picker: refused while another session shows (told
+    // after the start's answer), or its session's end.
+    CaptureBindings::RegionSessions& sessions = m_toolkit.regionSessions();
+    connect(&sessions, &CaptureBindings::RegionSessions::recordingPickerRefused, this,
+            [this] { QTimer::singleShot(0, this, [this] { pickerEnded(false); }); });
+    connect(&sessions, &CaptureBindings::RegionSessions::recordingPickerEnded, this,
+            [this](bool started) { pickerEnded(started); });
 }
 
 RecordingMode::~RecordingMode() = default;
 
-CapturePorts::RecordingController& RecordingMode::port()
-{
-    return *m_port;
-}
-
 bool RecordingMode::start(const QString& id, const Start& options, QString& error)
 {
-    if (isRunning() || m_controller->state() != State::idle) {
+    if (isRunning() || m_controller.state() != State::idle) {
         error = QStringLiteral("a recording runs already");
         return false;
     }
@@ -150,33 +119,25 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     m_delivered = false;
     // A region session's armed start records on the controller until the mode
     // ends; otherwise the region mode reports it.
-    m_toolkit.recordingHandOff().setRecorder(m_controller.get());
-    if (options.toClipboard)
-        m_controller->setOnDeliverFile(nullptr);
-    else
-        m_controller->setOnDeliverFile([this](const QString& file) {
-            // The output end gives the `file` result, then the card.
-            m_delivered = true;
-            m_host.expectFile(m_id);
-            if (m_port->callbacks.onDeliverFile)
-                m_port->callbacks.onDeliverFile(file);
-        });
+    m_toolkit.recordingHandOff().setRecorder(&m_controller);
+    m_toClipboard = options.toClipboard;
+    m_toolkit.recordingPort().setDeliversToClipboard(m_toClipboard);
     if (options.fullScreen) {
         m_host.fullScreen();
         // The controller beeps and stays idle without a monitor under the pointer.
-        if (!m_id.isEmpty() && m_controller->state() == State::idle)
+        if (!m_id.isEmpty() && m_controller.state() == State::idle)
             finish(QStringLiteral("error"), {{QStringLiteral("message"), QStringLiteral("no monitor to record")}});
     } else if (options.picker) {
-        m_port->toggled = false;
+        m_toggled = false;
         m_host.toggle();
         // The coordinator starts none while audio records.
-        if (!m_port->toggled)
+        if (!m_toggled)
             finish(QStringLiteral("idle"), {});
     } else if (options.rect || options.window) {
-        m_controller->startFromPicker(options.rect.value_or(QRectF()), options.window,
-                                      options.gif ? RecordingFormat::gif : RecordingFormat::mp4, options.pinAfterGIF);
+        m_controller.startFromPicker(options.rect.value_or(QRectF()), options.window,
+                                     options.gif ? RecordingFormat::gif : RecordingFormat::mp4, options.pinAfterGIF);
         // A rectangle on no monitor is refused with a beep: nothing runs.
-        if (!m_id.isEmpty() && m_controller->state() == State::idle)
+        if (!m_id.isEmpty() && m_controller.state() == State::idle)
             finish(QStringLiteral("error"),
                    {{QStringLiteral("message"), QStringLiteral("the rectangle lies on no monitor")}});
     }
@@ -187,12 +148,12 @@ void RecordingMode::togglePause(const QString& id)
 {
     m_host.togglePause();
     m_host.result(id, QStringLiteral("state"),
-                  {{QStringLiteral("state"), RecordingController::stateName(m_controller->state())}});
+                  {{QStringLiteral("state"), RecordingController::stateName(m_controller.state())}});
 }
 
 void RecordingMode::stop()
 {
-    if (m_controller->isRecording())
+    if (m_controller.isRecording())
         m_host.toggle();
 }
 
@@ -201,21 +162,20 @@ void RecordingMode::cancel()
     if (m_id.isEmpty())
         return;
     m_cancelling = true;
-    if (m_host.cancelPicker)
-        m_host.cancelPicker();
+    m_toolkit.regionSessions().cancelRecordingPicker();
     // A countdown ends as its toggle ends it; a recording drops its file.
-    if (m_controller->state() == State::countingDown)
-        m_controller->toggle();
+    if (m_controller.state() == State::countingDown)
+        m_controller.toggle();
     else
-        m_controller->cancelRecording();
+        m_controller.cancelRecording();
     m_cancelling = false;
-    if (!m_id.isEmpty() && m_controller->state() == State::idle)
+    if (!m_id.isEmpty() && m_controller.state() == State::idle)
         finish(QStringLiteral("cancelled"), {});
 }
 
 void RecordingMode::pickerEnded(bool started)
 {
-    if (m_id.isEmpty() || m_controller->state() != State::idle)
+    if (m_id.isEmpty() || m_controller.state() != State::idle)
         return;
     if (started)
         finish(QStringLiteral("error"),
@@ -228,8 +188,10 @@ void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
     RecordingRegionHandOff& handOff = m_toolkit.recordingHandOff();
-    if (handOff.recorder() == m_controller.get())
+    if (handOff.recorder() == &m_controller)
         handOff.setRecorder(nullptr);
+    m_toClipboard = false;
+    m_toolkit.recordingPort().setDeliversToClipboard(false);
     // A delivered file was the result already; otherwise the session ends here.
     if (!kind.isEmpty())
         m_host.result(id, kind, std::move(fields));

@@ -16,6 +16,21 @@ namespace NebrikShared {
 
 using CapturePorts::AudioState;
 
+namespace {
+
+// The line kept for `png`'s card, taken out of `notes`; a picture with a drop
+// shadow is known by the one it was made from (`plain`).
+QString takeCardNote(QList<std::pair<QByteArray, QString>>& notes, const QByteArray& png,
+                     const std::optional<CaptureCoordinator::Undecorated>& plain)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        if (notes[i].first == png || (plain && notes[i].first == plain->png))
+            return notes.takeAt(i).second;
+    return {};
+}
+
+}  // namespace
+
 void CaptureCoordinator::toast(const char* key, double seconds) const
 {
     if (m_services.toast)
@@ -126,14 +141,6 @@ void CaptureCoordinator::start()
             if (self)
                 self->presentCaptureCard(delivery);
         };
-}
-
-void CaptureCoordinator::setRecordingControllers(CapturePorts::RecordingController* recording,
-                                                 CapturePorts::AudioRecordingController* audio)
-{
-    m_services.recording = recording;
-    m_services.audio = audio;
-    start();
 }
 
 void CaptureCoordinator::beep()
@@ -363,7 +370,7 @@ void CaptureCoordinator::presentCaptureCard(const CaptureDelivery& delivery)
     if (!item)
         return;
     if (const std::optional<QByteArray> png = delivery.imageData())
-        item->note = takeCardNote(*png);
+        item->note = takeCardNote(m_cardNotes, *png, undecoratedCapture(*png));
     const quint64 card = m_nextCard++;
     const QPointer<CaptureCoordinator> self(this);
     const std::shared_ptr<CapturePorts::CardHandle> handle =

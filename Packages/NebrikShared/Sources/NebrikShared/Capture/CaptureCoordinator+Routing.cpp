@@ -150,16 +150,6 @@ void CaptureCoordinator::saveWithPanel(const QByteArray& png)
     PinnedContentSaver::savePNG(png, *m_services.savePanel, m_services.clock->now());
 }
 
-QString CaptureCoordinator::takeCardNote(const QByteArray& png)
-{
-    // A picture with a drop shadow is known by the one it was made from.
-    const std::optional<Undecorated> plain = undecoratedCapture(png);
-    for (qsizetype i = 0; i < m_cardNotes.size(); ++i)
-        if (m_cardNotes[i].first == png || (plain && m_cardNotes[i].first == plain->png))
-            return m_cardNotes.takeAt(i).second;
-    return {};
-}
-
 void CaptureCoordinator::rememberUndecorated(const QByteArray& png, double scale, const QByteArray& decorated)
 {
     m_undecorated.append({decorated, png, scale});

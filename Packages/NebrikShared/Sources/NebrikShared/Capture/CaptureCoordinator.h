@@ -116,10 +116,6 @@ public:
     // Installs the callbacks on the controllers, the translation cards and the
     // sink; a second call replaces them.
     void start();
-    // Drives these recording controllers instead of those it was made with,
-    // and installs its callbacks on them.
-    void setRecordingControllers(CapturePorts::RecordingController* recording,
-                                 CapturePorts::AudioRecordingController* audio);
 
     // The host's preparation, or the delay alone without a host.
     void prepare(double extraDelay, std::function<void()> body);
@@ -251,7 +247,6 @@ private:
     QList<UndecoratedEntry> m_undecorated;
     // The line a picture's card shows, by the picture's PNG, until its card comes.
     QList<std::pair<QByteArray, QString>> m_cardNotes;
-    QString takeCardNote(const QByteArray& png);
     QSet<QUuid> m_announced;
 };
 

@@ -1,8 +1,6 @@
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
-#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
-#include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChromeWindows.h"
 #include "NebrikShared/Presentation/PresentationController.h"
@@ -11,125 +9,6 @@
 #include <QPointer>
 
 namespace NebrikShared::CaptureBindings {
-
-namespace {
-
-// The ports' states mirror the controllers' one for one, which the casts
-// below rely on.
-template <typename Port, typename Controller>
-constexpr bool mirrors(Port port, Controller controller)
-{
-    return int(port) == int(controller);
-}
-using RecordingControllerState = NebrikShared::RecordingController::State;
-static_assert(mirrors(CapturePorts::RecordingState::idle, RecordingControllerState::idle));
-static_assert(mirrors(CapturePorts::RecordingState::countingDown, RecordingControllerState::countingDown));
-static_assert(mirrors(CapturePorts::RecordingState::starting, RecordingControllerState::starting));
-static_assert(mirrors(CapturePorts::RecordingState::recording, RecordingControllerState::recording));
-static_assert(mirrors(CapturePorts::RecordingState::paused, RecordingControllerState::paused));
-static_assert(mirrors(CapturePorts::RecordingState::stopping, RecordingControllerState::stopping));
-using AudioControllerState = NebrikShared::AudioRecordingController::State;
-static_assert(mirrors(CapturePorts::AudioState::idle, AudioControllerState::idle));
-static_assert(mirrors(CapturePorts::AudioState::recording, AudioControllerState::recording));
-static_assert(mirrors(CapturePorts::AudioState::paused, AudioControllerState::paused));
-
-}  // namespace
-
-CapturePorts::RecordingState Recording::state() const
-{
-    return CapturePorts::RecordingState(int(m_controller.state()));
-}
-
-void Recording::toggle()
-{
-    m_controller.toggle();
-}
-
-void Recording::togglePause()
-{
-    m_controller.togglePause();
-}
-
-void Recording::beginFullScreen()
-{
-    m_controller.beginFullScreen();
-}
-
-void Recording::setCallbacks(Callbacks callbacks)
-{
-    m_listening = std::make_unique<QObject>();
-    if (callbacks.onStateChange)
-        QObject::connect(&m_controller, &NebrikShared::RecordingController::stateChanged, m_listening.get(),
-                         std::move(callbacks.onStateChange));
-    if (callbacks.onTick)
-        QObject::connect(&m_controller, &NebrikShared::RecordingController::ticked, m_listening.get(),
-                         std::move(callbacks.onTick));
-    m_controller.setOnPinCapture(std::move(callbacks.onPinCapture));
-    m_controller.setOnDeliverFile(std::move(callbacks.onDeliverFile));
-}
-
-CapturePorts::AudioState AudioRecording::state() const
-{
-    return CapturePorts::AudioState(int(m_controller.state()));
-}
-
-void AudioRecording::start(const AppSettings& settings)
-{
-    m_controller.start(settings);
-}
-
-void AudioRecording::stop(CapturePorts::AudioEnding ending)
-{
-    m_controller.stop(ending == CapturePorts::AudioEnding::keep
-                          ? NebrikShared::AudioRecordingController::Ending::keep
-                          : NebrikShared::AudioRecordingController::Ending::discard);
-}
-
-void AudioRecording::togglePause()
-{
-    m_controller.togglePause();
-}
-
-void AudioRecording::confirmDiscard(std::function<void()> then)
-{
-    m_controller.confirmDiscard(nullptr, std::move(then));
-}
-
-std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
-{
-    const auto& last = m_controller.lastFinished();
-    if (!last)
-        return std::nullopt;
-    return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
-}
-
-void AudioRecording::setCallbacks(Callbacks callbacks)
-{
-    using Controller = NebrikShared::AudioRecordingController;
-    Controller& c = m_controller;
-    m_listening = std::make_unique<QObject>();
-    QObject* context = m_listening.get();
-    if (callbacks.onStateChange)
-        QObject::connect(&c, &Controller::stateChanged, context,
-                         [changed = std::move(callbacks.onStateChange)](Controller::State state) {
-                             changed(CapturePorts::AudioState(int(state)));
-                         });
-    if (callbacks.onTick)
-        QObject::connect(&c, &Controller::ticked, context, std::move(callbacks.onTick));
-    if (callbacks.onAudioLevel)
-        QObject::connect(&c, &Controller::audioLevel, context, std::move(callbacks.onAudioLevel));
-    if (callbacks.onFinished)
-        QObject::connect(&c, &Controller::finished, context, std::move(callbacks.onFinished));
-    if (callbacks.onFailure)
-        QObject::connect(&c, &Controller::failed, context,
-                         [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
-                             const QString kept = c.keptPartialFile();
-                             failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
-                                    error.noticeKey());
-                         });
-    if (callbacks.onSoundServer)
-        QObject::connect(&c, &Controller::soundServerChanged, context, std::move(callbacks.onSoundServer));
-}
 
 void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard)
 {

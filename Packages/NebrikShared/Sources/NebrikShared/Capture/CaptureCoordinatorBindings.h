@@ -1,8 +1,8 @@
 #pragma once
-// The capture coordinator's ports bound to the toolkit's recording
-// controllers, audio HUD, presentation, capture card stack and text
-// recogniser (the region sessions, scroll sessions and translation cards each
-// have a header of their own in CaptureBindings/). The capture toolkit makes
+// The capture coordinator's ports bound to the toolkit's audio HUD,
+// presentation, capture card stack and text recogniser (the region sessions,
+// scroll sessions, translation cards, screen and audio recording each have a
+// header of their own in CaptureBindings/). The capture toolkit makes
 // them and hands them to its coordinator; each must outlive the coordinator.
 // Main thread.
 #include "NebrikShared/Capture/CaptureCard/CaptureCardPanel.h"
@@ -20,45 +20,11 @@ class WindowStack;
 
 namespace NebrikShared {
 
-class AudioRecordingController;
 class AudioRecordingHUD;
 class CaptureCardController;
 class PresentationController;
-class RecordingController;
 
 namespace CaptureBindings {
-
-class Recording final : public CapturePorts::RecordingController {
-public:
-    explicit Recording(NebrikShared::RecordingController& controller) : m_controller(controller) {}
-    CapturePorts::RecordingState state() const override;
-    void toggle() override;
-    void togglePause() override;
-    void beginFullScreen() override;
-    void setCallbacks(Callbacks callbacks) override;
-
-private:
-    NebrikShared::RecordingController& m_controller;
-    // Holds the connections to the controller's signals; replaced with the callbacks.
-    std::unique_ptr<QObject> m_listening;
-};
-
-class AudioRecording final : public CapturePorts::AudioRecordingController {
-public:
-    explicit AudioRecording(NebrikShared::AudioRecordingController& controller) : m_controller(controller) {}
-    CapturePorts::AudioState state() const override;
-    void start(const AppSettings& settings) override;
-    void stop(CapturePorts::AudioEnding ending) override;
-    void togglePause() override;
-    void confirmDiscard(std::function<void()> then) override;
-    std::optional<CapturePorts::FinishedAudio> lastFinished() const override;
-    void setCallbacks(Callbacks callbacks) override;
-
-private:
-    NebrikShared::AudioRecordingController& m_controller;
-    // Holds the connections to the controller's signals; replaced with the callbacks.
-    std::unique_ptr<QObject> m_listening;
-};
 
 class AudioHUD final : public CapturePorts::AudioRecordingHUD {
 public:

@@ -105,7 +105,7 @@ void CaptureToolkit::Parts::makeCoordinator(CaptureToolkit& toolkit, CaptureHost
     regionSessions = std::make_unique<CaptureBindings::RegionSessions>(*regions);
     scrollSessions = std::make_unique<CaptureBindings::ScrollSessions>(*scroll);
     recordingPort = std::make_unique<CaptureBindings::Recording>(*recording);
-    audioPort = std::make_unique<CaptureBindings::AudioRecording>(*audio);
+    audioPort = std::make_unique<CaptureBindings::AudioRecording>(*audio, audioHUD.get());
     audioHUDPort = std::make_unique<CaptureBindings::AudioHUD>(*audioHUD);
     presentationPort = std::make_unique<CaptureBindings::Presentation>(*presentation);
     cardStack = std::make_unique<CaptureBindings::CardStack>(*cards);

@@ -4,6 +4,8 @@
 // CaptureToolkit+Coordinator.cpp). Declared in the order the parts must go
 // in: a part goes before what it uses.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
+#include "NebrikShared/Capture/CaptureBindings/Recording.h"
 #include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"

@@ -3,6 +3,8 @@
 // and the one that answers the parts' shared() accessors with the toolkit a
 // program made.
 #include "NebrikShared/Capture/CaptureToolkit.h"
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
+#include "NebrikShared/Capture/CaptureBindings/Recording.h"
 #include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
@@ -81,8 +83,10 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
     scroll = std::make_unique<ScrollCaptureController>(scrollServices());
     recording = std::make_unique<RecordingController>(
         RecordingControllerWiring::ports(recordingServices(), *services.defaults, services.recordingsInProgress,
-                                         [regions = regions.get()](auto onStart) {
-                                             regions->pickRecordingTarget(std::move(onStart));
+                                         [this](auto onStart) {
+                                             // Through the binding, which refuses while a session shows.
+                                             if (regionSessions)
+                                                 regionSessions->pickRecordingTarget(std::move(onStart));
                                          }));
     audio = std::make_unique<AudioRecordingController>(
         AudioRecordingWiring::ports(*services.scheduler, *services.defaults, services.recordingsInProgress));

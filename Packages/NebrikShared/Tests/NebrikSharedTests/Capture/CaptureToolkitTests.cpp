@@ -1,6 +1,8 @@
 // The capture toolkit as a program's root makes it: its parts' shared()
 // accessors answer with its own parts while it lives and stop the program
 // with a message before one was made and after it went.
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
+#include "NebrikShared/Capture/CaptureBindings/Recording.h"
 #include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"

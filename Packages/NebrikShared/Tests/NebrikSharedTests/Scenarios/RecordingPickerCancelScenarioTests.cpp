@@ -1,6 +1,7 @@
 // The harness's recording mode after a start that recorded nothing: the
 // picker left with Escape (while choosing, and on the armed area) or ended by
-// Cancel(), a countdown cancelled, a rectangle on no monitor. Each ends with
+// Cancel(), a picker refused while a region session shows, a countdown
+// cancelled, a rectangle on no monitor. Each ends with
 // one result and the next start is taken, as xdotool and the harness's lines
 // show.
 #include "RecordingControllerScenario.h"
@@ -88,6 +89,42 @@ TEST_F(RecordingControllerScenario, APickerLeftOrCancelledEndsCancelledAndTheNex
         0, 6000));
     for (const QString& id : ids)
         EXPECT_EQ(harness.events("result", id).size(), 1) << id.toStdString();
+}
+
+TEST_F(RecordingControllerScenario, APickerAskedForOverARegionSessionEndsCancelledAndLeavesTheSession)
+{
+    Harness harness(home);
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const Call region = callHarness("Start", {"region", "{}"});
+    ASSERT_TRUE(region.ok) << region.err.toStdString();
+    const QString regionId = startedId(region);
+    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kRecordingTimeoutMs));
+
+    // One session at a time: the picker never opens, the region session stays.
+    const Call refused = callHarness("Start", {"recording", "{'picker': <true>}"});
+    ASSERT_TRUE(refused.ok) << refused.err.toStdString();
+    const QString id = startedId(refused);
+    EXPECT_EQ(kind(harness.waitForResult(id, kRecordingTimeoutMs)), "cancelled");
+    EXPECT_TRUE(harness.events("recording", id).isEmpty()) << "nothing was armed or recorded";
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    TestSupport::takeScreenshot("recording-picker-refused-over-a-region-session");
+    EXPECT_TRUE(overlayShown());
+    EXPECT_TRUE(harness.events("result", regionId).isEmpty()) << "the region session runs on";
+
+    // Once it ended, a picker opens and Cancel() ends it.
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_EQ(kind(harness.waitForResult(regionId, kRecordingTimeoutMs)), "cancelled");
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !overlayShown(); }, kRecordingTimeoutMs));
+    const Call taken = callHarness("Start", {"recording", "{'picker': <true>}"});
+    ASSERT_TRUE(taken.ok) << taken.err.toStdString();
+    const QString next = startedId(taken);
+    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kRecordingTimeoutMs));
+    ASSERT_TRUE(callHarness("Cancel").ok);
+    EXPECT_EQ(kind(harness.waitForResult(next, kRecordingTimeoutMs)), "cancelled");
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !overlayShown(); }, kRecordingTimeoutMs));
+    for (const QString& each : {regionId, id, next})
+        EXPECT_EQ(harness.events("result", each).size(), 1) << each.toStdString();
 }
 
 TEST_F(RecordingControllerScenario, ARectangleOnNoMonitorEndsWithAnErrorAndTheModeStaysFree)

@@ -65,10 +65,44 @@ void RegionSessions::captureFullScreen(ResultCallback onResult)
     });
 }
 
+RegionSessions::RegionSessions(RegionScreenshotController& regions) : m_regions(regions)
+{
+    // The picker's end, after its start if there was one.
+    connect(&m_regions, &RegionScreenshotController::sessionEnded, this, [this] {
+        if (m_picker != Picker::none)
+            Q_EMIT recordingPickerEnded(std::exchange(m_picker, Picker::none) == Picker::started);
+    });
+}
+
 RegionSessions::~RegionSessions()
 {
     for (const QMetaObject::Connection& connection : std::as_const(m_requests))
         QObject::disconnect(connection);
+}
+
+void RegionSessions::pickRecordingTarget(
+    std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool)> onStart)
+{
+    // One session at a time: a picker asked for while another shows never opens.
+    if (m_regions.isShown() || m_regions.isStarting()) {
+        Q_EMIT recordingPickerRefused();
+        return;
+    }
+    m_picker = Picker::open;
+    m_regions.pickRecordingTarget(
+        [self = QPointer(this), onStart = std::move(onStart)](const QRectF& rect, std::optional<uint32_t> window,
+                                                              RecordingFormat format, bool pin) {
+            if (self)
+                self->m_picker = Picker::started;
+            if (onStart)
+                onStart(rect, window, format, pin);
+        });
+}
+
+void RegionSessions::cancelRecordingPicker()
+{
+    if (m_picker == Picker::open)
+        m_regions.cancelSession();
 }
 
 void RegionSessions::setRequests(Requests requests)

@@ -2,6 +2,7 @@
 // The coordinator's region sessions bound to the toolkit's region screenshot
 // controller. Main thread.
 #include "NebrikShared/Capture/CapturePorts.h"
+#include "NebrikShared/Capture/Kit/RecordingFormat.h"
 
 #include <QImage>
 #include <QList>
@@ -24,7 +25,7 @@ namespace CaptureBindings {
 class RegionSessions final : public QObject, public CapturePorts::RegionSessions {
     Q_OBJECT
 public:
-    explicit RegionSessions(RegionScreenshotController& regions) : m_regions(regions) {}
+    explicit RegionSessions(RegionScreenshotController& regions);
     ~RegionSessions() override;
     void capture(ResultCallback onResult) override;
     void captureText(std::function<void(const QString&)> onText) override;
@@ -32,6 +33,12 @@ public:
     void pickScrollRegion(PickCallback onPicked) override;
     void captureFullScreen(ResultCallback onResult) override;
     void setRequests(Requests requests) override;
+    // The screen recording's target picker: refused while another session
+    // shows or starts; `onStart` has the picked target.
+    void pickRecordingTarget(
+        std::function<void(const QRectF&, std::optional<uint32_t>, NebrikShared::RecordingFormat, bool)> onStart);
+    // Ends the picker's session while it shows; a picked target has started.
+    void cancelRecordingPicker();
 
 Q_SIGNALS:
     // A picture, text, translation or scroll-pick session was asked for.
@@ -42,11 +49,18 @@ Q_SIGNALS:
     void scrollRegionPicked(const QRectF& rect, std::optional<uint32_t> window);
     // A full screen's picture: it has no session of its own.
     void fullScreenArrived(const NebrikShared::AnnotationResult& result, std::optional<QRectF> rect);
+    // A recording picker asked for while another session shows; none opened.
+    void recordingPickerRefused();
+    // The recording picker's session ended, after its target's start if
+    // `started`.
+    void recordingPickerEnded(bool started);
 
 private:
     RegionScreenshotController& m_regions;
     // The mode requests this binding listens to, replaced by each setRequests.
     QList<QMetaObject::Connection> m_requests;
+    enum class Picker { none, open, started };
+    Picker m_picker = Picker::none;
 };
 
 }  // namespace CaptureBindings

@@ -456,8 +456,11 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double
     switch (outcome.kind) {
     case Kind::delivered:
         finalizeDelivery(outcome.file, duration);
-        if (pinRect && m_onPinCapture)
-            m_onPinCapture(outcome.file, *pinRect);
+        if (pinRect) {
+            Q_EMIT pinning(outcome.file, *pinRect);
+            if (m_onPinCapture)
+                m_onPinCapture(outcome.file, *pinRect);
+        }
         break;
     case Kind::keptAsMovie:
         m_ports.beep();
@@ -474,6 +477,7 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double
 
 void RecordingController::finalizeDelivery(const QString& file, double duration)
 {
+    Q_EMIT delivering(file);
     if (m_onDeliverFile)
         m_onDeliverFile(file);
     else

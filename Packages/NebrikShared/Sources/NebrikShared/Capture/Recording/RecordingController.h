@@ -62,6 +62,10 @@ Q_SIGNALS:
     void stateChanged();
     // The elapsed recording time in seconds, on every tick.
     void ticked(double elapsed);
+    // A finished file, just before it goes to its owner (or the clipboard).
+    void delivering(const QString& file);
+    // A delivered GIF to pin over `rect`, just before the owner is asked to.
+    void pinning(const QString& file, const QRectF& rect);
 
 private:
     void setState(State state);

@@ -6,6 +6,8 @@
 #include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "Capture/ScrollCapture/ScrollCaptureFakes.h"
 #include "Capture/Translation/FakeCardServices.h"
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
+#include "NebrikShared/Capture/CaptureBindings/Recording.h"
 #include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
@@ -212,6 +214,45 @@ TEST(CaptureBindingsRegionSessions, RequestsReachTheControllersModeSwitches)
     EXPECT_EQ(got, QStringList{"audio again"});
 }
 
+TEST(CaptureBindingsRegionSessions, TheRecordingPickerIsRefusedWhileASessionShowsAndSaysWhenItEnded)
+{
+    RegionRig rig;
+    Bindings::RegionSessions sessions(*rig.controller);
+    QStringList heard;
+    QObject::connect(&sessions, &Bindings::RegionSessions::recordingPickerRefused, [&] { heard << "refused"; });
+    QObject::connect(&sessions, &Bindings::RegionSessions::recordingPickerEnded,
+                     [&](bool started) { heard << (started ? "ended started" : "ended"); });
+    int starts = 0;
+    const auto onStart = [&](const QRectF&, std::optional<uint32_t>, RecordingFormat, bool) { ++starts; };
+    const auto freezeFails = [&] {
+        ASSERT_EQ(rig.capturer.all.size(), 1u);
+        DisplayCapturing::DisplaysCallback freeze = std::move(rig.capturer.all.front());
+        rig.capturer.all.pop_front();
+        freeze({});
+    };
+
+    // Another session starting: the picker never opens.
+    sessions.capture({});
+    sessions.pickRecordingTarget(onStart);
+    EXPECT_EQ(heard, QStringList{"refused"});
+    freezeFails();
+    EXPECT_EQ(heard, QStringList{"refused"}) << "the other session's end is not the picker's";
+
+    // Its own session ends without a target.
+    heard.clear();
+    sessions.pickRecordingTarget(onStart);
+    EXPECT_TRUE(rig.controller->isStarting() || rig.controller->isShown());
+    freezeFails();
+    EXPECT_EQ(heard, QStringList{"ended"});
+
+    // A cancel with no picker open ends nobody's session.
+    sessions.capture({});
+    sessions.cancelRecordingPicker();
+    EXPECT_TRUE(rig.controller->isStarting() || rig.controller->isShown());
+    EXPECT_EQ(heard, QStringList{"ended"});
+    EXPECT_EQ(starts, 0);
+}
+
 // A frame appended with nothing in view to match it by.
 ScrollStitcher::Result blindlyAppended(int rows)
 {
@@ -338,6 +379,7 @@ struct RecordingRig {
     RecordingControllerFakes::FakeEngine* engine = nullptr;
     std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool)> picker;
     std::function<void(RecordingDeliveryOutcome)> delivered;
+    QStringList clipboard;
     std::unique_ptr<RecordingController> controller;
 
     RecordingRig()
@@ -364,12 +406,23 @@ struct RecordingRig {
         ports.chrome = chrome;
         ports.camera = camera;
         ports.deliver = [this](const RecordingDeliveryRequest&, auto, auto done) { delivered = std::move(done); };
-        ports.copyToClipboard = [](const QString&) {};
+        ports.copyToClipboard = [this](const QString& file) { clipboard << file; };
         ports.reveal = [](const QString&) {};
         ports.toast = [](const QString&) {};
         ports.beep = [] {};
         ports.diagnostics = [](const QString&) {};
         controller = std::make_unique<RecordingController>(std::move(ports));
+    }
+    // A recording of a picked rectangle from start to its delivered `file`.
+    void recordAndDeliver(const QString& file, bool pin = false)
+    {
+        controller->startFromPicker(QRectF(10, 10, 301, 203), std::nullopt, RecordingFormat::gif, pin);
+        if (chrome->countdownDone)
+            chrome->countdownDone();
+        engine->startDone(std::nullopt);
+        controller->toggle();
+        engine->finishStop(CaptureEngine::Result{QStringLiteral("/m.mov"), 2}, {});
+        delivered({RecordingDeliveryOutcome::Kind::delivered, file});
     }
 };
 
@@ -418,6 +471,46 @@ TEST(CaptureBindingsRecording, AFullScreenStartGoesToTheDisplayUnderThePointer)
     EXPECT_NE(recording.state(), CapturePorts::RecordingState::idle);
 }
 
+TEST(CaptureBindingsRecording, TogglesAreToldAndTheClipboardOptionTakesTheFileFromTheCoordinator)
+{
+    RecordingRig rig;
+    Bindings::Recording recording(*rig.controller);
+    int toggles = 0;
+    QObject::connect(&recording, &Bindings::Recording::toggled, [&] { ++toggles; });
+    QStringList delivered, pinned;
+    CapturePorts::RecordingController::Callbacks callbacks;
+    callbacks.onDeliverFile = [&](const QString& file) { delivered << file; };
+    callbacks.onPinCapture = [&](const QString& file, const QRectF&) { pinned << file; };
+    recording.setCallbacks(std::move(callbacks));
+
+    recording.toggle();
+    EXPECT_EQ(toggles, 1) << "a toggle that opened the picker";
+    rig.picker = nullptr;
+    rig.recordAndDeliver(QStringLiteral("/s/1.gif"), true);
+    EXPECT_EQ(delivered, QStringList{"/s/1.gif"});
+    EXPECT_TRUE(rig.clipboard.isEmpty());
+
+    // On: the clipboard has the file, a pin is still asked for.
+    recording.setDeliversToClipboard(true);
+    EXPECT_TRUE(recording.deliversToClipboard());
+    rig.recordAndDeliver(QStringLiteral("/s/2.gif"), true);
+    EXPECT_EQ(rig.clipboard, QStringList{"/s/2.gif"});
+    EXPECT_EQ(delivered, QStringList{"/s/1.gif"});
+    EXPECT_EQ(pinned, (QStringList{"/s/1.gif", "/s/2.gif"}));
+
+    // Off again, and callbacks given while it was on reach the coordinator's delivery.
+    recording.setDeliversToClipboard(true);
+    CapturePorts::RecordingController::Callbacks again;
+    again.onDeliverFile = [&](const QString& file) { delivered << "again " + file; };
+    recording.setCallbacks(std::move(again));
+    rig.recordAndDeliver(QStringLiteral("/s/3.gif"));
+    EXPECT_EQ(rig.clipboard, (QStringList{"/s/2.gif", "/s/3.gif"})) << "still on";
+    recording.setDeliversToClipboard(false);
+    rig.recordAndDeliver(QStringLiteral("/s/4.gif"));
+    EXPECT_EQ(delivered, (QStringList{"/s/1.gif", "again /s/4.gif"}));
+    EXPECT_EQ(toggles, 1) << "the controller's own stops are not the binding's toggles";
+}
+
 // The audio controller over an engine the test drives.
 class FakeAudioEngine final : public AudioRecordingEngine {
 public:
@@ -446,6 +539,7 @@ struct AudioRig {
     std::optional<RecordingError> deliveryError;
     bool movieLeft = true;
     std::function<void(bool)> answer;
+    QWidget* questionWindow = nullptr;
     std::unique_ptr<AudioRecordingController> controller;
 
     AudioRig()
@@ -462,7 +556,10 @@ struct AudioRig {
         ports.keep = [this](const QString&, const QDateTime&) {
             return movieLeft ? QStringLiteral("/saved/kept.mov") : QString();
         };
-        ports.askDiscard = [this](QWidget*, std::function<void(bool)> given) { answer = std::move(given); };
+        ports.askDiscard = [this](QWidget* window, std::function<void(bool)> given) {
+            questionWindow = window;
+            answer = std::move(given);
+        };
         controller = std::make_unique<AudioRecordingController>(ports);
     }
     void settle() { scheduler.advance(0); }
@@ -533,16 +630,49 @@ TEST(CaptureBindingsAudioRecording, DiscardingDeliversNothingAndAConfirmedDiscar
         AudioSeen seen;
         audio.setCallbacks(seen.callbacks());
         audio.start(AppSettings());
-        int then = 0;
-        audio.confirmDiscard([&] { ++then; });
+        QStringList order;
+        QObject::connect(&audio, &Bindings::AudioRecording::discardConfirmed, [&] { order << "confirmed"; });
+        audio.confirmDiscard([&] { order << "then"; });
         ASSERT_TRUE(rig.answer);
+        EXPECT_EQ(rig.questionWindow, nullptr) << "no bar to stand beside";
         rig.answer(confirmed);
         rig.settle();
-        EXPECT_EQ(then, confirmed ? 1 : 0) << confirmed;
+        EXPECT_EQ(order, confirmed ? QStringList({"then", "confirmed"}) : QStringList()) << confirmed;
         EXPECT_EQ(audio.state(), confirmed ? CapturePorts::AudioState::idle : CapturePorts::AudioState::recording)
             << confirmed;
         EXPECT_TRUE(seen.finished.isEmpty()) << confirmed;
     }
+}
+
+TEST(CaptureBindingsAudioRecording, AFinishedFileIsToldBeforeTheCoordinatorHasItAndTheQuestionStandsByTheBar)
+{
+    AudioRig rig;
+    AudioRecordingHUD hud(Platform::ScreenList::system(), Platform::WindowStack::shared());
+    Bindings::AudioRecording audio(*rig.controller, &hud);
+    QStringList order;
+    QObject::connect(&audio, &Bindings::AudioRecording::delivering,
+                     [&](const QString& file) { order << "delivering " + file; });
+    CapturePorts::AudioRecordingController::Callbacks callbacks;
+    callbacks.onFinished = [&](const QString& file) { order << "finished " + file; };
+    audio.setCallbacks(std::move(callbacks));
+    audio.start(AppSettings());
+    audio.stop(CapturePorts::AudioEnding::keep);
+    rig.settle();
+    EXPECT_EQ(order, (QStringList{"delivering /saved/1.m4a", "finished /saved/1.m4a"}));
+
+    // Without a callback for it the file is still told.
+    audio.setCallbacks({});
+    order.clear();
+    audio.start(AppSettings());
+    audio.stop(CapturePorts::AudioEnding::keep);
+    rig.settle();
+    EXPECT_EQ(order, QStringList{"delivering /saved/1.m4a"});
+
+    audio.start(AppSettings());
+    hud.show({}, {}, {});
+    audio.confirmDiscard({});
+    EXPECT_EQ(rig.questionWindow, hud.window());
+    hud.close();
 }
 
 TEST(CaptureBindingsAudioRecording, AFailureNamesTheKeptPartialFileOnlyWhenOneWasKept)

@@ -1,7 +1,7 @@
 // The controller of sound-alone recordings on the manual clock, over an engine
 // the test sets up: states, ticks, the length limit, pausing, the discard
 // question, delivery and what a failure keeps.
-#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 

@@ -489,3 +489,43 @@ TEST(RecordingControllerTest, ASecondListenerSeesTheStatesInTheOrderTheFirstDoes
               (QStringList{"countingDown", "starting", "recording", "paused", "recording", "stopping", "idle"}));
     EXPECT_EQ(second, f.states);
 }
+
+TEST(RecordingControllerTest, ListenersHearADeliveryAndItsPinBeforeTheOwnersDo)
+{
+    struct Case {
+        const char* name;
+        RecordingDeliveryOutcome outcome;
+        bool owner;
+        QStringList heard;
+    };
+    const QString gif = QStringLiteral("/s/a.gif");
+    const Case cases[] = {
+        {"to the owner, then pinned", {Kind::delivered, gif}, true, {"delivering", "file", "pinning", "pin"}},
+        {"to the clipboard without an owner", {Kind::delivered, gif}, false, {"delivering", "pinning", "pin"}},
+        {"a failed GIF is neither delivered nor pinned", {Kind::keptAsMovie, QStringLiteral("/s/a.mov")}, true, {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        QStringList heard;
+        QObject::connect(f.controller.get(), &RecordingController::delivering, [&](const QString& file) {
+            EXPECT_EQ(file, c.outcome.file) << c.name;
+            EXPECT_TRUE(f.clipboard.isEmpty()) << c.name << ": heard before the clipboard has it";
+            heard << "delivering";
+        });
+        QObject::connect(f.controller.get(), &RecordingController::pinning,
+                         [&](const QString& file, const QRectF& rect) {
+                             EXPECT_EQ(file, c.outcome.file) << c.name;
+                             EXPECT_EQ(rect, kRegion) << c.name;
+                             heard << "pinning";
+                         });
+        f.controller->setOnDeliverFile(
+            c.owner ? std::function<void(const QString&)>([&](const QString&) { heard << "file"; }) : nullptr);
+        f.controller->setOnPinCapture([&](const QString&, const QRectF&) { heard << "pin"; });
+        f.record(RecordingFormat::gif, true);
+        f.controller->toggle();
+        f.engine->finishStop(CaptureEngine::Result{QStringLiteral("/m.mov"), 3}, {});
+        f.delivered(c.outcome);
+        EXPECT_EQ(heard, c.heard) << c.name;
+        EXPECT_EQ(f.clipboard, c.owner || c.heard.isEmpty() ? QStringList() : QStringList{gif}) << c.name;
+    }
+}
