@@ -6,16 +6,18 @@
 // for an action that does not exist (a D-Bus call on the session bus). The
 // program answers that call on its main thread, so a call waits as long as the
 // main thread is held up, plus whatever the scheduler adds: on a loaded machine
-// the probe, the bus daemon and the program's main thread each wait their turn
-// for a CPU. The kernel counts those turns (schedstat), so each call's wait is
-// also taken without them: the time the program was held up by itself. A call
-// that is never answered counts as its timeout.
+// the probe, the bus daemon, the program's main thread and the X server whose
+// replies it waits for each wait their turn for a CPU. The kernel counts those
+// turns (schedstat), so each call's wait is also taken without them: the time
+// the program was held up by itself. A call that is never answered counts as
+// its timeout.
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -36,6 +38,8 @@ public:
     DBusProbe()
         : m_thread([this] {
             qint64 program = 0, daemon = 0;
+            // The test desktop's X server (scripts/test-desktop), when known.
+            const qint64 xServer = qEnvironmentVariableIntValue("STIKTO_TEST_X_SERVER_PID");
             while (!m_stop.load()) {
                 if (program == 0)
                     program = processOf(QStringLiteral("app.nebrik.stikto"));
@@ -43,7 +47,8 @@ public:
                     daemon = processOf(QStringLiteral("org.freedesktop.DBus"));
                 const auto waits = [&] {
                     return TestSupport::cpuWaitMs(0) + (daemon ? TestSupport::cpuWaitMs(daemon) : 0) +
-                           (program ? TestSupport::cpuWaitMs(program) : 0);
+                           (program ? TestSupport::cpuWaitMs(program) : 0) +
+                           (xServer ? TestSupport::cpuWaitMs(xServer) : 0);
                 };
                 const double waitedBefore = waits();
                 const auto start = std::chrono::steady_clock::now();
@@ -88,7 +93,8 @@ public:
         return m_longest;
     }
     // The longest a call waited for its answer less the time the probe, the
-    // bus daemon and the program's main thread spent waiting for a CPU meanwhile:
+    // bus daemon, the program's main thread and the X server spent waiting for
+    // a CPU meanwhile:
     // how long the program held its main thread up by itself. Waits that
     // overlap are taken off twice, which a program that holds its main thread
     // for seconds still far exceeds.
