@@ -100,12 +100,9 @@ TEST(InlineTextLook, TurnsWithTheWatermarkAngleOrTheElementAndNeverByANonFiniteO
         double expected;
     };
     const Case cases[] = {
-        {"watermark", Kind::watermark, -30, 10, -30},
-        {"watermark, not finite", Kind::watermark, nan, 10, 0},
-        {"text", Kind::text, -30, 12.5, 12.5},
-        {"text unturned", Kind::text, -30, std::nullopt, 0},
-        {"text, not finite", Kind::text, 0, inf, 0},
-        {"badge", Kind::stepBadge, -30, 90, 90},
+        {"watermark", Kind::watermark, -30, 10, -30}, {"watermark, not finite", Kind::watermark, nan, 10, 0},
+        {"text", Kind::text, -30, 12.5, 12.5},        {"text unturned", Kind::text, -30, std::nullopt, 0},
+        {"text, not finite", Kind::text, 0, inf, 0},  {"badge", Kind::stepBadge, -30, 90, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
