@@ -216,7 +216,7 @@ void PresentationController::setMode(Mode mode)
     const Qt::KeyboardModifiers ignored = mode == Mode::transient && drawModifier
                                               ? RecordingDrawingKeys::programModifiers(*drawModifier)
                                               : Qt::KeyboardModifiers();
-    for (PresentationSurfacePort* surface : orderedSurfaces()) {
+    for (PresentationSurfacePort* surface : m_surfaces.ordered()) {
         surface->setIgnoredModifiers(ignored);
         if (mode == Mode::passthrough)
             surface->canvas().clearSelection();

@@ -120,18 +120,14 @@ public:
     PresentationMenus& menus() { return m_menus; }
     void menuDidClose() { m_keyboard.menuDidClose(); }
 
-    // What runs, for tests and the harness.
+    // What runs, for tests and the harness: the presented screens' surfaces
+    // and frames, the remembered tool and the draw key.
     PresentationToolbarModel& toolbarModel() { return m_toolbarModel; }
-    QList<PresentationSurfacePort*> orderedSurfaces() const { return m_surfaces.ordered(); }
-    PresentationSurfacePort* surface(uint32_t displayID) const { return m_surfaces.surface(displayID); }
-    PresentationFramePort* frame(uint32_t displayID) const { return m_surfaces.frame(displayID); }
+    const PresentationSurfaceSet& surfaces() const { return m_surfaces; }
+    const PresentationToolMemory& toolMemory() const { return m_tools; }
+    const PresentationKeyboard& keyboard() const { return m_keyboard; }
     PresentationToolbarPort* toolbar() const { return m_toolbar.get(); }
     PresentationMagnifierPort* magnifier() const { return m_magnifier.get(); }
-    std::optional<uint32_t> presentedDisplayID() const { return m_surfaces.presentedDisplayID(); }
-    LiveAnnotationTool savedTool() const { return m_tools.saved(); }
-    LiveAnnotationTool previousSavedTool() const { return m_tools.previous(); }
-    bool drawKeyHeld() const { return m_keyboard.drawKey().isHeld(); }
-    bool isTapWatching() const { return m_keyboard.drawKey().isWatching(); }
     // The screens changed (Qt's screen signals call it; tests too).
     void screensDidChange();
 
