@@ -14,13 +14,15 @@
 // The controller is the front over its parts: the presented screens and their
 // surfaces (PresentationSurfaceSet), the toolbar window
 // (PresentationToolbarKeeper), the keyboard (PresentationKeyboard), the menus
-// (PresentationMenus) and the remembered tool (PresentationToolMemory).
+// (PresentationMenus), the remembered tool (PresentationToolMemory) and the
+// snapshots (PresentationSnapshots).
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Kit/PresentationModePort.h"
 #include "NebrikShared/Presentation/PresentationKeyboard.h"
 #include "NebrikShared/Presentation/PresentationMenus.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
+#include "NebrikShared/Presentation/PresentationSnapshots.h"
 #include "NebrikShared/Presentation/PresentationSurfaceSet.h"
 #include "NebrikShared/Presentation/PresentationToolMemory.h"
 #include "NebrikShared/Presentation/PresentationToolbarKeeper.h"
@@ -153,8 +155,6 @@ private:
     void applyInteractivity();
     void applyTool(LiveAnnotationTool tool);
     void refreshEffects();
-    void deliverSnapshot(const std::optional<QByteArray>& png);
-    void encodeAndDeliver(const std::optional<QImage>& image);
 
     PresentationServices m_host;
     bool m_active = false;
@@ -162,6 +162,7 @@ private:
     QList<uint32_t> m_overlayWindowIDs;
     PresentationToolbarModel m_toolbarModel;
     PresentationSurfaceSet m_surfaces{m_host};
+    PresentationSnapshots m_snapshots;
     PresentationToolbarKeeper m_toolbar{*this, m_surfaces};
     std::unique_ptr<PresentationMagnifierPort> m_magnifier;
     PresentationToolMemory m_tools;
