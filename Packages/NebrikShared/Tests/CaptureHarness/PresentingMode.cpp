@@ -60,7 +60,7 @@ void PresentingMode::announced()
                                                    {QStringLiteral("isActive"), controller.isActive()},
                                                    {QStringLiteral("mode"), modeName(controller.mode())},
                                                    {QStringLiteral("overlayWindows"), windows}});
-    for (NebrikShared::PresentationSurfacePort* surface : controller.orderedSurfaces())
+    for (NebrikShared::PresentationSurfacePort* surface : controller.surfaces().ordered())
         if (const std::optional<uint32_t> window = surface->windowID())
             watchFirstFrame(*window);
     // Ended from its toolbar or its menu: the mode ends with it, after the stop's last line.

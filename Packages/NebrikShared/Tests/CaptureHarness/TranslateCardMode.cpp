@@ -135,7 +135,7 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
     }
     // Whether the stacked content scrolls inside the card, and its scroll bar
     // while it shows.
-    found.insert(QStringLiteral("scrolls"), panel.model().contentScrolls());
+    found.insert(QStringLiteral("scrolls"), panel.model().state().contentScrolls);
     if (view.scrollArea()->verticalScrollBar()->isVisible())
         found.insert(QStringLiteral("scrollBar"), globalRect(view.scrollArea()->verticalScrollBar()));
     if (view.translationColumn()->isVisible()) {
@@ -281,7 +281,7 @@ void watchNextCard(Harness& harness, const QString& id)
                     if (!weak)
                         return;
                     TranslationResultModel& m = weak->model();
-                    const QHash<QString, TranslationResultModel::EngineStatus> statuses = m.statuses();
+                    const QHash<QString, TranslationResultModel::EngineStatus> statuses = m.runs().statuses();
                     for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
                         const bool isRunning = std::holds_alternative<TranslationResultModel::Running>(it.value());
                         if (isRunning) {

@@ -15,7 +15,7 @@ using NebrikAnnotation::RGBAColor;
 void PresentationController::applyTool(LiveAnnotationTool tool)
 {
     m_toolbarModel.setTool(tool);
-    for (PresentationSurfacePort* surface : orderedSurfaces())
+    for (PresentationSurfacePort* surface : m_surfaces.ordered())
         surface->canvas().tool = tool;
     // Only the tool that stays for a moment is remembered, never the eraser.
     m_tools.picked(tool, m_host.clock, m_host.defaults);
@@ -33,7 +33,7 @@ void PresentationController::selectColor(const RGBAColor& color)
     m_toolbarModel.setColor(color);
     if (m_host.defaults)
         Prefs::setLastColor(color, *m_host.defaults);
-    for (PresentationSurfacePort* surface : orderedSurfaces())
+    for (PresentationSurfacePort* surface : m_surfaces.ordered())
         surface->canvas().setColor(color);
 }
 
@@ -63,7 +63,7 @@ void PresentationController::redo()
 
 void PresentationController::clearAll()
 {
-    for (PresentationSurfacePort* surface : orderedSurfaces())
+    for (PresentationSurfacePort* surface : m_surfaces.ordered())
         surface->canvas().commands().clear();
     applyTool(m_tools.afterClearing());
     refreshInkFlag();

@@ -5,11 +5,24 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
 
+#include <QMetaMethod>
+
 namespace NebrikShared {
 
 namespace Prefs = PresentationPreferences;
 
-PresentationController::PresentationController(QObject* parent) : QObject(parent) {}
+PresentationController::PresentationController(QObject* parent)
+    : QObject(parent), m_snapshots(m_host, m_surfaces, [this](const QByteArray& png) {
+        const bool listened =
+            m_onSnapshot || isSignalConnected(QMetaMethod::fromSignal(&PresentationController::snapshotTaken));
+        if (!listened)
+            return false;
+        Q_EMIT snapshotTaken(png);
+        if (m_onSnapshot)
+            m_onSnapshot(png);
+        return true;
+    })
+{}
 
 PresentationController::~PresentationController()
 {
@@ -32,6 +45,12 @@ void PresentationController::setState(bool active, const QList<uint32_t>& overla
 void PresentationController::setExitHotkeyName(const std::optional<QString>& name)
 {
     m_toolbarModel.setExitHotkey(name);
+}
+
+void PresentationController::saveSnapshot(bool withBackground)
+{
+    if (m_active)
+        m_snapshots.take(withBackground, m_overlayWindowIDs);
 }
 
 QString PresentationController::menuTitleKey() const
@@ -216,7 +235,7 @@ void PresentationController::setMode(Mode mode)
     const Qt::KeyboardModifiers ignored = mode == Mode::transient && drawModifier
                                               ? RecordingDrawingKeys::programModifiers(*drawModifier)
                                               : Qt::KeyboardModifiers();
-    for (PresentationSurfacePort* surface : orderedSurfaces()) {
+    for (PresentationSurfacePort* surface : m_surfaces.ordered()) {
         surface->setIgnoredModifiers(ignored);
         if (mode == Mode::passthrough)
             surface->canvas().clearSelection();

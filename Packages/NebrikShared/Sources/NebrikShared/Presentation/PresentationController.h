@@ -14,13 +14,15 @@
 // The controller is the front over its parts: the presented screens and their
 // surfaces (PresentationSurfaceSet), the toolbar window
 // (PresentationToolbarKeeper), the keyboard (PresentationKeyboard), the menus
-// (PresentationMenus) and the remembered tool (PresentationToolMemory).
+// (PresentationMenus), the remembered tool (PresentationToolMemory) and the
+// snapshots (PresentationSnapshots).
 // Main thread only.
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Kit/PresentationModePort.h"
 #include "NebrikShared/Presentation/PresentationKeyboard.h"
 #include "NebrikShared/Presentation/PresentationMenus.h"
 #include "NebrikShared/Presentation/PresentationPorts.h"
+#include "NebrikShared/Presentation/PresentationSnapshots.h"
 #include "NebrikShared/Presentation/PresentationSurfaceSet.h"
 #include "NebrikShared/Presentation/PresentationToolMemory.h"
 #include "NebrikShared/Presentation/PresentationToolbarKeeper.h"
@@ -120,18 +122,14 @@ public:
     PresentationMenus& menus() { return m_menus; }
     void menuDidClose() { m_keyboard.menuDidClose(); }
 
-    // What runs, for tests and the harness.
+    // What runs, for tests and the harness: the presented screens' surfaces
+    // and frames, the remembered tool and the draw key.
     PresentationToolbarModel& toolbarModel() { return m_toolbarModel; }
-    QList<PresentationSurfacePort*> orderedSurfaces() const { return m_surfaces.ordered(); }
-    PresentationSurfacePort* surface(uint32_t displayID) const { return m_surfaces.surface(displayID); }
-    PresentationFramePort* frame(uint32_t displayID) const { return m_surfaces.frame(displayID); }
+    const PresentationSurfaceSet& surfaces() const { return m_surfaces; }
+    const PresentationToolMemory& toolMemory() const { return m_tools; }
+    const PresentationKeyboard& keyboard() const { return m_keyboard; }
     PresentationToolbarPort* toolbar() const { return m_toolbar.get(); }
     PresentationMagnifierPort* magnifier() const { return m_magnifier.get(); }
-    std::optional<uint32_t> presentedDisplayID() const { return m_surfaces.presentedDisplayID(); }
-    LiveAnnotationTool savedTool() const { return m_tools.saved(); }
-    LiveAnnotationTool previousSavedTool() const { return m_tools.previous(); }
-    bool drawKeyHeld() const { return m_keyboard.drawKey().isHeld(); }
-    bool isTapWatching() const { return m_keyboard.drawKey().isWatching(); }
     // The screens changed (Qt's screen signals call it; tests too).
     void screensDidChange();
 
@@ -157,8 +155,6 @@ private:
     void applyInteractivity();
     void applyTool(LiveAnnotationTool tool);
     void refreshEffects();
-    void deliverSnapshot(const std::optional<QByteArray>& png);
-    void encodeAndDeliver(const std::optional<QImage>& image);
 
     PresentationServices m_host;
     bool m_active = false;
@@ -166,6 +162,7 @@ private:
     QList<uint32_t> m_overlayWindowIDs;
     PresentationToolbarModel m_toolbarModel;
     PresentationSurfaceSet m_surfaces{m_host};
+    PresentationSnapshots m_snapshots;
     PresentationToolbarKeeper m_toolbar{*this, m_surfaces};
     std::unique_ptr<PresentationMagnifierPort> m_magnifier;
     PresentationToolMemory m_tools;

@@ -226,7 +226,7 @@ struct Rig {
     FakeSurface* surface(uint32_t id) const
     {
         const auto found = surfaces.find(id);
-        return found == surfaces.end() || !controller.surface(id) ? nullptr : found->second;
+        return found == surfaces.end() || !controller.surfaces().surface(id) ? nullptr : found->second;
     }
 };
 

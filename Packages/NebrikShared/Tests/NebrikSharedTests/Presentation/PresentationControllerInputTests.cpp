@@ -277,12 +277,12 @@ TEST(PresentationInput, AQuickTapSwitchesDrawingUnlessSomethingHappenedMeanwhile
         rig.controller.drawModifier = Flag::control;
         rig.controller.start(c.from == Mode::annotate);
         rig.controller.flagsChanged(flagsAt(Flag::control, 10));
-        EXPECT_TRUE(rig.controller.isTapWatching());
+        EXPECT_TRUE(rig.controller.keyboard().drawKey().isWatching());
         c.during(rig);
         rig.controller.flagsChanged(flagsAt(0, 10 + c.heldFor));
-        EXPECT_FALSE(rig.controller.isTapWatching());
+        EXPECT_FALSE(rig.controller.keyboard().drawKey().isWatching());
         EXPECT_EQ(rig.controller.mode(), c.expected);
-        EXPECT_FALSE(rig.controller.drawKeyHeld());
+        EXPECT_FALSE(rig.controller.keyboard().drawKey().isHeld());
     }
 }
 

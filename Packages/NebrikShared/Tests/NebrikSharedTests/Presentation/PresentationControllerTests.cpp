@@ -108,7 +108,7 @@ TEST(PresentationController, EachStartReloadsTheStoredToolColourAndBackdrop)
     EXPECT_EQ(rig.surface(1)->logic.tool, LiveAnnotationTool::highlighter);
     EXPECT_EQ(rig.surface(1)->logic.currentColor(), RGBAColor::blueColor());
     EXPECT_EQ(rig.surface(1)->backdrop, LiveAnnotationBackdrop::whiteboard);
-    EXPECT_EQ(rig.controller.previousSavedTool(), LiveAnnotationTool::arrow);
+    EXPECT_EQ(rig.controller.toolMemory().previous(), LiveAnnotationTool::arrow);
 }
 
 TEST(PresentationController, AllScreensGetASurfaceEachAndUnpluggingRetiresOne)
@@ -118,8 +118,8 @@ TEST(PresentationController, AllScreensGetASurfaceEachAndUnpluggingRetiresOne)
     // The system lists the higher number first; the loops go by number.
     rig.screens = {screen(7, {1920, 0, 1280, 1024}), screen(3, {0, 0, 1920, 1080})};
     rig.controller.start(true);
-    ASSERT_EQ(rig.controller.orderedSurfaces().size(), 2);
-    EXPECT_EQ(rig.controller.orderedSurfaces()[0]->displayID(), 3u);
+    ASSERT_EQ(rig.controller.surfaces().ordered().size(), 2);
+    EXPECT_EQ(rig.controller.surfaces().ordered()[0]->displayID(), 3u);
     EXPECT_EQ(rig.controller.overlayWindowIDs(), (QList<uint32_t>{0x1003, 0x1007}));
     EXPECT_EQ(rig.effects->adopted, 2);
     rig.surface(3)->drawStroke();
@@ -132,7 +132,7 @@ TEST(PresentationController, AllScreensGetASurfaceEachAndUnpluggingRetiresOne)
     rig.controller.screensDidChange();
     EXPECT_TRUE(*torn);
     EXPECT_TRUE(*frameClosed);
-    EXPECT_FALSE(rig.controller.frame(7));
+    EXPECT_FALSE(rig.controller.surfaces().frame(7));
     EXPECT_EQ(rig.controller.overlayWindowIDs(), QList<uint32_t>{0x1003});
     EXPECT_TRUE(rig.surface(3)->logic.hasStrokes());
     EXPECT_EQ(rig.announcements.size(), 1);
@@ -146,7 +146,7 @@ TEST(PresentationController, ThePinnedScreenStaysAgainstThePointerAndComesBackWh
     rig.screens = {a, b};
     rig.pointer = {2500, 500};
     rig.controller.start(true);
-    EXPECT_EQ(rig.controller.presentedDisplayID(), 2u);
+    EXPECT_EQ(rig.controller.surfaces().presentedDisplayID(), 2u);
     EXPECT_EQ(rig.controller.overlayWindowIDs(), QList<uint32_t>{0x1002});
 
     rig.pointer = {500, 500};
@@ -156,7 +156,7 @@ TEST(PresentationController, ThePinnedScreenStaysAgainstThePointerAndComesBackWh
     rig.screens = {a};
     rig.controller.screensDidChange();
     EXPECT_EQ(rig.controller.overlayWindowIDs(), QList<uint32_t>{0x1001});
-    EXPECT_EQ(rig.controller.presentedDisplayID(), 2u);
+    EXPECT_EQ(rig.controller.surfaces().presentedDisplayID(), 2u);
 
     rig.screens = {a, b};
     rig.controller.screensDidChange();
@@ -214,7 +214,7 @@ TEST(PresentationController, ToolsAreRememberedOnlyWhenTheyStay)
     rig.clock.advance(0.31);
     rig.controller.selectTool(LiveAnnotationTool::eraser);
     rig.clock.advance(0.31);
-    EXPECT_EQ(rig.controller.savedTool(), LiveAnnotationTool::eraser);
+    EXPECT_EQ(rig.controller.toolMemory().saved(), LiveAnnotationTool::eraser);
     rig.controller.clearAll();
     EXPECT_EQ(rig.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
     EXPECT_EQ(Prefs::lastTool(rig.defaults), LiveAnnotationTool::arrow);
@@ -227,8 +227,8 @@ TEST(PresentationController, ToolsAreRememberedOnlyWhenTheyStay)
     rig.clock.advance(0.1);
     rig.controller.selectTool(LiveAnnotationTool::text);
     rig.clock.advance(0.31);
-    EXPECT_EQ(rig.controller.savedTool(), LiveAnnotationTool::text);
-    EXPECT_EQ(rig.controller.previousSavedTool(), LiveAnnotationTool::arrow);
+    EXPECT_EQ(rig.controller.toolMemory().saved(), LiveAnnotationTool::text);
+    EXPECT_EQ(rig.controller.toolMemory().previous(), LiveAnnotationTool::arrow);
     EXPECT_EQ(Prefs::lastTool(rig.defaults), LiveAnnotationTool::text);
 
     // A stop within the delay keeps nothing.

@@ -62,11 +62,11 @@ TEST(PresentationKeyboard, StoppingWhileTheDrawModifierIsDownEndsTheWatchForClic
     installMonitors(rig);
     rig.controller.start(false);
     rig.controller.flagsChanged(flagsAt(Flag::control, 10));
-    ASSERT_TRUE(rig.controller.isTapWatching());
+    ASSERT_TRUE(rig.controller.keyboard().drawKey().isWatching());
     ASSERT_TRUE(Platform::GlobalMouseMonitor::isWatching());
     ASSERT_TRUE(Platform::GlobalWheelMonitor::isWatching());
     rig.controller.stop();
-    EXPECT_FALSE(rig.controller.isTapWatching());
+    EXPECT_FALSE(rig.controller.keyboard().drawKey().isWatching());
     EXPECT_FALSE(Platform::GlobalMouseMonitor::isWatching());
     EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
 }

@@ -1,9 +1,12 @@
 // The presentation controller's parts on their own: the remembered tool on a
-// manual clock, and the presented screens with their surfaces on fake windows.
+// manual clock, the presented screens with their surfaces on fake windows, and
+// the snapshots taken of them.
 #include "PresentationControllerFakes.h"
 
+#include "NebrikShared/Presentation/PresentationSnapshots.h"
 #include "NebrikShared/Presentation/PresentationSurfaceSet.h"
 #include "NebrikShared/Presentation/PresentationToolMemory.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +261,103 @@ TEST(PresentationSurfaceSet, InkAndStyleReachEveryCanvas)
     }
     EXPECT_TRUE(rig.set.ownsWindow(0x1002));
     EXPECT_FALSE(rig.set.ownsWindow(0x2002));
+}
+
+// --- Snapshots ---------------------------------------------------------------
+
+namespace {
+
+// Both screens presented; the capture answers when the test says so, the
+// encoder at once with the picture's size (empty for a 1-pixel picture).
+struct SnapshotRig : SurfaceRig {
+    QStringList toasts;
+    QList<QByteArray> handed;
+    bool takes = true;
+    std::function<void(std::optional<QImage>)> pendingCapture;
+    QList<uint32_t> captureKeep;
+    std::optional<PresentationSnapshots> snapshots;
+
+    SnapshotRig()
+    {
+        services.toast = [this](const QString& text, double) { toasts.append(text); };
+        services.captureScreen = [this](const RecordingScreen&, const QList<uint32_t>& keep,
+                                        std::function<void(std::optional<QImage>)> done) {
+            captureKeep = keep;
+            pendingCapture = std::move(done);
+        };
+        services.encodePng = [](const QImage& image, std::function<void(std::optional<QByteArray>)> done) {
+            done(image.width() == 1 ? QByteArray()
+                                    : QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
+        };
+        Prefs::setScope(PresentationScope::allScreens, defaults);
+        set.choose(PresentationScope::allScreens);
+        snapshots.emplace(services, set, [this](const QByteArray& png) {
+            if (takes)
+                handed.append(png);
+            return takes;
+        });
+    }
+};
+
+const QString saved = QStringLiteral("present.toast.snapshotSaved");
+const QString failed = QStringLiteral("present.toast.snapshotFailed");
+
+}  // namespace
+
+TEST(PresentationSnapshotsPart, ThePicturesOfThePointersScreenAreSavedOnlyWhenSomeoneTakesThem)
+{
+    struct Case {
+        const char* name;
+        bool withBackground;
+        std::optional<QImage> captured;  // what the capture answers
+        bool takes;
+        QList<QByteArray> handed;
+        QString toast;
+    };
+    const QList<Case> cases = {
+        {"the ink alone", false, std::nullopt, true, {"1366x768"}, saved},
+        {"nobody takes it", false, std::nullopt, false, {}, failed},
+        {"the captured screen", true, QImage(1366, 768, QImage::Format_ARGB32), true, {"1366x768"}, saved},
+        {"the capture failed", true, std::nullopt, true, {}, failed},
+        {"a blank capture", true, QImage(), true, {}, failed},
+        {"the encoder gave nothing", true, QImage(1, 1, QImage::Format_ARGB32), true, {}, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotRig rig;
+        rig.set.rebuild([](PresentationSurfacePort&) {});
+        rig.pointer = {2000, 100};
+        rig.takes = c.takes;
+        rig.snapshots->take(c.withBackground, {0x1001, 0x1002});
+        if (c.withBackground) {
+            ASSERT_TRUE(rig.pendingCapture);
+            EXPECT_EQ(rig.captureKeep, (QList<uint32_t>{0x1001, 0x1002}));
+            rig.pendingCapture(c.captured);
+        }
+        EXPECT_EQ(rig.handed, c.handed);
+        EXPECT_EQ(rig.toasts, QStringList{L(c.toast)});
+    }
+}
+
+TEST(PresentationSnapshotsPart, NothingIsTakenWithoutASurfaceOrAfterThePartIsGone)
+{
+    SnapshotRig rig;
+    rig.snapshots->take(true, {});
+    rig.snapshots->take(false, {});
+    EXPECT_FALSE(rig.pendingCapture);
+    EXPECT_TRUE(rig.toasts.isEmpty());
+
+    // Without a capturer the picture with the screen fails at once.
+    rig.set.rebuild([](PresentationSurfacePort&) {});
+    const auto capture = std::exchange(rig.services.captureScreen, {});
+    rig.snapshots->take(true, {});
+    EXPECT_EQ(rig.toasts, QStringList{L(failed)});
+    rig.services.captureScreen = capture;
+
+    // A capture that answers after the part went hands nothing on.
+    rig.snapshots->take(true, {});
+    rig.snapshots.reset();
+    rig.pendingCapture(QImage(640, 480, QImage::Format_ARGB32));
+    EXPECT_TRUE(rig.handed.isEmpty());
+    EXPECT_EQ(rig.toasts.size(), 1);
 }

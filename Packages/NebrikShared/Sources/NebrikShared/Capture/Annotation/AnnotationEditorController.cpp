@@ -27,6 +27,16 @@ QString startProviderID()
     return providers.isEmpty() ? NebrikCore::TranslationProviderConfiguration::apple().id : providers.first().id;
 }
 
+// The index of the first element with the id; -1 when none has it.
+qsizetype indexOf(const QList<NebrikAnnotation::AnnotationElement>& elements, const QUuid& id)
+{
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 class AnnotationEditorController::DocumentAccess final : public AnnotationDocumentAccess {
@@ -37,7 +47,7 @@ public:
     void setDocument(AnnotationDocument document) override { m_editor.setDocument(std::move(document)); }
     void mutate(const QUuid& id, const ElementChange& change) override
     {
-        const qsizetype index = m_editor.indexOf(id);
+        const qsizetype index = indexOf(m_editor.m_document.elements, id);
         if (index < 0)
             return;
         change(m_editor.m_document.elements[index]);
@@ -48,7 +58,7 @@ public:
         bool any = false;
         QSet<QUuid> done;
         for (const QUuid& id : m_editor.m_selection.all()) {
-            const qsizetype index = m_editor.indexOf(id);
+            const qsizetype index = indexOf(m_editor.m_document.elements, id);
             if (index < 0 || done.contains(id))
                 continue;
             done.insert(id);
@@ -68,9 +78,9 @@ public:
     Tool tool() const override { return m_editor.m_tool; }
     void setTool(Tool tool, bool keepSelection) override
     {
-        m_editor.m_keepSelectionOnToolChange = keepSelection;
-        m_editor.setTool(tool);
-        m_editor.m_keepSelectionOnToolChange = false;
+        const Tool old = m_editor.m_tool;
+        m_editor.publish(m_editor.m_tool, tool, Field::tool);
+        m_editor.runToolChange(old, keepSelection);
     }
     AnnotationStyle currentStyle() const override { return m_editor.currentStyle(); }
     QString nextStepLabel() const override { return m_editor.nextStepLabel(); }
@@ -150,11 +160,6 @@ void AnnotationEditorController::setTranslationServices(AnnotationTranslationSer
     setTranslationCapability(m_translateMode.capability());
 }
 
-QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label)
-{
-    return AnnotationInlineEdits::sanitizedBadgeLabel(label);
-}
-
 double AnnotationEditorController::activeToolDefaultFontSize() const
 {
     return AnnotationStyleState::defaultFontSize(m_styleCommands.styleStateTool());
@@ -185,7 +190,7 @@ void AnnotationEditorController::setTool(AnnotationTool tool)
 {
     const AnnotationTool old = m_tool;
     publish(m_tool, tool, Field::tool);
-    runToolChange(old);
+    runToolChange(old, false);
 }
 
 void AnnotationEditorController::setToolbarPlacedAbove(bool above)
@@ -195,12 +200,12 @@ void AnnotationEditorController::setToolbarPlacedAbove(bool above)
 
 // --- Tool change ----------------------------------------------------------
 
-void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
+void AnnotationEditorController::runToolChange(AnnotationTool oldTool, bool keepSelection)
 {
     const AnnotationTool newTool = m_tool;
     if (newTool == oldTool)
         return;
-    if (!m_keepSelectionOnToolChange)
+    if (!keepSelection)
         clearSelection();
     if (const auto width = m_style.memory.toolWidths.constFind(newTool); width != m_style.memory.toolWidths.cend())
         m_style.setLineWidth(*width);
@@ -227,19 +232,9 @@ void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
 
 // --- Selection ------------------------------------------------------------
 
-qsizetype AnnotationEditorController::indexOf(const QUuid& id) const
-{
-    const QList<AnnotationElement>& elements = m_document.elements;
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        if (elements.at(i).id == id)
-            return i;
-    }
-    return -1;
-}
-
 std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::element(const QUuid& id) const
 {
-    const qsizetype index = indexOf(id);
+    const qsizetype index = indexOf(m_document.elements, id);
     if (index < 0)
         return std::nullopt;
     return m_document.elements.at(index);

@@ -71,10 +71,6 @@ public:
     // What the canvas needs to open its inline field over a new text.
     using TextDraftEdit = AnnotationPointerGestures::TextDraftEdit;
 
-    static constexpr double hitTolerance = AnnotationPointerGestures::hitTolerance;
-
-    static QString sanitizedBadgeLabel(const QString& label);
-
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
     // to the colours offered; it must outlive the controller or be a QObject
@@ -127,10 +123,6 @@ public:
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
 
     // --- Style state ------------------------------------------------------
-    // The element's style into the published values.
-    void syncStyleControls(const AnnotationElement& element) { m_style.show(element); }
-    // The colour the saved defaults keep: always the shared slot's.
-    RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
     double activeToolDefaultFontSize() const;
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const { return m_styleCommands.currentStyle(); }
@@ -214,13 +206,12 @@ private:
     void publish(T& field, T value, Field name);
     // The canvas redraws; a held translation result checks whether it may land.
     void notify();
-    void runToolChange(AnnotationTool oldTool);
-    qsizetype indexOf(const QUuid& id) const;
+    // `keepSelection`: a part changed the tool and keeps what is selected.
+    void runToolChange(AnnotationTool oldTool, bool keepSelection);
 
     AnnotationEditorOptions m_options;
 
     AnnotationDocument m_document;
-    bool m_keepSelectionOnToolChange = false;
     AnnotationTool m_tool = AnnotationTool::arrow;
     bool m_toolbarPlacedAbove = false;
 

@@ -144,9 +144,9 @@ void RecordingCameraController::adjustZoom(double delta)
 
 bool RecordingCameraController::canPan() const
 {
-    if (!m_bubble || !m_session)
+    if (!m_bubble || !m_camera.isOpen())
         return false;
-    const QSize source = cameraSourceSize();
+    const QSize source = m_camera.sourceSize();
     if (source.width() <= 0)
         return false;
     const QSizeF free = RecordingCameraFraming::freedom(QSizeF(source), aspectRatio(m_options.shape), m_options.zoom);
@@ -155,10 +155,10 @@ bool RecordingCameraController::canPan() const
 
 void RecordingCameraController::panBy(QSizeF movement)
 {
-    if (!m_bubble || !m_session)
+    if (!m_bubble || !m_camera.isOpen())
         return;
     const QSizeF bubble = m_bubble->pictureRect().size();
-    const QSizeF source(cameraSourceSize());
+    const QSizeF source(m_camera.sourceSize());
     if (source.width() <= 0)
         return;
     QPointF pan = m_options.pan;

@@ -7,31 +7,18 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/MainThread.h"
-#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
-#include <cstdio>
 
 namespace NebrikShared {
 
 namespace Layout = RecordingCameraLayout;
 using Platform::Camera::Device;
-
-// The camera and its renderer, dropped together. The source is closed on the
-// session worker before the renderer goes, and the renderer goes on the main
-// thread, where its pictures are delivered.
-struct RecordingCameraController::Session {
-    Platform::Camera::System* cameras = nullptr;
-    Device device;
-    std::unique_ptr<Platform::Camera::Source> source;
-    std::unique_ptr<RecordingCameraRenderer> renderer;
-};
 
 namespace {
 
@@ -56,49 +43,24 @@ std::optional<Device> cameraFor(Platform::Camera::System& cameras, const std::op
     return cameras.defaultDevice();
 }
 
-// The capture size for a quality: the first candidate the camera offers,
-// else its largest size up to 1920 by 1080.
-QSize captureSize(Platform::Camera::System& cameras, const Device& device, RecordingCameraQuality quality)
-{
-    const QList<QSize> candidates = quality == RecordingCameraQuality::hd1080
-                                        ? QList<QSize>{QSize(1920, 1080), QSize(1280, 720)}
-                                        : QList<QSize>{QSize(1280, 720)};
-    for (const QSize& candidate : candidates)
-        if (cameras.largestSize(device, candidate) == candidate)
-            return candidate;
-    return cameras.largestSize(device, QSize(1920, 1080)).value_or(QSize(1280, 720));
-}
-
 QString rectText(const QRectF& r)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}")
         .arg(QString::number(r.x()), QString::number(r.y()), QString::number(r.width()), QString::number(r.height()));
 }
 
-// Hands the session to the worker to close its camera, then back to the main
-// thread, where the last reference to it goes.
-void retire(std::shared_ptr<void> session, std::function<void()> closeCamera)
-{
-    RecordingCameraController::sessionQueue().async(
-        [session = std::move(session), closeCamera = std::move(closeCamera)]() mutable {
-            closeCamera();
-            Platform::MainThread::post([session = std::move(session)] {});
-        });
-}
-
 }  // namespace
 
 RecordingCameraController::RecordingCameraController(const RecordingServices& services,
                                                      RecordingCameraPreferences preferences, QObject* parent)
-    : QObject(parent), m_services(services), m_preferences(preferences)
+    : QObject(parent), m_services(services), m_preferences(preferences), m_camera(services)
 {
     // A camera left open would go on painting frames on its own thread after
     // the application is gone: it is closed, and the close waited for, while
     // the application still exists. The bubble itself goes with its owner.
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            closeSession();
-            m_openedQuality.reset();
+            m_camera.close();
             sessionQueue().sync([] {});
         });
 }
@@ -109,20 +71,6 @@ RecordingCameraController::~RecordingCameraController()
     hideBubble();
     // No event loop may come to delete it later.
     delete bubble.data();
-}
-
-Platform::SerialQueue& RecordingCameraController::sessionQueue()
-{
-    static Platform::SerialQueue queue(sessionQueueLabel);
-    // Cameras already handed over to be closed are closed before the
-    // application goes, even when no controller is left to wait for them.
-    static const bool drainsAtQuit = [] {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, application, [] { queue.sync([] {}); });
-        return true;
-    }();
-    Q_UNUSED(drainsAtQuit);
-    return queue;
 }
 
 void RecordingCameraController::setBeep(std::function<void()> beep)
@@ -141,11 +89,6 @@ void RecordingCameraController::playBeep()
         beepHook()();
     else
         QApplication::beep();
-}
-
-QSize RecordingCameraController::cameraSourceSize() const
-{
-    return m_session ? m_session->renderer->sourceSize() : QSize();
 }
 
 std::optional<QRectF> RecordingCameraController::bubbleFrame() const
@@ -212,8 +155,8 @@ void RecordingCameraController::reconfigure(const QRectF& region, const Recordin
     setLevelForStage();
     // The open camera of a shown bubble needs no new look at the device: a
     // drag or a wheel step reconfigures many times a second.
-    m_isAvailable =
-        sameCamera && m_session ? regionHoldsBubble(region, options) : isUsable(*m_services.cameras, region, options);
+    m_isAvailable = sameCamera && m_camera.isOpen() ? regionHoldsBubble(region, options)
+                                                    : isUsable(*m_services.cameras, region, options);
     if (options.enabled && m_isAvailable) {
         if (!sameCamera)
             hideBubble();
@@ -221,7 +164,7 @@ void RecordingCameraController::reconfigure(const QRectF& region, const Recordin
             applyGeometry();
             applyRendererParameters();
             if (m_stage == RecordingCameraStage::arming)
-                applyQuality();
+                m_camera.switchQuality(m_options.effectiveQuality());
         } else {
             showBubble();
         }
@@ -334,21 +277,9 @@ void RecordingCameraController::showBubble()
     startCapture();
 }
 
-void RecordingCameraController::closeSession()
-{
-    if (!m_session)
-        return;
-    std::shared_ptr<Session> session = std::move(m_session);
-    session->renderer->releaseHeldFrame();
-    session->renderer->onFrame = nullptr;
-    Platform::Camera::Source* source = session->source.get();
-    retire(session, [source] { source->close(); });
-}
-
 void RecordingCameraController::hideBubble()
 {
-    closeSession();
-    m_openedQuality.reset();
+    m_camera.close();
     if (m_bubble) {
         // Later: a menu choice that replaces the bubble runs inside the old
         // bubble's own press handler.
@@ -376,10 +307,8 @@ void RecordingCameraController::applyGeometry()
     m_bubble->setGeometry(Platform::ScreenGeometry::toQt(frame).toRect());
 }
 
-void RecordingCameraController::applyRendererParameters()
+RecordingCameraRenderer::Parameters RecordingCameraController::rendererParameters() const
 {
-    if (!m_bubble || !m_session)
-        return;
     const QSizeF content = m_bubble->pictureRect().size();
     const double aspect = aspectRatio(m_options.shape);
     const double scale = m_bubble->devicePixelRatioF();
@@ -392,77 +321,36 @@ void RecordingCameraController::applyRendererParameters()
     parameters.pan = m_options.pan;
     parameters.mirrored = m_options.mirrored;
     parameters.background = m_options.background;
-    if (m_session->renderer->parameters() != parameters)
-        m_session->renderer->update(parameters);
+    return parameters;
 }
 
-void RecordingCameraController::applyQuality()
+void RecordingCameraController::applyRendererParameters()
 {
-    if (!m_session)
-        return;
-    const RecordingCameraQuality quality = m_options.effectiveQuality();
-    if (m_openedQuality == quality)
-        return;
-    const std::optional<RecordingCameraQuality> previous = m_openedQuality;
-    m_openedQuality = quality;
-    m_session->renderer->beginHold(holdTimeout);
-    const std::shared_ptr<Session> session = m_session;
-    sessionQueue().async([session, previous, quality] {
-        QElapsedTimer timer;
-        timer.start();
-        session->source->resize(captureSize(*session->cameras, session->device, quality));
-        ScreenshotDiagnostics::log(QStringLiteral("camera preset: %1 \u2192 %2 committed in %3ms")
-                                       .arg(previous ? toRaw(*previous) : QStringLiteral("none"), toRaw(quality))
-                                       .arg(timer.elapsed()));
-    });
+    if (m_bubble && m_camera.isOpen())
+        m_camera.update(rendererParameters());
 }
 
 void RecordingCameraController::startCapture()
 {
-    Platform::Camera::System& cameras = *m_services.cameras;
-    const std::optional<Device> camera = cameraFor(cameras, m_options.deviceID);
+    const std::optional<Device> camera = cameraFor(*m_services.cameras, m_options.deviceID);
     if (!camera)
         return;
-    auto session = std::make_shared<Session>();
-    session->cameras = &cameras;
-    session->device = *camera;
-    session->source = cameras.makeSource(*camera);
-    if (!session->source)
-        return;
-    session->renderer = std::make_unique<RecordingCameraRenderer>(*m_services.clock);
     const QPointer<RecordingCameraBubbleView> bubble = m_bubble;
-    session->renderer->onFrame = [bubble](const QImage& picture) {
-        if (bubble)
-            bubble->setPicture(picture);
-    };
-    RecordingCameraRenderer* renderer = session->renderer.get();
-    session->source->onFrame = [renderer](QImage frame) { renderer->submit(std::move(frame)); };
-    m_session = session;
-    m_openedQuality = m_options.effectiveQuality();
-    applyRendererParameters();
     const QPointer<RecordingCameraController> self(this);
-    const RecordingCameraQuality quality = *m_openedQuality;
-    sessionQueue().async([self, session, quality] {
-        Platform::Camera::OpenFailure failure = Platform::Camera::OpenFailure::none;
-        QString error;
-        if (session->source->open(captureSize(*session->cameras, session->device, quality), &failure, &error))
-            return;
-        // The camera's name as plain text, never as a format.
-        const QByteArray line = "[Nebrik] camera bubble: no usable input for " + session->device.name.toUtf8() + " (" +
-                                error.toUtf8() + ")\n";
-        std::fputs(line.constData(), stderr);
-        Platform::MainThread::post([self, session] {
+    m_camera.open(
+        *camera, m_options.effectiveQuality(), rendererParameters(),
+        [bubble](const QImage& picture) {
+            if (bubble)
+                bubble->setPicture(picture);
+        },
+        [self] {
             if (self)
-                self->captureFailed(session, session->device.name);
+                self->captureFailed();
         });
-    });
 }
 
-void RecordingCameraController::captureFailed(const std::shared_ptr<Session>& session, const QString&)
+void RecordingCameraController::captureFailed()
 {
-    // A bubble rebuilt since then has a session of its own.
-    if (m_session != session)
-        return;
     hideBubble();
     m_isAvailable = false;
     enabledChange();

@@ -3,9 +3,9 @@
 // region large enough), shows and removes its window, runs the camera on the
 // camera session's worker ("app.nebrik.recording.camera") at the size the
 // wanted quality needs, keeps the renderer's parameters in step with the
-// bubble, and tells its owner when the bubble appears or disappears. The
-// user's commands on a shown bubble (on/off, pause, resize, zoom, pan, drag,
-// corners, pinch, the menu) are in RecordingCameraController+Commands.cpp.
+// bubble, and tells its owner when the bubble appears or disappears. The open
+// camera and its renderer are a RecordingCameraSession. The user's commands on a shown bubble (on/off, pause, resize,
+// zoom, pan, drag, corners, pinch, the menu) are in RecordingCameraController+Commands.cpp.
 //
 // Used two ways: as the process-wide armed preview over a region being chosen
 // (the static ...ArmedPreview operations), and owned by a recording, which
@@ -18,6 +18,7 @@
 // application quits, which waits until every camera is closed. Main thread only.
 #include "NebrikShared/Capture/Recording/RecordingCameraMenu.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraSession.h"
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
 
 #include <QHash>
@@ -27,10 +28,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace Platform {
-class SerialQueue;
-}
 
 namespace NebrikShared {
 
@@ -43,10 +40,6 @@ enum class RecordingCameraStage { arming, recording };
 class RecordingCameraController final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString sessionQueueLabel = QStringLiteral("app.nebrik.recording.camera");
-    // How long the bubble keeps its picture while the camera switches size.
-    static constexpr double holdTimeout = 2.5;
-
     // Takes the cameras, the clock and the pinch router from `services`.
     RecordingCameraController(const RecordingServices& services, RecordingCameraPreferences preferences,
                               QObject* parent = nullptr);
@@ -131,7 +124,7 @@ public:
     static void setBeep(std::function<void()> beep);
     static void playBeep();
     // The worker every camera opens, switches and closes on.
-    static Platform::SerialQueue& sessionQueue();
+    static Platform::SerialQueue& sessionQueue() { return RecordingCameraSession::queue(); }
 
 Q_SIGNALS:
     // After the owner's callbacks of the same names.
@@ -143,22 +136,18 @@ private:
     void overlayWindowsChange();
     std::function<void()> m_onEnabledChange;
     std::function<void()> m_onOverlayWindowsChanged;
-    struct Session;
-
     void showBubble();
     void hideBubble();
-    // Hands the camera to the session worker to be closed; the bubble stays.
-    void closeSession();
     void applyGeometry();
+    // What the renderer needs for the shown bubble.
+    RecordingCameraRenderer::Parameters rendererParameters() const;
     void applyRendererParameters();
-    void applyQuality();
+    // Opens the chosen camera for a bubble just shown.
     void startCapture();
-    void captureFailed(const std::shared_ptr<Session>& session, const QString& cameraName);
+    void captureFailed();
     void setLevelForStage();
     void writeEnabled(bool enabled);
     void beep();
-    // The size of the camera's frames, read under the renderer's lock; empty before the first.
-    QSize cameraSourceSize() const;
     QSizeF regionSize() const { return m_regionRect.size(); }
 
     RecordingServices m_services;
@@ -170,8 +159,7 @@ private:
     bool m_isPaused = false;
     std::optional<quint32> m_overlayWindowID;
     QPointer<RecordingCameraBubbleView> m_bubble;
-    std::shared_ptr<Session> m_session;
-    std::optional<RecordingCameraQuality> m_openedQuality;
+    RecordingCameraSession m_camera;
     QPointF m_dragStartOrigin;
     QHash<int, RecordingCameraAction> m_menuActions;
 

@@ -114,8 +114,6 @@ public:
     double fontSize() const { return m_fontSize.size(); }
     const QString& sourceDraft() const { return m_state.sourceDraft; }
     const QString& selectedProviderID() const { return m_state.selectedProviderID; }
-    bool contentScrolls() const { return m_state.contentScrolls; }
-    QHash<QString, EngineStatus> statuses() const { return m_runs.statuses(); }
     // The engine's editor text; empty when it has none.
     QString draft(const QString& id) const { return m_runs.draft(id); }
     QList<NebrikCore::TranslationProviderConfiguration> providers() const { return m_services.providers(); }

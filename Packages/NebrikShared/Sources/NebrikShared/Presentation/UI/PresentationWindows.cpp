@@ -437,7 +437,7 @@ PresentationServices makePresentationServices(PresentationController& controller
         return std::make_unique<MagnifierWindow>(screens, clock, defaults, stack);
     };
     host.effects = std::make_shared<PresentationEffectsCoordinator>(
-        [weak] { return weak ? weak->orderedSurfaces() : QList<PresentationSurfacePort*>(); },
+        [weak] { return weak ? weak->surfaces().ordered() : QList<PresentationSurfacePort*>(); },
         std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop(clock, stack)), clock, defaults);
     host.toast = [&screens, &clock, &stack](const QString& text, double seconds) {
         ScreenshotToast::show(text, seconds, screens, clock, stack);

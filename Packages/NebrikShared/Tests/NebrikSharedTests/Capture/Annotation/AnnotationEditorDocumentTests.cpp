@@ -353,10 +353,10 @@ TEST_F(DocumentTest, FlatteningDrawsTheElementsAndCutsTheCrop)
 
 TEST_F(DocumentTest, CommittedTextsAndLabels)
 {
-    EXPECT_EQ(AnnotationEditorController::sanitizedBadgeLabel(" \t12\n"), "12");
-    EXPECT_EQ(AnnotationEditorController::sanitizedBadgeLabel(""), "");
+    EXPECT_EQ(NebrikShared::AnnotationInlineEdits::sanitizedBadgeLabel(" \t12\n"), "12");
+    EXPECT_EQ(NebrikShared::AnnotationInlineEdits::sanitizedBadgeLabel(""), "");
     const QString longLabel(500, u'a');
-    EXPECT_EQ(AnnotationEditorController::sanitizedBadgeLabel(longLabel), longLabel);
+    EXPECT_EQ(NebrikShared::AnnotationInlineEdits::sanitizedBadgeLabel(longLabel), longLabel);
 
     const AnnotationElement upright = make(AnnotationKind::text("a"), Geometry::point({100, 100}));
     const AnnotationElement committed = NebrikShared::AnnotationInlineEdits::withCommittedText(upright, "longer text");

@@ -132,7 +132,7 @@ TEST_F(StyleStateTest, TheSelectedElementsStyleIsShown)
     e.setTool(AnnotationTool::select);
     const auto select = [&](const AnnotationElement& element) {
         e.selection().setPrimary(element.id);
-        e.syncStyleControls(element);
+        e.style().show(element);
     };
     select(highlighter);
     EXPECT_EQ(e.styleCommands().styleStateTool(), AnnotationTool::freehand);

@@ -217,13 +217,13 @@ TEST_F(StyleStoreTest, TheSavedColourIsTheSharedSlots)
     e.style().setStrokeColor(RGBAColor::blueColor());
     e.setTool(AnnotationTool::stepBadge);  // parks blue under the arrow
     e.style().setStrokeColor(RGBAColor::yellowColor());
-    EXPECT_EQ(e.persistableSharedColor(), RGBAColor::blueColor());
+    EXPECT_EQ(e.style().persistableSharedColor(e.tool()), RGBAColor::blueColor());
     e.setLensZoom(5);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).strokeColor, RGBAColor::blueColor());
 
     e.setTool(AnnotationTool::line);
     e.style().setStrokeColor(RGBAColor::greenColor());
-    EXPECT_EQ(e.persistableSharedColor(), RGBAColor::greenColor());
+    EXPECT_EQ(e.style().persistableSharedColor(e.tool()), RGBAColor::greenColor());
     scheduler.advance(e.options().defaultsWriteInterval);  // the record is written at most every interval
     e.setLensZoom(6);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).strokeColor, RGBAColor::greenColor());

@@ -34,9 +34,6 @@ namespace NebrikShared {
 
 class LiveCanvasLogic {
 public:
-    static constexpr double hitTolerance = LiveCanvasPointer::hitTolerance;
-    static constexpr double handleRadius = LiveCanvasPointer::handleRadius;
-
     using LaserSample = LiveLaserTrail::Sample;
     using LaserStroke = LiveLaserTrail::Stroke;
 

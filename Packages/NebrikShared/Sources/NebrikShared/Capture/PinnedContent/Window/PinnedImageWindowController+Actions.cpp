@@ -177,16 +177,6 @@ bool PinnedImageWindowController::handleWheel(const PinnedStickerWheelStep& step
     return m_wheel->wheel(step);
 }
 
-bool PinnedImageWindowController::handleCommandScrollWheel(const PinnedStickerWheelStep& step)
-{
-    return m_wheel->commandWheel(step);
-}
-
-bool PinnedImageWindowController::handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step)
-{
-    return m_wheel->optionZoomWheel(step);
-}
-
 bool PinnedImageWindowController::handleMagnify(double magnification, QPointF pointer)
 {
     return m_wheel->magnify(magnification, pointer);

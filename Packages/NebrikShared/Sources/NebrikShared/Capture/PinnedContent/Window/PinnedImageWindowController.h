@@ -178,8 +178,6 @@ public:
     // Command-wheel fades, Option-wheel zooms a note, over the sticker only
     // (PinnedStickerWheel).
     bool handleWheel(const PinnedStickerWheelStep& step);
-    bool handleCommandScrollWheel(const PinnedStickerWheelStep& step);
-    bool handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step);
     // A pinch over the sticker's visible, uncovered, not fully transparent window.
     bool handleMagnify(double magnification, QPointF pointer);
     // The window lost key focus: text editing and text selection end.

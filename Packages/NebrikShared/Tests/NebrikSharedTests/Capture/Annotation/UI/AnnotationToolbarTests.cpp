@@ -253,7 +253,7 @@ TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
     build({make(AnnotationKindCase::line, Geometry::segment({10, 10}, {200, 200}), style)});
     editor->setTool(AnnotationTool::select);
     editor->selection().setPrimary(elements().first().id);
-    editor->syncStyleControls(elements().first());
+    editor->style().show(elements().first());
     turn();
     auto* width = toolbar->secondRowWidget()->findChild<BarValueSlider*>(QStringLiteral("widthSlider"));
     ASSERT_TRUE(width);

@@ -375,7 +375,7 @@ void TranslationResultView::applySourceHeight()
 
 int TranslationResultView::trailingPadding() const
 {
-    if (m_model.state().layout != TranslationCardLayout::vertical || !m_model.contentScrolls())
+    if (m_model.state().layout != TranslationCardLayout::vertical || !m_model.state().contentScrolls)
         return 0;
     // A scroll bar that floats over the content needs room kept for it; a
     // permanent one takes its room beside the viewport itself.
@@ -390,8 +390,8 @@ void TranslationResultView::applyScrolling(bool vertical)
     // Stacked, everything scrolls together, and the scroll bar shows only while
     // the card is shorter than its content; side by side the columns fill the
     // card. The wheel scrolls whether the bar shows or not.
-    m_scroll->setVerticalScrollBarPolicy(vertical && m_model.contentScrolls() ? Qt::ScrollBarAsNeeded
-                                                                              : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(vertical && m_model.state().contentScrolls ? Qt::ScrollBarAsNeeded
+                                                                                    : Qt::ScrollBarAlwaysOff);
     const int padding = trailingPadding();
     if (m_columns->contentsMargins().right() != padding)
         m_columns->setContentsMargins(0, 0, padding, 0);
