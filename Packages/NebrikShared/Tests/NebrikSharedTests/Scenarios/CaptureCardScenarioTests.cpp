@@ -322,10 +322,17 @@ TEST_F(CaptureCardScenario, RevealAsksTheFileManagerAndAClickOpensTheFile)
 
     ASSERT_TRUE(click(place.center() + QPoint(0, -30)));
     ASSERT_TRUE(cardEvent("open"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(opened); }, timeoutMs));
-    QFile log(opened);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed(), path);
+    // The shell makes the file before printf writes the line: wait for the line.
+    QString written;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            QFile log(opened);
+            written = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+            return written.endsWith(u'\n');
+        },
+        timeoutMs))
+        << qPrintable(written);
+    EXPECT_EQ(written.trimmed(), path);
 }
 
 }  // namespace

@@ -180,8 +180,15 @@ TEST_F(CardAndNoteScenario, APinnedPngFileIsACardWithItsThumbnailThatOpensInItsD
         20000));
 
     click(frame.center(), 2);
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(record); }, 20000));
-    EXPECT_EQ(QString::fromUtf8(TestSupport::readFile(record)).trimmed(), png);
+    // The shell makes the file before printf writes the line: wait for the line.
+    QString opened;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            opened = QString::fromUtf8(TestSupport::readFile(record));
+            return opened.endsWith(u'\n');
+        },
+        20000));
+    EXPECT_EQ(opened.trimmed(), png);
 }
 
 TEST_F(CardAndNoteScenario, CodeIsColouredAndANoteIsEditedInPlace)
