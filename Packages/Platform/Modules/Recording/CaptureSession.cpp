@@ -59,7 +59,7 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
                 return;
             // Sound from after the stop is no part of the recording, however
             // long the frames still waiting take to encode.
-            frames = int(std::clamp<int64_t>(m_soundEnd.load() - position, 0, frames));
+            frames = R::framesBefore(m_soundEnd.load(), position, frames);
             if (frames == 0)
                 return;
             if (MovieWriter* writer = m_liveWriter.load())

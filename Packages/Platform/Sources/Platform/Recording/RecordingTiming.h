@@ -34,6 +34,17 @@ inline int64_t bitrate(int width, int height, int fps)
     return int64_t(b);
 }
 
+// How many of a block's `frames`, starting at sample `position`, come before
+// sample `end` (the recording's end; the largest value while it has none).
+// Blocks may start before sample 0, so `end - position` is never formed when
+// it could overflow.
+inline int framesBefore(int64_t end, int64_t position, int frames)
+{
+    if (frames <= 0 || position >= end)
+        return 0;
+    return position > end - frames ? int(end - position) : frames;
+}
+
 enum class SampleFormat { float32, signed16, other };
 
 // The peak of a block of interleaved samples, 0…1, looking at every fourth

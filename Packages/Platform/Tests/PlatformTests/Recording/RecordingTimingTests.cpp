@@ -3,6 +3,7 @@
 
 #include "Platform/Recording/PauseTimeline.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -27,6 +28,34 @@ TEST(RecordingTiming, FrameRatesAreClamped)
     EXPECT_EQ(R::clampedFps(30), 30);
     EXPECT_EQ(R::clampedFps(1000), 120);
     EXPECT_EQ(R::PauseTimeline(0, 90000).nominalGap(), 90000) << "a rate of 0 gives one second, not zero";
+}
+
+TEST(RecordingTiming, FramesBeforeTheEndOfARecording)
+{
+    constexpr int64_t open = INT64_MAX;
+    struct Case {
+        int64_t end;
+        int64_t position;
+        int frames;
+        int expected;
+    };
+    // Blocks from before sample 0 while the recording has no end yet once
+    // overflowed and were dropped whole.
+    for (const Case& c : std::vector<Case>{{open, 0, 1024, 1024},
+                                           {open, -67, 1024, 1024},
+                                           {open, INT64_MIN + 1, 480, 480},
+                                           {open, open - 10, 480, 10},
+                                           {48000, 47000, 1024, 1000},
+                                           {48000, 46976, 1024, 1024},
+                                           {48000, 48000, 1024, 0},
+                                           {48000, 50000, 1024, 0},
+                                           {48000, -500, 1024, 1024},
+                                           {0, -100, 1024, 100},
+                                           {48000, 1000, 0, 0},
+                                           {48000, 1000, -5, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.end << " " << c.position << " " << c.frames);
+        EXPECT_EQ(R::framesBefore(c.end, c.position, c.frames), c.expected);
+    }
 }
 
 TEST(PeakLevel, FloatAndIntegerBlocks)
