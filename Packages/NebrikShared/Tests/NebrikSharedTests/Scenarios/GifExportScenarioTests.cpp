@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace CaptureScenario;
 using TestSupport::run;
@@ -123,8 +124,13 @@ TEST_F(GifExportScenario, ARecordingBecomesAGifOfOnePaletteThatLoopsForever)
     const QString gif = exported->value("path").toString();
     EXPECT_EQ(QFileInfo(gif).completeBaseName(), QFileInfo(movie).completeBaseName());
     EXPECT_EQ(QFileInfo(gif).suffix(), "gif");
+    // Ten a second over 3 s at most; a loaded machine's dropped slots hold the
+    // picture before them, which the GIF keeps as one longer frame (the kept
+    // frames and their delays are checked against the movie below). At least
+    // 70 % of them, as the recording scenarios ask of a movie's slots.
     const int count = exported->value("frames").toInt();
-    EXPECT_NEAR(count, 30, 2);
+    EXPECT_LE(count, 32);
+    EXPECT_GE(count, 21);
     const QList<QJsonObject> progress = harness.events("progress", id);
     ASSERT_EQ(progress.size(), count);
     EXPECT_EQ(progress.last().value("fraction").toDouble(), 1.0);
@@ -157,6 +163,8 @@ TEST_F(GifExportScenario, ARecordingBecomesAGifOfOnePaletteThatLoopsForever)
         tenths += std::fabs(delays[i] - 0.1) < 0.001;
     }
     EXPECT_GE(tenths, count * 8 / 10);
+    // However many frames were kept, the GIF lasts as long as the movie.
+    EXPECT_NEAR(std::accumulate(delays.cbegin(), delays.cend(), 0.0), 3.0, 0.25);
 
     // Each GIF frame against the movie's frame at its kept time.
     const QSize size(screen.captured(1).toInt(), screen.captured(2).toInt());
