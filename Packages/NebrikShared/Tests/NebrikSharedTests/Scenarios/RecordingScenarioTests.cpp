@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -384,8 +385,22 @@ TEST_F(RecordingScenario, SoundAndPictureStayInStep)
     // A flash is three frames long: on a loaded machine one may fall in a dropped slot.
     EXPECT_GE(pairs.size(), sounds.size() * 9 / 10) << "the bursts have their flashes";
     ASSERT_GE(pairs.size(), 2);
-    const auto [startTime, early] = pairs.first();
-    const auto [lateTime, late] = pairs.last();
+    // The same can befall a flash's first frame: a run of dropped slots shows it
+    // a slot or two late while its sound keeps its time. So each end is the
+    // median of its first or last three flashes; an offset or a drift of the
+    // recording's own moves all three.
+    const qsizetype each = std::clamp<qsizetype>(pairs.size() / 2, 1, 3);
+    const auto median = [](QList<double> offsets) {
+        std::sort(offsets.begin(), offsets.end());
+        return offsets[offsets.size() / 2];
+    };
+    QList<double> first, last;
+    for (qsizetype i = 0; i < each; ++i) {
+        first.append(pairs[i].second);
+        last.append(pairs[pairs.size() - 1 - i].second);
+    }
+    const double startTime = pairs.first().first, early = median(first);
+    const double lateTime = pairs.last().first, late = median(last);
     std::printf("sound − flash: %.1f ms at %.1f s, %.1f ms at %.1f s\n", early * 1000, startTime, late * 1000,
                 lateTime);
     EXPECT_LT(startTime, 4.0);

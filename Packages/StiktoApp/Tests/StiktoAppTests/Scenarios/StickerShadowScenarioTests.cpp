@@ -6,6 +6,7 @@
 #include "Scenarios/StickerShadowScenario.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -126,14 +127,24 @@ TEST_F(StickerShadowScenario, APicturesHintIsADarkBubbleWithASentenceALine)
     const QPoint free = frame.topLeft() + QPoint(30, 30);
     click(free);
     run(QStringLiteral("xdotool"), {"mousemove", QString::number(free.x() + 4), QString::number(free.y() + 2)});
+    // The hint hides itself after about ten seconds, and on a loaded machine
+    // asking every window of ours in turn takes longer than that: one look at
+    // the tree a round, and only windows of a bubble's size asked further.
+    static const QRegularExpression line(QStringLiteral(
+                                             "^\\s*(0x[0-9a-f]+) .*\\(\"stikto\" \"Stikto\"\\)\\s+(\\d+)x(\\d+)[+-]"),
+                                         QRegularExpression::MultilineOption);
     QRect bubble;
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const QString& window : StickerEditing::otherMappedWindows({})) {
-                const QRect g = windowGeometry(window);
-                if (run(QStringLiteral("xwininfo"), {"-id", window}).out.contains("Override Redirect State: yes") &&
-                    g.height() >= 36 && g.height() < 120 && g.width() > 60) {
-                    bubble = g;
+            const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, 20000).out);
+            for (auto it = line.globalMatch(tree); it.hasNext();) {
+                const auto match = it.next();
+                const int width = match.captured(2).toInt(), height = match.captured(3).toInt();
+                if (height < 36 || height >= 120 || width <= 60)
+                    continue;
+                const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-id", match.captured(1)}).out);
+                if (info.contains("Map State: IsViewable") && info.contains("Override Redirect State: yes")) {
+                    bubble = windowGeometry(match.captured(1));
                     return true;
                 }
             }
