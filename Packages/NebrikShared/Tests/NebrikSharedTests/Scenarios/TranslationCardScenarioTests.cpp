@@ -464,9 +464,16 @@ TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
         EXPECT_EQ(translated->value(QStringLiteral("status")).toString(), QLatin1String(c.status));
         if (QLatin1String(c.status) == QLatin1String("failed"))
             EXPECT_FALSE(translated->value(QStringLiteral("message")).toString().isEmpty());
-        const QString log = QString::fromUtf8(
-            TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
-        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+        // The run's last log line may follow the card's answer.
+        QString log;
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] {
+                log = QString::fromUtf8(TestSupport::readFile(
+                    home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
+                return log.contains(QString::fromUtf8(c.logged));
+            },
+            timeoutMs))
+            << log.toStdString();
         EXPECT_TRUE(waitForStillScreen(dir.path()));
         EXPECT_FALSE(TestSupport::takeScreenshot(QString::fromLatin1(c.screenshot)).isEmpty());
         harness.reset();
