@@ -145,8 +145,10 @@ protected:
     // Keys to the main window, made active first as a click would.
     void keys(const QStringList& keys)
     {
-        const std::optional<Window> window = mainWindow();
-        ASSERT_TRUE(window);
+        // Waited for: one look can miss it (a window that goes while xdotool
+        // searches can end the search early).
+        std::optional<Window> window;
+        ASSERT_TRUE(waitUntil([&] { return (window = mainWindow()).has_value(); }, timeoutMs));
         xdotool({"windowactivate", "--sync", QString::number(window->id)});
         for (const QString& key : keys)
             xdotool({"key", "--clearmodifiers", key});
