@@ -2,20 +2,15 @@
 // its controller run on fakes and a manual clock: what the coordinator asks
 // reaches the controller, and what the controller reports reaches the
 // coordinator's callbacks in the ports' own terms.
-#include "Capture/Recording/RecordingControllerFakes.h"
 #include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "Capture/ScrollCapture/ScrollCaptureFakes.h"
 #include "Capture/Translation/FakeCardServices.h"
-#include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
-#include "NebrikShared/Capture/CaptureBindings/Recording.h"
 #include "NebrikShared/Capture/CaptureBindings/RegionSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/ScrollSessions.h"
 #include "NebrikShared/Capture/CaptureBindings/TranslationCards.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
-#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
-#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -28,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QLabel>
 #include <deque>
 #include <gtest/gtest.h>
 

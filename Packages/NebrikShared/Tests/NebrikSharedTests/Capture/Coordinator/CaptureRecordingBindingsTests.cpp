@@ -362,5 +362,4 @@ TEST(CaptureBindingsAudioHUD, TheBarShowsWhatThePortSays)
     EXPECT_FALSE(hud.isVisible());
 }
 
-
 }  // namespace
