@@ -109,7 +109,7 @@ TEST(PinnedImageSessionController, WindowSizeFollowsScaleAndTurnsAndTheTextureLi
     // Without a window the backing scale is taken as 2.
     EXPECT_DOUBLE_EQ(large.textureSafeMaxScale(), 1.5);
     FakeStickerWindow window(1.0);
-    large.setWindow(&window);
+    large.place().setWindow(&window);
     EXPECT_DOUBLE_EQ(large.textureSafeMaxScale(), 3.0);
     EXPECT_DOUBLE_EQ(PinnedImageSessionController(QSizeF(0, 0), 1, Platform::Scheduler::shared()).textureSafeMaxScale(),
                      5.0);

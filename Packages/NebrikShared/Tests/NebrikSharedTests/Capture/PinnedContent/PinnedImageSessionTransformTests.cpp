@@ -74,7 +74,7 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
     f.session.rotate90DegreesClockwise();
     ASSERT_TRUE(host.spin);
     EXPECT_EQ(host.spin->target, QRectF(150, 50, 200, 300));
-    EXPECT_TRUE(f.session.isAnimatingTransform());
+    EXPECT_TRUE(f.session.transforms().isRunning());
     EXPECT_EQ(f.session.rotationQuarterTurns(), 0);
     // A second request during the spin is ignored, as is a flip.
     f.session.rotate90DegreesClockwise();
@@ -83,7 +83,7 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
 
     host.endSpin(f.session);
     EXPECT_EQ(f.session.rotationQuarterTurns(), 1);
-    EXPECT_FALSE(f.session.isAnimatingTransform());
+    EXPECT_FALSE(f.session.transforms().isRunning());
     EXPECT_EQ(f.session.frame(), QRectF(150, 50, 200, 300));
     EXPECT_EQ(host.commits, (QList<std::tuple<int, bool, bool>>{{1, false, false}}));
     // The window takes the turned frame, then the spin is over.
@@ -103,7 +103,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         // The host has grown the window for its spin.
         f.session.setFrame({80, 80, 354, 354});
         host.reset();
-        EXPECT_FALSE(f.session.isAnimatingTransform());
+        EXPECT_FALSE(f.session.transforms().isRunning());
         EXPECT_EQ(f.session.rotationQuarterTurns(), 0);
         EXPECT_EQ(f.session.frame(), QRectF(100, 100, 300, 200));
         EXPECT_EQ(finished, 1);
@@ -119,7 +119,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         f.session.rotate90DegreesClockwise();
         host->spin->onSpinFinished();
         host.reset();
-        EXPECT_FALSE(f.session.isAnimatingTransform());
+        EXPECT_FALSE(f.session.transforms().isRunning());
         EXPECT_EQ(f.session.rotationQuarterTurns(), 1);
         EXPECT_EQ(f.session.frame(), QRectF(150, 50, 200, 300));
     }
@@ -130,7 +130,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         f.session.setAnimationHost(host.get());
         f.session.flipVertically();
         host.reset();
-        EXPECT_FALSE(f.session.isAnimatingTransform());
+        EXPECT_FALSE(f.session.transforms().isRunning());
         EXPECT_FALSE(f.session.flipVertical());
         f.session.flipVertically();
         EXPECT_TRUE(f.session.flipVertical());
@@ -142,14 +142,14 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         auto old = std::make_unique<FakeTransformHost>();
         FakeTransformHost replacement;
         f.session.setAnimationHost(old.get());
-        f.session.setResolveAnimationHost([&]() -> PinnedImageTransformAnimating* { return &replacement; });
+        f.session.transforms().resolve = [&]() -> PinnedImageTransformAnimating* { return &replacement; };
         f.session.flipHorizontally();
         auto lateCompletion = old->flip;
         old.reset();
         f.session.flipHorizontally();
         ASSERT_TRUE(replacement.flip);
         lateCompletion();
-        EXPECT_TRUE(f.session.isAnimatingTransform());
+        EXPECT_TRUE(f.session.transforms().isRunning());
         replacement.endFlip();
         EXPECT_TRUE(f.session.flipHorizontal());
     }
@@ -181,7 +181,7 @@ TEST(PinnedImageSessionViewport, ARotatedViewportShowsTheMiddleOfTheTurnedImage)
 {
     // 4000 × 1000 at scale 5 is 20000 × 5000 pt; backing 2 allows 6000 pt.
     SessionFixture f({4000, 1000}, {0, 0, 6000, 5000}, 2, 5);
-    f.session.setSupportsViewportZoom(true);
+    f.session.sizing().supportsViewportZoom = true;
     FakeTransformHost host;
     f.session.setAnimationHost(&host);
     f.session.rotate90DegreesClockwise();
@@ -199,7 +199,7 @@ TEST(PinnedImageSessionViewport, ARotatedViewportShowsTheMiddleOfTheTurnedImage)
 TEST(PinnedImageSessionViewport, PanningMovesTheImageAndLeavingZoomsBack)
 {
     SessionFixture f({3000, 2000}, {0, 0, 3000, 2000}, 2);
-    f.session.setSupportsViewportZoom(true);
+    f.session.sizing().supportsViewportZoom = true;
     // The whole image visible: nothing to pan, nothing to leave.
     f.session.dragViewport({50, 50});
     f.session.exitViewportZoomIfNeeded();
@@ -247,7 +247,7 @@ TEST(PinnedImageSessionViewport, WhileTextIsSelectedZoomingInStopsWhereTheWholeI
         SCOPED_TRACE(c.name);
         // 3000 pt wide at backing 2: the whole image shows up to scale 2.
         SessionFixture f({3000, 2000}, {0, 0, 1500, 1000}, 2, 0.5);
-        f.session.setSupportsViewportZoom(true);
+        f.session.sizing().supportsViewportZoom = true;
         f.session.beginImageTextSelection();
         for (int i = 0; i < 20; ++i)
             c.zoomIn(f.session);
@@ -303,7 +303,7 @@ TEST(PinnedImageSessionRestore, StoredValuesAreBroughtIntoRange)
     };
     for (const Case& c : cases) {
         SessionFixture f({400, 300}, {100, 100, 400, 300});
-        f.session.setImageGeometry(true);
+        f.session.sizing().isImageGeometry = true;
         f.session.restore(c.state);
         EXPECT_EQ(f.session.rotationQuarterTurns(), c.turns) << c.name;
         EXPECT_DOUBLE_EQ(f.session.scale(), c.scale) << c.name;
@@ -326,7 +326,7 @@ TEST(PinnedImageSessionRestore, ATextStickerTakesItsStoredFrameAtItsTopLeftCorne
 
     // An image ignores the stored frame; a frame no window can have is ignored.
     SessionFixture image({300, 200}, {100, 100, 300, 200});
-    image.session.setImageGeometry(true);
+    image.session.sizing().isImageGeometry = true;
     image.session.restore(state);
     EXPECT_EQ(image.session.frame(), QRectF(100, 100, 300, 200));
     EXPECT_FALSE(image.session.restoreState().textFontSize);
@@ -413,7 +413,7 @@ TEST(PinnedImageSessionResize, AnythingElseTakesTheDraggedFrameAsItsNewBase)
     EXPECT_FALSE(f.session.zoomHUD().isVisible());
 
     // Never below the minimum size, never beyond what a window may hold.
-    f.session.setMinimumResizeSize({240, 96});
+    f.session.sizing().minimumResizeSize = {240, 96};
     f.session.resizeFrameFromEdge({100, 100, 460, 200}, Edge::bottomLeft, {0, 0}, {1000, 1000});
     EXPECT_EQ(f.session.frame(), QRectF(320, 204, 240, 96));
     f.session.resizeFrameFromEdge({100, 100, 400, 200}, Edge::left, {0, 0}, {-50000, 0});
@@ -423,7 +423,7 @@ TEST(PinnedImageSessionResize, AnythingElseTakesTheDraggedFrameAsItsNewBase)
 TEST(PinnedImageSessionResize, AViewportZoomedImageOrAMissingWindowIgnoresEdges)
 {
     SessionFixture f({3000, 2000}, {0, 0, 3000, 2000}, 2);
-    f.session.setSupportsViewportZoom(true);
+    f.session.sizing().supportsViewportZoom = true;
     f.session.setScale(2.5, {500, 400}, PinnedStickerScaleAnimation::immediate);
     const QRectF frame = f.session.frame();
     f.session.resizeFromEdge(frame, Edge::right, {0, 0}, {40, 0});

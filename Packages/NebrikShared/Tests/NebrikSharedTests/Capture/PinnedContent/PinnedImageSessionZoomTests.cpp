@@ -32,7 +32,7 @@ TEST(PinnedImageSessionZoom, RequestedScalesAreClampedToTheRangeAndTheTextureLim
     };
     for (const Case& c : cases) {
         SessionFixture f(c.base, {0, 0, 100, 100}, c.backing);
-        f.session.setSupportsViewportZoom(c.viewportZoom);
+        f.session.sizing().supportsViewportZoom = c.viewportZoom;
         f.session.setScale(c.requested, {50, 50}, Animation::immediate);
         EXPECT_DOUBLE_EQ(f.session.scale(), c.expected) << c.requested;
         EXPECT_EQ(f.session.percent(), int(std::round(c.expected * 100)));
@@ -161,7 +161,7 @@ TEST(PinnedImageSessionZoom, AViewportShowsPartOfAnImageLargerThanAWindowMayBe)
     SessionFixture f({3000, 2000}, {0, 0, 3000, 2000}, 2);
     FakeTransformHost host;
     f.session.setAnimationHost(&host);
-    f.session.setSupportsViewportZoom(true);
+    f.session.sizing().supportsViewportZoom = true;
     f.session.setScale(2.5, {500, 400}, Animation::immediate);
     // 7500 × 5000 virtual: wider than 6000, so the window is the screen's part.
     EXPECT_EQ(f.session.frame(), QRectF(0, 0, 1000, 800));
@@ -219,7 +219,7 @@ TEST(PinnedImageZoomHUDWindow, ShowsThePercentAboveTheAnchorAndHidesASecondAfter
     hud.show(121, {0, 0});
     hud.show(121, {10, 0});
     EXPECT_EQ(measured, 2);
-    f.session.dismissZoomHUD();
+    f.session.zoomHUD().hide();
     EXPECT_FALSE(hud.isVisible());
     EXPECT_EQ(f.clock.pendingCount(), 0);
 }

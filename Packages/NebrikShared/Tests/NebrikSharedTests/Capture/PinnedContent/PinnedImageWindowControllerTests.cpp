@@ -167,8 +167,8 @@ TEST(PinnedImageWindowController, CreationTakesTheKindsLimitsAndTheStickerPrefer
     test.defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 5);
     const auto image = makeController(test, imagePayload({300, 200}));
     EXPECT_DOUBLE_EQ(image->sessionController().opacity(), 0.2);
-    EXPECT_TRUE(image->sessionController().supportsViewportZoom());
-    EXPECT_TRUE(image->sessionController().isImageGeometry());
+    EXPECT_TRUE(image->sessionController().sizing().supportsViewportZoom);
+    EXPECT_TRUE(image->sessionController().sizing().isImageGeometry);
     EXPECT_EQ(image->sessionController().minimumResizeSize(), QSizeF(160, 90));
     EXPECT_EQ(image->window()->level(), 25);
     EXPECT_TRUE(image->window()->hasShadow());
@@ -176,8 +176,8 @@ TEST(PinnedImageWindowController, CreationTakesTheKindsLimitsAndTheStickerPrefer
     PinnedImagePayload video = *imagePayload({300, 200}).get<PinnedImagePayload>();
     video.videoPath = QStringLiteral("/tmp/clip.mp4");
     const auto videoSticker = makeController(test, video);
-    EXPECT_FALSE(videoSticker->sessionController().supportsViewportZoom());
-    EXPECT_TRUE(videoSticker->sessionController().isImageGeometry());
+    EXPECT_FALSE(videoSticker->sessionController().sizing().supportsViewportZoom);
+    EXPECT_TRUE(videoSticker->sessionController().sizing().isImageGeometry);
 
     const auto code = makeController(test, textPayload(QStringLiteral("fn main() {}"), true));
     EXPECT_TRUE(code->sessionController().isTextSticker());

@@ -30,7 +30,7 @@ protected:
     BrowseContainerTest()
     {
         // Edge resizes go to the sticker's window through the session.
-        session.setWindow(&window);
+        session.place().setWindow(&window);
         // A tall page in a scroll area, as the PDF view is.
         auto* area = new QScrollArea;
         auto* page = new QWidget;
@@ -176,7 +176,7 @@ TEST_F(BrowseContainerTest, ADoubleClickEntersWithoutAHintAndASingleClickShowsIt
 TEST_F(BrowseContainerTest, ADragMovesTheStickerAndEdgesResizeItInBothStatesNeverBelowTheMinimum)
 {
     session.setFrame(QRectF(100, 100, 300, 200));
-    session.setMinimumResizeSize(QSizeF(160, 90));
+    session.sizing().minimumResizeSize = QSizeF(160, 90);
     QWidget* overlay = container->overlay();
     QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(150, 100));
     QTest::mouseMove(overlay, QPoint(170, 90));

@@ -22,14 +22,14 @@ protected:
     void SetUp() override
     {
         session.setInitialText(u"first line"_qs, false);
-        session.setWindow(&window);
+        session.place().setWindow(&window);
         session.setFrame(QRectF(400, 300, 300, 200));
         view.resize(300, 200);
         view.show();
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    void TearDown() override { session.setWindow(nullptr); }
+    void TearDown() override { session.place().setWindow(nullptr); }
 
     QPlainTextEdit* text() { return view.findChild<QPlainTextEdit*>(); }
     QWidget* viewport() { return text()->viewport(); }

@@ -65,8 +65,8 @@ struct SessionFixture {
     explicit SessionFixture(QSizeF base, QRectF frame, double backingScale = 1.0, double scale = 1.0)
         : window(backingScale), session(base, scale, clock)
     {
-        session.setScreens(&screens);
-        session.setWindow(&window);
+        session.place().setScreens(&screens);
+        session.place().setWindow(&window);
         session.setFrame(frame);
         QObject::connect(&session, &PinnedImageSessionController::frameChanged, [this] { ++frameReports; });
     }

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "Platform/Concurrency/MainThread.h"
@@ -261,7 +262,7 @@ void PinnedImageManager::closePath(const QUuid& id)
 
 void PinnedImageManager::hide(PinnedImageWindowController& controller)
 {
-    controller.sessionController().dismissZoomHUD();
+    controller.sessionController().zoomHUD().hide();
     controller.orderOut();
 }
 

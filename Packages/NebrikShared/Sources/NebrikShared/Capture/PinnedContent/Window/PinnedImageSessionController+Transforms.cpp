@@ -20,61 +20,83 @@ bool isUsableSize(const std::optional<QSizeF>& size)
     return size && std::isfinite(size->width()) && std::isfinite(size->height()) && size->width() >= 1 &&
            size->height() >= 1;
 }
-}  // namespace
 
-void PinnedImageSessionController::setViewportUnitRect(std::optional<QRectF> rect)
+void exitTransientInteractionModes(PinnedImageSessionController& session)
 {
-    if (m_viewport.setUnitRect(rect))
-        Q_EMIT changed();
-    if (PinnedImageTransformAnimating* host = animationHost())
-        host->applyViewportUnitRect(rect);
+    session.finishTextEditing();
+    session.finishImageTextSelection();
 }
 
-void PinnedImageSessionController::exitTransientInteractionModes()
+void finishTransformAnimation(PinnedImageSessionController& session)
 {
-    finishTextEditing();
-    finishImageTextSelection();
-}
-
-void PinnedImageSessionController::finishTransformAnimation()
-{
-    m_transforms.end();
-    Q_EMIT changed();
-    if (onTransformAnimationDidFinish)
-        onTransformAnimationDidFinish();
+    session.transforms().end();
+    Q_EMIT session.changed();
+    if (session.onTransformAnimationDidFinish)
+        session.onTransformAnimationDidFinish();
 }
 
 // Marks a spin or a flip as running and tells the chrome; answers the
 // generation its callbacks must still find.
-quint64 PinnedImageSessionController::beginTransformAnimation(PinnedImageTransformAnimating& host,
-                                                              PinnedStickerTransformRun::Running running)
+quint64 beginTransformAnimation(PinnedImageSessionController& session, PinnedImageTransformAnimating& host,
+                                PinnedStickerTransformRun::Running running)
 {
     // The content view went away mid-animation (it was replaced): its callbacks
     // will never come. A spin that had not ended is cancelled and the window
     // goes back to the frame it had; one that had ended is completed at its
     // target frame. A flip is cancelled. Either way the sticker takes
     // transforms again.
-    const auto hostWentAway = [this] {
-        const auto running = m_transforms.running();
+    const auto hostWentAway = [&session] {
+        const auto running = session.transforms().running();
         if (!running)
             return;
         using Phase = PinnedStickerTransformRun::Phase;
         if (running->phase != Phase::flipping)
-            setFrame(running->phase == Phase::spun ? running->targetFrame : running->startFrame);
-        finishTransformAnimation();
+            session.setFrame(running->phase == Phase::spun ? running->targetFrame : running->startFrame);
+        finishTransformAnimation(session);
     };
-    const quint64 generation = m_transforms.begin(host, running, hostWentAway);
-    Q_EMIT changed();
-    if (onTransformAnimationWillStart)
-        onTransformAnimationWillStart();
+    const quint64 generation = session.transforms().begin(host, running, hostWentAway);
+    Q_EMIT session.changed();
+    if (session.onTransformAnimationWillStart)
+        session.onTransformAnimationWillStart();
     return generation;
 }
 
+// `orientation` is the session's own: it lasts as long as the session, which
+// the completion checks for first.
+void flip(PinnedImageSessionController& session, PinnedStickerOrientation& orientation, bool horizontal)
+{
+    if (session.transforms().isRunning())
+        return;
+    exitTransientInteractionModes(session);
+    PinnedImageTransformAnimating* host = session.animationHost();
+    if (!host) {
+        orientation.toggleFlip(horizontal);
+        Q_EMIT session.changed();
+        return;
+    }
+    const quint64 generation =
+        beginTransformAnimation(session, *host,
+                                {PinnedStickerTransformRun::Phase::flipping, session.frame(), session.frame()});
+    const QPointer<PinnedImageSessionController> self(&session);
+    auto completion = [self, &orientation, generation, horizontal] {
+        if (!self || !self->transforms().isCurrent(generation))
+            return;
+        orientation.toggleFlip(horizontal);
+        self->transforms().commitDisplayed(orientation);
+        finishTransformAnimation(*self);
+    };
+    if (horizontal)
+        host->animateFlipHorizontal(std::move(completion));
+    else
+        host->animateFlipVertical(std::move(completion));
+}
+}  // namespace
+
 void PinnedImageSessionController::rotate90DegreesClockwise()
 {
-    if (!window() || isAnimatingTransform())
+    if (!window() || m_transforms.isRunning())
         return;
-    exitTransientInteractionModes();
+    exitTransientInteractionModes(*this);
     PinnedImageTransformAnimating* host = animationHost();
     const int next = m_orientation.nextClockwiseTurns();
     const QSizeF size = m_viewport.viewportWindowSize(next, m_sizing.supportsViewportZoom, m_place.maxWindowLength());
@@ -88,13 +110,16 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
         target = PinnedStickerScaleGeometry::frameShifted(*visible, target);
     if (!host) {
         m_orientation.quarterTurns = next;
-        setViewportUnitRect(m_viewport.applyRotatedViewport(next, size, m_sizing.supportsViewportZoom));
+        const std::optional<QRectF> shown = m_viewport.applyRotatedViewport(next, size, m_sizing.supportsViewportZoom);
+        if (m_viewport.setUnitRect(shown))
+            Q_EMIT changed();
+        m_transforms.applyViewport(shown);
         setFrame(target);
         Q_EMIT changed();
         return;
     }
     const quint64 generation =
-        beginTransformAnimation(*host, {PinnedStickerTransformRun::Phase::spinning, frame(), target});
+        beginTransformAnimation(*this, *host, {PinnedStickerTransformRun::Phase::spinning, frame(), target});
     const QPointer<PinnedImageSessionController> self(this);
     host->animateRotation90Clockwise(
         target,
@@ -103,52 +128,28 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
                 return;
             self->m_orientation.quarterTurns = next;
             self->m_transforms.markSpun();
-            self->setViewportUnitRect(
-                self->m_viewport.applyRotatedViewport(next, size, self->m_sizing.supportsViewportZoom));
+            const std::optional<QRectF> shown =
+                self->m_viewport.applyRotatedViewport(next, size, self->m_sizing.supportsViewportZoom);
+            if (self->m_viewport.setUnitRect(shown))
+                Q_EMIT self->changed();
+            self->m_transforms.applyViewport(shown);
             Q_EMIT self->changed();
             self->m_transforms.commitDisplayed(self->m_orientation);
         },
         [self, generation] {
             if (self && self->m_transforms.isCurrent(generation))
-                self->finishTransformAnimation();
+                finishTransformAnimation(*self);
         });
 }
 
 void PinnedImageSessionController::flipHorizontally()
 {
-    performFlip(true);
+    flip(*this, m_orientation, true);
 }
 
 void PinnedImageSessionController::flipVertically()
 {
-    performFlip(false);
-}
-
-void PinnedImageSessionController::performFlip(bool horizontal)
-{
-    if (isAnimatingTransform())
-        return;
-    exitTransientInteractionModes();
-    PinnedImageTransformAnimating* host = animationHost();
-    if (!host) {
-        m_orientation.toggleFlip(horizontal);
-        Q_EMIT changed();
-        return;
-    }
-    const quint64 generation =
-        beginTransformAnimation(*host, {PinnedStickerTransformRun::Phase::flipping, frame(), frame()});
-    const QPointer<PinnedImageSessionController> self(this);
-    auto completion = [self, generation, horizontal] {
-        if (!self || !self->m_transforms.isCurrent(generation))
-            return;
-        self->m_orientation.toggleFlip(horizontal);
-        self->m_transforms.commitDisplayed(self->m_orientation);
-        self->finishTransformAnimation();
-    };
-    if (horizontal)
-        host->animateFlipHorizontal(std::move(completion));
-    else
-        host->animateFlipVertical(std::move(completion));
+    flip(*this, m_orientation, false);
 }
 
 void PinnedImageSessionController::dragViewport(QPointF delta)
@@ -158,7 +159,9 @@ void PinnedImageSessionController::dragViewport(QPointF delta)
     const PinnedStickerViewport::Framing framing =
         m_viewport.dragged(frame(), delta, m_orientation.quarterTurns, m_place.screenFrame(m_place.pointerLocation()),
                            m_place.maxWindowLength());
-    setViewportUnitRect(framing.unitRect);
+    if (m_viewport.setUnitRect(framing.unitRect))
+        Q_EMIT changed();
+    m_transforms.applyViewport(framing.unitRect);
     setFrame(framing.frame);
 }
 
@@ -175,29 +178,9 @@ void PinnedImageSessionController::adoptBaseSize(QSizeF size)
     m_viewport.adoptBase(size);
     m_orientation = {};
     Q_EMIT changed();
-    setViewportUnitRect(std::nullopt);
-}
-
-void PinnedImageSessionController::beginImageTextSelection()
-{
-    if (isSelectingImageText() || isAnimatingTransform())
-        return;
-    exitViewportZoomIfNeeded();
-    setMode(PinnedStickerMode::selectingImageText);
-}
-
-void PinnedImageSessionController::finishImageTextSelection()
-{
-    if (isSelectingImageText())
-        setMode(PinnedStickerMode::none);
-}
-
-void PinnedImageSessionController::toggleImageTextSelection()
-{
-    if (isSelectingImageText())
-        finishImageTextSelection();
-    else
-        beginImageTextSelection();
+    if (m_viewport.setUnitRect(std::nullopt))
+        Q_EMIT changed();
+    m_transforms.applyViewport(std::nullopt);
 }
 
 void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
@@ -287,7 +270,9 @@ void PinnedImageSessionController::restore(const PinnedStickerRestoreState& stat
     m_text.restore(std::nullopt, state.textIsCode);
     // A restored sticker shows its whole image.
     m_viewport.restoreScale(state.scale, m_sizing.supportsViewportZoom, m_place.backingScale());
-    setViewportUnitRect(std::nullopt);
+    if (m_viewport.setUnitRect(std::nullopt))
+        Q_EMIT changed();
+    m_transforms.applyViewport(std::nullopt);
 
     const bool usesFrameSize = !m_sizing.supportsViewportZoom && isUsableSize(state.frameSize) &&
                                !m_sizing.isImageGeometry && state.frameSize->width() <= longestWindowSide &&

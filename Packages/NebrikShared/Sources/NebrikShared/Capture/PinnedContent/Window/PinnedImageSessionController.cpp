@@ -10,6 +10,15 @@ namespace NebrikShared {
 
 namespace {
 constexpr double zoomStep = 1.1;
+
+// Answers whether the mode changed, so that only a real change is published.
+bool takeMode(PinnedStickerMode& held, PinnedStickerMode mode)
+{
+    if (mode == held)
+        return false;
+    held = mode;
+    return true;
+}
 }  // namespace
 
 PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, double initialScale,
@@ -17,11 +26,6 @@ PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, d
     : PinnedContentSession(parent), m_viewport(initialSize, initialScale)
 {
     m_zoomHUD = new PinnedImageZoomHUDWindow(scheduler, this);
-}
-
-void PinnedImageSessionController::dismissZoomHUD()
-{
-    m_zoomHUD->hide();
 }
 
 void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation)
@@ -35,7 +39,21 @@ void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, 
     if (!ratio)
         return;
     Q_EMIT changed();
-    applyZoomToWindow(anchorScreen, *ratio);
+    // The window follows the zoom; without a window, or before it has a size,
+    // only the scale changes.
+    const QRectF current = frame();
+    if (window() && current.width() > 0 && current.height() > 0) {
+        const PinnedStickerViewport::Framing framing =
+            m_viewport.zoomed(current, anchorScreen, *ratio, m_orientation.quarterTurns,
+                              m_place.screenFrame(anchorScreen), m_place.maxWindowLength(),
+                              m_sizing.supportsViewportZoom);
+        if (m_viewport.setUnitRect(framing.unitRect))
+            Q_EMIT changed();
+        m_transforms.applyViewport(framing.unitRect);
+        // The window takes its new frame at once: X has no window animator.
+        if (framing.frame != current)
+            setFrame(framing.frame);
+    }
     m_zoomHUD->show(percent(), anchorScreen);
 }
 
@@ -69,21 +87,6 @@ void PinnedImageSessionController::resetZoomTo100(std::optional<QPointF> anchorS
     setScale(1.0, m_place.zoomAnchor(anchorScreen), PinnedStickerScaleAnimation::discrete);
 }
 
-void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, double ratio)
-{
-    const QRectF current = frame();
-    if (!window() || !(current.width() > 0) || !(current.height() > 0))
-        return;
-    const PinnedStickerViewport::Framing framing =
-        m_viewport.zoomed(current, anchorScreen, ratio, m_orientation.quarterTurns, m_place.screenFrame(anchorScreen),
-                          m_place.maxWindowLength(), m_sizing.supportsViewportZoom);
-    setViewportUnitRect(framing.unitRect);
-    if (framing.frame == current)
-        return;
-    // The window takes its new frame at once: X has no window animator.
-    setFrame(framing.frame);
-}
-
 void PinnedImageSessionController::setFrame(const QRectF& frame)
 {
     if (!m_place.setFrame(frame))
@@ -108,21 +111,12 @@ void PinnedImageSessionController::setShowsFontSizeSlider(bool shows)
     Q_EMIT changed();
 }
 
-bool PinnedImageSessionController::setMode(PinnedStickerMode mode)
-{
-    if (mode == m_mode)
-        return false;
-    m_mode = mode;
-    Q_EMIT changed();
-    return true;
-}
-
 void PinnedImageSessionController::setBrowsingContent(bool browsing)
 {
-    if (browsing)
-        setMode(PinnedStickerMode::browsing);
-    else if (isBrowsingContent())
-        setMode(PinnedStickerMode::none);
+    if (!browsing && !isBrowsingContent())
+        return;
+    if (takeMode(m_mode, browsing ? PinnedStickerMode::browsing : PinnedStickerMode::none))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::setInitialText(const QString& text, bool isCode)
@@ -145,13 +139,14 @@ void PinnedImageSessionController::setTextContent(const QString& text)
 
 void PinnedImageSessionController::beginTextEditing()
 {
-    setMode(PinnedStickerMode::editingText);
+    if (takeMode(m_mode, PinnedStickerMode::editingText))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::finishTextEditing()
 {
-    if (isEditingText())
-        setMode(PinnedStickerMode::none);
+    if (isEditingText() && takeMode(m_mode, PinnedStickerMode::none))
+        Q_EMIT changed();
 }
 
 void PinnedImageSessionController::toggleTextEditing()
@@ -160,6 +155,29 @@ void PinnedImageSessionController::toggleTextEditing()
         finishTextEditing();
     else
         beginTextEditing();
+}
+
+void PinnedImageSessionController::beginImageTextSelection()
+{
+    if (isSelectingImageText() || m_transforms.isRunning())
+        return;
+    exitViewportZoomIfNeeded();
+    if (takeMode(m_mode, PinnedStickerMode::selectingImageText))
+        Q_EMIT changed();
+}
+
+void PinnedImageSessionController::finishImageTextSelection()
+{
+    if (isSelectingImageText() && takeMode(m_mode, PinnedStickerMode::none))
+        Q_EMIT changed();
+}
+
+void PinnedImageSessionController::toggleImageTextSelection()
+{
+    if (isSelectingImageText())
+        finishImageTextSelection();
+    else
+        beginImageTextSelection();
 }
 
 void PinnedImageSessionController::setTextFontSize(double size)

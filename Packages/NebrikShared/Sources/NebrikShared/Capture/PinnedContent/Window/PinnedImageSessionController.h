@@ -34,10 +34,6 @@
 #include <memory>
 #include <optional>
 
-namespace Platform {
-class ScreenList;
-}
-
 namespace NebrikShared {
 
 class PinnedImageZoomHUDWindow;
@@ -71,41 +67,36 @@ public:
     bool isBrowsingContent() const override { return m_mode == PinnedStickerMode::browsing; }
     std::optional<QRectF> viewportUnitRect() const override { return m_viewport.unitRect(); }
 
-    // Plain state: how the window is sized (set by the window controller for
-    // the payload's kind).
+    // Plain state: how the window is sized, set by the window controller for
+    // the payload's kind; nothing is published when it changes.
+    const PinnedStickerSizing& sizing() const { return m_sizing; }
+    PinnedStickerSizing& sizing() { return m_sizing; }
     QSizeF minimumResizeSize() const { return m_sizing.minimumResizeSize; }
-    void setMinimumResizeSize(QSizeF size) { m_sizing.minimumResizeSize = size; }
-    bool supportsViewportZoom() const { return m_sizing.supportsViewportZoom; }
-    void setSupportsViewportZoom(bool supports) { m_sizing.supportsViewportZoom = supports; }
-    bool isImageGeometry() const { return m_sizing.isImageGeometry; }
-    void setImageGeometry(bool isImage) { m_sizing.isImageGeometry = isImage; }
     bool isTextSticker() const { return m_text.isTextSticker(); }
     QSizeF initialSize() const { return m_viewport.baseSize(); }
-    bool isAnimatingTransform() const { return m_transforms.isRunning(); }
 
     // The sticker's window, held but not owned: its owner clears it before the
     // window goes. Without one the frame still changes but nothing is resized
     // on screen, and restoring does nothing.
     PinnedStickerWindow* window() const { return m_place.window(); }
-    void setWindow(PinnedStickerWindow* window) { m_place.setWindow(window); }
-
-    // The screens and the pointer that zooms are anchored to and kept on; none
-    // (the default) means no screen and the pointer at the origin.
-    void setScreens(const Platform::ScreenList* screens) { m_place.setScreens(screens); }
+    // Where the window stands, for giving it the window (place().setWindow) and
+    // the screens and pointer that zooms are anchored to and kept on
+    // (place().setScreens; none, the default, means no screen and the pointer
+    // at the origin). Its frame and visibility change through setFrame and
+    // setVisible here, which publish them.
+    PinnedStickerScreenPlace& place() { return m_place; }
 
     // The content view that shows transforms and the viewport, held weakly;
-    // when it is gone, resolveAnimationHost (when set) is asked for a new one.
+    // when it is gone, transforms().resolve (when set) is asked for a new one.
     PinnedImageTransformAnimating* animationHost() { return m_transforms.host(); }
     void setAnimationHost(PinnedImageTransformAnimating* host) override { m_transforms.setHost(host); }
-    void setResolveAnimationHost(std::function<PinnedImageTransformAnimating*()> resolve)
-    {
-        m_transforms.resolve = std::move(resolve);
-    }
+    // The host and the turn or flip running on it (transforms().isRunning()
+    // while one does); only the rotation and flips here start one.
+    PinnedStickerTransformRun& transforms() { return m_transforms; }
 
     // The zoom display, shown whenever a zoom or an image edge resize applies a
-    // new scale.
+    // new scale, until it times out or is hidden (zoomHUD().hide()).
     PinnedImageZoomHUDWindow& zoomHUD() const { return *m_zoomHUD; }
-    void dismissZoomHUD();
 
     // Where the window is. The window controller places it; the panel reports
     // where the window manager put it.
@@ -173,7 +164,6 @@ public:
 
     // Opacity: + delta × 0.015 for precise deltas, 0.005 otherwise.
     void applyOpacityScroll(double deltaY, bool precise);
-    void resetOpacityTo100() { setOpacity(1.0); }
     // Font size: + delta × 0.25 for precise deltas, 0.08 otherwise.
     void applyFontSizeScroll(double deltaY, bool precise);
 
@@ -219,15 +209,6 @@ Q_SIGNALS:
     void frameChanged(const QRectF& frame);
 
 private:
-    bool setMode(PinnedStickerMode mode);
-    void applyZoomToWindow(QPointF anchorScreen, double scaleRatio);
-    // Publishes the part of a zoomed image that shows and hands it to the host.
-    void setViewportUnitRect(std::optional<QRectF> rect);
-    void exitTransientInteractionModes();
-    void performFlip(bool horizontal);
-    quint64 beginTransformAnimation(PinnedImageTransformAnimating& host, PinnedStickerTransformRun::Running running);
-    void finishTransformAnimation();
-
     bool m_showsFontSizeSlider = false;
     PinnedStickerMode m_mode = PinnedStickerMode::none;
     PinnedStickerOpacity m_opacity;

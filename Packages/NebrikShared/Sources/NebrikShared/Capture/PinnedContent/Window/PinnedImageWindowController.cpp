@@ -3,6 +3,7 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerChrome.h"
@@ -43,14 +44,14 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     Q_ASSERT(environment.scheduler);
     m_session =
         new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_environment.scheduler, this);
-    m_session->setScreens(environment.screens);
-    m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
+    m_session->place().setScreens(environment.screens);
+    m_session->sizing().minimumResizeSize = m_payload.minimumStickerSize();
     if (m_payload.allowsAnnotationEditing())
-        m_session->setSupportsViewportZoom(true);
+        m_session->sizing().supportsViewportZoom = true;
     if (const auto* text = m_payload.get<PinnedTextPayload>())
         m_session->setInitialText(text->text, text->isCode);
     if (m_payload.kind() == PinnedContentPayload::Kind::image)
-        m_session->setImageGeometry(true);
+        m_session->sizing().isImageGeometry = true;
     m_session->setFrame(frame);
 
     m_pixels =
@@ -122,7 +123,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
             return m_wheel->watchesDesktop() || handleWheel(step);
         };
         m_window->onDidResignKey = [this] { windowDidResignKey(); };
-        m_session->setWindow(m_window.get());
+        m_session->place().setWindow(m_window.get());
     }
     installChrome(environment);
 }
@@ -136,7 +137,7 @@ PinnedImageWindowController::~PinnedImageWindowController()
 {
     m_chrome.reset();
     m_wheel->remove();
-    m_session->setWindow(nullptr);
+    m_session->place().setWindow(nullptr);
     if (m_window) {
         m_window->onWillClose = nullptr;
         m_window->onDidMoveOrResize = nullptr;
@@ -185,7 +186,7 @@ void PinnedImageWindowController::windowWillClose()
     // Closing during an edit drops the edit without flattening anything.
     m_editing->teardown(false);
     m_wheel->remove();
-    m_session->dismissZoomHUD();
+    m_session->zoomHUD().hide();
     if (m_callbacks.onClose)
         m_callbacks.onClose();
 }

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Input/KeyCodes.h"
@@ -42,7 +43,7 @@ PinnedStickerChrome::PinnedStickerChrome(std::unique_ptr<PinnedImageControlsOver
         .hideZoomDisplay =
             [self] {
                 if (self)
-                    self->m_session.dismissZoomHUD();
+                    self->m_session.zoomHUD().hide();
             },
         // The sticker panel lets clicks through by the session's opacity and
         // reveal, which this logic keeps.

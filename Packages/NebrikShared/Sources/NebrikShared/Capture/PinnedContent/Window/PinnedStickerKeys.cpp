@@ -114,7 +114,7 @@ bool PinnedStickerKeys::singleKeyShortcut(const QString& characters)
         return true;
     }
     if (characters == u'o') {
-        m_session.resetOpacityTo100();
+        m_session.setOpacity(1.0);
         return true;
     }
     if (characters == u's') {

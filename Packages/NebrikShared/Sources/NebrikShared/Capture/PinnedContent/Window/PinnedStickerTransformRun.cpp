@@ -36,6 +36,12 @@ void PinnedStickerTransformRun::commitDisplayed(const PinnedStickerOrientation& 
                                           orientation.flipVertical);
 }
 
+void PinnedStickerTransformRun::applyViewport(const std::optional<QRectF>& unitRect)
+{
+    if (PinnedImageTransformAnimating* current = host())
+        current->applyViewportUnitRect(unitRect);
+}
+
 quint64 PinnedStickerTransformRun::begin(PinnedImageTransformAnimating& host, Running running,
                                          std::function<void()> hostGone)
 {

@@ -38,6 +38,9 @@ public:
     std::function<PinnedImageTransformAnimating*()> resolve;
     // Tells the host (when there is one) the turns and flips it shows from now on.
     void commitDisplayed(const PinnedStickerOrientation& orientation);
+    // Hands the host (when there is one) the part of a zoomed image it shows,
+    // none for all of it.
+    void applyViewport(const std::optional<QRectF>& unitRect);
 
     bool isRunning() const { return m_running.has_value(); }
     const std::optional<Running>& running() const { return m_running; }
