@@ -50,17 +50,17 @@ TEST_F(PinnedImageHostTest, ASpinGrowsTheWindowToTheTurningPictureAndEndsInTheNe
     int finished = 0;
     session().onTransformAnimationDidFinish = [&] { ++finished; };
     session().rotate90DegreesClockwise();
-    EXPECT_TRUE(session().transforms().isRunning());
+    EXPECT_TRUE(session().isAnimatingTransform());
     // (300 + 200) / √2 ≈ 353.6 on a side, about the same centre.
     EXPECT_EQ(session().frame().size(), QSizeF(354, 354));
     EXPECT_NEAR(session().frame().center().x(), start.center().x(), 0.5);
     EXPECT_NEAR(session().frame().center().y(), start.center().y(), 0.5);
 
     clock.advance(0.1);
-    EXPECT_TRUE(session().transforms().isRunning());
+    EXPECT_TRUE(session().isAnimatingTransform());
     EXPECT_EQ(session().rotationQuarterTurns(), 0);
     clock.advance(0.2);
-    EXPECT_FALSE(session().transforms().isRunning());
+    EXPECT_FALSE(session().isAnimatingTransform());
     EXPECT_EQ(session().rotationQuarterTurns(), 1);
     EXPECT_EQ(session().frame(), QRectF(start.center().x() - 100, start.center().y() - 150, 200, 300));
     EXPECT_EQ(finished, 1);
@@ -74,7 +74,7 @@ TEST_F(PinnedImageHostTest, AFlipTurnsThePictureOverAndThenCommitsTheFlag)
     clock.advance(PinnedImageView::flipDuration + 0.05);
     EXPECT_FALSE(view()->isAnimatingTransform());
     EXPECT_TRUE(session().flipHorizontal());
-    EXPECT_FALSE(session().transforms().isRunning());
+    EXPECT_FALSE(session().isAnimatingTransform());
 }
 
 TEST_F(PinnedImageHostTest, AViewReplacedMidSpinLeavesTheStickerAsItWasAndReadyToTurn)
@@ -82,11 +82,11 @@ TEST_F(PinnedImageHostTest, AViewReplacedMidSpinLeavesTheStickerAsItWasAndReadyT
     const QRectF start = session().frame();
     session().rotate90DegreesClockwise();
     clock.advance(0.1);
-    ASSERT_TRUE(session().transforms().isRunning());
+    ASSERT_TRUE(session().isAnimatingTransform());
 
     auto* replacement = new PinnedImageView(QImage(300, 200, QImage::Format_RGB32), {}, true, session(), clock, {});
     panel().setContentView(replacement);
-    EXPECT_FALSE(session().transforms().isRunning());
+    EXPECT_FALSE(session().isAnimatingTransform());
     EXPECT_EQ(session().rotationQuarterTurns(), 0);
     EXPECT_EQ(session().frame(), start);
     clock.advance(1);

@@ -208,7 +208,7 @@ TEST_P(PinnedImagePixelFormatTest, ThePictureDrawsAtItsSizeZoomedOutZoomedInAndT
 
     session().rotate90DegreesClockwise();
     clock.advance(1);
-    ASSERT_FALSE(session().transforms().isRunning());
+    ASSERT_FALSE(session().isAnimatingTransform());
     expectDrawn(source.convertToFormat(QImage::Format_ARGB32).transformed(QTransform().rotate(90)), "turned");
 }
 

@@ -74,7 +74,7 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
     f.session.rotate90DegreesClockwise();
     ASSERT_TRUE(host.spin);
     EXPECT_EQ(host.spin->target, QRectF(150, 50, 200, 300));
-    EXPECT_TRUE(f.session.transforms().isRunning());
+    EXPECT_TRUE(f.session.isAnimatingTransform());
     EXPECT_EQ(f.session.rotationQuarterTurns(), 0);
     // A second request during the spin is ignored, as is a flip.
     f.session.rotate90DegreesClockwise();
@@ -83,7 +83,7 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
 
     host.endSpin(f.session);
     EXPECT_EQ(f.session.rotationQuarterTurns(), 1);
-    EXPECT_FALSE(f.session.transforms().isRunning());
+    EXPECT_FALSE(f.session.isAnimatingTransform());
     EXPECT_EQ(f.session.frame(), QRectF(150, 50, 200, 300));
     EXPECT_EQ(host.commits, (QList<std::tuple<int, bool, bool>>{{1, false, false}}));
     // The window takes the turned frame, then the spin is over.
@@ -103,7 +103,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         // The host has grown the window for its spin.
         f.session.setFrame({80, 80, 354, 354});
         host.reset();
-        EXPECT_FALSE(f.session.transforms().isRunning());
+        EXPECT_FALSE(f.session.isAnimatingTransform());
         EXPECT_EQ(f.session.rotationQuarterTurns(), 0);
         EXPECT_EQ(f.session.frame(), QRectF(100, 100, 300, 200));
         EXPECT_EQ(finished, 1);
@@ -119,7 +119,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         f.session.rotate90DegreesClockwise();
         host->spin->onSpinFinished();
         host.reset();
-        EXPECT_FALSE(f.session.transforms().isRunning());
+        EXPECT_FALSE(f.session.isAnimatingTransform());
         EXPECT_EQ(f.session.rotationQuarterTurns(), 1);
         EXPECT_EQ(f.session.frame(), QRectF(150, 50, 200, 300));
     }
@@ -130,7 +130,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         f.session.setAnimationHost(host.get());
         f.session.flipVertically();
         host.reset();
-        EXPECT_FALSE(f.session.transforms().isRunning());
+        EXPECT_FALSE(f.session.isAnimatingTransform());
         EXPECT_FALSE(f.session.flipVertical());
         f.session.flipVertically();
         EXPECT_TRUE(f.session.flipVertical());
@@ -149,7 +149,7 @@ TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeTo
         f.session.flipHorizontally();
         ASSERT_TRUE(replacement.flip);
         lateCompletion();
-        EXPECT_TRUE(f.session.transforms().isRunning());
+        EXPECT_TRUE(f.session.isAnimatingTransform());
         replacement.endFlip();
         EXPECT_TRUE(f.session.flipHorizontal());
     }

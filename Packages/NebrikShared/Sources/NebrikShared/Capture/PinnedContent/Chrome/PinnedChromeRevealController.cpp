@@ -53,7 +53,7 @@ void PinnedChromeRevealController::revealControlsTransiently()
 {
     if (!canAct())
         return;
-    if (m_session->transforms().isRunning()) {
+    if (m_session->isAnimatingTransform()) {
         cancelHide();
         hideChrome();
         return;
@@ -81,7 +81,7 @@ void PinnedChromeRevealController::updateChromeReveal(double alpha)
     if ((m_environment.isEditing && m_environment.isEditing()) || !canAct())
         return;
     cancelHide();
-    if (m_session->transforms().isRunning()) {
+    if (m_session->isAnimatingTransform()) {
         hideChrome();
         return;
     }
@@ -119,7 +119,7 @@ void PinnedChromeRevealController::hideTransientUIIfPointerOutside()
 
 void PinnedChromeRevealController::repositionControlsIfNeeded()
 {
-    if (canAct() && !m_session->transforms().isRunning())
+    if (canAct() && !m_session->isAnimatingTransform())
         m_overlay.reposition(m_session->frame());
 }
 

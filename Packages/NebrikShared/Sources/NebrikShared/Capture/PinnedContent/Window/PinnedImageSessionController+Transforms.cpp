@@ -65,7 +65,7 @@ quint64 beginTransformAnimation(PinnedImageSessionController& session, PinnedIma
 // the completion checks for first.
 void flip(PinnedImageSessionController& session, PinnedStickerOrientation& orientation, bool horizontal)
 {
-    if (session.transforms().isRunning())
+    if (session.isAnimatingTransform())
         return;
     exitTransientInteractionModes(session);
     PinnedImageTransformAnimating* host = session.animationHost();

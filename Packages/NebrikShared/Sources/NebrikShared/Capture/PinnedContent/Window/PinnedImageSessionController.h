@@ -90,9 +90,10 @@ public:
     // when it is gone, transforms().resolve (when set) is asked for a new one.
     PinnedImageTransformAnimating* animationHost() { return m_transforms.host(); }
     void setAnimationHost(PinnedImageTransformAnimating* host) override { m_transforms.setHost(host); }
-    // The host and the turn or flip running on it (transforms().isRunning()
-    // while one does); only the rotation and flips here start one.
+    // The host and the turn or flip running on it; only the rotation and
+    // flips here start one.
     PinnedStickerTransformRun& transforms() { return m_transforms; }
+    bool isAnimatingTransform() const { return m_transforms.isRunning(); }
 
     // The zoom display, shown whenever a zoom or an image edge resize applies a
     // new scale, until it times out or is hidden (zoomHUD().hide()).

@@ -33,7 +33,7 @@ PinnedStickerEditing::PinnedStickerEditing(PinnedContentPayload& payload, Pinned
 
 bool PinnedStickerEditing::begin(quint32 userTime)
 {
-    if (m_editSession || m_session.transforms().isRunning() || !m_payload.allowsAnnotationEditing())
+    if (m_editSession || m_session.isAnimatingTransform() || !m_payload.allowsAnnotationEditing())
         return false;
     if (m_sticker.handedToPicture(PinnedImageContextMenu::Action::editAnnotation))
         return false;
