@@ -347,17 +347,26 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
     // Moves of 6 pixels ask again; the program may register with the bus late.
     int jiggle = 0;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            moveTo(onAlpha + QPoint((++jiggle % 2) * 6, 0));
-            const QImage shot = screen("element");
-            return lit(shot, onAlpha + QPoint(20, 4)) && !lit(shot, inInnerBox);
-        },
-        30000))
-        << "the button was not lit";
+    const auto lightButton = [&] {
+        return TestSupport::waitUntil(
+            [&] {
+                moveTo(onAlpha + QPoint((++jiggle % 2) * 6, 0));
+                const QImage shot = screen("element");
+                return lit(shot, onAlpha + QPoint(20, 4)) && !lit(shot, inInnerBox);
+            },
+            30000);
+    };
+    ASSERT_TRUE(lightButton()) << "the button was not lit";
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-session-element-button")).isEmpty());
-    key(QStringLiteral("Up"));
-    ASSERT_TRUE(waitForScreen([&](const QImage& shot) { return lit(shot, inInnerBox); })) << "Up lit no box";
+    // A busy program's answer may stop short of the box (a look-up has about
+    // 100 ms): then Up has nowhere to go, and the pointer moved asks again.
+    bool boxLit = false;
+    for (int tries = 0; !boxLit && tries < 4; ++tries) {
+        ASSERT_TRUE(tries == 0 || lightButton()) << "the button was not lit";
+        key(QStringLiteral("Up"));
+        boxLit = TestSupport::waitUntil([&] { return lit(screen("probe"), inInnerBox); }, 8000);
+    }
+    ASSERT_TRUE(boxLit) << "Up lit no box";
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-session-element-box")).isEmpty());
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
@@ -372,10 +381,19 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             moveTo(onAlpha + QPoint((++jiggle % 2) * 6, 0));
-            return lit(screen("element"), onAlpha + QPoint(20, 4));
+            const QImage shot = screen("element");
+            return lit(shot, onAlpha + QPoint(20, 4)) && !lit(shot, inInnerBox);
         },
-        30000));
-    key(QStringLiteral("c"));
+        30000))
+        << "the button was not lit";
+    // Each question to the program waits a quarter of a second at most; one
+    // that a busy program answers later gets a beep and the session stays, and
+    // the person presses again.
+    for (int press = 0; press < 3; ++press) {
+        key(QStringLiteral("c"));
+        if (harness->waitForResult(id, 10000))
+            break;
+    }
     xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
     EXPECT_EQ(kindOf(id), QStringLiteral("cancelled"));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return clipboard() == QLatin1String("Alpha"); }, 10000))
@@ -390,9 +408,12 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             moveTo(onPassword + QPoint((++jiggle % 2) * 6, 0));
-            return lit(screen("element"), password.topRight() + QPoint(-10, 11));
+            // The field, not the whole window a slow answer leaves lit.
+            const QImage shot = screen("element");
+            return lit(shot, password.topRight() + QPoint(-10, 11)) && !lit(shot, inInnerBox);
         },
-        30000));
+        30000))
+        << "the password field was not lit";
     key(QStringLiteral("c"));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});

@@ -7,6 +7,7 @@
 #include "Platform/Accessibility/AtSpiClient.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -81,6 +82,21 @@ void enableAccessibility(qint64 pid);
 
 // "[AX] " lines on standard error while NEBRIK_AX_DEBUG is set.
 void debug(const QString& line);
+
+// Programs whose last look-up overran its budget, left alone for a second
+// (times in seconds of uptime): a hung program then stalls the overlay at
+// most once a second, and one slow answer on a busy machine does not end
+// picking in that program for the rest of the session.
+class RestingPrograms {
+public:
+    bool isResting(qint64 pid, double now) const { return now < m_until.value(pid, -1); }
+    void overran(qint64 pid, double now) { m_until.insert(pid, now + restSeconds); }
+
+    static constexpr double restSeconds = 1.0;
+
+private:
+    QHash<qint64, double> m_until;
+};
 
 }  // namespace ElementDetector
 }  // namespace NebrikShared

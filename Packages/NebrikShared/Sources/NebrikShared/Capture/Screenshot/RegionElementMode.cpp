@@ -78,15 +78,17 @@ void RegionElementMode::detect(QPointF p)
         }
     QList<Entry> chain;
     bool coarse = false;
-    if (available && under && !m_overran.contains(under->pid)) {
+    const double now = m_env.clock ? m_env.clock->uptime() : 0;
+    if (available && under && !m_resting.isResting(under->pid, now)) {
         const QRectF f = m_env.displayFrame;
         const QPointF global(p.x() + f.x(), m_env.mainDisplayHeight - (p.y() + f.y()));
         tree.setDeadline(QDeadlineTimer(qint64(detectionBudgetMs)));
         const QList<ElementDetector::DetectedElement> raw =
             ElementDetector::elementChain(tree, global, under->pid, maxDepth);
-        if (tree.overran()) {
-            m_overran.insert(under->pid);
-            ElementDetector::debug(QStringLiteral("pid=%1 overran; not asked again").arg(under->pid));
+        const bool overran = tree.overran();
+        if (overran) {
+            m_resting.overran(under->pid, now);
+            ElementDetector::debug(QStringLiteral("pid=%1 overran; resting").arg(under->pid));
         }
         tree.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         if (raw.isEmpty()) {
@@ -102,7 +104,7 @@ void RegionElementMode::detect(QPointF p)
                      (inner.width() >= coarseShare * under->rect.width() &&
                       inner.height() >= coarseShare * under->rect.height());
         }
-        if (coarse && !m_woken.contains(under->pid) && !m_overran.contains(under->pid)) {
+        if (coarse && !overran && !m_woken.contains(under->pid)) {
             m_woken.insert(under->pid);
             ElementDetector::enableAccessibility(under->pid);
             scheduleRedetect(0);

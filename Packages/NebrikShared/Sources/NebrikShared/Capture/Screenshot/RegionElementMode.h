@@ -3,8 +3,8 @@
 // selection, the accessibility element under the pointer in another program
 // is lit instead of its whole window, and the person can step outwards through
 // its containers. Detection runs at most once per 4 points of pointer travel,
-// within about 100 ms; a program that overruns is not asked again by this
-// overlay. A coarse answer (a web area, or an element nearly as large as its
+// within about 100 ms; a program that overruns is left alone for a second. A
+// coarse answer (a web area, or an element nearly as large as its
 // window: the program's tree is still being built) is asked again 0.2, 0.4,
 // 0.6, 0.8 and 1.0 s later.
 //
@@ -91,7 +91,7 @@ private:
     bool m_needsPermission = false;
     bool m_coarse = false;
     QSet<qint64> m_woken;
-    QSet<qint64> m_overran;
+    ElementDetector::RestingPrograms m_resting;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

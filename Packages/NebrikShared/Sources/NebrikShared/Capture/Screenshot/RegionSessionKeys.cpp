@@ -243,10 +243,11 @@ bool RegionSessionKeys::returnKey_()
 bool RegionSessionKeys::copyElementText()
 {
     const std::optional<RegionElementMode::Entry> e = m_elements->highlighted();
-    // A password field's text is never copied, whatever it offers.
+    // A password field's text is never copied, whatever it offers; an element
+    // whose role did not come back (a busy program gives up) may be one.
     const std::optional<QString> role = m_tree ? m_tree->role(e->element) : std::nullopt;
     const std::optional<QString> text =
-        m_tree && role != ElementDetector::passwordRole ? ElementDetector::text(*m_tree, e->element) : std::nullopt;
+        role && *role != ElementDetector::passwordRole ? ElementDetector::text(*m_tree, e->element) : std::nullopt;
     if (!text) {
         beep();
         return true;

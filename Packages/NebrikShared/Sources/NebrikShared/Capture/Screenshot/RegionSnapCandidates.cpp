@@ -35,7 +35,8 @@ QList<QRectF> RegionSnapCandidates::at(QPointF p)
     if (!under)
         return {};
     QList<QRectF> candidates;
-    if (m_env.tree && ElementDetector::isAvailable(*m_env.tree) && !m_overran.contains(under->pid)) {
+    const double now = m_env.clock ? m_env.clock->uptime() : 0;
+    if (m_env.tree && ElementDetector::isAvailable(*m_env.tree) && !m_resting.isResting(under->pid, now)) {
         const QRectF f = m_env.displayFrame;
         const QPointF global(p.x() + f.x(), m_env.mainDisplayHeight - (p.y() + f.y()));
         AccessibilityTree& tree = *m_env.tree;
@@ -44,7 +45,7 @@ QList<QRectF> RegionSnapCandidates::at(QPointF p)
             ElementDetector::elementChain(tree, global, under->pid, maxDepth);
         // A program that answers this slowly would stall every drag step.
         if (tree.overran())
-            m_overran.insert(under->pid);
+            m_resting.overran(under->pid, now);
         tree.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         for (const ElementDetector::DetectedElement& e : chain) {
             const QRectF r = localRect(e.frame);

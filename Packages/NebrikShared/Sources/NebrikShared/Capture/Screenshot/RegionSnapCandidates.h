@@ -6,12 +6,14 @@
 // of it only while the person's "Snap to Elements" switch is on (the user
 // default "screenshotElementSnap", on when absent) and the build offers
 // element detection. The window's rectangle comes from X and needs no
-// accessibility bus; without the bus it is the only candidate.
+// accessibility bus; without the bus it is the only candidate. A program
+// that overruns the look-up's budget is left alone for a second.
 //
 // View points are y up; the accessibility tree's are global pixels with a
 // top-left origin. Main thread.
 #include "NebrikShared/Capture/Screenshot/ElementDetector.h"
 #include "NebrikShared/Capture/Screenshot/WindowComposite.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QList>
 #include <QPointF>
@@ -38,6 +40,8 @@ public:
         std::function<QList<PickableWindow>()> windows;
         // The person's switch, read at every query.
         std::function<bool()> switchedOn;
+        // Times how long a slow program is left alone; none: for the session.
+        Platform::Scheduler* clock = nullptr;
     };
 
     explicit RegionSnapCandidates(Environment environment) : m_env(std::move(environment)) {}
@@ -60,7 +64,7 @@ private:
 
     Environment m_env;
     QSet<qint64> m_woken;
-    QSet<qint64> m_overran;
+    ElementDetector::RestingPrograms m_resting;
 };
 
 }  // namespace NebrikShared

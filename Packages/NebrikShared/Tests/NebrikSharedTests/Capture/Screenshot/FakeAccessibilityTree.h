@@ -18,6 +18,8 @@ public:
     };
     bool trusted = true;
     bool overrun = false;
+    // False: role questions go unanswered, as from a program too busy to answer in time.
+    bool rolesAnswer = true;
     qint64 pid = 0;
     QHash<QString, Node> nodes;
     // The deepest element for a point: the smallest frame holding it.
@@ -50,6 +52,8 @@ public:
     }
     std::optional<QString> role(const AccessibleRef& r) override
     {
+        if (!rolesAnswer)
+            return std::nullopt;
         return nodes.contains(r.path) ? std::optional<QString>(nodes[r.path].role) : std::nullopt;
     }
     QList<std::optional<QString>> texts(const AccessibleRef& r) override

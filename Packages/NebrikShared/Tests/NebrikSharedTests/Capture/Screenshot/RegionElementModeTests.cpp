@@ -160,18 +160,28 @@ TEST_F(ElementModeTest, NoElementLeavesTheWindowPickableAndAWebAreaIsCoarse)
     EXPECT_EQ(mode->chain().size(), 1);
 }
 
-TEST_F(ElementModeTest, AProgramThatOverrunsIsNotAskedAgain)
+TEST_F(ElementModeTest, AProgramThatOverrunsIsLeftAloneForASecond)
 {
     tree.overrun = true;
     mode->enter(view(160, 160));
     EXPECT_EQ(tree.hits, 1);
     tree.overrun = false;
+    // Within the second: the window stays pickable as a whole, nothing is asked.
+    clock.advance(0.9);
     mode->detect(view(300, 300));
     EXPECT_EQ(tree.hits, 1);
     EXPECT_TRUE(mode->chain().isEmpty());
     EXPECT_EQ(changes.last().second->id, 7u);
+    // After it the program is asked again, and its answer is lit.
+    clock.advance(0.2);
+    mode->detect(view(160, 160));
+    EXPECT_EQ(tree.hits, 2);
+    EXPECT_EQ(rects().value(0), QRectF(150, 620, 100, 30));
+    // An overrun answer is not taken for a tree still being built: no retries follow.
+    tree.overrun = true;
+    mode->detect(view(300, 300));
     clock.advance(5);
-    EXPECT_EQ(tree.hits, 1);
+    EXPECT_EQ(tree.hits, 3);
 }
 
 TEST_F(ElementModeTest, NoTrustTheAppStoreOrACommandHeldAtTheStartKeepItOff)

@@ -337,6 +337,12 @@ TEST(RegionSessionKeys, ElementModeStepsCopiesTextAndRefusesPasswords)
     EXPECT_EQ(s.elements->highlighted()->element.path, QStringLiteral("pw"));
     EXPECT_TRUE(s.keys->keyDown(key(Keys::cKey)));
     EXPECT_EQ(s.calls, QStringList{QStringLiteral("beep")});
+    // A field whose role does not come back may be a password field: nothing is copied.
+    s.calls.clear();
+    s.tree.rolesAnswer = false;
+    EXPECT_TRUE(s.keys->keyDown(key(Keys::cKey)));
+    EXPECT_EQ(s.calls, QStringList{QStringLiteral("beep")});
+    s.tree.rolesAnswer = true;
 
     // Return takes the lit element; letting go of Command lights the window again.
     s.calls.clear();

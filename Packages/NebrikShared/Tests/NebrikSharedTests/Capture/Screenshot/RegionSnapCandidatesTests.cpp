@@ -25,6 +25,7 @@ struct SnapCandidatesTest : ::testing::Test {
     // The front window of process 42 over a window of process 7.
     QList<PickableWindow> windows{{3, 42, QRectF(100, 200, 600, 500), QRectF(100, 200, 600, 500)},
                                   {4, 7, QRectF(0, 0, 900, 750), QRectF(0, 0, 900, 750)}};
+    Platform::ManualScheduler clock;
     std::unique_ptr<RegionSnapCandidates> candidates;
 
     void SetUp() override
@@ -43,6 +44,7 @@ struct SnapCandidatesTest : ::testing::Test {
         env.mainDisplayHeight = mainHeight;
         env.windows = [this] { return windows; };
         env.switchedOn = [this] { return switchedOn; };
+        env.clock = &clock;
         candidates = std::make_unique<RegionSnapCandidates>(env);
     }
     // A point of the tree (y down) in the view (y up).
@@ -81,13 +83,17 @@ TEST_F(SnapCandidatesTest, WithoutTheBusTheWindowIsTheOnlyCandidateAndSwitchedOf
     BuildTarget::setCurrentForTesting(std::nullopt);
 }
 
-TEST_F(SnapCandidatesTest, AProgramThatOverranIsNotAskedAgain)
+TEST_F(SnapCandidatesTest, AProgramThatOverranIsLeftAloneForASecond)
 {
     tree.overrun = true;
     EXPECT_EQ(candidates->at(view(160, 160)), QList<QRectF>{windows[0].rect});
     tree.overrun = false;
+    clock.advance(0.9);
     EXPECT_EQ(candidates->at(view(170, 160)), QList<QRectF>{windows[0].rect});
     EXPECT_EQ(tree.hits, 1);
+    clock.advance(0.2);
+    EXPECT_EQ(candidates->at(view(170, 160)).size(), 3);
+    EXPECT_EQ(tree.hits, 2);
 }
 
 TEST(RegionSnapCandidates, TheSwitchIsOnUnlessAFalseBooleanIsStored)

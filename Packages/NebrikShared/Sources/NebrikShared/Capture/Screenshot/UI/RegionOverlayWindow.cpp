@@ -162,6 +162,7 @@ void RegionOverlayWindow::setUpSnapping()
     env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };
     RegionOverlayPreferences* preferences = m_services.preferences;
     env.switchedOn = [preferences] { return preferences && preferences->snapsToElements(); };
+    env.clock = &m_clock;
     m_snap = std::make_unique<RegionSnapCandidates>(std::move(env));
     m_handler->setSnapCandidateSource([this](QPointF point) { return m_snap ? m_snap->at(point) : QList<QRectF>{}; });
 }
