@@ -7,8 +7,9 @@
 // The window is override-redirect at X,Y (200 x 150), so its place is exact.
 // It accepts a drag that carries URLs with the copy action; with --refuse it
 // turns every drop down. Standard output, one line each: "ready" once shown,
-// "enter <actions>" when a drag comes in (the actions offered), and
-// "drop <action> <url>..." for a drop it took ("refused" for one it turned down).
+// "enter <actions>" when a drag comes in (the actions offered), "over" for
+// each position it answered, and "drop <action> <url>..." for a drop it took
+// ("refused" for one it turned down).
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -68,6 +69,9 @@ protected:
     {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        // A drag source sends its next position only once it has the answer
+        // to the last, so a second line says the source knows the drop is taken.
+        say("over");
     }
     void dropEvent(QDropEvent* event) override
     {

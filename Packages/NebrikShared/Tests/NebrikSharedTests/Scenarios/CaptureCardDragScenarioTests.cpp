@@ -109,19 +109,28 @@ TEST_F(CaptureCardDragScenario, DroppingTheCardOnAnotherProgramCopiesItsFile)
     Program refusing;
     refusing.start(program("StiktoApp", "stikto-drop-target"), {"--at", "200,420", "--refuse"});
     ASSERT_TRUE(refusing.waitForPrefix("ready"));
-    // A short delay, so that a drag held longer outlives it.
-    startHarness({}, {"--default", "captureCardDismissSeconds=2"});
+    // A short delay, so that a drag held longer outlives it, yet long enough
+    // for the card to be seen still there after a refused drop on a busy machine.
+    startHarness({}, {"--default", "captureCardDismissSeconds=5"});
 
     // Refused: the card comes back where it was.
     const auto [first, firstWindow] = deliverCard(1);
     ASSERT_FALSE(firstWindow.isEmpty());
     carry({300, 495});
     ASSERT_TRUE(refusing.waitForPrefix("enter"));
-    moveTo({302, 497});
+    // Let go once the card has the target's answer, as a person lets go after the
+    // pointer shows the drop is taken: a release before that ends the drag there.
+    int nudge = 0;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            moveTo({302 + (++nudge % 2), 497});
+            return refusing.lines().count("over") >= 2;
+        },
+        timeoutMs));
     pointer({"mouseup", "1"});
     ASSERT_TRUE(refusing.waitForPrefix("refused")) << refusing.lines().join('\n').toStdString();
-    EXPECT_FALSE(closed(1));
-    EXPECT_TRUE(isViewable(firstWindow));
+    // It stays, well short of its delay: the drag said "copy", the target's last word was no.
+    EXPECT_TRUE(staysFalse([&] { return closed(1) || !isViewable(firstWindow); }, 1500)) << "the refused card went";
     moveTo({10, 10});
     EXPECT_TRUE(TestSupport::waitUntil([&] { return closed(1); }, timeoutMs)) << "the delay starts again";
 
@@ -132,7 +141,7 @@ TEST_F(CaptureCardDragScenario, DroppingTheCardOnAnotherProgramCopiesItsFile)
     ASSERT_TRUE(target.waitForPrefix("enter"));
     EXPECT_EQ(target.waitForPrefix("enter").value_or(QString()), "enter copy");
     TestSupport::takeScreenshot("capture-card-dragged");
-    EXPECT_TRUE(staysFalse([&] { return closed(2); }, 3500)) << "the card went during the drag";
+    EXPECT_TRUE(staysFalse([&] { return closed(2); }, 6500)) << "the card went during the drag";
     moveTo({302, 277});
     pointer({"mouseup", "1"});
     const auto dropped = target.waitForPrefix("drop ");

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/UI/CaptureFileDragCoordinator.h"
 
 #include "NebrikShared/Capture/CaptureDragSupport.h"
+#include "Platform/X11/X11DropAnswer.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -36,8 +37,17 @@ bool CaptureFileDragCoordinator::begin(const QStringList& paths, const QImage& i
     if (!self)
         return true;
     m_dragging = false;
-    if (onSessionEnded)
-        onSessionEnded(action != Qt::IgnoreAction);
+    if (action == Qt::IgnoreAction) {
+        if (onSessionEnded)
+            onSessionEnded(false);
+        return true;
+    }
+    // A program that said it would take the drop may still turn it down: its
+    // last word decides (without one, what the drag said).
+    Platform::X11DropAnswer::await(this, dropAnswerWaitMs, true, [self](bool taken) {
+        if (self && self->onSessionEnded)
+            self->onSessionEnded(taken);
+    });
     return true;
 }
 

@@ -21,8 +21,11 @@ public:
 
     bool isDragging() const { return m_dragging; }
     std::function<void()> onSessionBegan;
-    // True when the drop was accepted with an action; false when refused or cancelled.
+    // True when the drop was accepted with an action; false when refused or
+    // cancelled. A drop onto another program is answered once that program
+    // has said whether it took it (at most dropAnswerWaitMs later).
     std::function<void(bool accepted)> onSessionEnded;
+    static constexpr int dropAnswerWaitMs = 2000;
 
     // Only from the source's handling of a mouse move with the left button
     // held; false (and nothing called) otherwise, while dragging, or with
