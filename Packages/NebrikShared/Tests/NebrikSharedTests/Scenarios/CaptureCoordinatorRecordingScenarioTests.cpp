@@ -119,9 +119,13 @@ TEST_F(CaptureCoordinatorRecordingScenario, AScreenRecordingIsAnnouncedOnAnMP4Ca
     ASSERT_TRUE(blue.save(dir.filePath("blue.png")));
     Program backdrop;
     backdrop.start("/usr/bin/display", {"-geometry", "+0+0", "-title", "blue backdrop", dir.filePath("blue.png")});
+    // Shown, and drawn: a busy viewer maps its window a while before it paints.
     ASSERT_TRUE(TestSupport::waitUntil(
-        [] {
-            return windowGeometry({"-name", "blue backdrop"}).has_value();
+        [&] {
+            if (!windowGeometry({"-name", "blue backdrop"}))
+                return false;
+            const QColor c = QImage(grabRoot(dir.path(), "backdrop.png")).pixelColor(640, 280);
+            return c.blue() > c.red() + 60;
         },
         kTimeoutMs));
     startHarness();

@@ -282,7 +282,10 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     waitForService();
     DBusProbe probe;
     open(uris);
-    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000 * slowdown)) << log().toStdString();
+    // As long as the 500 of a restore may take: on a busy machine each window's
+    // creation waits on the X server, which waits for a CPU itself.
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 240000 * slowdown)) << savedStickers() << " saved\n"
+                                                                                      << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
     std::printf("300 files in one Open: %s, peak %ld MiB\n", probe.summary().c_str(), peak);

@@ -329,15 +329,23 @@ TEST_F(StickerEditingScenario, ReturnOnAnAnimatedOrAVideoStickerOpensNothing)
     for (const StickerWindow& sticker : stickerWindows()) {
         SCOPED_TRACE(sticker.window.toStdString());
         const QRect frame = windowGeometry(sticker.window);
-        click(frame.center());
         // Return, then a key that moves the sticker: once it has moved, Return
-        // has been handled too.
-        key(QStringLiteral("Return"));
-        key(QStringLiteral("Right"));
-        EXPECT_TRUE(
-            waitUntil([&] { return windowGeometry(sticker.window).topLeft() == frame.topLeft() + QPoint(1, 0); },
-                      20000));
+        // has been handled too. On a busy machine the click may not have made
+        // the sticker the keys' target yet; then the person clicks and types again.
+        bool movedRight = false;
+        for (int round = 0; round < 3 && !movedRight; ++round) {
+            click(frame.center());
+            key(QStringLiteral("Return"));
+            key(QStringLiteral("Right"));
+            movedRight = waitUntil(
+                [&] {
+                    const QRect g = windowGeometry(sticker.window);
+                    return g.y() == frame.y() && g.x() > frame.x();
+                },
+                8000);
+        }
         const QRect moved = windowGeometry(sticker.window);
+        EXPECT_TRUE(movedRight) << "from " << frame.x() << "," << frame.y() << " to " << moved.x() << "," << moved.y();
         for (const QString& window : otherMappedWindows({sticker.window, videoSticker.window})) {
             const QRect g = windowGeometry(window);
             EXPECT_NE(g, moved.adjusted(-16, -16, 16, 16));

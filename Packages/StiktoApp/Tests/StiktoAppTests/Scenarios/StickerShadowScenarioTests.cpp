@@ -5,6 +5,7 @@
 // a picture's hint, in the one tooltip look.
 #include "Scenarios/StickerShadowScenario.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -134,8 +135,19 @@ TEST_F(StickerShadowScenario, APicturesHintIsADarkBubbleWithASentenceALine)
                                              "^\\s*(0x[0-9a-f]+) .*\\(\"stikto\" \"Stikto\"\\)\\s+(\\d+)x(\\d+)[+-]"),
                                          QRegularExpression::MultilineOption);
     QRect bubble;
+    // A hint shows once per rest of the pointer: when none has been seen for
+    // longer than one stays (a busy program may not have had the sticker
+    // active yet when the pointer came to rest), the pointer rests anew.
+    QElapsedTimer sinceRest;
+    sinceRest.start();
+    int nudge = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
+            if (sinceRest.elapsed() > 15000) {
+                run(QStringLiteral("xdotool"),
+                    {"mousemove", QString::number(free.x() + 4 + (++nudge % 2) * 3), QString::number(free.y() + 2)});
+                sinceRest.restart();
+            }
             const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, 20000).out);
             for (auto it = line.globalMatch(tree); it.hasNext();) {
                 const auto match = it.next();
