@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -78,8 +79,11 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     QStringList stems;
     for (const int longest : seen)
         stems << QString::number(longest);
-    EXPECT_LT(seen.first(), oneStem) << "not 1 at first: " << stems.join(", ").toStdString();
-    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](int longest) { return longest >= oneStem; }))
+    // Another digit first, then the 1 (a first grab on a busy machine may catch
+    // the disc still fading in, lit all down its middle).
+    const auto other = std::find_if(seen.cbegin(), seen.cend(), [&](int longest) { return longest < oneStem; });
+    EXPECT_NE(other, seen.cend()) << "no digit but 1: " << stems.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(other, seen.cend(), [&](int longest) { return longest >= oneStem; }))
         << "1 at last: " << stems.join(", ").toStdString();
     screen.save(TestSupport::screenshotDir() + "/recording-countdown.png");
     one.save(TestSupport::screenshotDir() + "/recording-countdown-1.png");

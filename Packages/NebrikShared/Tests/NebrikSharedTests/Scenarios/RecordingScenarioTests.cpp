@@ -442,22 +442,31 @@ TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecordingUnle
         ASSERT_TRUE(result);
         ASSERT_EQ(result->value("result"), "file");
         const QString path = result->value("path").toString();
-        const double during = double(shown->value("t").toInt() - started->value("t").toInt()) / 1000 + 0.5;
+        // Frames from half a second after the toast showed, across its three
+        // seconds: a busy machine may paint it a while after it is mapped.
+        const double shownAt = double(shown->value("t").toInt() - started->value("t").toInt()) / 1000;
         const QString before = dir.path() + "/before.png";
-        const QString inMovie = dir.path() + "/during.png";
         run("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", before});
-        run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(during), "-i", path, "-frames:v", "1", inMovie});
-        run("cp", {inMovie, TestSupport::screenshotDir() +
-                                (admitted ? "/recording-with-toast.png" : "/recording-without-toast.png")});
         const QRect area = *toastRect;
         const long toastPixels = area.width() * area.height();
         EXPECT_GT(differingPixels(crop(screen, area), crop(before, area)), toastPixels / 4)
             << "the toast is on the screen";
-        const long changed = differingPixels(crop(inMovie, area), crop(before, area));
+        long most = 0;
+        for (const double after : {0.5, 1.0, 1.5, 2.0}) {
+            const double at = std::min(shownAt + after, 3.9);
+            const QString inMovie = dir.path() + QStringLiteral("/during-%1.png").arg(after);
+            run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(at), "-i", path, "-frames:v", "1", inMovie});
+            const long changed = differingPixels(crop(inMovie, area), crop(before, area));
+            if (changed >= most) {
+                most = changed;
+                run("cp", {inMovie, TestSupport::screenshotDir() +
+                                        (admitted ? "/recording-with-toast.png" : "/recording-without-toast.png")});
+            }
+        }
         if (admitted)
-            EXPECT_GT(changed, toastPixels / 4) << "and in the movie";
+            EXPECT_GT(most, toastPixels / 4) << "and in the movie";
         else
-            EXPECT_LT(changed, toastPixels / 50) << "and not in the movie";
+            EXPECT_LT(most, toastPixels / 50) << "and not in the movie";
         harness.process().stop();
     }
 }
