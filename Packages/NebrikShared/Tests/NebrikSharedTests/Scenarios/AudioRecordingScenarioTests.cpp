@@ -147,14 +147,13 @@ TEST_F(AudioRecordingScenario, AVoiceRecordingWithSystemSoundShowsItsBarAndDeliv
 
     const auto running = tickAt(id, 3.6);
     ASSERT_TRUE(running);
-    // From here to the result the recording runs on until Stop arrives, which
-    // on a busy machine can be a while.
-    QElapsedTimer sinceTick;
-    sinceTick.start();
     ASSERT_TRUE(callHarness("Stop").ok);
     const auto done = result(id);
     ASSERT_TRUE(done);
-    const double stoppedBy = 3.6 + double(sinceTick.elapsed()) / 1000;
+    // The recording runs on from that tick until Stop arrives, which on a busy
+    // machine can be a while: the harness's own times of the two lines say how long.
+    const double ticked = running->value("elapsed").toDouble();
+    const double stoppedBy = ticked + double(done->value("t").toInt() - running->value("t").toInt()) / 1000;
     ASSERT_EQ(done->value("result"), "file") << QJsonDocument(*done).toJson().toStdString();
     const QString path = done->value("path").toString();
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Zelvar Audio ")) << path.toStdString();
@@ -167,8 +166,8 @@ TEST_F(AudioRecordingScenario, AVoiceRecordingWithSystemSoundShowsItsBarAndDeliv
     EXPECT_EQ(streams[0].toObject().value("channels").toInt(), 1);
     const double length = info.value("format").toObject().value("duration").toString().toDouble();
     EXPECT_NEAR(length, done->value("duration").toDouble(), 0.3) << "the file is as long as the time shown";
-    EXPECT_GT(length, 3.6 - 0.3);
-    EXPECT_LT(length, stoppedBy + 0.6);
+    EXPECT_GT(length, ticked - 0.3);
+    EXPECT_LT(length, stoppedBy + 0.3) << "ticked " << ticked << " s, stopped by " << stoppedBy << " s";
     EXPECT_GT(done->value("waveform").toInt(), 0);
     EXPECT_TRUE(TestSupport::waitUntil(
         [] {

@@ -190,18 +190,22 @@ TEST_F(TranslationCardScenario, ARegionPinnedFromTheEditorTranslatesOnT)
             return sticker && isMapped(window);
         },
         timeoutMs));
-    // What a person reads on the sticker, through tesseract.
+    // What a person reads on the sticker, through tesseract, where the sticker
+    // is now (a busy machine may still be settling it when it first maps).
+    QString read;
     const auto reads = [&](const char* word) {
+        if (const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window}))
+            sticker = now;
         const QString grab = grabRoot(dir.path(), QStringLiteral("sticker.png"));
         const QString cropped = dir.filePath(QStringLiteral("sticker-crop.png"));
         run(QStringLiteral("convert"), {crop(grab, *sticker), cropped});
-        const auto ocr = TestSupport::readPicture(cropped);
-        return QString::fromUtf8(ocr.out).contains(QLatin1String(word), Qt::CaseInsensitive);
+        read = QString::fromUtf8(TestSupport::readPicture(cropped).out);
+        return read.contains(QLatin1String(word), Qt::CaseInsensitive);
     };
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return reads("perro"); }, timeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return reads("perro"); }, timeoutMs)) << read.toStdString();
     click(sticker->center());
     xdotool({QStringLiteral("key"), QStringLiteral("t")});
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return reads("dog"); }, timeoutMs));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return reads("dog"); }, timeoutMs)) << read.toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-pinned-region-translated")).isEmpty());
 }
 
