@@ -3,9 +3,15 @@
 #include "Platform/X11/X11Atoms.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <xcb/xcb.h>
 
 namespace Platform {
+
+namespace {
+// One drag runs at a time in a process, so at most one drop waits.
+QPointer<X11DropAnswer> waiting;
+}  // namespace
 
 void X11DropAnswer::await(QObject* context, int timeoutMs, bool fallback, std::function<void(bool)> done)
 {
@@ -17,6 +23,12 @@ void X11DropAnswer::await(QObject* context, int timeoutMs, bool fallback, std::f
     new X11DropAnswer(finished, timeoutMs, fallback, std::move(done), context);
 }
 
+void X11DropAnswer::settleWaiting()
+{
+    if (waiting)
+        waiting->answer(waiting->m_fallback);
+}
+
 X11DropAnswer::X11DropAnswer(uint32_t finishedAtom, int timeoutMs, bool fallback, std::function<void(bool)> done,
                              QObject* parent)
     : QObject(parent), m_finished(finishedAtom), m_fallback(fallback), m_done(std::move(done))
@@ -24,6 +36,8 @@ X11DropAnswer::X11DropAnswer(uint32_t finishedAtom, int timeoutMs, bool fallback
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] { answer(m_fallback); });
     m_timeout.start(timeoutMs);
+    settleWaiting();
+    waiting = this;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

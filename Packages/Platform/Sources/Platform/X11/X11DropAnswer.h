@@ -19,6 +19,10 @@ class X11DropAnswer final : public QObject, public QAbstractNativeEventFilter {
 public:
     // Answers once, with `done(taken)`, and deletes itself; gone with `context`.
     static void await(QObject* context, int timeoutMs, bool fallback, std::function<void(bool taken)> done);
+    // A new drag is starting: the next XdndFinished will be its target's, so
+    // a drop still waiting for its answer gets its fallback now. A new wait
+    // does the same.
+    static void settleWaiting();
 
     // `finishedAtom`: the XdndFinished atom of the connection whose events arrive.
     X11DropAnswer(uint32_t finishedAtom, int timeoutMs, bool fallback, std::function<void(bool)> done,

@@ -65,6 +65,40 @@ TEST(X11DropAnswer, WithoutAnAnswerTheFallbackComesAfterTheWait)
     }
 }
 
+// A second drag's target would otherwise answer for the first drop.
+TEST(X11DropAnswer, ANewDragSettlesTheDropStillWaitingWithItsFallback)
+{
+    for (const bool fallback : {true, false}) {
+        QObject context;
+        std::optional<bool> first;
+        auto* waiting = new X11DropAnswer(
+            finishedAtom, 60000, fallback, [&](bool taken) { first = taken; }, &context);
+        X11DropAnswer::settleWaiting();
+        ASSERT_TRUE(first) << "a drag began while a drop waited";
+        EXPECT_EQ(*first, fallback);
+        // The new drag's target answers the new drop only.
+        xcb_client_message_event_t finished = message(finishedAtom, fallback ? 0 : 1);
+        waiting->nativeEventFilter("xcb_generic_event_t", &finished, nullptr);
+        EXPECT_EQ(*first, fallback);
+
+        // A drop that waits while another begins to wait is settled the same way.
+        std::optional<bool> second;
+        std::optional<bool> third;
+        new X11DropAnswer(
+            finishedAtom, 60000, fallback, [&](bool taken) { second = taken; }, &context);
+        auto* last = new X11DropAnswer(
+            finishedAtom, 60000, !fallback, [&](bool taken) { third = taken; }, &context);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(*second, fallback);
+        EXPECT_FALSE(third);
+        last->nativeEventFilter("xcb_generic_event_t", &finished, nullptr);
+        ASSERT_TRUE(third);
+        EXPECT_EQ(*third, !fallback);
+    }
+    // With nothing waiting, a drag's start does nothing.
+    X11DropAnswer::settleWaiting();
+}
+
 TEST(X11DropAnswer, GoneWithItsContextItNeverAnswers)
 {
     bool answered = false;

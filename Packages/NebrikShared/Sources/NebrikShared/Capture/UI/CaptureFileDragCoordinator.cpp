@@ -29,6 +29,7 @@ bool CaptureFileDragCoordinator::begin(const QStringList& paths, const QImage& i
         // Carried where it lay under the pointer.
         drag->setHotSpot(current.position().toPoint());
     }
+    Platform::X11DropAnswer::settleWaiting();
     m_dragging = true;
     if (onSessionBegan)
         onSessionBegan();
