@@ -386,10 +386,11 @@ TEST_F(RecordingScenario, SoundAndPictureStayInStep)
     EXPECT_GE(pairs.size(), sounds.size() * 9 / 10) << "the bursts have their flashes";
     ASSERT_GE(pairs.size(), 2);
     // The same can befall a flash's first frame: a run of dropped slots shows it
-    // a slot or two late while its sound keeps its time. So each end is the
-    // median of its first or last three flashes; an offset or a drift of the
-    // recording's own moves all three.
-    const qsizetype each = std::clamp<qsizetype>(pairs.size() / 2, 1, 3);
+    // a slot or two late while its sound keeps its time, and a busy stretch can
+    // drop several within seconds. So each end is the median of its first or
+    // last quarter of the flashes (at most fifteen); an offset or a drift of the
+    // recording's own moves them all.
+    const qsizetype each = std::clamp<qsizetype>(pairs.size() / 4, 1, 15);
     const auto median = [](QList<double> offsets) {
         std::sort(offsets.begin(), offsets.end());
         return offsets[offsets.size() / 2];
@@ -405,8 +406,11 @@ TEST_F(RecordingScenario, SoundAndPictureStayInStep)
                 lateTime);
     EXPECT_LT(startTime, 4.0);
     EXPECT_GT(lateTime, seconds - 3);
-    EXPECT_LE(std::abs(early), 1.0 / 30 + 0.020);
-    EXPECT_LE(std::abs(late), 1.0 / 30 + 0.020);
+    QStringList all;
+    for (const auto& [sound, offset] : pairs)
+        all.append(QStringLiteral("%1 ms at %2 s").arg(offset * 1000, 0, 'f', 1).arg(sound, 0, 'f', 1));
+    EXPECT_LE(std::abs(early), 1.0 / 30 + 0.020) << all.join(", ").toStdString();
+    EXPECT_LE(std::abs(late), 1.0 / 30 + 0.020) << all.join(", ").toStdString();
 }
 
 // The toolkit's toast shown during a full-display recording is on the screen
