@@ -333,9 +333,10 @@ TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAn
         ASSERT_TRUE(waitUntil([&] { return savedStickers() == pinned; }, timeoutMs)) << log().toStdString();
         probe.stop();
         const long peak = peakMiB();
-        std::printf("clipboard %s: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n", offer.name,
-                    probe.longestMs(), probe.calls(), peak);
-        EXPECT_LT(probe.longestMs(), answerBoundMs);
+        std::printf("clipboard %s: %s, peak %ld MiB\n", offer.name, probe.summary().c_str(), peak);
+        // What the program held up by itself: a busy machine keeps the
+        // program, the bus and the X server waiting for a CPU as well.
+        EXPECT_LT(probe.longestHeldMs(), answerBoundMs);
         EXPECT_LT(peak, peakBoundMiB);
     }
     // The text was read no further than a sticker's text goes.

@@ -75,6 +75,12 @@ protected:
         run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     void key(const QString& name) { run(QStringLiteral("xdotool"), {"key", name}); }
+    // Whether keys typed now go to `window` (xwininfo's hex id).
+    bool hasKeyboard(const QString& window)
+    {
+        const auto focus = run(QStringLiteral("xdotool"), {"getwindowfocus"});
+        return focus.exitCode == 0 && focus.out.trimmed().toULongLong() == window.toULongLong(nullptr, 16);
+    }
     void drag(QPoint from, QPoint to)
     {
         run(QStringLiteral("xdotool"),

@@ -35,6 +35,8 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
             if (other.window != sticker.window && windowGeometry(other.window).contains(free))
                 free = frame.bottomRight() - QPoint(20, 20);
         click(free);
+        // On a busy machine the key could reach the sticker clicked before.
+        EXPECT_TRUE(waitUntil([&] { return hasKeyboard(sticker.window); }, timeoutMs)) << "the click gave no keys";
         key(QStringLiteral("s"));
     }
     EXPECT_TRUE(waitUntil([&] { return mergeIntoOneWhiteArea(); }, timeoutMs)) << "an edge is left without shadows";
