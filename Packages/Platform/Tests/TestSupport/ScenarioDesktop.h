@@ -29,6 +29,13 @@ inline quint32 activeWindow()
     return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
 }
 
+// The window keys typed now go to (xdotool's view of the input focus).
+inline quint32 focusedWindow()
+{
+    const auto r = TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, 20000);
+    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed().toUInt() : 0;
+}
+
 struct WindowInfo {
     quint32 id = 0;
     bool exists = false;

@@ -2,6 +2,7 @@
 // driven through the capture harness's live mode with xdotool, seen in grabs of
 // the screen and in the ink written at Stop.
 #include "LiveCanvasProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 
 using namespace LiveScenario;
 
@@ -28,12 +29,6 @@ QRect boundsOf(const QList<QPoint>& points)
     return bounds;
 }
 
-QString focusedWindow()
-{
-    const auto r = TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, 20000);
-    return QString::fromUtf8(r.out).trimmed();
-}
-
 }  // namespace
 
 TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBackWhenDrawingEnds)
@@ -42,7 +37,7 @@ TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBackWhenD
     ASSERT_NE(beneath.window, 0u);
     const QString window = QString::number(beneath.window);
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return StickerScenarios::focusedWindow() == beneath.window; }, timeoutMs));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
     startLive(QStringLiteral("{'color': <'black'>, 'backdrop': <'whiteboard'>, 'fontSize': <30.0>}"));
 
@@ -81,12 +76,13 @@ TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBackWhenD
     EXPECT_EQ(harness.events(QStringLiteral("document"), id).last().value(QStringLiteral("elements")).toInt(), 1);
     // The drawing keeps the keyboard after the text; the window that had it
     // gets it back when the mode ends.
-    EXPECT_NE(focusedWindow(), window) << "the keyboard left the drawing after the text";
+    EXPECT_NE(StickerScenarios::focusedWindow(), beneath.window) << "the keyboard left the drawing after the text";
     key(QStringLiteral("Escape"));
     const std::optional<QJsonObject> ended = harness.waitForResult(id, timeoutMs);
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs)) << "focus stayed";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return StickerScenarios::focusedWindow() == beneath.window; }, timeoutMs))
+        << "focus stayed";
 }
 
 TEST_F(LiveCanvasScenario, ShiftReturnKeepsASecondLineAndEscapeDiscards)

@@ -2,6 +2,7 @@
 // desktop of two monitors with a compositor: xdotool draws, the screen is
 // grabbed with ImageMagick, and the ink written at Stop is read back.
 #include "LiveCanvasProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -289,21 +290,19 @@ TEST_F(LiveCanvasScenario, WithoutDrawingClicksReachTheWindowBeneathAndEscapeGiv
     ASSERT_NE(beneath.window, 0u);
     const QString window = QString::number(beneath.window);
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    const auto focus = [] {
-        const auto r = TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, 20000);
-        return QString::fromUtf8(r.out).trimmed();
-    };
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return focus() == window; }, timeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return StickerScenarios::focusedWindow() == beneath.window; }, timeoutMs));
 
     // The panel takes the keyboard, and Escape gives it back.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
     startLive(QStringLiteral("{'drawing': <false>}"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return focus() != window; }, timeoutMs)) << "the panel took no keyboard";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return StickerScenarios::focusedWindow() != beneath.window; }, timeoutMs))
+        << "the panel took no keyboard";
     key(QStringLiteral("Escape"));
     const std::optional<QJsonObject> result = harness.waitForEvent(QStringLiteral("result"), id);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return focus() == window; }, timeoutMs)) << focus().toStdString();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return StickerScenarios::focusedWindow() == beneath.window; }, timeoutMs))
+        << StickerScenarios::focusedWindow();
 
     // Without drawing, a click goes through the panel to the window beneath.
     startLive(QStringLiteral("{'drawing': <false>}"));

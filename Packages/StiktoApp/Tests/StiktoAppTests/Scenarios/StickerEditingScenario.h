@@ -5,6 +5,7 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"
 
@@ -76,10 +77,9 @@ protected:
     }
     void key(const QString& name) { run(QStringLiteral("xdotool"), {"key", name}); }
     // Whether keys typed now go to `window` (xwininfo's hex id).
-    bool hasKeyboard(const QString& window)
+    static bool hasKeyboard(const QString& window)
     {
-        const auto focus = run(QStringLiteral("xdotool"), {"getwindowfocus"});
-        return focus.exitCode == 0 && focus.out.trimmed().toULongLong() == window.toULongLong(nullptr, 16);
+        return StickerScenarios::focusedWindow() == window.toUInt(nullptr, 16);
     }
     void drag(QPoint from, QPoint to)
     {

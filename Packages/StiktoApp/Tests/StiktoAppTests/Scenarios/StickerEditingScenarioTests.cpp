@@ -330,20 +330,18 @@ TEST_F(StickerEditingScenario, ReturnOnAnAnimatedOrAVideoStickerOpensNothing)
         SCOPED_TRACE(sticker.window.toStdString());
         const QRect frame = windowGeometry(sticker.window);
         // Return, then a key that moves the sticker: once it has moved, Return
-        // has been handled too. On a busy machine the click may not have made
-        // the sticker the keys' target yet; then the person clicks and types again.
-        bool movedRight = false;
-        for (int round = 0; round < 3 && !movedRight; ++round) {
-            click(frame.center());
-            key(QStringLiteral("Return"));
-            key(QStringLiteral("Right"));
-            movedRight = waitUntil(
-                [&] {
-                    const QRect g = windowGeometry(sticker.window);
-                    return g.y() == frame.y() && g.x() > frame.x();
-                },
-                8000);
-        }
+        // has been handled too. On a busy machine the keys could reach the
+        // sticker clicked before: they wait until this one has the keyboard.
+        click(frame.center());
+        EXPECT_TRUE(waitUntil([&] { return hasKeyboard(sticker.window); }, 20000)) << "the click gave no keys";
+        key(QStringLiteral("Return"));
+        key(QStringLiteral("Right"));
+        const bool movedRight = waitUntil(
+            [&] {
+                const QRect g = windowGeometry(sticker.window);
+                return g.y() == frame.y() && g.x() > frame.x();
+            },
+            20000);
         const QRect moved = windowGeometry(sticker.window);
         EXPECT_TRUE(movedRight) << "from " << frame.x() << "," << frame.y() << " to " << moved.x() << "," << moved.y();
         for (const QString& window : otherMappedWindows({sticker.window, videoSticker.window})) {
