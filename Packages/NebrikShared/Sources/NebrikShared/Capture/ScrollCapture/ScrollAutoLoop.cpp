@@ -148,7 +148,19 @@ void ScrollAutoLoop::step(quint64 run)
         };
         if (!m_capture.m_grabber)
             return afterWait();
-        waitSettled(T::settleTimeout, [afterWait](bool) { afterWait(); });
+        waitSettled(T::settleTimeout, [this, run, afterWait](bool moved) {
+            if (moved || !alive(run))
+                return afterWait();
+            // The bar moved yet the picture did not: a target that updates its
+            // model before it repaints, on a busy machine late. Stitched now,
+            // the old picture would be placed blind by the step and the
+            // repaint matched after it, the step's rows twice; one more wait
+            // lets a late repaint in.
+            const std::optional<ScrollStitcher::Motion> told = motion(*stateOf(run), m_capture.readBar());
+            if (!told || !told->certain)
+                return afterWait();
+            waitSettled(T::settleTimeout, [afterWait](bool) { afterWait(); });
+        });
     });
 }
 

@@ -131,6 +131,54 @@ TEST(ScrollAutoLoopEnd, OnlyTheBottomEndsTheCapture)
     }
 }
 
+TEST(ScrollAutoLoopEnd, AStepWhoseBarMovedWaitsForALateRepaintBeforeItIsStitched)
+{
+    // The target moves its bar at once and repaints `repaintAfter` seconds
+    // after the step's last line (never: a stretch that looks the same).
+    struct Case {
+        const char* name;
+        std::optional<double> repaintAfter;
+        // The tag of the frame stitched for the first step after calibration:
+        // 7 is its own picture (posts 2–7), 1 the calibration's.
+        int stitched;
+    } cases[] = {
+        {"repainted at once", 0.0, 7},
+        {"repainted after the first wait", 0.5, 7},
+        {"never repainted: placed by the step after the second wait", std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndRig rig;
+        rig.withBar(0.1, 0.001);
+        auto pending = std::make_shared<Platform::ScheduledAction>();
+        rig.wheel.onPost = [&rig, &c, pending](int lines) {
+            **rig.probeValue += lines * rig.barPerLine;
+            const int tag = int(rig.wheel.posts.size());
+            const auto repaint = [&rig, tag] {
+                ++rig.grabber->settle.changeCount;
+                rig.grabber->settle.quietFrames = 3;
+                rig.offer(tag);
+            };
+            // The calibration step repaints at once; a repaint shows the last
+            // line posted, as a program folds its repaints into one.
+            pending->cancel();
+            if (tag == 1 || c.repaintAfter == 0.0)
+                repaint();
+            else if (c.repaintAfter)
+                *pending = rig.clock.after(*c.repaintAfter, repaint);
+        };
+        rig.script->answers = {first(), appended(36, 36), appended(360, 360)};
+        rig.start();
+        ASSERT_TRUE(rig.runUntil([&] { return rig.script->ingests >= 3; }));
+        ASSERT_GE(rig.wheel.posts.size(), 7) << "3 lines to calibrate, then 30 in six posts";
+        EXPECT_EQ(rig.script->tags[2], c.stitched);
+        ASSERT_TRUE(rig.script->motions[2]);
+        EXPECT_TRUE(rig.script->motions[2]->certain) << "the bar moved";
+        EXPECT_EQ(rig.script->motions[2]->expected, 360);
+        rig.controller->finish(false);
+    }
+}
+
 TEST(ScrollAutoLoopEnd, ABlankStretchIsCrossedAndTakenForTheEndOnlyWithoutABar)
 {
     for (const bool bar : {false, true}) {

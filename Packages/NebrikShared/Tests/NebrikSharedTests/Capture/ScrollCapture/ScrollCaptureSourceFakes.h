@@ -73,8 +73,9 @@ struct ScriptedDocument final : ScrollDocument {
         int frameHeight = 800;
         int ingests = 0;
         bool compositionFails = false;
-        // What each ingest was told of the movement.
+        // What each ingest was told of the movement, and its frame's tag.
         std::vector<std::optional<ScrollStitcher::Motion>> motions;
+        std::vector<int> tags;
     };
     std::shared_ptr<Script> script;
     int width = 0;
@@ -85,10 +86,11 @@ struct ScriptedDocument final : ScrollDocument {
 
     explicit ScriptedDocument(std::shared_ptr<Script> s) : script(std::move(s)) {}
     std::unique_ptr<ScrollDocument> clone() const override { return std::make_unique<ScriptedDocument>(*this); }
-    ScrollStitcher::Result ingest(const QImage&, std::optional<ScrollStitcher::Motion> motion) override
+    ScrollStitcher::Result ingest(const QImage& image, std::optional<ScrollStitcher::Motion> motion) override
     {
         ++script->ingests;
         script->motions.push_back(motion);
+        script->tags.push_back(qRed(image.pixel(0, 0)));
         ScrollStitcher::Result r;
         if (!script->answers.empty()) {
             r = script->answers.front();
