@@ -28,7 +28,26 @@ TEST_F(RecordingControllerWithoutCompositorScenario, TheChromeIsCutToItsShapesAn
     const std::optional<QRect> shown = waitForCountdownDisc(screen);
     ASSERT_TRUE(shown);
     const QRect disc = *shown;
-    for (const QPoint corner : {disc.topLeft() + QPoint(6, 6), disc.bottomRight() - QPoint(6, 6)})
+    // The fixture shows around the disc while the disc is up; a window left
+    // square stays black there until the countdown ends. A stretch of the
+    // fixture the X server has just exposed is black until the fixture
+    // repaints it, so the screen is read again until both hold.
+    const QList<QPoint> corners{disc.topLeft() + QPoint(6, 6), disc.bottomRight() - QPoint(6, 6)};
+    const QPoint onDisc = disc.center() + QPoint(0, 38);
+    const auto cutOut = [&] {
+        const QColor dark = screen.pixelColor(onDisc);
+        return std::max({dark.red(), dark.green(), dark.blue()}) < 50 &&
+               std::none_of(corners.begin(), corners.end(), [&](QPoint p) { return black(screen.pixelColor(p)); });
+    };
+    // Five seconds outlast the countdown.
+    const bool cut = cutOut() || TestSupport::waitUntil(
+                                     [&] {
+                                         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                                         return cutOut();
+                                     },
+                                     5000);
+    EXPECT_TRUE(cut) << "the disc " << screen.pixelColor(onDisc).name().toStdString();
+    for (const QPoint corner : corners)
         EXPECT_FALSE(black(screen.pixelColor(corner)))
             << "the fixture around the disc, not black: " << screen.pixelColor(corner).name().toStdString();
     TestSupport::takeScreenshot("recording-countdown-without-compositor");
