@@ -118,6 +118,8 @@ protected:
             return std::nullopt;
         return harness.events("tick", id).last();
     }
+    // A point of the countdown's disc below its digit: dark once drawn.
+    static QPoint belowDigit(const QRect& disc) { return disc.center() + QPoint(0, 38); }
     // The countdown window once its dark disc is drawn, with that grab of the
     // screen: read straight from the X server, since a loaded machine takes
     // seconds over a grab with ImageMagick and the countdown goes on.
@@ -130,8 +132,7 @@ protected:
                 },
                 kRecordingTimeoutMs))
             return std::nullopt;
-        // Dark below its digit once drawn.
-        const QPoint below = disc->center() + QPoint(0, 38);
+        const QPoint below = belowDigit(*disc);
         if (!TestSupport::waitUntil(
                 [&] {
                     return QGuiApplication::primaryScreen()

@@ -33,7 +33,7 @@ TEST_F(RecordingControllerWithoutCompositorScenario, TheChromeIsCutToItsShapesAn
     // fixture the X server has just exposed is black until the fixture
     // repaints it, so the screen is read again until both hold.
     const QList<QPoint> corners{disc.topLeft() + QPoint(6, 6), disc.bottomRight() - QPoint(6, 6)};
-    const QPoint onDisc = disc.center() + QPoint(0, 38);
+    const QPoint onDisc = belowDigit(disc);
     const auto cutOut = [&] {
         const QColor dark = screen.pixelColor(onDisc);
         return std::max({dark.red(), dark.green(), dark.blue()}) < 50 &&

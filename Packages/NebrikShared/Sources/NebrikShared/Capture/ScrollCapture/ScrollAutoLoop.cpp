@@ -135,10 +135,8 @@ void ScrollAutoLoop::step(quint64 run)
     injectLines(lines, run, [this, run, lines](bool allToProcess) {
         if (State* loop = stateOf(run))
             loop->sinceReference += lines;
-        const auto afterWait = [this, run, allToProcess] {
-            if (!alive(run))
-                return;
-            const std::optional<double> v = m_capture.readBar();
+        // Stitches the settled picture with the bar's reading `v`.
+        const auto stitch = [this, run, allToProcess](std::optional<double> v) {
             ingestSettled(run, motion(*stateOf(run), v),
                           [this, run, v, allToProcess](std::optional<ScrollStitcher::Result> r) {
                               if (!alive(run))
@@ -146,20 +144,27 @@ void ScrollAutoLoop::step(quint64 run)
                               decide(run, r, v, allToProcess);
                           });
         };
-        if (!m_capture.m_grabber)
-            return afterWait();
-        waitSettled(T::settleTimeout, [this, run, afterWait](bool moved) {
-            if (moved || !alive(run))
-                return afterWait();
+        if (!m_capture.m_grabber) {
+            if (alive(run))
+                stitch(m_capture.readBar());
+            return;
+        }
+        waitSettled(T::settleTimeout, [this, run, stitch](bool moved) {
+            if (!alive(run))
+                return;
+            const std::optional<double> v = m_capture.readBar();
+            const std::optional<ScrollStitcher::Motion> told = motion(*stateOf(run), v);
+            if (moved || !told || !told->certain)
+                return stitch(v);
             // The bar moved yet the picture did not: a target that updates its
             // model before it repaints, on a busy machine late. Stitched now,
             // the old picture would be placed blind by the step and the
             // repaint matched after it, the step's rows twice; one more wait
             // lets a late repaint in.
-            const std::optional<ScrollStitcher::Motion> told = motion(*stateOf(run), m_capture.readBar());
-            if (!told || !told->certain)
-                return afterWait();
-            waitSettled(T::settleTimeout, [afterWait](bool) { afterWait(); });
+            waitSettled(T::settleTimeout, [this, run, stitch](bool) {
+                if (alive(run))
+                    stitch(m_capture.readBar());
+            });
         });
     });
 }
