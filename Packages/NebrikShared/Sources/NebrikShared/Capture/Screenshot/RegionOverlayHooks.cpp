@@ -218,7 +218,9 @@ void RegionOverlayHooks::tearDownSessionUI()
 
 void RegionOverlayHooks::beginAnnotation(const QRectF& rect, const QImage& image)
 {
-    if (!m_handler || !m_setup || m_setup->mode != RegionSessionMode::annotate || !m_services.canAnnotate)
+    // The session's mode now, not the one it started in: a picker switched
+    // back to a screenshot annotates too.
+    if (!m_handler || !m_setup || m_handler->mode() != RegionSessionMode::annotate || !m_services.canAnnotate)
         return;
     m_widget.closeStage();
     m_handler->enterAnnotating(rect);

@@ -1,14 +1,17 @@
 // How a region session's parts reach each other, on a stand-in for the overlay
 // widget and the recording that write every call into one log: keys and the
 // stage's and armed bar's buttons reach the right part, the armed bar's
-// callbacks reach the previews, and the previews end before the stage and
-// the bar go.
+// callbacks reach the previews, the previews end before the stage and the bar
+// go, and a recording picker switched back to a screenshot annotates.
 #include "Capture/Screenshot/RecordingHandOffStub.h"
 #include "NebrikShared/Capture/Screenshot/RegionOverlayHooks.h"
 #include "Platform/Input/KeyCodes.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace NebrikShared;
 using Keys = RegionSessionKeys;
@@ -103,14 +106,17 @@ struct Session {
     FakeOverlay overlay{log};
     RecordingHandOffStub recording;
     bool cameraShown = false;
-    RegionSelectionHandler handler{RegionSessionMode::annotate, frame.size(), 1};
-    RegionSelectionCompletion completion{RegionSessionMode::annotate, frame.size(), 1};
+    RegionSelectionHandler handler;
+    RegionSelectionCompletion completion;
     RegionOverlaySetup setup;
     std::unique_ptr<RegionOverlayHooks> hooks;
     std::unique_ptr<Keys> keys;
 
-    Session()
+    // A session started in `mode`.
+    explicit Session(RegionSessionMode mode = RegionSessionMode::annotate)
+        : handler(mode, frame.size(), 1), completion(mode, frame.size(), 1)
     {
+        setup.mode = mode;
         recording.previews.showCamera = [this](const QRectF& r) {
             log << QStringLiteral("showCamera %1").arg(text(r));
             cameraShown = true;
@@ -286,4 +292,34 @@ TEST(RegionOverlayHooks, AResizedAnnotatedRegionGivesTheStageItsNewPicture)
     // The corner radius shrinks to fit a 1-point-high region.
     EXPECT_LE(s.handler.cornerRadius(), 0.5);
     EXPECT_EQ(s.take(), (QStringList{"dropBarPlace", "stageRegion 100,50 201x99 -> 100,50 61x1 image 61x1"}));
+}
+
+TEST(RegionOverlayHooks, APickerSwitchedToAScreenshotOpensTheEditorAndReturnCopies)
+{
+    // The armed bar's screenshot button and Ctrl+R both switch.
+    const std::vector<std::pair<const char*, std::function<void(Session&)>>> switches{
+        {"bar", [](Session& s) { s.overlay.barActions.onSwitchToScreenshot(); }},
+        {"ctrl+r", [](Session& s) { s.keys->performKeyEquivalent(key(15, Flag::command, QStringLiteral("r"))); }},
+    };
+    for (const auto& [name, switchToScreenshot] : switches) {
+        SCOPED_TRACE(name);
+        // A session started to pick what to record, its window's region armed.
+        Session s(RegionSessionMode::record);
+        s.hooks->beginRecordArming(region, 7);
+        ASSERT_TRUE(s.overlay.hasArmedBar());
+        s.take();
+
+        switchToScreenshot(s);
+        EXPECT_EQ(s.handler.mode(), RegionSessionMode::annotate);
+        EXPECT_EQ(s.take(), (QStringList{"endCamera", "endEffects", "closeBar", "openStage 100,50 201x99 image 201x99",
+                                         "began"}));
+        EXPECT_TRUE(s.overlay.hasStage()) << "the region has the editor, not nothing";
+        EXPECT_EQ(s.handler.cornerRadius(), 8.0);
+
+        // Return copies through the editor, whose finish reports the region, not a recording.
+        s.keys->keyDown(key(Keys::returnKey));
+        EXPECT_EQ(s.take(), QStringList{"finishStage 0"});
+        s.overlay.stageActions.onFinish(AnnotationFinished{});
+        EXPECT_EQ(s.take(), QStringList{"finish done 740,50 201x99"});
+    }
 }
