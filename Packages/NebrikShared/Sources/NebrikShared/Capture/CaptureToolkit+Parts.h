@@ -69,8 +69,8 @@ struct CaptureToolkit::Parts {
     CaptureCoordinatorServices coordinatorServices(CaptureToolkit& toolkit);
 
     CaptureToolkitServices services;
-    // The region sessions arm recordings with the real bar and previews; a
-    // recording starts once a recording controller is its recorder.
+    // The region sessions arm recordings with the real bar and previews, and
+    // start them on `recording` below unless the program gave another recorder.
     std::unique_ptr<RecordingRegionHandOff> handOff;
     RegionInlineStageServices stage;
     std::unique_ptr<PresentationController> presentation;

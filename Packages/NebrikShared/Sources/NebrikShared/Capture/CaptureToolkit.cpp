@@ -88,6 +88,9 @@ CaptureToolkit::Parts::Parts(CaptureToolkitServices made)
                                              if (regionSessions)
                                                  regionSessions->pickRecordingTarget(std::move(onStart));
                                          }));
+    // A recording armed in a region session records on the toolkit's own
+    // controller unless the program gives the hand-off another.
+    handOff->setRecorder(recording.get());
     audio = std::make_unique<AudioRecordingController>(
         AudioRecordingWiring::ports(*services.scheduler, *services.defaults, services.recordingsInProgress));
     audioHUD = std::make_unique<AudioRecordingHUD>(*services.screens, *services.windowStack);

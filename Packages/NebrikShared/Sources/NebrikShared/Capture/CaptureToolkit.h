@@ -123,7 +123,7 @@ public:
     // Filled in further by the program (the tooltip, translation, speaker).
     RegionInlineStageServices& stage() const;
     // What the region sessions ask of screen recording: the armed bar and its
-    // previews, and starts on the recorder it is given.
+    // previews, and starts on its recorder, recording() unless set otherwise.
     RecordingRegionHandOff& recordingHandOff() const;
     // Where finished captures go: saved, copied when asked, announced.
     CaptureSaveSink& sink() const;

@@ -61,8 +61,9 @@ TEST(CaptureToolkitDeathTest, TheAccessorsAnswerWithTheToolkitsPartsWhileItLives
         EXPECT_EQ(&RegionInlineStageServices::shared(), &toolkit.stage());
         EXPECT_EQ(toolkit.stage().defaults, &defaults) << "the stages take the toolkit's services";
         EXPECT_EQ(toolkit.recordingServices().presentation, &toolkit.presentation());
-        // The region sessions arm recordings through the toolkit's own hand-off.
-        EXPECT_EQ(toolkit.recordingHandOff().recorder(), nullptr);
+        // The region sessions arm recordings through the toolkit's own hand-off,
+        // which records on the toolkit's own controller.
+        EXPECT_EQ(toolkit.recordingHandOff().recorder(), &toolkit.recording());
         EXPECT_DEATH(CaptureToolkit second(services), "a second capture toolkit");
     }
     EXPECT_DEATH(RegionScreenshotController::shared(), "before the composition root made the capture toolkit");
@@ -77,7 +78,7 @@ TEST(CaptureToolkit, TheRegionSessionsArmRecordingsWithABarOverTheToolkitsDefaul
     services.defaults = &defaults;
     CaptureToolkit toolkit(services);
     RecordingRegionHandOff& handOff = toolkit.recordingHandOff();
-    EXPECT_EQ(handOff.recorder(), nullptr) << "nothing records until a recording controller takes the hand-off";
+    EXPECT_EQ(handOff.recorder(), &toolkit.recording()) << "a region armed with Ctrl+R records on the toolkit's own";
     EXPECT_EQ(handOff.armedFormat(), RecordingFormat::mp4) << "no bar yet: the default";
     EXPECT_FALSE(handOff.armedPinAfterGIF());
 
@@ -88,6 +89,10 @@ TEST(CaptureToolkit, TheRegionSessionsArmRecordingsWithABarOverTheToolkitsDefaul
     EXPECT_EQ(handOff.armedFormat(), RecordingFormat::gif)
         << "the bar holds the options stored in the toolkit's defaults";
     EXPECT_TRUE(handOff.armedPinAfterGIF());
+
+    // The program may still take the recorder back, or give another.
+    handOff.setRecorder(nullptr);
+    EXPECT_EQ(handOff.recorder(), nullptr);
 }
 
 TEST(CaptureToolkit, ItsCoordinatorRunsOverItsOwnPartsAndACaptureReachesTheSinksDeliveries)
@@ -110,8 +115,8 @@ TEST(CaptureToolkit, ItsCoordinatorRunsOverItsOwnPartsAndACaptureReachesTheSinks
     EXPECT_EQ(made.audio, &toolkit.audioPort());
     EXPECT_EQ(made.recording->state(), CapturePorts::RecordingState::idle);
     EXPECT_FALSE(toolkit.recording().isRecording());
-    EXPECT_EQ(toolkit.recordingHandOff().recorder(), nullptr)
-        << "owning a recording controller does not make it the region sessions' recorder";
+    EXPECT_EQ(toolkit.recordingHandOff().recorder(), &toolkit.recording())
+        << "the recording controller the toolkit owns is the region sessions' recorder";
     EXPECT_NE(made.audioHUD, nullptr);
     EXPECT_NE(made.presentation, nullptr);
     EXPECT_EQ(made.translationCards, nullptr) << "no translation services, no translation cards";

@@ -49,8 +49,13 @@ void RecordingRegionHandOff::startFromPicker(const QRectF& rect, std::optional<u
 {
     const QPointer<RecordingController> recorder = m_recorder;
     Q_EMIT startRequested(rect, window, format, pinAfterGIF);
-    if (recorder)
+    if (recorder) {
         recorder->startFromPicker(rect, window, format, pinAfterGIF);
+        return;
+    }
+    // No recording takes the camera preview over: left handed off, its bubble
+    // would stay on screen with nothing to end it.
+    RecordingCameraController::endArmedPreview(true);
 }
 
 void RecordingRegionHandOff::handOffArmedPreview()

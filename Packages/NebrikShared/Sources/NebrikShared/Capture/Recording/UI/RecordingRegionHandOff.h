@@ -2,8 +2,9 @@
 // The recording side of the region sessions on this desktop: the armed bar
 // over an options model stored in the user defaults, the camera controller's
 // and the effects controller's armed stage, and recordings started on the
-// recorder it was given (none: a start is only announced). The capture toolkit
-// holds the program's. Main thread.
+// recorder it was given (none: a start is only announced, and the camera
+// preview handed to it ends). The capture toolkit holds the program's, over its own
+// recording controller. Main thread.
 #include "NebrikShared/Capture/Kit/RecordingHandOff.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/RecordingServices.h"
@@ -29,7 +30,8 @@ public:
                            AnnotationTooltip* tooltip = nullptr, QObject* parent = nullptr);
     ~RecordingRegionHandOff() override;
 
-    // The controller the region sessions' starts record on; none: nothing records.
+    // The controller the region sessions' starts record on; none: nothing
+    // records, and a start ends the camera preview it was handed.
     void setRecorder(RecordingController* recorder);
     RecordingController* recorder() const;
 
