@@ -18,15 +18,15 @@ void Harness::setUpRecording()
     m_recording =
         new RecordingMode(m_toolkit,
                           {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
-                           [this](const QString& id, const QString& kind, QJsonObject fields) {
+                           [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
                                m_running.remove(id);
                                if (!isCancelled(id))
-                                   result(id, QStringLiteral("recording"), kind, std::move(fields));
+                                   result(id, mode, kind, std::move(fields));
                            },
                            [this] { coordinator().toggleRecording(); }, [this] { coordinator().recordFullScreen(); },
                            [this] { coordinator().toggleRecordingPause(); },
-                           [this](const QString& id) {
-                               m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt);
+                           [this](const QString& id, const QString& mode) {
+                               m_cards->expect(id, mode, false, std::nullopt);
                            }},
                           this);
 }

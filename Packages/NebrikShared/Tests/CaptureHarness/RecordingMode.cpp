@@ -6,7 +6,6 @@
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
-#include "NebrikShared/Capture/Recording/UI/RecordingRegionHandOff.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
@@ -88,7 +87,7 @@ RecordingMode::RecordingMode(CaptureToolkit& toolkit, Host host, QObject* parent
         if (m_id.isEmpty() || m_toClipboard)
             return;
         m_delivered = true;
-        m_host.expectFile(m_id);
+        m_host.expectFile(m_id, m_mode);
     });
     connect(&m_controller, &RecordingController::pinning, this, [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
@@ -116,10 +115,8 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     if (id.isEmpty())
         return true;
     m_id = id;
+    m_mode = QStringLiteral("recording");
     m_delivered = false;
-    // A region session's armed start records on the controller until the mode
-    // ends; otherwise the region mode reports it.
-    m_toolkit.recordingHandOff().setRecorder(&m_controller);
     m_toClipboard = options.toClipboard;
     m_toolkit.recordingPort().setDeliversToClipboard(m_toClipboard);
     if (options.fullScreen) {
@@ -144,10 +141,29 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
     return true;
 }
 
+bool RecordingMode::adopt(const QString& id, const QString& mode)
+{
+    if (id.isEmpty() || isRunning() || m_controller.state() != State::idle)
+        return false;
+    m_id = id;
+    m_mode = mode;
+    m_delivered = false;
+    m_toClipboard = false;
+    m_toolkit.recordingPort().setDeliversToClipboard(false);
+    // The controller refuses a region on no monitor without a word: still
+    // idle once the session has handed it on, nothing records.
+    QTimer::singleShot(0, this, [this, id] {
+        if (m_id == id && m_controller.state() == State::idle)
+            finish(QStringLiteral("error"),
+                   {{QStringLiteral("message"), QStringLiteral("the picked area lies on no monitor")}});
+    });
+    return true;
+}
+
 void RecordingMode::togglePause(const QString& id)
 {
     m_host.togglePause();
-    m_host.result(id, QStringLiteral("state"),
+    m_host.result(id, QStringLiteral("recording"), QStringLiteral("state"),
                   {{QStringLiteral("state"), RecordingController::stateName(m_controller.state())}});
 }
 
@@ -187,14 +203,12 @@ void RecordingMode::pickerEnded(bool started)
 void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
-    RecordingRegionHandOff& handOff = m_toolkit.recordingHandOff();
-    if (handOff.recorder() == &m_controller)
-        handOff.setRecorder(nullptr);
+    const QString mode = std::exchange(m_mode, QString());
     m_toClipboard = false;
     m_toolkit.recordingPort().setDeliversToClipboard(false);
     // A delivered file was the result already; otherwise the session ends here.
     if (!kind.isEmpty())
-        m_host.result(id, kind, std::move(fields));
+        m_host.result(id, mode, kind, std::move(fields));
 }
 
 }  // namespace CaptureHarness

@@ -3,7 +3,8 @@
 // the capture coordinator drives: the display under the pointer
 // (`fullScreen`) and the region overlay (`picker`) start through the
 // coordinator's toggles, a rectangle or window (`rect`/`window` with `format`
-// and `pinAfterGIF`) as the overlay's hand-off starts it. Stop() stops,
+// and `pinAfterGIF`) as the overlay's hand-off starts it; a region session's
+// own armed start records under that session's id. Stop() stops,
 // Cancel() cancels, the mode `recordingPause` pauses or resumes. The
 // controller's signals become lines (`recording` with `state`, `pin` with file
 // and rectangle) before the coordinator acts on them; its output end gives the
@@ -30,13 +31,13 @@ class RecordingMode final : public QObject {
 public:
     struct Host {
         std::function<void(const QString& event, QJsonObject fields)> report;
-        std::function<void(const QString& id, const QString& kind, QJsonObject fields)> result;
+        std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
         // The coordinator's recording toggles.
         std::function<void()> toggle;
         std::function<void()> fullScreen;
         std::function<void()> togglePause;
         // The recording's file is about to reach the output end.
-        std::function<void(const QString& id)> expectFile;
+        std::function<void(const QString& id, const QString& mode)> expectFile;
     };
     struct Start {
         std::optional<QRectF> rect;  // global points, y up
@@ -48,13 +49,15 @@ public:
         // The file goes to the clipboard instead of the output end.
         bool toClipboard = false;
     };
-    // While a recording mode runs, the toolkit's region sessions arm
-    // recordings of its controller; otherwise they only announce them.
     RecordingMode(NebrikShared::CaptureToolkit& toolkit, Host host, QObject* parent = nullptr);
     ~RecordingMode() override;
 
     // False with a message when a session runs already.
     bool start(const QString& id, const Start& options, QString& error);
+    // A region session (`id` of `mode`) armed a recording and is starting it
+    // on the controller: its lines and result are that id's. False when a
+    // recording runs already, which the controller refuses.
+    bool adopt(const QString& id, const QString& mode);
     void togglePause(const QString& id);
     void stop();
     // Ends the recording, its countdown or its picker; the mode ends `cancelled`.
@@ -72,6 +75,8 @@ private:
     Host m_host;
     QSystemTrayIcon* m_tray = nullptr;
     QString m_id;
+    // The mode the id was started in: `recording`, or an adopted session's.
+    QString m_mode;
     bool m_toClipboard = false;
     bool m_delivered = false;
     // Whether the coordinator let the last toggle through.

@@ -24,6 +24,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "RecordingMode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -132,14 +133,17 @@ void Harness::setUpRegionStage()
                                                  {QStringLiteral("controls"), armedBarControls(shown)}});
         });
     });
-    // A recording armed in another session (Ctrl+R) starts through the hand-off:
-    // without a recording mode running to record it, it is the session's result.
-    connect(&handOff, &RecordingRegionHandOff::startRequested, this,
-            [this, &handOff](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format, bool pin) {
-                if (!handOff.recorder())
-                    sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"),
-                                  recordingRegion(rect, window, format, pin));
-            });
+    // A recording armed in another session (Ctrl+R) starts through the hand-off
+    // on the toolkit's recording controller: it records under the session's id
+    // (its lines and, at Stop, its file), or is refused while another runs.
+    connect(&handOff, &RecordingRegionHandOff::startRequested, this, [this] {
+        const QString id = m_sessionId;
+        if (!claimSession(id))
+            return;
+        if (!m_recording->adopt(id, m_sessionMode))
+            sessionResult(id, m_sessionMode, QStringLiteral("error"),
+                          {{QStringLiteral("message"), QStringLiteral("a recording runs already")}});
+    });
     RegionInlineStage::setOpenedObserver([this](RegionInlineStage& stage) {
         if (m_sessionId.isEmpty())
             return;

@@ -288,7 +288,7 @@ TEST_F(RegionAnnotationScenario, AHandleDragAMoveAndACtrlClickChangeTheCopiedReg
     EXPECT_EQ(joined.pixelColor(otherInCopy), QColor(0xa0, 0x20, 0xc0));
 }
 
-TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionAndCtrlLHandsItToScrollCapture)
+TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionThatReturnStartsAndCtrlLHandsItToScrollCapture)
 {
     const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
     launch();
@@ -307,12 +307,18 @@ TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionAndCtrlLHandsItTo
         timeoutMs));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-record-armed")).isEmpty());
     key(QStringLiteral("Return"));
-    QJsonObject result = finishedWith(id, QStringLiteral("region"));
-    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), region);
-    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
-    EXPECT_FALSE(result.value(QStringLiteral("pinAfterGIF")).toBool());
-    EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
+    // Return records the region: the recording controller counts down under the session's id.
+    ASSERT_TRUE(harness->waitFor([&](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("recording") &&
+               o.value(QStringLiteral("id")).toString() == id &&
+               o.value(QStringLiteral("state")).toString() == QStringLiteral("countingDown");
+    })) << "no recording";
     EXPECT_TRUE(log().contains(QStringLiteral("gifPin armed start: format=mp4 pin=false")));
+    EXPECT_TRUE(harness->events(QStringLiteral("result"), id).isEmpty()) << "the session goes on as a recording";
+    // Cancelled during its countdown it ends the session's id, leaving no movie.
+    ASSERT_TRUE(callHarness(QStringLiteral("Cancel")).ok);
+    QJsonObject result = finishedWith(id, QStringLiteral("cancelled"));
+    EXPECT_EQ(result.value(QStringLiteral("mode")).toString(), QStringLiteral("region"));
 
     openEditor(region, id);
     key(QStringLiteral("ctrl+l"));

@@ -5,10 +5,13 @@
 // (both found by their window names with xdotool and xwininfo); the camera's
 // chevron opens the camera menu; going back to annotation or Escape takes both
 // away. Armed from the recording's picker, Return records the bubble where it
-// was previewed (the movie's frames read back with ffmpeg).
+// was previewed (the movie's frames read back with ffmpeg); armed in a
+// screenshot session, Return records the region under the session's id, Stop
+// gives its MP4 (read with ffprobe), and the bubble ends with the recording.
 #include "RegionSessionScenario.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -221,4 +224,75 @@ TEST_F(RegionArmedPreviewScenario, ReturnRecordsTheBubbleWhereItWasPreviewed)
     const auto [in, out] = greenInAndOut(movie, bubble->translated(-region.topLeft()));
     EXPECT_GT(in, 50);
     EXPECT_LT(out, 10) << "green outside the previewed bubble";
+}
+
+TEST_F(RegionArmedPreviewScenario, CtrlRAndReturnInARegionSessionRecordAndStopGivesTheSessionItsMovie)
+{
+    const QString saved = dir.filePath(QStringLiteral("Saved"));
+    launch({QStringLiteral("--camera"), QStringLiteral("synthetic"), QStringLiteral("--default"),
+            QStringLiteral("recordingCameraEnabled=true"), QStringLiteral("--default"),
+            QStringLiteral("recordingCountdown=0"), QStringLiteral("--save-folder"), saved});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    moveTo(region.center());
+    const QString id = startShown(QStringLiteral("region"));
+    drag(region.topLeft(), region.topLeft() + QPoint(region.width(), region.height()));
+    ASSERT_TRUE(editorShown(id, 0)) << "no editor";
+    const int from = harness->lineCount();
+    key(QStringLiteral("ctrl+r"));
+    ASSERT_TRUE(armedBar(id, from)) << "no armed bar";
+    ASSERT_TRUE(waitForMapped(QStringLiteral("camera bubble"), 1));
+    const std::optional<QRect> bubble = windowGeometry({QStringLiteral("-name"), QStringLiteral("camera bubble")});
+    ASSERT_TRUE(bubble);
+
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (const QJsonObject& line : harness->events(QStringLiteral("recording"), id))
+                if (line.value(QStringLiteral("state")) == QStringLiteral("recording"))
+                    return true;
+            return false;
+        },
+        timeoutMs))
+        << "the session's id does not record: " << log().toStdString();
+    EXPECT_TRUE(harness->events(QStringLiteral("result"), id).isEmpty()) << "the session goes on as the recording";
+    EXPECT_EQ(mappedWindows(QStringLiteral("region overlay.*")), 0);
+    // The previewed bubble goes on into the recording, where it was.
+    EXPECT_EQ(windowGeometry({QStringLiteral("-name"), QStringLiteral("camera bubble")}), bubble);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-ctrl-r-recording")).isEmpty());
+    const qsizetype ticks = harness->events(QStringLiteral("tick"), id).size();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness->events(QStringLiteral("tick"), id).size() >= ticks + 3; },
+                                       timeoutMs));
+
+    ASSERT_TRUE(callHarness(QStringLiteral("Stop")).ok);
+    const std::optional<QJsonObject> result = harness->waitForResult(id, 120000);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    EXPECT_EQ(result->value(QStringLiteral("mode")).toString(), QStringLiteral("region"));
+    const QString path = result->value(QStringLiteral("path")).toString();
+    EXPECT_TRUE(path.startsWith(saved)) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".mp4"))) << path.toStdString();
+    // An MP4 of the region's size, with pictures in it.
+    const QJsonObject probe =
+        QJsonDocument::fromJson(
+            run(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
+                 QStringLiteral("-show_format"), QStringLiteral("-show_streams"), path},
+                60000)
+                .out)
+            .object();
+    EXPECT_TRUE(probe.value(QStringLiteral("format"))
+                    .toObject()
+                    .value(QStringLiteral("format_name"))
+                    .toString()
+                    .contains(QStringLiteral("mp4")));
+    QJsonObject video;
+    for (const QJsonValue& stream : probe.value(QStringLiteral("streams")).toArray())
+        if (stream.toObject().value(QStringLiteral("codec_type")).toString() == QStringLiteral("video"))
+            video = stream.toObject();
+    ASSERT_FALSE(video.isEmpty()) << "no picture in the movie";
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), region.width());
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), region.height());
+    EXPECT_GT(video.value(QStringLiteral("nb_frames")).toString().toInt(), 10);
+    // The bubble ended with the recording.
+    EXPECT_TRUE(waitForMapped(QStringLiteral("camera bubble"), 0));
 }
