@@ -90,20 +90,38 @@ void Harness::setUpCoordinator()
     connect(&sessions, &CaptureBindings::RegionSessions::textArrived, this, [this, c](const QString& text) {
         sessionResult(c->sessionId, c->sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
     });
+    // A finished region: the coordinator copies, saves or pins it.
+    const auto finished = [this, c](const AnnotationFinished& done, std::optional<QRectF> rect) {
+        const QString id = c->sessionId;
+        claimSession(id);
+        c->pinning = done.action == AnnotationAction::pin;
+        c->pinRect = rect;
+        // A copy stays on the clipboard; only a save writes into the save folder.
+        m_cards->expect(id, c->sessionMode, done.action == AnnotationAction::save, rect);
+    };
     connect(&sessions, &CaptureBindings::RegionSessions::resultArrived, this,
-            [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
-                const QString id = c->sessionId;
-                const auto* finished = std::get_if<AnnotationFinished>(&result);
-                if (!finished) {
-                    sessionResult(id, c->sessionMode, QStringLiteral("cancelled"), {});
-                    return;
-                }
-                claimSession(id);
-                c->pinning = finished->action == AnnotationAction::pin;
-                c->pinRect = rect;
-                // A copy stays on the clipboard; only a save writes into the save folder.
-                m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
+            [this, c, finished](const AnnotationResult& result, std::optional<QRectF> rect) {
+                if (const auto* done = std::get_if<AnnotationFinished>(&result))
+                    finished(*done, rect);
+                else
+                    sessionResult(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
             });
+    // The `record` picker's region switched back to a screenshot finishes
+    // through the coordinator's own callback, which the harness hears first;
+    // a cancel stays the session's end without a result.
+    RegionScreenshotController& regions = m_toolkit.regions();
+    regions.onAnnotationResult = [this, c, finished,
+                                  own = std::move(regions.onAnnotationResult)](const AnnotationResult& result,
+                                                                               std::optional<QRectF> rect) {
+        const auto* done = std::get_if<AnnotationFinished>(&result);
+        if (done && m_sessionMode == QLatin1String("record") && !m_sessionId.isEmpty() && !m_sessionClaimed) {
+            // Its pin, if asked for, is the picker's too.
+            c->begin(m_sessionId, m_sessionMode);
+            finished(*done, rect);
+        }
+        if (own)
+            own(result, rect);
+    };
     // A translated region: its card, and its picture written for the result.
     connect(&sessions, &CaptureBindings::RegionSessions::imageArrived, this,
             [this, c](const QImage& image, const QRectF& rect) {

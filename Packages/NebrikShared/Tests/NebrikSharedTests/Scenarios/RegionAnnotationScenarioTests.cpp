@@ -327,6 +327,57 @@ TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionThatReturnStartsA
     EXPECT_FALSE(result.contains(QStringLiteral("format")));
 }
 
+TEST_F(RegionAnnotationScenario, APickerSwitchedToAScreenshotOpensTheEditorAndReturnCopies)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    before = QImage(root("before.png"));
+    // An odd size, not a multiple of 8.
+    const QRect region(body.x() + 41, body.y() + 37, 257, 171);
+
+    moveTo(region.center());
+    const QString id = startShown(QStringLiteral("record"));
+    drag(region.topLeft(), region.topLeft() + QPoint(region.width(), region.height()));
+    const std::optional<QJsonObject> bar = harness->waitFor([&](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+               o.value(QStringLiteral("id")).toString() == id &&
+               o.value(QStringLiteral("what")).toString() == QStringLiteral("armedBar");
+    });
+    ASSERT_TRUE(bar) << "no armed bar";
+    const QRect button =
+        rectOf(bar->value(QStringLiteral("controls")).toObject().value(QStringLiteral("switchToScreenshot")));
+    ASSERT_FALSE(button.isEmpty());
+
+    // The bar's screenshot button: the editor opens over the same region.
+    const int from = harness->lineCount();
+    click(button.center());
+    const std::optional<QJsonObject> editor = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+                   o.value(QStringLiteral("id")).toString() == id &&
+                   o.value(QStringLiteral("what")).toString() == QStringLiteral("editor");
+        },
+        from);
+    ASSERT_TRUE(editor) << "no editor after the switch";
+    EXPECT_EQ(rectOf(editor->value(QStringLiteral("rect"))), region);
+    EXPECT_FALSE(rectOf(editor->value(QStringLiteral("toolbar"))).isEmpty());
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-picker-switched-to-screenshot")).isEmpty());
+
+    // Return copies the region, with its corners cut as any screenshot's.
+    key(QStringLiteral("Return"));
+    const QJsonObject result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("mode")).toString(), QStringLiteral("record"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), region.width());
+    EXPECT_EQ(result.value(QStringLiteral("height")).toInt(), region.height());
+    const QImage copy = copied("switched.png");
+    ASSERT_EQ(copy.size(), region.size());
+    EXPECT_EQ(strayDifferences(copy, before.copy(region)), 0);
+    EXPECT_EQ(copy.pixelColor(0, 0).alpha(), 0);
+    EXPECT_TRUE(harness->events(QStringLiteral("recording"), id).isEmpty());
+    EXPECT_FALSE(log().contains(QStringLiteral("gifPin armed start"))) << "nothing was recorded";
+}
+
 TEST_F(RegionAnnotationScenario, RecordGivesThePickedWindowUntilTheRegionIsNudged)
 {
     const QRect body = showPicture(QStringLiteral("picture"), {300, 200}, {100, 150}, QColor(0x20, 0x60, 0xc0));
