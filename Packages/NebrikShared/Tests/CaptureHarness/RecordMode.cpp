@@ -32,6 +32,9 @@ using namespace NebrikShared;
 
 namespace {
 
+// The longest a recording (and so a pause in it) may be asked to last: a day.
+constexpr double kLongestRecording = 24 * 3600;
+
 std::optional<double> number(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QString>())
@@ -81,7 +84,7 @@ std::optional<QList<QPair<double, double>>> pausesOption(const QVariant& value)
     }
     QList<QPair<double, double>> pauses;
     for (qsizetype i = 0; i + 1 < flat.size(); i += 2) {
-        if (!(flat[i] >= 0) || !(flat[i + 1] > flat[i]))
+        if (!(flat[i] >= 0) || !(flat[i + 1] > flat[i]) || !(flat[i + 1] <= kLongestRecording))
             return std::nullopt;
         pauses.append({flat[i], flat[i + 1]});
     }
@@ -146,7 +149,7 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     parsed.admitToasts = *admitToasts;
     if (options.contains(QStringLiteral("seconds"))) {
         const auto seconds = number(options.value(QStringLiteral("seconds")));
-        if (!seconds || *seconds <= 0 || *seconds > 24 * 3600) {
+        if (!seconds || *seconds <= 0 || *seconds > kLongestRecording) {
             error = QStringLiteral("seconds is a positive number (d)");
             return std::nullopt;
         }
@@ -163,7 +166,7 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     if (options.contains(QStringLiteral("pauses"))) {
         const auto pauses = pausesOption(options.value(QStringLiteral("pauses")));
         if (!pauses) {
-            error = QStringLiteral("pauses is a list of [from, to] seconds (aad)");
+            error = QStringLiteral("pauses is a list of [from, to] seconds, from before to, within a day (aad)");
             return std::nullopt;
         }
         parsed.pauses = *pauses;
