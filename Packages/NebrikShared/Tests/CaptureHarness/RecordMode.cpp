@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
+#include "NebrikShared/Capture/Recording/MovieRemuxer.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
@@ -300,6 +301,12 @@ void RecordMode::stop()
     try {
         const QString path =
             RecordingDelivery::deliverMP4(m_moviePath, m_start, m_folder, Platform::UserDefaults::standard());
+        // The writer's own counts went with its failure: what was delivered is told instead.
+        if (!writeError.isEmpty())
+            if (const auto delivered = MovieRemuxer::contents(path)) {
+                result.duration = delivered->duration;
+                result.appendedFrames = delivered->videoFrames;
+            }
         QJsonObject fields{{QStringLiteral("path"), path},
                            {QStringLiteral("width"), size.width()},
                            {QStringLiteral("height"), size.height()},
