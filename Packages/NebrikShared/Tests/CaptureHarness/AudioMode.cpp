@@ -123,12 +123,13 @@ bool AudioMode::audio(const QString& id, const QVariantMap& options, QString& er
     if (options.contains(QStringLiteral("microphone")))
         settings.audioRecordingInputDeviceID = options.value(QStringLiteral("microphone")).toString();
     if (options.contains(QStringLiteral("maxMinutes"))) {
-        bool ok = false;
-        settings.audioRecordingMaxMinutes = options.value(QStringLiteral("maxMinutes")).toLongLong(&ok);
-        if (!ok) {
-            error = QStringLiteral("maxMinutes is a whole number");
+        const std::optional<qint64> minutes =
+            integerOption(options.value(QStringLiteral("maxMinutes")), INT64_MIN, 24 * 60);
+        if (!minutes) {
+            error = QStringLiteral("maxMinutes is a whole number of minutes up to 1440 (x)");
             return false;
         }
+        settings.audioRecordingMaxMinutes = *minutes;
     }
     if (id.isEmpty())
         return true;

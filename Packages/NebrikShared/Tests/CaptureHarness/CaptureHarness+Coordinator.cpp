@@ -297,9 +297,9 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
     std::optional<int> seconds;
     if (options.contains(QStringLiteral("seconds"))) {
         // Only an integer: "1", true or a double (NaN among them) are refused.
-        const std::optional<qint64> n = integerOption(options.value(QStringLiteral("seconds")));
-        if (!n || *n < INT_MIN || *n > INT_MAX) {
-            error = QStringLiteral("the option seconds is a whole number (i)");
+        const std::optional<qint64> n = integerOption(options.value(QStringLiteral("seconds")), INT_MIN, 3600);
+        if (!n) {
+            error = QStringLiteral("the option seconds is a whole number of at most 3600 (i)");
             return false;
         }
         seconds = int(*n);

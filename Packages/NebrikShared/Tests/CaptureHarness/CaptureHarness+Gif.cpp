@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <cmath>
+#include <limits>
 
 namespace CaptureHarness {
 
@@ -36,11 +37,12 @@ std::optional<GifOptions> parseGifOptions(const QVariantMap& options, QString& e
     }
     bool ok = true;
     if (options.contains(QStringLiteral("fps"))) {
-        parsed.settings.fps = options.value(QStringLiteral("fps")).toInt(&ok);
-        if (!ok || parsed.settings.fps < 0 || parsed.settings.fps > 120) {
+        const std::optional<qint64> fps = integerOption(options.value(QStringLiteral("fps")), 0, 120);
+        if (!fps) {
             error = QStringLiteral("the option fps is a frame rate 0…120 (i)");
             return std::nullopt;
         }
+        parsed.settings.fps = int(*fps);
     }
     if (options.contains(QStringLiteral("maxWidth"))) {
         parsed.settings.maxWidthPixels = options.value(QStringLiteral("maxWidth")).toDouble(&ok);
@@ -81,22 +83,29 @@ bool Harness::gif(const QString& id, const QVariantMap& options, QString& error)
                                  {{QStringLiteral("id"), id}, {QStringLiteral("fraction"), fraction}});
             });
         };
-        try {
-            const auto exported = CaptureSaveFolder::captures().withFolder(
-                Platform::UserDefaults::standard(), [&](const QString& folder) {
-                    return GIFExporter::exportMovie(parsed.movie, folder, name, parsed.settings, progress,
-                                                    Platform::FileMove::documentMode());
-                });
-            const QSize size = QImageReader(exported.path).size();
-            fields = {{QStringLiteral("path"), exported.path},
-                      {QStringLiteral("width"), size.width()},
-                      {QStringLiteral("height"), size.height()},
-                      {QStringLiteral("frames"), exported.frames}};
-        } catch (const GIFExporter::ExportError& e) {
-            qCWarning(lcShared).noquote() << "[Nebrik] GIF export failed: " + e.description() + " (" + e.detail() + ")";
-            failure = e.description();
-        } catch (const CaptureFolderError& e) {
-            failure = QString::fromStdString(e.what());
+        // A FIFO would hold this thread, and the harness's end, until a writer came.
+        if (const OptionFile movie = checkOptionFile(parsed.movie, std::numeric_limits<qint64>::max());
+            !movie.accepted()) {
+            failure = movie.error;
+        } else {
+            try {
+                const auto exported = CaptureSaveFolder::captures().withFolder(
+                    Platform::UserDefaults::standard(), [&](const QString& folder) {
+                        return GIFExporter::exportMovie(parsed.movie, folder, name, parsed.settings, progress,
+                                                        Platform::FileMove::documentMode());
+                    });
+                const QSize size = QImageReader(exported.path).size();
+                fields = {{QStringLiteral("path"), exported.path},
+                          {QStringLiteral("width"), size.width()},
+                          {QStringLiteral("height"), size.height()},
+                          {QStringLiteral("frames"), exported.frames}};
+            } catch (const GIFExporter::ExportError& e) {
+                qCWarning(lcShared).noquote()
+                    << "[Nebrik] GIF export failed: " + e.description() + " (" + e.detail() + ")";
+                failure = e.description();
+            } catch (const CaptureFolderError& e) {
+                failure = QString::fromStdString(e.what());
+            }
         }
         onMainThread([self, id, fields, failure] {
             if (!self || self->isCancelled(id))

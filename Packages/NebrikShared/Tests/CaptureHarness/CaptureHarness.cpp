@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedTextFilePayloadLoader.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
@@ -385,17 +386,21 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
         error = QStringLiteral("toast mode needs the option text (s)");
         return false;
     }
-    bool numeric = false;
-    const double seconds = duration.toDouble(&numeric);
-    if (!numeric || !std::isfinite(seconds) || seconds < 0 || duration.metaType() == QMetaType::fromType<QString>()) {
-        error = QStringLiteral("the option duration is a number of seconds (d)");
+    // Bounded as a sticker's text is: laying out megabytes holds the main thread for seconds.
+    if (text.toString().toUtf8().size() > PinnedTextFilePayloadLoader::maxBytes) {
+        error = QStringLiteral("the option text is at most %1 bytes").arg(PinnedTextFilePayloadLoader::maxBytes);
+        return false;
+    }
+    const std::optional<double> seconds = numberOption(duration, 0, 3600);
+    if (!seconds) {
+        error = QStringLiteral("the option duration is a number of seconds from 0 to 3600 (d)");
         return false;
     }
     if (id.isEmpty())
         return true;
     m_running.remove(id);
     const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
-    ScreenshotToast::show(text.toString(), seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+    ScreenshotToast::show(text.toString(), *seconds, Platform::ScreenList::system(), Platform::Scheduler::shared(),
                           Platform::WindowStack::shared());
     if (QWidget* panel = ScreenshotToast::window()) {
         new FirstFrame(panel, [this, id, asked, panel] {

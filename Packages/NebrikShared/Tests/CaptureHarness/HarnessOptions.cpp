@@ -80,6 +80,27 @@ std::optional<qint64> integerOption(const QVariant& value)
     return integer(value);
 }
 
+std::optional<qint64> integerOption(const QVariant& value, qint64 least, qint64 most)
+{
+    const std::optional<qint64> n = integer(value);
+    if (!n || *n < least || *n > most)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> numberOption(const QVariant& value, double least, double most)
+{
+    std::optional<double> n;
+    if (value.metaType().id() == QMetaType::Double)
+        n = value.toDouble();
+    else if (const std::optional<qint64> whole = integer(value))
+        n = double(*whole);
+    // NaN fails both comparisons.
+    if (!n || !(*n >= least && *n <= most))
+        return std::nullopt;
+    return n;
+}
+
 std::optional<QRect> rectOption(const QVariant& value)
 {
     QList<qint64> numbers;

@@ -36,6 +36,12 @@ std::optional<QRect> rectOption(const QVariant& value);
 // A whole number of any D-Bus integer type (y, n, q, i, u, x, t); nothing
 // for another type (a string, a boolean, a double) or beyond 64 bits.
 std::optional<qint64> integerOption(const QVariant& value);
+// The same from `least` to `most`; nothing outside them.
+std::optional<qint64> integerOption(const QVariant& value, qint64 least, qint64 most);
+// A number of any D-Bus number type (an integer or a double) from `least` to
+// `most`; nothing for another type (a string, a boolean), NaN, an infinity or
+// a number outside them.
+std::optional<double> numberOption(const QVariant& value, double least, double most);
 // An unsigned window option of any D-Bus integer type (u, i, t, x); nothing
 // for a negative value, another type or one beyond 32 bits.
 std::optional<uint32_t> windowOption(const QVariant& value);

@@ -3,6 +3,7 @@
 #include <QDropEvent>
 
 #include "CaptureHarness.h"
+#include "HarnessOptions.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "RecordMode.h"
 
@@ -84,6 +85,10 @@ std::optional<LiveOptions> liveOptions(const QVariantMap& options, QString& erro
             const std::optional<double> seconds = number(value);
             if (!seconds || *seconds < 0 || (key == QLatin1String("fontSize") && *seconds <= 0)) {
                 error = QStringLiteral("the option %1 is a positive number (d)").arg(key);
+                return std::nullopt;
+            }
+            if (key == QLatin1String("fontSize") && !numberOption(value, 0, 1000)) {
+                error = QStringLiteral("the option fontSize is a number of points up to 1000 (d)");
                 return std::nullopt;
             }
             (key == QLatin1String("lifetime") ? parsed.lifetime : parsed.fontSize.emplace()) = *seconds;

@@ -1,6 +1,7 @@
 #include "PresentationMode.h"
 
 #include "HarnessSupport.h"
+#include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Presentation/UI/PresentationFrameIndicator.h"
 #include "NebrikShared/Presentation/UI/PresentationMagnifier.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -71,10 +72,12 @@ bool PresentationMode::magnifier(const QString& id, const QVariantMap& options, 
 {
     std::optional<double> zoom;
     if (options.contains(QStringLiteral("zoom"))) {
-        bool ok = false;
-        zoom = options.value(QStringLiteral("zoom")).toDouble(&ok);
-        if (!ok || !std::isfinite(*zoom) || *zoom <= 0) {
-            error = QStringLiteral("zoom is a number above 0");
+        zoom = numberOption(options.value(QStringLiteral("zoom")), PresentationPreferences::minimumMagnifierZoom,
+                            PresentationPreferences::maximumMagnifierZoom);
+        if (!zoom) {
+            error = QStringLiteral("zoom is a number from %1 to %2 (d)")
+                        .arg(PresentationPreferences::minimumMagnifierZoom)
+                        .arg(PresentationPreferences::maximumMagnifierZoom);
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
+#include "NebrikShared/Capture/Recording/MovieRemuxer.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
@@ -31,6 +32,9 @@ namespace CaptureHarness {
 using namespace NebrikShared;
 
 namespace {
+
+// The longest a recording (and so a pause in it) may be asked to last: a day.
+constexpr double kLongestRecording = 24 * 3600;
 
 std::optional<double> number(const QVariant& value)
 {
@@ -81,7 +85,7 @@ std::optional<QList<QPair<double, double>>> pausesOption(const QVariant& value)
     }
     QList<QPair<double, double>> pauses;
     for (qsizetype i = 0; i + 1 < flat.size(); i += 2) {
-        if (!(flat[i] >= 0) || !(flat[i + 1] > flat[i]))
+        if (!(flat[i] >= 0) || !(flat[i + 1] > flat[i]) || !(flat[i + 1] <= kLongestRecording))
             return std::nullopt;
         pauses.append({flat[i], flat[i + 1]});
     }
@@ -146,7 +150,7 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     parsed.admitToasts = *admitToasts;
     if (options.contains(QStringLiteral("seconds"))) {
         const auto seconds = number(options.value(QStringLiteral("seconds")));
-        if (!seconds || *seconds <= 0 || *seconds > 24 * 3600) {
+        if (!seconds || *seconds <= 0 || *seconds > kLongestRecording) {
             error = QStringLiteral("seconds is a positive number (d)");
             return std::nullopt;
         }
@@ -163,7 +167,7 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     if (options.contains(QStringLiteral("pauses"))) {
         const auto pauses = pausesOption(options.value(QStringLiteral("pauses")));
         if (!pauses) {
-            error = QStringLiteral("pauses is a list of [from, to] seconds (aad)");
+            error = QStringLiteral("pauses is a list of [from, to] seconds, from before to, within a day (aad)");
             return std::nullopt;
         }
         parsed.pauses = *pauses;
@@ -297,6 +301,12 @@ void RecordMode::stop()
     try {
         const QString path =
             RecordingDelivery::deliverMP4(m_moviePath, m_start, m_folder, Platform::UserDefaults::standard());
+        // The writer's own counts went with its failure: what was delivered is told instead.
+        if (!writeError.isEmpty())
+            if (const auto delivered = MovieRemuxer::contents(path)) {
+                result.duration = delivered->duration;
+                result.appendedFrames = delivered->videoFrames;
+            }
         QJsonObject fields{{QStringLiteral("path"), path},
                            {QStringLiteral("width"), size.width()},
                            {QStringLiteral("height"), size.height()},

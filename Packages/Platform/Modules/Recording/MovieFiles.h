@@ -15,6 +15,7 @@ bool remuxToMP4(const QString& source, const QString& destination, QString* erro
 // The same stream copy into the muxer named `format` ("mp4", "ipod").
 bool remux(const QString& source, const QString& destination, const char* format, QString* error);
 Platform::Recording::MovieProbe probe(const QString& path);
+Platform::Recording::MovieProbe probeReadable(const QString& path);
 Platform::Recording::MixOutcome mixIfNeeded(const QString& source, const QString& output, QString* error);
 // A movie of sound alone with two or more tracks: `output` (muxer `format`)
 // gets them mixed into one stereo AAC track of `bitRate`; otherwise unchanged.

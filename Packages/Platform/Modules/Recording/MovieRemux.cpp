@@ -154,4 +154,40 @@ R::MovieProbe probe(const QString& path)
     return result;
 }
 
+R::MovieProbe probeReadable(const QString& path)
+{
+    R::MovieProbe result = probe(path);
+    if (!result.ok)
+        return result;
+    Input input;
+    if (!openInput(input, path, &result.error) || int(input.context->nb_streams) != result.streams.size()) {
+        result.ok = false;
+        return result;
+    }
+    const size_t count = input.context->nb_streams;
+    std::vector<int64_t> first(count, AV_NOPTS_VALUE), end(count, AV_NOPTS_VALUE);
+    Packet packet;
+    // The remux's own rule: reading ends at the first packet that cannot be read.
+    while (av_read_frame(input.context, packet.packet) >= 0) {
+        const int index = packet.packet->stream_index;
+        const int64_t at = packet.packet->pts != AV_NOPTS_VALUE ? packet.packet->pts : packet.packet->dts;
+        if (index >= 0 && size_t(index) < count && !(packet.packet->flags & AV_PKT_FLAG_CORRUPT)) {
+            ++result.streams[index].packets;
+            if (at != AV_NOPTS_VALUE) {
+                const size_t i = size_t(index);
+                first[i] = first[i] == AV_NOPTS_VALUE ? at : std::min(first[i], at);
+                end[i] = std::max(end[i] == AV_NOPTS_VALUE ? at : end[i],
+                                  at + std::max<int64_t>(packet.packet->duration, 0));
+            }
+        }
+        av_packet_unref(packet.packet);
+    }
+    result.duration = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (first[i] != AV_NOPTS_VALUE)
+            result.duration =
+                std::max(result.duration, double(end[i] - first[i]) * av_q2d(input.context->streams[i]->time_base));
+    return result;
+}
+
 }  // namespace MovieFiles

@@ -121,6 +121,7 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     AnimationExport::movieFrameTimes,
     AnimationExport::movieFramesAt,
     AnimationExport::exportAnimation,
+    MovieFiles::probeReadable,
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ case "$behaviour" in
   fail) cat > /dev/null; echo "Error: the pair is broken"; exit 1 ;;
   noisy) cat > /dev/null; printf 'Error:\033[2J\033[31m red\r\n\ttab\001\377\xe2\x80\xae evil\n' >&2
     head -c 100000 /dev/zero | tr '\0' 'z' >&2; exit 1 ;;
+  binary) cat > /dev/null; head -c 4000 /dev/urandom >&2; exit 3 ;;
+  binaryWithWords) cat > /dev/null; head -c 4000 /dev/urandom >&2; echo "Error: no such pair"; exit 3 ;;
   empty) cat > /dev/null; exit 0 ;;
   segv) cat > /dev/null; kill -SEGV $$ ;;
   hang|stubborn)

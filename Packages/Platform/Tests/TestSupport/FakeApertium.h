@@ -7,6 +7,8 @@
 //   fail     prints an error on standard output and exits with status 1
 //   noisy    prints escape sequences, control and invalid bytes and 100,000
 //            more characters on standard error and exits with status 1
+//   binary   prints 4,000 random bytes on standard error and exits with status 3
+//   binaryWithWords  as binary, with an error on standard output
 //   empty    exits 0 without output, as a pipeline that crashed inside
 //   segv     kills itself with SIGSEGV
 //   hang     starts two child processes and waits for ever; writes its

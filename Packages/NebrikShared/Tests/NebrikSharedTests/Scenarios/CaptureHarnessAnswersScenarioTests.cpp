@@ -1,7 +1,7 @@
 // The capture harness answers every start once and never wedges, driven over
 // D-Bus as a scenario drives it: a refusal after Start is its result, Cancel
 // answers each id once and ends a delayed capture's countdown, options of the
-// wrong type are refused, files that are no regular files (a device, a FIFO)
+// wrong type or out of reach are refused, files that are no regular files (a device, a FIFO)
 // are refused without holding the harness, and it ends cleanly after a
 // translation card. A delayed capture followed by a cancel or any other
 // capture leaves no disc mapped (xwininfo) and opens no session later.
@@ -145,6 +145,69 @@ TEST_F(CaptureHarnessAnswersScenario, OptionsOfTheWrongTypeAreRefusedAtStart)
     EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
 }
 
+// Numbers no run can use (NaN, infinities, 1e308, the largest int) and
+// numbers sent as strings are refused at Start with a reason naming the
+// option; nothing starts.
+TEST_F(CaptureHarnessAnswersScenario, NumbersOutOfReachAreRefusedWithAReason)
+{
+    struct Case {
+        const char* mode;
+        const char* option;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"gif",
+         "fps",
+         {"{'movie': <'/tmp/m.mov'>, 'fps': <nan>}", "{'movie': <'/tmp/m.mov'>, 'fps': <inf>}",
+          "{'movie': <'/tmp/m.mov'>, 'fps': <1e308>}", "{'movie': <'/tmp/m.mov'>, 'fps': <'5'>}"}},
+        {"magnifier", "zoom", {"{'zoom': <nan>}", "{'zoom': <inf>}", "{'zoom': <1e308>}", "{'zoom': <'2'>}"}},
+        {"toast",
+         "duration",
+         {"{'text': <'t'>, 'duration': <nan>}", "{'text': <'t'>, 'duration': <-inf>}",
+          "{'text': <'t'>, 'duration': <1e308>}", "{'text': <'t'>, 'duration': <'2'>}"}},
+        {"audio",
+         "maxMinutes",
+         {"{'maxMinutes': <nan>}", "{'maxMinutes': <inf>}", "{'maxMinutes': <1e308>}", "{'maxMinutes': <'5'>}"}},
+        {"live", "fontSize", {"{'fontSize': <1e308>}", "{'fontSize': <inf>}", "{'fontSize': <'20'>}"}},
+        {"recordMovie",
+         "pauses",
+         {"{'rect': <[0, 0, 64, 48]>, 'pauses': <[[1.0, inf]]>}",
+          "{'rect': <[0, 0, 64, 48]>, 'pauses': <[[1.0, 1e308]]>}",
+          "{'rect': <[0, 0, 64, 48]>, 'pauses': <[[nan, 2.0]]>}"}},
+        {"regionAfterDelay", "seconds", {"{'seconds': <2147483647>}"}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& options : c.options) {
+            SCOPED_TRACE(std::string(c.mode) + " " + options.toStdString());
+            const Call call = callHarness(QStringLiteral("Start"), {QString::fromLatin1(c.mode), options});
+            EXPECT_FALSE(call.ok);
+            EXPECT_TRUE(call.err.contains(QStringLiteral("InvalidArgs"))) << call.err.toStdString();
+            EXPECT_TRUE(call.err.contains(QString::fromLatin1(c.option))) << call.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
+}
+
+// A toast's text is bounded as a sticker's is: a longer one is refused at
+// once instead of holding the harness while it is laid out.
+TEST_F(CaptureHarnessAnswersScenario, AToastTextLongerThanAStickersIsRefused)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.CaptureHarness"),
+                                       QStringLiteral("/app/nebrik/CaptureHarness"),
+                                       QStringLiteral("app.nebrik.CaptureHarness"), QStringLiteral("Start"));
+    message << QStringLiteral("toast") << QVariantMap{{QStringLiteral("text"), QString(300000, u'w')}};
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, 30000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("text"))) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
+    // Text up to the bound still shows.
+    message.setArguments({QStringLiteral("toast"), QVariantMap{{QStringLiteral("text"), QString(1000, u'w')}}});
+    EXPECT_EQ(QDBusConnection::sessionBus().call(message, QDBus::Block, 30000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(harness.waitForEvent(QStringLiteral("toast")));
+}
+
 // Two starts in one turn of the harness's loop: each id gets one result,
 // the second's refusal among them.
 TEST_F(CaptureHarnessAnswersScenario, EveryStartIsAnsweredOnceEvenWhenSentTogether)
@@ -188,10 +251,8 @@ TEST_F(CaptureHarnessAnswersScenario, APathThatIsNoRegularFileIsRefusedAndHoldsN
         const char* options;
     };
     const Case cases[] = {
-        {"deliver", "{'path': <'%1'>}"},
-        {"translateImage", "{'path': <'%1'>}"},
-        {"playAudio", "{'path': <'%1'>}"},
-        {"pin", "{'paths': <['%1']>}"},
+        {"deliver", "{'path': <'%1'>}"}, {"translateImage", "{'path': <'%1'>}"}, {"playAudio", "{'path': <'%1'>}"},
+        {"pin", "{'paths': <['%1']>}"},  {"gif", "{'movie': <'%1'>}"},
     };
     for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
         for (const Case& c : cases) {

@@ -202,6 +202,31 @@ TEST_F(RecordingControllerScenario, CancelLeavesNoFileAndNoToast)
     EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
 }
 
+// A start the engine refuses at once (the window is gone) leaves nothing in the
+// in-progress folder, and a start note left there without its movie is
+// removed when the program starts.
+TEST_F(RecordingControllerScenario, ARefusedStartLeavesNothingInProgress)
+{
+    const QString folder = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString leftBehind = folder + "/5b0c2f6e-0d1a-4c47-9a57-2f1f6c0e7d11.json";
+    ASSERT_TRUE(TestSupport::writeFile(leftBehind, R"({"start":"2026-01-01T00:00:00.000Z"})"));
+    Harness harness(home);
+    harness.process().keepErrors();
+    const QString id = startWith(harness, "{'window': <uint32 12345>}");
+    EXPECT_FALSE(QFile::exists(leftBehind)) << "removed before the harness was ready";
+    const auto ended = harness.waitForResult(id, kRecordingTimeoutMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value("result"), "idle");
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !harness.process().errorLines().filter("recording start failed: Window not found").isEmpty(); },
+        kRecordingTimeoutMs))
+        << harness.process().errorLines().join('\n').toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty())
+        << QDir(folder).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RecordingControllerScenario, AGIFWithPinShowsItsProgressThenIsDeliveredAndPinnedOverTheRegion)
 {
     Fixture frames({"--geometry", "640x360+100+100", "frames"});

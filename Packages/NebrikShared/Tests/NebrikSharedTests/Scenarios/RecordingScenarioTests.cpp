@@ -596,29 +596,50 @@ TEST_F(RecordingScenario, AStillScreenLastsAsLongAsItWasRecorded)
 }
 
 // A disk that fills up ends the recording at once, and what reached the disk
-// is delivered.
+// is delivered, once: the result tells its length and frames, and nothing is
+// kept to be delivered again at the next start.
 TEST_F(RecordingScenario, AFullDiskEndsTheRecordingAndDeliversWhatWasWritten)
 {
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesWindow(frames);
-    Harness harness(home);
-    startHarness(harness);
-    const QString id =
-        startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <60.0>, 'writeLimit': <int64 400000>}")
-                           .arg(area.x())
-                           .arg(area.y()));
-    const auto result = waitForResult(harness, id);
-    ASSERT_TRUE(result);
-    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
-    EXPECT_EQ(result->value("writeError"), "No space left on device");
-    const QString path = result->value("path").toString();
-    const double duration = probe(path).value("format").toObject().value("duration").toString().toDouble();
-    EXPECT_GT(duration, 1.0);
-    EXPECT_LT(duration, 50.0) << "ended long before its minute";
-    const auto decoded = run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
-    EXPECT_EQ(decoded.exitCode, 0);
-    EXPECT_TRUE(decoded.err.trimmed().isEmpty()) << decoded.err.toStdString();
+    {
+        Harness harness(home);
+        harness.process().keepErrors();
+        startHarness(harness);
+        const QString id = startRecording(
+            QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <60.0>, 'writeLimit': <int64 400000>}")
+                .arg(area.x())
+                .arg(area.y()));
+        const auto result = waitForResult(harness, id);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+        EXPECT_EQ(result->value("writeError"), "No space left on device");
+        const QString path = result->value("path").toString();
+        const QJsonObject info = probe(path);
+        const double duration = info.value("format").toObject().value("duration").toString().toDouble();
+        EXPECT_GT(duration, 1.0);
+        EXPECT_LT(duration, 50.0) << "ended long before its minute";
+        // What the result says is what was delivered.
+        EXPECT_NEAR(result->value("duration").toDouble(), duration, 0.2);
+        EXPECT_EQ(result->value("frames").toInteger(),
+                  info.value("streams").toArray().at(0).toObject().value("nb_frames").toString().toLongLong());
+        const auto decoded = run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
+        EXPECT_EQ(decoded.exitCode, 0);
+        EXPECT_TRUE(decoded.err.trimmed().isEmpty()) << decoded.err.toStdString();
+        EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty())
+            << QDir(inProgressFolder()).entryList(QDir::Files).join(' ').toStdString() << "\n"
+            << harness.process().errorLines().join('\n').toStdString();
+        ASSERT_TRUE(callHarness("Quit").ok);
+        ASSERT_TRUE(harness.process().waitForExit());
+    }
+    // The next start, which recovers before it is ready, has nothing to recover.
+    Harness restarted(home);
+    restarted.process().keepErrors();
+    startHarness(restarted);
+    EXPECT_EQ(QDir(saveFolder).entryList({"*.mp4"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(saveFolder).entryList({"*(recovered)*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(restarted.process().errorLines().filter("recovered recording").isEmpty());
 }
 
 TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)

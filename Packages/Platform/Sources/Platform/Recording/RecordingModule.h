@@ -50,6 +50,8 @@ struct MovieStream {
     int sampleRate = 0;
     int channels = 0;
     int64_t bitRate = 0;
+    // The packets that can be read whole (probeReadable only).
+    int64_t packets = 0;
 };
 struct MovieProbe {
     bool ok = false;
@@ -191,9 +193,14 @@ struct ModuleEntryPoints {
     // Writes the animation: one sequential decoder, the frames mapped in
     // parallel and written in order, at most `tasks` + 1 frames held.
     AnimationOutcome (*exportAnimation)(const AnimationSettings& settings, int* frames, QString* error);
+
+    // As probe, with what the movie truly holds: every packet read (as the
+    // remux reads them, a broken one left out), counted per stream, and the
+    // duration they span. A movie cut short announces more than it holds.
+    MovieProbe (*probeReadable)(const QString& path);
 };
 
-inline constexpr int kModuleVersion = 4;
+inline constexpr int kModuleVersion = 5;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

@@ -67,6 +67,17 @@ QString prefixOf(const QString& program)
     return QFileInfo(QFileInfo(program).absolutePath()).absolutePath();
 }
 
+// Whether shown output reads as words: at most one character in eight is a
+// replacement mark or a control's picture. Random bytes are mostly such marks.
+bool readsAsText(QStringView shown)
+{
+    qsizetype marks = 0;
+    for (const QChar c : shown)
+        if (c == QChar::ReplacementCharacter || (c.unicode() >= 0x2400 && c.unicode() <= 0x2421))
+            ++marks;
+    return !shown.isEmpty() && marks * 8 <= shown.size();
+}
+
 }  // namespace
 
 bool isInstalled()
@@ -157,12 +168,17 @@ BatchOutcome translate(const QString& mode, const QStringList& texts, std::stop_
         ApertiumProcess::run(path, {QStringLiteral("-u"), QStringLiteral("-f"), QStringLiteral("html"), mode},
                              ApertiumBatch::input(sent), environment, stop);
 
-    // What the process said, as a person may read it: binary output and
-    // control characters never reach a message.
+    // What the process said, as a person may read it: control characters
+    // never reach a message, and output that is no text (binary) is left out
+    // whole rather than shown as a line of replacement marks.
     const auto said = [&run] {
         constexpr qsizetype longest = 400;
-        const QByteArray words = run.standardError.left(longest * 4) + ' ' + run.standardOutput.left(longest * 4);
-        return PrintableText::fromOutside(words, longest);
+        const auto words = [](const QByteArray& bytes) {
+            const QString shown =
+                PrintableText::fromOutside(QByteArrayView(bytes).first(std::min(bytes.size(), longest * 4)), longest);
+            return readsAsText(shown) ? shown : QString();
+        };
+        return PrintableText::shown(QString(words(run.standardError) + u' ' + words(run.standardOutput)), longest);
     };
     switch (run.end) {
     case ApertiumProcess::Outcome::End::cancelled:

@@ -376,6 +376,43 @@ TEST(RecordingRemux, TruncatedFragmentedRecordingBecomesAPlayableMP4)
     EXPECT_LT(out.indexOf("moov"), out.indexOf("mdat")) << "the index precedes the data";
 }
 
+// A movie cut inside a fragment announces the whole fragment; what it truly
+// holds is what its MP4 copy holds, packet for packet.
+TEST(RecordingRemux, AMovieCutShortIsMeasuredByWhatItHolds)
+{
+    QTemporaryDir folder;
+    const QString source = folder.path() + "/source.mov";
+    ASSERT_TRUE(ffmpeg({"-f",   "lavfi", "-i",        "testsrc=size=320x240:rate=30",
+                        "-f",   "lavfi", "-i",        "sine=frequency=440:sample_rate=48000",
+                        "-t",   "6",     "-c:v",      "libx264",
+                        "-bf",  "0",     "-g",        "60",
+                        "-c:a", "aac",   "-movflags", "+empty_moov+frag_keyframe",
+                        "-f",   "mov",   source}));
+    const R::MovieProbe whole = module().probeReadable(source);
+    ASSERT_TRUE(whole.ok) << qPrintable(whole.error);
+    ASSERT_EQ(whole.streams.size(), 2);
+    EXPECT_EQ(whole.streams[0].packets, 180);
+    EXPECT_NEAR(whole.duration, 6.0, 0.1);
+
+    QByteArray data = TestSupport::readFile(source);
+    // Inside the third fragment's samples, past its index.
+    data.truncate(data.size() * 55 / 100);
+    const QString cut = folder.path() + "/cut.mov";
+    ASSERT_TRUE(TestSupport::writeFile(cut, data));
+    const QString mp4 = folder.path() + "/cut.mp4";
+    QString error;
+    ASSERT_TRUE(module().remuxToMP4(cut, mp4, &error)) << qPrintable(error);
+    const R::MovieProbe held = module().probeReadable(cut);
+    const R::MovieProbe copied = module().probeReadable(mp4);
+    ASSERT_TRUE(held.ok && copied.ok);
+    ASSERT_EQ(held.streams.size(), copied.streams.size());
+    for (qsizetype i = 0; i < held.streams.size(); ++i)
+        EXPECT_EQ(held.streams[i].packets, copied.streams[i].packets) << i;
+    EXPECT_LT(held.streams[0].packets, 180);
+    EXPECT_NEAR(held.duration, module().probe(mp4).duration, 0.1);
+    EXPECT_GT(module().probe(cut).duration, held.duration + 0.5) << "the cut movie announces more than it holds";
+}
+
 TEST(RecordingRemux, NeverWritesOverAFileAndLeavesNothingOnFailure)
 {
     QTemporaryDir folder;

@@ -108,6 +108,22 @@ TEST(OnDeviceTranslationEngine, WhatTheProgramSaysComesBackPrintableAndShort)
         EXPECT_TRUE(c.isPrint()) << std::hex << int(c.unicode());
 }
 
+TEST(OnDeviceTranslationEngine, OutputThatIsNoTextIsLeftOutAndTheStatusSaysWhatHappened)
+{
+    struct Case {
+        const char* behaviour;
+        const char* failure;
+    };
+    for (const Case& c : {Case{.behaviour = "binary", .failure = "apertium exited with status 3"},
+                          Case{.behaviour = "binaryWithWords", .failure = "Error: no such pair"}}) {
+        FakeApertium fake;
+        fake.setBehaviour(c.behaviour);
+        const Engine::BatchOutcome outcome = Engine::translate("spa-eng", {"uno"}, {});
+        EXPECT_EQ(outcome.end, End::failed) << c.behaviour;
+        EXPECT_EQ(outcome.failure, QString::fromLatin1(c.failure)) << c.behaviour;
+    }
+}
+
 TEST(OnDeviceTranslationEngine, ABatchOfBlankTextsStartsNoProcess)
 {
     FakeApertium fake;

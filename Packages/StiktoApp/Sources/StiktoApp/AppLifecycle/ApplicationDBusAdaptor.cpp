@@ -1,5 +1,10 @@
 #include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Files/RegularFile.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusVariant>
@@ -25,6 +30,21 @@ QVariant plain(const QVariant& value)
     return value;
 }
 
+// Whether every URL names a file that is never opened (a FIFO, a device, a
+// socket, a kernel pseudo file): such a request could pin nothing. Only
+// metadata is read, so a FIFO never holds the bus.
+bool onlyUnopenableFiles(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+        if (!url.isLocalFile() || Platform::RegularFile::refusalReason(url.toLocalFile()).isEmpty())
+            return false;
+    for (const QUrl& url : urls)
+        qCInfo(lcApp).noquote() << "not pinned:"
+                                << NebrikShared::LaunchDiagnostics::escapeControlCharacters(url.toLocalFile()) << "is"
+                                << Platform::RegularFile::refusalReason(url.toLocalFile());
+    return !urls.isEmpty();
+}
+
 }  // namespace
 
 ApplicationDBusAdaptor::ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection)
@@ -47,6 +67,14 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
     ParsedRequest parsed = ApplicationRequests::open(uris);
     if (!parsed.request)
         return refuse(message, parsed.error);
+    // Answered once queued; one that could pin nothing is told so now, as the
+    // pin action tells it.
+    const auto* open = std::get_if<ApplicationRequest::Open>(&parsed.request->value);
+    if (open && onlyUnopenableFiles(open->urls)) {
+        message.setDelayedReply(true);
+        m_connection.send(message.createErrorReply(nothingToPinError, NebrikShared::L("stikto.service.nothing")));
+        return;
+    }
     m_service.submit(std::move(*parsed.request));
 }
 

@@ -11,8 +11,12 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace StiktoApp {
 namespace {
@@ -134,6 +138,29 @@ TEST_F(ApplicationBus, PinAnswersOnceHandled)
     EXPECT_TRUE(nothing.err.contains("app.nebrik.stikto.Error.NothingToPin")) << nothing.err.toStdString();
     EXPECT_TRUE(nothing.err.contains("Nothing here could be pinned"));
     EXPECT_EQ(handler.received.last(), QStringLiteral("pin files 1"));
+}
+
+// A FIFO or a device is never opened: an Open of nothing else is answered with
+// the pin action's error and delivers nothing; beside a command it goes on.
+TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatAreNeverOpenedAnswersNothingToPin)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    service.launchDidFinish();
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("a fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoURL = QUrl::fromLocalFile(fifo).toString(QUrl::FullyEncoded);
+    for (const QString& uris : {QStringLiteral("['%1']").arg(fifoURL), QStringLiteral("['file:///dev/zero']"),
+                                QStringLiteral("['%1', 'file:///dev/null']").arg(fifoURL)}) {
+        const auto open = call("Open", {uris, "{}"});
+        EXPECT_NE(open.exitCode, 0) << uris.toStdString();
+        EXPECT_TRUE(open.err.contains("app.nebrik.stikto.Error.NothingToPin")) << open.err.toStdString();
+    }
+    const auto withCommand = call("Open", {QStringLiteral("['%1', 'stikto://clipboard']").arg(fifoURL), "{}"});
+    EXPECT_EQ(withCommand.exitCode, 0) << withCommand.err.toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.received.isEmpty(); }));
+    EXPECT_EQ(handler.received,
+              QStringList{QStringLiteral("open %1 stikto://clipboard").arg(QUrl::fromLocalFile(fifo).toString())});
 }
 
 TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)

@@ -44,6 +44,21 @@ QString remuxToMP4(const QString& source, const QString& folder, const QString& 
     return moved.path;
 }
 
+namespace {
+
+bool sameStreams(const Platform::Recording::MovieProbe& copy, const Platform::Recording::MovieProbe& original)
+{
+    if (!copy.ok || !original.ok || copy.streams.size() != original.streams.size())
+        return false;
+    for (qsizetype i = 0; i < copy.streams.size(); ++i) {
+        if (copy.streams[i].type != original.streams[i].type || copy.streams[i].codec != original.streams[i].codec)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool isFaithfulCopy(const QString& delivered, const QString& source)
 {
     const auto* points = Platform::Recording::entryPoints();
@@ -51,13 +66,37 @@ bool isFaithfulCopy(const QString& delivered, const QString& source)
         return false;
     const auto copy = points->probe(delivered);
     const auto original = points->probe(source);
-    if (!copy.ok || !original.ok || copy.streams.size() != original.streams.size())
+    if (!sameStreams(copy, original) || copy.duration <= 0)
         return false;
-    for (qsizetype i = 0; i < copy.streams.size(); ++i) {
-        if (copy.streams[i].type != original.streams[i].type || copy.streams[i].codec != original.streams[i].codec)
+    if (std::fabs(copy.duration - original.duration) <= 0.5)
+        return true;
+    // A movie cut short (a full disk, a crash) announces samples its file
+    // never received: the copy is judged by what the movie truly holds.
+    const auto copyHolds = points->probeReadable(delivered);
+    const auto originalHolds = points->probeReadable(source);
+    if (!sameStreams(copyHolds, originalHolds))
+        return false;
+    for (qsizetype i = 0; i < copyHolds.streams.size(); ++i)
+        if (copyHolds.streams[i].packets != originalHolds.streams[i].packets)
             return false;
-    }
-    return copy.duration > 0 && std::fabs(copy.duration - original.duration) <= 0.5;
+    return std::fabs(copyHolds.duration - originalHolds.duration) <= 0.5;
+}
+
+std::optional<Contents> contents(const QString& movie)
+{
+    const auto* points = Platform::Recording::entryPoints();
+    if (!points)
+        return std::nullopt;
+    const auto held = points->probeReadable(movie);
+    if (!held.ok)
+        return std::nullopt;
+    Contents found{held.duration, 0};
+    for (const auto& stream : held.streams)
+        if (stream.type == QLatin1String("video")) {
+            found.videoFrames = stream.packets;
+            break;
+        }
+    return found;
 }
 
 }  // namespace MovieRemuxer

@@ -3,6 +3,7 @@
 // index first) and mixes several sound tracks into one before that. Both run
 // in the recording module, loaded on first use; failures are RecordingErrors.
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 
 namespace NebrikShared {
@@ -15,8 +16,17 @@ namespace MovieRemuxer {
 QString remuxToMP4(const QString& source, const QString& folder, const QString& name, mode_t mode);
 
 // Whether the delivered file is complete: it opens with the source's streams
-// (kinds and codecs, in order) and a duration within 0.5 s of the source's.
+// (kinds and codecs, in order) and a duration within 0.5 s of the source's,
+// or, for a source cut short, every packet the source truly holds.
 bool isFaithfulCopy(const QString& delivered, const QString& source);
+
+// What a movie truly holds, read from its packets: the seconds they span and
+// the frames of its first video track. Nothing when it cannot be read.
+struct Contents {
+    double duration = 0;
+    int64_t videoFrames = 0;
+};
+std::optional<Contents> contents(const QString& movie);
 
 }  // namespace MovieRemuxer
 

@@ -115,6 +115,12 @@ QList<Recovered> recoverLeftovers(const QString& folder, const QString& saveFold
         }
         recovered.append(item);
     }
+    // The start notes of movies that were never written (a refused start).
+    for (const QString& note : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString path = folder + u'/' + note;
+        if (!QFileInfo::exists(path.chopped(5) + QStringLiteral(".mov")))
+            QFile::remove(path);
+    }
     return recovered;
 }
 

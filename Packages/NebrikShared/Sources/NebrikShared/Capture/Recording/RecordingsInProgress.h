@@ -33,6 +33,7 @@ struct Recovered {
 };
 // Delivers every leftover movie no running recording holds into `saveFolder`
 // as "<Product> Recording <start> (recovered).mp4" and removes it; each is logged.
+// Start notes without their movie are removed.
 QList<Recovered> recoverLeftovers(const QString& folder, const QString& saveFolder, mode_t mode);
 
 }  // namespace RecordingsInProgress

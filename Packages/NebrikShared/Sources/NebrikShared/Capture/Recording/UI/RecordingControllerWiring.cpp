@@ -70,7 +70,13 @@ public:
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
         m_moviePath = RecordingsInProgress::newMovie(m_workFolder, m_clock.now());
-        m_engine.startInBackground(target, m_moviePath, std::move(done));
+        // A start that is refused leaves nothing behind, not even the start time.
+        m_engine.startInBackground(target, m_moviePath,
+                                   [moviePath = m_moviePath, done = std::move(done)](std::optional<QString> error) {
+                                       if (error)
+                                           RecordingsInProgress::remove(moviePath);
+                                       done(std::move(error));
+                                   });
     }
     void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
     {
