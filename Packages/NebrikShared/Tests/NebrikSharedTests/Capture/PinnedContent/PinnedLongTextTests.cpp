@@ -111,7 +111,8 @@ TEST_F(PinnedLongTextTest, AnyLengthAndShapeOfTextIsShownWithoutHoldingTheProgra
         QString piece;
     } shapes[] = {
         {"one line of words", u"let total = items.reduce((sum, item) => sum + item.price, 0); "_qs},
-        {"one line without spaces", u"QmFzZTY0IGJsb2IgZm9yIGEgc3RpY2tlcg0KaGVsbG8gd29ybGQ+/="_qs},
+        // Nowhere that a line may break.
+        {"one line without spaces", u"QmFzZTY0IGJsb2IgZm9yIGEgc3RpY2tlcg0KaGVsbG8gd29ybGQ"_qs},
         {"many lines", u"a line of an ordinary log file, as it was written, 2024-05-06\n"_qs},
         {"mixed scripts", u"長い文章と한국어 텍스트وبعض العربية中文混排"_qs},
         {"Arabic without spaces", u"مرحبابالعالمهذانصطويلبدونمسافات"_qs},
