@@ -2,7 +2,8 @@
 // and again whether the program still answers: a board.json of gigabytes
 // (sparse), one of 200 MB made to swell in memory under a limit on the address
 // space, a board of 500 picture stickers, hundreds of image files in one Open
-// call, and clipboard offers of tens of megabytes. Each case keeps the
+// call, clipboard offers of tens of megabytes, and a note of one line of a
+// megabyte. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
@@ -10,6 +11,8 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -343,6 +346,52 @@ TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAn
     EXPECT_LT(peakMiB(), peakBoundMiB);
     EXPECT_TRUE(log().contains(QStringLiteral("clipboard: text/plain read up to"))) << log().toStdString();
     TestSupport::takeScreenshot(QStringLiteral("hostile-clipboard-offers"));
+}
+
+TEST_F(HostileInputScenario, ANoteOfOneLineOfAMegabyteIsShownWhileTheProgramKeepsAnswering)
+{
+    // A hexadecimal blob: one megabyte in one line with no place at all where
+    // a line may break (not a space, slash or plus in it).
+    QByteArray bytes(512 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(41);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    const QString text = QString::fromLatin1(bytes.toHex());
+    ASSERT_EQ(text.size(), 1024 * 1024);
+    start();
+    waitForService();
+    DBusProbe probe;
+    // gdbus takes its arguments on the command line, which holds no argument
+    // of a megabyte: the call goes from here, over the same session bus.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    call << QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text))}
+         << QVariantMap();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, timeoutMs);
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 1; }, timeoutMs)) << log().toStdString();
+    // Shown, and asked a few more times once it is.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Note$"})
+                        .out.trimmed()
+                        .isEmpty();
+        },
+        timeoutMs));
+    const int shownAt = probe.calls();
+    ASSERT_TRUE(waitUntil([&] { return probe.calls() >= shownAt + 10; }, timeoutMs));
+    probe.stop();
+    std::printf("a note of one line of a megabyte: %s, peak %ld MiB\n", probe.summary().c_str(), peakMiB());
+    EXPECT_LT(probe.longestHeldMs(), 1000.0 * slowdown);
+    // The sticker keeps the whole text, whatever its card shows of it.
+    const QJsonArray stickers = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                                    .object()
+                                    .value("stickers")
+                                    .toArray();
+    ASSERT_EQ(stickers.size(), 1);
+    EXPECT_TRUE(stickers[0].toObject().value("text").toString() == text);
+    TestSupport::takeScreenshot(QStringLiteral("hostile-long-line-note"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageInitialLayout.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedTextShownPart.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QFileInfo>
@@ -103,7 +104,12 @@ QRectF initialFrame(const QString& text, bool isCode, const QWindow* sourceWindo
         isCode ? std::clamp(area.width() * 0.45, 480.0, 760.0) : std::clamp(area.width() * 0.4, 360.0, 640.0);
     const double heightLimit = std::min(area.height() * 0.7, 800.0);
     const QFontMetricsF metrics(stickerFont(isCode, isCode ? PinnedCodeTextMetrics::fontSize : 15.0));
-    const QRectF measured = metrics.boundingRect(QRectF(0, 0, width - 56, 1.0e6), Qt::TextWordWrap, text);
+    // The height stops at the limit long before this many characters of
+    // wrapped text; measuring more would lay out a long text whole.
+    constexpr qsizetype measuredCharacters = 16384;
+    const qsizetype measuredLength = std::min(PinnedTextShownPart::length(text), measuredCharacters);
+    const QRectF measured =
+        metrics.boundingRect(QRectF(0, 0, width - 56, 1.0e6), Qt::TextWordWrap, text.left(measuredLength));
     const double height = std::min(heightLimit, std::max(std::ceil(measured.height()) + 56, 120.0));
     return centered(area, {width, height});
 }

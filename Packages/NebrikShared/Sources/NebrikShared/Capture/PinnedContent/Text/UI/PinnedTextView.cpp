@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextResizeHitTesting.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedTextShownPart.h"
 #include "NebrikShared/Capture/PinnedContent/Text/PinnedCodeColouring.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/CardMaterial.h"
@@ -18,6 +19,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +35,10 @@ namespace {
 class PinnedTextContentTextView final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    void setInsets(int horizontal, int vertical) { setViewportMargins(horizontal, vertical, horizontal, vertical); }
+    void setInsets(int horizontal, int vertical, int below)
+    {
+        setViewportMargins(horizontal, vertical, horizontal, vertical + below);
+    }
 };
 
 QColor withAlpha(QColor color, double alpha)
@@ -95,13 +100,24 @@ PinnedTextView::PinnedTextView(PinnedContentSession& session, Platform::Schedule
     m_textOpacity->setEnabled(false);
     m_text->setGraphicsEffect(m_textOpacity);
     m_colouring = new PinnedCodeColouring(m_text->document(), labelColour(), this);
+    // Below the text, in the frame of the text view: a press there moves or
+    // resizes the sticker as one on the text does.
+    m_shownInPart = new QLabel(L("sticker.text.shownInPart"), m_text);
+    m_shownInPart->setWordWrap(true);
+    QFont small = m_shownInPart->font();
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_shownInPart->setFont(small);
+    m_shownInPart->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shownInPart->hide();
 
     connect(&session, &PinnedContentSession::changed, this, &PinnedTextView::sessionChanged);
     // Every keystroke goes to the session; there is no separate commit.
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         if (m_pushingText || !m_session || !m_session->isEditingText())
             return;
-        const QString text = m_text->toPlainText();
+        // The part the card leaves out stays after what was edited.
+        const QString text = m_hiddenRest.isEmpty() ? m_text->toPlainText() : m_text->toPlainText() + m_hiddenRest;
         if (text != m_session->textContent())
             m_session->setTextContent(text);
     });
@@ -116,6 +132,11 @@ QString PinnedTextView::displayedText() const
 QFont PinnedTextView::displayedFont() const
 {
     return m_text->font();
+}
+
+bool PinnedTextView::showsPartOfText() const
+{
+    return !m_shownInPart->isHidden();
 }
 
 bool PinnedTextView::isRevealOnly() const
@@ -136,10 +157,16 @@ void PinnedTextView::sessionChanged()
     m_text->setTextInteractionFlags(editing ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
     m_text->viewport()->setCursor(editing ? Qt::IBeamCursor : Qt::ArrowCursor);
     // What the person is typing is never overwritten by the session's text.
-    if (!typing && m_text->toPlainText() != m_session->textContent()) {
-        m_pushingText = true;
-        m_text->setPlainText(m_session->textContent());
-        m_pushingText = false;
+    if (!typing) {
+        const QString content = m_session->textContent();
+        const qsizetype shown = PinnedTextShownPart::length(content);
+        const QStringView start = QStringView(content).left(shown);
+        if (m_text->toPlainText() != start) {
+            m_pushingText = true;
+            m_text->setPlainText(start.toString());
+            m_pushingText = false;
+        }
+        m_hiddenRest = content.mid(shown);
     }
     // Undo only while editing, and only of this editing's typing.
     if (editing != m_text->isUndoRedoEnabled())
@@ -182,6 +209,11 @@ void PinnedTextView::sessionChanged()
     // still takes clicks.
     m_textOpacity->setOpacity(0.0);
     m_textOpacity->setEnabled(isRevealOnly());
+    const bool showsPart = !m_hiddenRest.isEmpty() && !isRevealOnly();
+    if (showsPart != !m_shownInPart->isHidden()) {
+        m_shownInPart->setVisible(showsPart);
+        layoutChildren();
+    }
     updateHighlight();
     update();
 }
@@ -196,6 +228,9 @@ void PinnedTextView::updateHighlight()
     if (!m_session || !m_colouring)
         return;
     m_colouring->setLabelColour(labelColour());
+    QPalette notice = m_shownInPart->palette();
+    notice.setColor(QPalette::WindowText, withAlpha(labelColour(), 0.6));
+    m_shownInPart->setPalette(notice);
     const bool isDark = palette().color(QPalette::Window).lightness() < 128;
     m_colouring->updateHighlight(m_session->isCodeText(), isDark, m_session->isEditingText());
 }
@@ -211,11 +246,24 @@ void PinnedTextView::changeEvent(QEvent* event)
 void PinnedTextView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void PinnedTextView::layoutChildren()
+{
     const int padding = int(PinnedTextLayoutMetrics::outerPadding);
     m_text->setGeometry(rect().adjusted(padding, padding, -padding, -padding));
     const int h = int(PinnedTextLayoutMetrics::textHorizontalInset);
     const int v = int(PinnedTextLayoutMetrics::textVerticalInset);
-    static_cast<PinnedTextContentTextView*>(m_text)->setInsets(h, v);
+    int below = 0;
+    if (!m_shownInPart->isHidden()) {
+        // At most half the card, so that some of the text stays in sight.
+        const int width = std::max(1, m_text->width() - 2 * h);
+        below = std::min(m_shownInPart->heightForWidth(width), std::max(0, m_text->height() / 2 - v));
+        m_shownInPart->setGeometry(h, m_text->height() - v - below, width, below);
+        below += v / 2;
+    }
+    static_cast<PinnedTextContentTextView*>(m_text)->setInsets(h, v, below);
 }
 
 void PinnedTextView::paintEvent(QPaintEvent*)

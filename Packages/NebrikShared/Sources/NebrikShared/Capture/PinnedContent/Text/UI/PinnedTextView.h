@@ -15,6 +15,10 @@
 // session, and Escape or the loss of focus ends it. Near the card's edges (the
 // right edge only within 4 points, so the scroll bar stays usable) a drag
 // resizes the sticker instead, in both modes.
+//
+// A text too long to lay out at once shows only its start (PinnedTextShownPart),
+// with a line at the foot of the card that says so; an edit changes that start
+// and the session keeps the rest of the text after it.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -24,8 +28,9 @@
 #include <functional>
 #include <optional>
 
-class QPlainTextEdit;
 class QGraphicsOpacityEffect;
+class QLabel;
+class QPlainTextEdit;
 
 namespace NebrikShared {
 
@@ -47,6 +52,8 @@ public:
     // What the card shows now (for tests and the accessibility tree).
     QString displayedText() const;
     QFont displayedFont() const;
+    // Whether the card says that it shows only the start of the text.
+    bool showsPartOfText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +70,7 @@ private:
     void updateHighlight();
     std::optional<PinnedImageResizeEdge> resizeEdgeAt(QPointF textPoint) const;
     void setResizeCursor(std::optional<PinnedImageResizeEdge> edge, QWidget* over);
+    void layoutChildren();
 
     // A press that moves the window or resizes it.
     PinnedWindowDragPointer m_pointer;
@@ -76,6 +84,9 @@ private:
     QPlainTextEdit* m_text = nullptr;
     QGraphicsOpacityEffect* m_textOpacity = nullptr;
     PinnedCodeColouring* m_colouring = nullptr;
+    // What the card leaves out of the session's text, and the line saying so.
+    QString m_hiddenRest;
+    QLabel* m_shownInPart = nullptr;
 };
 
 }  // namespace NebrikShared
