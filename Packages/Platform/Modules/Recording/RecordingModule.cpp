@@ -97,6 +97,17 @@ void captureCancel(void* session)
     owned->cancel();
 }
 
+void* soundOpen(bool systemAudio, bool microphone)
+{
+    if (!systemAudio && !microphone)
+        return nullptr;
+    return OpenedSound::open(systemAudio, microphone).release();
+}
+void soundClose(void* sound)
+{
+    std::unique_ptr<OpenedSound> owned(static_cast<OpenedSound*>(sound));
+}
+
 constexpr R::ModuleEntryPoints kEntryPoints{
     R::kModuleVersion,
     writerCreate,
@@ -121,6 +132,8 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     AnimationExport::movieFrameTimes,
     AnimationExport::movieFramesAt,
     AnimationExport::exportAnimation,
+    soundOpen,
+    soundClose,
 };
 
 }  // namespace

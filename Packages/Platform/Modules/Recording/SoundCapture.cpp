@@ -3,7 +3,6 @@
 #include "Platform/Recording/RecordingModule.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -78,12 +77,6 @@ void SoundCapture::read(Source& source, pa_stream* stream)
         const int frames = int(bytes / (2 * sizeof(float)));
         // A hole in the stream says nothing of time: the clock finds the gap.
         if (data && !m_lost) {
-            if (!source.heard) {
-                source.heard = true;
-                std::lock_guard lock(m_heardMutex);
-                m_heard[source.index] = true;
-                m_heardChanged.notify_all();
-            }
             const int64_t now = monotonicNs();
             source.lastSampleNs = now;
             const int64_t position = source.clock.positionOf(frames, now, m_startNs.load());
@@ -96,7 +89,7 @@ void SoundCapture::read(Source& source, pa_stream* stream)
 void SoundCapture::deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs)
 {
     if (source.held.empty() && position + frames <= positionAt(nowNs) + kAheadFrames) {
-        m_sink(source.index, samples, frames, position);
+        pass(source.index, samples, frames, position);
         return;
     }
     source.held.emplace_back(std::vector<float>(samples, samples + size_t(frames) * 2), position);
@@ -112,7 +105,7 @@ void SoundCapture::releaseHeld(Source& source, int64_t nowNs)
             return;
         const int frames = int(samples.size() / 2);
         const int due = int(std::min<int64_t>(frames, limit - position));
-        m_sink(source.index, samples.data(), due, position);
+        pass(source.index, samples.data(), due, position);
         if (due == frames) {
             source.held.pop_front();
             continue;
@@ -206,6 +199,12 @@ void SoundCapture::onTimer(pa_mainloop_api* api, pa_time_event* event, const tim
     armTimer(api, event);
 }
 
+void SoundCapture::pass(int source, const float* samples, int frames, int64_t position)
+{
+    if (m_sink)
+        m_sink(source, samples, frames, position);
+}
+
 int64_t SoundCapture::positionAt(int64_t nowNs) const
 {
     return (nowNs - m_startNs.load()) * kRate / kSecondNs;
@@ -221,7 +220,7 @@ void SoundCapture::fillSilence(int64_t nowNs)
         int64_t at = std::max<int64_t>(source.clock.next().value_or(0), 0);
         while (at < until) {
             const int frames = int(std::min<int64_t>(until - at, kRate / 10));
-            m_sink(source.index, silence.data(), frames, at);
+            pass(source.index, silence.data(), frames, at);
             at += frames;
         }
         source.clock.filledTo(at);
@@ -338,7 +337,13 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
     attributes.maxlength = uint32_t(-1);
     attributes.fragsize = uint32_t(kRate / 100 * 2 * sizeof(float));  // 10 ms
     const QByteArray name = device.toUtf8();
-    if (pa_stream_connect_record(stream, name.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+    // Resampled by the server rather than the device reconfigured to 48 kHz:
+    // a reconfiguration suspends the device and resumes it, and a null sink
+    // (virtual and remote desktops have one) then renders two seconds ahead
+    // at once, which its monitor hands over only once played, so the first
+    // sound came two seconds late every time.
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_VARIABLE_RATE);
+    if (pa_stream_connect_record(stream, name.constData(), &attributes, flags) < 0) {
         *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
@@ -365,12 +370,7 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
-    {
-        std::lock_guard lock(m_heardMutex);
-        m_heard[0] = m_heard[1] = false;
-    }
     for (int i = 0; i < 2; ++i) {
-        m_sources[i].heard = false;
         m_sources[i].self = this;
         m_sources[i].index = i;
         m_sources[i].wanted = false;
@@ -477,19 +477,18 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     return true;
 }
 
-bool SoundCapture::waitForSound(int64_t timeoutNs)
+void SoundCapture::attach(Sink sink, Presence presence)
 {
-    bool wanted[2] = {false, false};
-    {
-        if (!m_loop)
-            return false;
-        Locked lock(m_loop);
-        for (const Source& source : m_sources)
-            wanted[source.index] = source.wanted;
+    if (!m_loop) {
+        m_sink = std::move(sink);
+        m_presence = std::move(presence);
+        return;
     }
-    std::unique_lock lock(m_heardMutex);
-    return m_heardChanged.wait_for(lock, std::chrono::nanoseconds(timeoutNs),
-                                   [&] { return (!wanted[0] || m_heard[0]) && (!wanted[1] || m_heard[1]); });
+    Locked lock(m_loop);
+    m_sink = std::move(sink);
+    m_presence = std::move(presence);
+    if (m_lost && m_presence)
+        m_presence(false);
 }
 
 void SoundCapture::setStart(int64_t startNs)

@@ -20,11 +20,9 @@
 
 #include <QString>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 struct pa_threaded_mainloop;
@@ -63,10 +61,9 @@ public:
     void setWaitsUntilRecording(bool waits) { m_waitsUntilRecording = waits; }
     // Before start: told when the server goes away and comes back.
     void setPresence(Presence presence) { m_presence = std::move(presence); }
-    // After start: waits until every wanted source has handed over sound, at
-    // most `timeoutNs`; whether they all did. A server may open a stream at
-    // once and send its first sound most of a second later.
-    bool waitForSound(int64_t timeoutNs);
+    // After start: samples and presence go to these from now on; what came
+    // before went nowhere. A server lost meanwhile is told at once.
+    void attach(Sink sink, Presence presence);
     // Moves the recording's start (before any sample is kept).
     void setStart(int64_t startNs);
     void stop();
@@ -79,8 +76,6 @@ private:
         pa_stream* stream = nullptr;
         Platform::Recording::SoundClock clock;
         int64_t lastSampleNs = 0;
-        // Sound came since the start (PulseAudio's thread only).
-        bool heard = false;
         // Blocks ahead of the clock, in order, and where each starts.
         std::deque<std::pair<std::vector<float>, int64_t>> held;
     };
@@ -102,6 +97,7 @@ private:
     void deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs);
     void releaseHeld(Source& source, int64_t nowNs);
     int64_t positionAt(int64_t nowNs) const;
+    void pass(int source, const float* samples, int frames, int64_t position);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
@@ -121,8 +117,4 @@ private:
     pa_operation* m_probe = nullptr;
     int64_t m_probeSentNs = 0;
     Platform::Recording::SoundGaps m_gaps;
-    // Which sources have handed over sound since the start.
-    std::mutex m_heardMutex;
-    std::condition_variable m_heardChanged;
-    bool m_heard[2] = {false, false};
 };

@@ -62,6 +62,16 @@ QStringList quietBlocks(const DecodedSound& sound, double from, double to, doubl
     return quiet;
 }
 
+// Where the first 100 ms louder than a tone starts (s); the end without one.
+double firstTone(const DecodedSound& sound)
+{
+    const std::vector<double> blocks = sound.rmsPerTenth();
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] > kToneRms)
+            return double(i) / 10;
+    return sound.seconds();
+}
+
 // The 100 ms blocks between two times louder than `rms`.
 QStringList loudBlocks(const DecodedSound& sound, double from, double to, double rms)
 {
@@ -198,13 +208,17 @@ public:
         return {done->value("path").toString(), duration};
     }
 
-    // Checks a recording of a 440 Hz tone that ran `seconds`.
+    // Checks a recording of a 440 Hz tone that ran `seconds`: from its first
+    // sound on (a screen recording's picture starts when asked, and a server
+    // may send a new stream's first sound seconds later) the tone sounds
+    // throughout.
     void expectWholeTone(const QString& path, double seconds, const std::string& what)
     {
         const DecodedSound decoded = decodeSound(path);
         ASSERT_GT(decoded.seconds(), 1) << what;
         EXPECT_NEAR(decoded.seconds(), seconds, 0.3) << what << ": as long as the time recorded";
-        const double from = 0.3;
+        const double from = firstTone(decoded) + 0.1;
+        EXPECT_LT(from, 2.5) << what << ": the tone comes within the server's two seconds";
         QStringList profile;
         for (const double rms : decoded.rmsPerTenth())
             profile << QString::number(rms, 'f', 3);
@@ -445,7 +459,11 @@ TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndCome
         profile << QString::number(rms, 'f', 3);
     EXPECT_EQ(loudBlocks(decoded, soundEnded + 0.2, soundBack - 0.2, kSilenceRms).join(", ").toStdString(), "")
         << "silence while the server was gone; RMS per 100 ms: " << profile.join(" ").toStdString();
-    EXPECT_EQ(quietBlocks(decoded, 0.3, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
+    // The picture starts when asked; the null sink sends its first sound up
+    // to two seconds later.
+    const double toneFrom = firstTone(decoded) + 0.1;
+    EXPECT_LT(toneFrom, 2.5) << "RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, toneFrom, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
         << "the tone before it went; RMS per 100 ms: " << profile.join(" ").toStdString();
     EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(),
               "")

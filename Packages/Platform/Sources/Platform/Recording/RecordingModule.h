@@ -82,6 +82,10 @@ struct CaptureSettings {
     // it), lost while recording (silence from then on) and back. On the
     // starting thread for a start, else on PulseAudio's.
     std::function<void(SoundEvent event)> onSound;
+    // The sound opened by soundOpen for this recording (when its countdown
+    // started), so that the server sends by the time the picture starts; none:
+    // the start opens it. Taken over by captureStart whatever it answers.
+    void* sound = nullptr;
 };
 // Frames in flight between grabbing and encoding: a slot with none free is dropped.
 inline constexpr int kFramePool = 6;
@@ -191,9 +195,17 @@ struct ModuleEntryPoints {
     // Writes the animation: one sequential decoder, the frames mapped in
     // parallel and written in order, at most `tasks` + 1 frames held.
     AnimationOutcome (*exportAnimation)(const AnimationSettings& settings, int* frames, QString* error);
+
+    // Opens the sound a recording will ask for ahead of its start: the
+    // sources record into nothing until captureStart takes them over (given
+    // as CaptureSettings::sound). A source that cannot be opened is told at
+    // that start, as one that cannot be opened then. soundClose frees one
+    // that no start took.
+    void* (*soundOpen)(bool systemAudio, bool microphone);
+    void (*soundClose)(void* sound);
 };
 
-inline constexpr int kModuleVersion = 4;
+inline constexpr int kModuleVersion = 5;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;
