@@ -15,9 +15,13 @@
 // fails, or it stops answering while no sound comes) is watched for: its
 // sources' sound goes on as silence at the pace of the clock, the connection
 // is made again every half second, and once the server records again its
-// sound follows the silence.
+// sound follows the silence. A server that comes back may open its socket
+// before its devices and defaults are set: the sources follow its change
+// events until each records the device it had (names outlive a restart), or
+// the default the server settled on, and the sound is back once those sent.
 #include "Platform/Recording/SoundClock.h"
 
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -76,6 +80,13 @@ private:
         pa_stream* stream = nullptr;
         Platform::Recording::SoundClock clock;
         int64_t lastSampleNs = 0;
+        // The device asked for at the start, and the one its stream records.
+        QString device;
+        QString connectedTo;
+        // After a reconnect: the stream records what is asked for, and sound
+        // came from it (PulseAudio's thread only).
+        bool asked = false;
+        bool heard = false;
         // Blocks ahead of the clock, in order, and where each starts.
         std::deque<std::pair<std::vector<float>, int64_t>> held;
     };
@@ -91,7 +102,10 @@ private:
     void lose(const char* how);
     void dropLink();
     void reconnect();
-    void openStreams(const QString& sink, const QString& defaultSource);
+    // Asks the server for its defaults and sources, then follows them.
+    void review();
+    void follow();
+    void comeBack();
     void fillSilence(int64_t nowNs);
     // Hands the block on, or holds back what lies ahead of the clock.
     void deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs);
@@ -117,4 +131,12 @@ private:
     pa_operation* m_probe = nullptr;
     int64_t m_probeSentNs = 0;
     Platform::Recording::SoundGaps m_gaps;
+    // Since the last reconnect: when, whether the server's defaults changed,
+    // what they are, and the sources listed (whether each is a monitor).
+    int64_t m_reconnectedNs = 0;
+    bool m_defaultsChanged = false;
+    bool m_settleReviewed = false;
+    QString m_defaultSink;
+    QString m_defaultSource;
+    QHash<QString, bool> m_listed;
 };

@@ -70,7 +70,8 @@ TEST(SoundInputScenario, AnIdleNullSinksMonitorSendsWithoutTheSinkReconfigured)
     qunsetenv("PULSE_SERVER");
 
     ASSERT_TRUE(heard);
-    EXPECT_TRUE(sinkWhileRecording.contains("44100Hz")) << "the sink keeps its rate: " << sinkWhileRecording.toStdString();
+    EXPECT_TRUE(sinkWhileRecording.contains("44100Hz"))
+        << "the sink keeps its rate: " << sinkWhileRecording.toStdString();
     // About a second; two when the sink was resumed again by the start.
     EXPECT_LT(double(firstNs.load() - started) / 1e9, 1.7);
 }
