@@ -24,6 +24,8 @@
 //   click X Y                a press of any button, in root pixels
 //   grab taken / grab released
 //   widget NAME X Y W H      (a11y) each element's box in root pixels, after ready
+//   clock MS                 (frames) when frame 0 was due, in milliseconds of
+//                            the monotonic clock (CLOCK_MONOTONIC), after ready
 // Ends on SIGTERM or when its window is closed. Wrong arguments: status 2.
 #include "PatternFixture.h"
 
@@ -228,7 +230,8 @@ int main(int argc, char** argv)
     } else if (kind == QLatin1String("frames")) {
         if (!args.isEmpty())
             return usage();
-        RecordingFixtures::makeFrames(window, window.paint);
+        const qint64 zero = RecordingFixtures::makeFrames(window, window.paint);
+        afterReady = [zero] { say(QStringLiteral("clock ") + QString::number(zero)); };
     } else if (kind == QLatin1String("a11y")) {
         if (!args.isEmpty())
             return usage();

@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     CaptureWarmer::shared().start();
     harness.report(QStringLiteral("ready"), {{QStringLiteral("pid"), qint64(getpid())},
                                              {QStringLiteral("product"), toRaw(line.target.product)},
-                                             {QStringLiteral("channel"), toRaw(line.target.channel)}});
+                                             {QStringLiteral("channel"), toRaw(line.target.channel)},
+                                             {QStringLiteral("clock"), harnessClock().msecsSinceReference()}});
     const int status = app.exec();
     // What the modes keep for the whole run goes while the services it uses
     // (the translation, the settings, the tooltip) still exist.

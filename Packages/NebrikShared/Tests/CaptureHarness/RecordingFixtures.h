@@ -17,11 +17,12 @@ inline constexpr int kBits = 16;
 inline constexpr int kCellHeight = 24;
 
 // Sets `paint` to draw the frame number of the moment and repaints the window
-// at 60 Hz.
-inline void makeFrames(QWidget& window, std::function<void(QPainter&)>& paint)
+// at 60 Hz; when frame 0 was due, in milliseconds of the monotonic clock.
+inline qint64 makeFrames(QWidget& window, std::function<void(QPainter&)>& paint)
 {
     auto* clock = new QElapsedTimer;
     clock->start();
+    const qint64 zero = clock->msecsSinceReference();
     auto* timer = new QTimer(&window);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, &window, [&window] { window.update(); });
@@ -44,6 +45,7 @@ inline void makeFrames(QWidget& window, std::function<void(QPainter&)>& paint)
         painter.setPen(Qt::white);
         painter.drawText(window.rect().adjusted(0, kCellHeight, 0, 0), Qt::AlignCenter, QString::number(frame));
     };
+    return zero;
 }
 
 // `clapper`: a white flash of 100 ms on black and a 50 ms 1 kHz burst into

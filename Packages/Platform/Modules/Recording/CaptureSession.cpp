@@ -8,9 +8,6 @@ namespace R = Platform::Recording;
 
 namespace {
 
-// How long the picture waits for the sound's first samples at most.
-constexpr int64_t kFirstSoundNs = 2'000'000'000;
-
 int64_t monotonicNs()
 {
     timespec now{};
@@ -26,6 +23,22 @@ void sleepUntil(int64_t ns)
 
 }  // namespace
 
+std::unique_ptr<OpenedSound> OpenedSound::open(bool systemAudio, bool microphone)
+{
+    auto sound = std::make_unique<OpenedSound>();
+    sound->systemAudio = systemAudio;
+    sound->microphone = microphone;
+    // A source the server refuses (a missing monitor) fails the opening: the
+    // picture is then recorded without sound and the person is told.
+    sound->capture.setWaitsUntilRecording(true);
+    sound->started = sound->capture.start(systemAudio, microphone, monotonicNs(), {}, &sound->error);
+    if (!sound->started) {
+        sound->unreachable = sound->capture.serverUnreachable();
+        sound->capture.stop();
+    }
+    return sound;
+}
+
 std::unique_ptr<CaptureSession> CaptureSession::start(const Settings& settings, QString* error)
 {
     std::unique_ptr<CaptureSession> session(new CaptureSession);
@@ -39,12 +52,16 @@ std::unique_ptr<CaptureSession> CaptureSession::start(const Settings& settings, 
 CaptureSession::~CaptureSession()
 {
     halt();
-    m_sound.stop();
+    if (m_sound)
+        m_sound->capture.stop();
 }
 
 bool CaptureSession::begin(const Settings& settings, QString* error)
 {
+    // Taken first: it is this session's whatever becomes of the start.
+    std::unique_ptr<OpenedSound> opened(static_cast<OpenedSound*>(settings.sound));
     m_settings = settings;
+    m_settings.sound = nullptr;
     m_settings.writer.fps = R::clampedFps(settings.writer.fps);
     m_sourceRect = settings.sourceRect;
     m_onlyWindows.assign(settings.onlyWindows.begin(), settings.onlyWindows.end());
@@ -73,25 +90,31 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
                 }
             }
         };
-        m_sound.setPresence([onSound = m_settings.onSound](bool present) {
-            if (onSound)
-                onSound(present ? R::SoundEvent::back : R::SoundEvent::lost);
-        });
-        // A source the server refuses fails the start: the picture is then
-        // recorded without sound and the person is told.
-        m_sound.setWaitsUntilRecording(true);
-        QString soundError;
-        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, &soundError)) {
+        // Opened when the recording was armed, or now; opened for other
+        // sources than these, it is opened again.
+        if (!opened || opened->systemAudio != m_settings.writer.systemAudio ||
+            opened->microphone != m_settings.writer.microphone) {
+            if (opened)
+                opened->capture.stop();
+            opened = OpenedSound::open(m_settings.writer.systemAudio, m_settings.writer.microphone);
+        }
+        if (opened->started) {
+            m_sound = std::move(opened);
+            m_sound->capture.attach(sink, [onSound = m_settings.onSound](bool present) {
+                if (onSound)
+                    onSound(present ? R::SoundEvent::back : R::SoundEvent::lost);
+            });
+        } else {
             // The picture is recorded all the same; the person is told.
-            std::fprintf(stderr, "[Nebrik] recording without sound: %s\n", qPrintable(soundError));
-            const bool unreachable = m_sound.serverUnreachable();
-            m_sound.stop();
+            std::fprintf(stderr, "[Nebrik] recording without sound: %s\n", qPrintable(opened->error));
             m_soundMissing = true;
             if (m_settings.onSound)
-                m_settings.onSound(unreachable ? R::SoundEvent::noServer : R::SoundEvent::noSound);
+                m_settings.onSound(opened->unreachable ? R::SoundEvent::noServer : R::SoundEvent::noSound);
         }
+    } else if (opened) {
+        opened->capture.stop();
     }
-    hasMicrophone = m_settings.writer.microphone && !m_soundMissing && m_sound.hasMicrophone();
+    hasMicrophone = m_settings.writer.microphone && m_sound && m_sound->capture.hasMicrophone();
     if (m_settings.writer.microphone && !m_settings.writer.systemAudio && !m_soundMissing && !hasMicrophone &&
         m_settings.onSound)
         m_settings.onSound(R::SoundEvent::noMicrophone);
@@ -106,19 +129,12 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
         m_pool.push_back(Slot{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()) * 4), 0});
         m_free.push_back(i);
     }
-    // The picture starts with the sound: a busy server may send a new
-    // stream's first sound most of a second after opening it, and the movie
-    // would begin with a silence the microphone never heard. A source still
-    // quiet after the wait is recorded as it comes.
-    if (writerSettings.systemAudio || writerSettings.microphone) {
-        if (!m_sound.waitForSound(kFirstSoundNs))
-            std::fprintf(stderr, "[Nebrik] recording starts before its sound: no sound came within %.1f s\n",
-                         double(kFirstSoundNs) / 1e9);
-    }
-    // Slot 0 is now: setting up the sound and the encoders took time that is
-    // no part of the recording.
+    // Slot 0 is now: the picture starts when asked, whether or not the sound
+    // flows yet. Sound that comes later is placed at its time, after silence;
+    // what came before is no part of the recording.
     m_startNs = monotonicNs();
-    m_sound.setStart(m_startNs);
+    if (m_sound)
+        m_sound->capture.setStart(m_startNs);
     m_grabThread = std::thread([this] { grabLoop(); });
     m_encodeThread = std::thread([this] { encodeLoop(); });
     return true;
@@ -268,7 +284,8 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
     const int64_t endSlot = m_paused.load() ? m_pausedAt.load() : currentSlot();
     m_soundEnd = endSlot * R::kSampleRate / m_settings.writer.fps;
     halt();
-    m_sound.stop();
+    if (m_sound)
+        m_sound->capture.stop();
     m_liveWriter = nullptr;
     if (!m_writer) {
         *counts = {};
@@ -292,7 +309,8 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
 void CaptureSession::cancel()
 {
     halt();
-    m_sound.stop();
+    if (m_sound)
+        m_sound->capture.stop();
     m_liveWriter = nullptr;
     if (m_writer)
         m_writer->cancel();

@@ -17,6 +17,21 @@
 #include <mutex>
 #include <thread>
 
+// The sound of a recording, opened when it is armed (or at its start), and
+// how opening it went.
+struct OpenedSound {
+    // Opens the sources asked for; a source that fails is kept as a failure.
+    static std::unique_ptr<OpenedSound> open(bool systemAudio, bool microphone);
+
+    SoundCapture capture;
+    bool systemAudio = false;
+    bool microphone = false;
+    bool started = false;
+    // The server did not answer at all.
+    bool unreachable = false;
+    QString error;
+};
+
 class CaptureSession {
 public:
     using Settings = Platform::Recording::CaptureSettings;
@@ -48,7 +63,8 @@ private:
     Settings m_settings;
     std::unique_ptr<MovieWriter> m_writer;
     std::atomic<MovieWriter*> m_liveWriter{nullptr};
-    SoundCapture m_sound;
+    // None without sound, or when it could not be opened.
+    std::unique_ptr<OpenedSound> m_sound;
     Platform::X11RectGrabber m_grabber;
     std::thread m_grabThread;
     std::thread m_encodeThread;

@@ -97,6 +97,17 @@ void captureCancel(void* session)
     owned->cancel();
 }
 
+void* soundOpen(bool systemAudio, bool microphone)
+{
+    if (!systemAudio && !microphone)
+        return nullptr;
+    return OpenedSound::open(systemAudio, microphone).release();
+}
+void soundClose(void* sound)
+{
+    std::unique_ptr<OpenedSound> owned(static_cast<OpenedSound*>(sound));
+}
+
 constexpr R::ModuleEntryPoints kEntryPoints{
     R::kModuleVersion,
     writerCreate,
@@ -122,6 +133,8 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     AnimationExport::movieFramesAt,
     AnimationExport::exportAnimation,
     MovieFiles::probeReadable,
+    soundOpen,
+    soundClose,
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "Platform/Recording/RecordingModule.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -18,6 +17,11 @@ constexpr int64_t kSecondNs = 1'000'000'000;
 // How often the watch looks, and how long before it tries a gone server again.
 constexpr pa_usec_t kWatchUs = 250'000;
 constexpr int64_t kRetryNs = 500'000'000;
+// After a reconnect, a source the recording had is waited for: the server may
+// open its socket before its devices and defaults are set (PipeWire's session
+// manager picks them a moment later). Without one, the server's default is
+// followed, and taken as what is asked for once it changed or held this long.
+constexpr int64_t kSettleNs = 5 * kSecondNs;
 // No sound for this long makes the watch ask whether the server still answers,
 // and a question unanswered for half as long means it is gone.
 constexpr int64_t kQuietNs = kSecondNs;
@@ -76,14 +80,18 @@ void SoundCapture::read(Source& source, pa_stream* stream)
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         const int frames = int(bytes / (2 * sizeof(float)));
+        // After a reconnect the sound is back once every source's asked-for
+        // device has sent some; until then silence goes on.
+        if (data && m_lost && m_watching && source.asked && !source.heard) {
+            source.heard = true;
+            bool all = true;
+            for (const Source& other : m_sources)
+                all &= !other.wanted || other.heard;
+            if (all)
+                comeBack();
+        }
         // A hole in the stream says nothing of time: the clock finds the gap.
         if (data && !m_lost) {
-            if (!source.heard) {
-                source.heard = true;
-                std::lock_guard lock(m_heardMutex);
-                m_heard[source.index] = true;
-                m_heardChanged.notify_all();
-            }
             const int64_t now = monotonicNs();
             source.lastSampleNs = now;
             const int64_t position = source.clock.positionOf(frames, now, m_startNs.load());
@@ -96,7 +104,7 @@ void SoundCapture::read(Source& source, pa_stream* stream)
 void SoundCapture::deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs)
 {
     if (source.held.empty() && position + frames <= positionAt(nowNs) + kAheadFrames) {
-        m_sink(source.index, samples, frames, position);
+        pass(source.index, samples, frames, position);
         return;
     }
     source.held.emplace_back(std::vector<float>(samples, samples + size_t(frames) * 2), position);
@@ -112,7 +120,7 @@ void SoundCapture::releaseHeld(Source& source, int64_t nowNs)
             return;
         const int frames = int(samples.size() / 2);
         const int due = int(std::min<int64_t>(frames, limit - position));
-        m_sink(source.index, samples.data(), due, position);
+        pass(source.index, samples.data(), due, position);
         if (due == frames) {
             source.held.pop_front();
             continue;
@@ -130,28 +138,27 @@ void SoundCapture::onStreamState(pa_stream* stream, void* userdata)
     if (!self->m_watching || stream != source->stream)
         return;
     const pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
         self->lose("its stream ended");
-        return;
-    }
-    if (state != PA_STREAM_READY || !self->m_lost)
-        return;
-    for (const Source& other : self->m_sources)
-        if (other.wanted && (!other.stream || pa_stream_get_state(other.stream) != PA_STREAM_READY))
-            return;
-    // Every source records again: its sound follows the silence placed so far.
+}
+
+void SoundCapture::comeBack()
+{
+    // Every source records what was asked for again: its sound follows the
+    // silence placed so far.
     const int64_t now = monotonicNs();
-    self->fillSilence(now);
-    for (Source& other : self->m_sources) {
-        other.clock.restart();
-        other.lastSampleNs = now;
+    fillSilence(now);
+    for (Source& source : m_sources) {
+        source.clock.restart();
+        source.lastSampleNs = now;
+        source.asked = source.heard = false;
     }
-    self->m_lost = false;
-    if (const auto gap = self->m_gaps.back(self->positionAt(now)))
+    m_lost = false;
+    if (const auto gap = m_gaps.back(positionAt(now)))
         std::fprintf(stderr, "[Nebrik] sound server back at %.2f s of the recording: %.2f s of silence from %.2f s\n",
                      double(gap->to) / kRate, double(gap->to - gap->from) / kRate, double(gap->from) / kRate);
-    if (self->m_presence)
-        self->m_presence(true);
+    if (m_presence)
+        m_presence(true);
 }
 
 void SoundCapture::onContextState(pa_context* context, void* userdata)
@@ -169,33 +176,97 @@ void SoundCapture::onContextState(pa_context* context, void* userdata)
     }
     if (state != PA_CONTEXT_READY || !self->m_lost)
         return;
-    pa_operation* operation = pa_context_get_server_info(
+    // Connected again: the server's devices and defaults are followed as
+    // they change until every source records what was asked for.
+    self->m_reconnectedNs = monotonicNs();
+    self->m_defaultsChanged = false;
+    self->m_settleReviewed = false;
+    pa_context_set_subscribe_callback(
         context,
-        [](pa_context* c, const pa_server_info* info, void* userdata) {
-            auto* capture = static_cast<SoundCapture*>(userdata);
-            if (!info || c != capture->m_context || !capture->m_lost)
+        [](pa_context* c, pa_subscription_event_type_t type, uint32_t, void* data) {
+            auto* capture = static_cast<SoundCapture*>(data);
+            if (!capture->m_watching || c != capture->m_context || !capture->m_lost)
                 return;
-            capture->openStreams(QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
-                                 QString::fromUtf8(info->default_source_name ? info->default_source_name : ""));
+            if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
+                capture->m_defaultsChanged = true;
+            capture->review();
         },
         self);
-    if (operation)
-        pa_operation_unref(operation);
+    const auto mask =
+        pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
+    if (pa_operation* subscribed = pa_context_subscribe(context, mask, nullptr, nullptr))
+        pa_operation_unref(subscribed);
+    self->review();
 }
 
-void SoundCapture::openStreams(const QString& sink, const QString& defaultSource)
+void SoundCapture::review()
 {
-    const QString microphone = m_microphoneDevice.isEmpty() ? defaultSource : m_microphoneDevice;
+    if (!m_context || pa_context_get_state(m_context) != PA_CONTEXT_READY || !m_lost)
+        return;
+    // Answered in order: the defaults, then the sources; several reviews may
+    // overlap, each list is taken with the newest defaults.
+    pa_operation* server = pa_context_get_server_info(
+        m_context,
+        [](pa_context* c, const pa_server_info* info, void* userdata) {
+            auto* self = static_cast<SoundCapture*>(userdata);
+            if (!info || c != self->m_context)
+                return;
+            self->m_defaultSink = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
+            self->m_defaultSource = QString::fromUtf8(info->default_source_name ? info->default_source_name : "");
+        },
+        this);
+    if (server)
+        pa_operation_unref(server);
+    pa_operation* sources = pa_context_get_source_info_list(
+        m_context,
+        [](pa_context* c, const pa_source_info* info, int eol, void* userdata) {
+            auto* self = static_cast<SoundCapture*>(userdata);
+            if (c != self->m_context)
+                return;
+            if (info && !eol) {
+                self->m_listed.insert(QString::fromUtf8(info->name), info->monitor_of_sink != PA_INVALID_INDEX);
+                return;
+            }
+            if (eol > 0)
+                self->follow();
+            self->m_listed.clear();
+        },
+        this);
+    if (sources)
+        pa_operation_unref(sources);
+}
+
+void SoundCapture::follow()
+{
+    if (!m_lost || !m_context)
+        return;
+    const bool settled = m_defaultsChanged || monotonicNs() - m_reconnectedNs >= kSettleNs;
     for (Source& source : m_sources) {
-        if (!source.wanted || source.stream)
+        if (!source.wanted)
             continue;
-        const QString device = source.index == 0 ? sink + QStringLiteral(".monitor") : microphone;
+        // What the recording had, when the server has it again; else the
+        // server's default (a monitor is no microphone).
+        QString device = source.device;
+        bool asked = m_listed.contains(device);
+        if (!asked) {
+            device = source.index == 0
+                         ? (m_defaultSink.isEmpty() ? QString() : m_defaultSink + QStringLiteral(".monitor"))
+                         : (m_listed.value(m_defaultSource, true) ? QString() : m_defaultSource);
+            asked = settled && m_listed.contains(device);
+        }
+        if (source.stream && source.connectedTo == device) {
+            source.asked = asked;
+            continue;
+        }
+        closeStream(source.stream);
+        source.connectedTo.clear();
+        source.asked = source.heard = false;
         QString ignored;
-        // A source that cannot be opened yet: the watch drops this connection
-        // when it has not come back in time and tries again.
-        if (device.isEmpty() || device == QLatin1String(".monitor") || !connectStream(source, device, &ignored))
-            return;
+        if (device.isEmpty() || !m_listed.contains(device) || !connectStream(source, device, &ignored))
+            continue;
         pa_stream_set_state_callback(source.stream, &SoundCapture::onStreamState, &source);
+        source.connectedTo = device;
+        source.asked = asked;
     }
 }
 
@@ -204,6 +275,12 @@ void SoundCapture::onTimer(pa_mainloop_api* api, pa_time_event* event, const tim
     auto* self = static_cast<SoundCapture*>(userdata);
     self->watch();
     armTimer(api, event);
+}
+
+void SoundCapture::pass(int source, const float* samples, int frames, int64_t position)
+{
+    if (m_sink)
+        m_sink(source, samples, frames, position);
 }
 
 int64_t SoundCapture::positionAt(int64_t nowNs) const
@@ -221,7 +298,7 @@ void SoundCapture::fillSilence(int64_t nowNs)
         int64_t at = std::max<int64_t>(source.clock.next().value_or(0), 0);
         while (at < until) {
             const int frames = int(std::min<int64_t>(until - at, kRate / 10));
-            m_sink(source.index, silence.data(), frames, at);
+            pass(source.index, silence.data(), frames, at);
             at += frames;
         }
         source.clock.filledTo(at);
@@ -253,8 +330,11 @@ void SoundCapture::lose(const char* how)
 
 void SoundCapture::dropLink()
 {
-    for (Source& source : m_sources)
+    for (Source& source : m_sources) {
         closeStream(source.stream);
+        source.connectedTo.clear();
+        source.asked = source.heard = false;
+    }
     if (m_probe) {
         pa_operation_cancel(m_probe);
         pa_operation_unref(m_probe);
@@ -262,10 +342,12 @@ void SoundCapture::dropLink()
     }
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
         m_context = nullptr;
     }
+    m_listed.clear();
 }
 
 void SoundCapture::reconnect()
@@ -287,8 +369,11 @@ void SoundCapture::watch()
     if (m_lost) {
         // A connection that failed, or one that never came back in time, is
         // dropped; a new one is tried every half second.
+        // A connection that is up waits for the server's devices instead.
         const bool failed = m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
-        if (failed || (m_context && now >= m_nextAttemptNs + 4 * kRetryNs))
+        const bool stuck =
+            m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY && now >= m_nextAttemptNs + 4 * kRetryNs;
+        if (failed || stuck)
             dropLink();
         bool streamFailed = false;
         for (const Source& source : m_sources)
@@ -298,6 +383,12 @@ void SoundCapture::watch()
         fillSilence(now);
         if (!m_context && now >= m_nextAttemptNs)
             reconnect();
+        // A default that held still long enough is what the server settled on.
+        if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY && !m_settleReviewed &&
+            now - m_reconnectedNs >= kSettleNs) {
+            m_settleReviewed = true;
+            review();
+        }
         return;
     }
     if (m_probe) {
@@ -338,7 +429,13 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
     attributes.maxlength = uint32_t(-1);
     attributes.fragsize = uint32_t(kRate / 100 * 2 * sizeof(float));  // 10 ms
     const QByteArray name = device.toUtf8();
-    if (pa_stream_connect_record(stream, name.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+    // Resampled by the server rather than the device reconfigured to 48 kHz:
+    // a reconfiguration suspends the device and resumes it, and a null sink
+    // (virtual and remote desktops have one) then renders two seconds ahead
+    // at once, which its monitor hands over only once played, so the first
+    // sound came two seconds late every time.
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_VARIABLE_RATE);
+    if (pa_stream_connect_record(stream, name.constData(), &attributes, flags) < 0) {
         *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
@@ -365,15 +462,11 @@ bool SoundCapture::connectStream(Source& source, const QString& device, QString*
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
-    {
-        std::lock_guard lock(m_heardMutex);
-        m_heard[0] = m_heard[1] = false;
-    }
     for (int i = 0; i < 2; ++i) {
-        m_sources[i].heard = false;
         m_sources[i].self = this;
         m_sources[i].index = i;
         m_sources[i].wanted = false;
+        m_sources[i].device.clear();
         m_sources[i].clock = Platform::Recording::SoundClock{};
     }
     m_sink = std::move(sink);
@@ -424,7 +517,8 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
             *error = QStringLiteral("the sound server has no default output");
             return false;
         }
-        if (!connectStream(m_sources[0], names.sink + QStringLiteral(".monitor"), error))
+        m_sources[0].device = names.sink + QStringLiteral(".monitor");
+        if (!connectStream(m_sources[0], m_sources[0].device, error))
             return false;
         m_sources[0].wanted = true;
     }
@@ -458,6 +552,7 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     }
     const QString microphoneSource = m_microphoneDevice.isEmpty() ? names.source : m_microphoneDevice;
     if (microphone && !microphoneSource.isEmpty()) {
+        m_sources[1].device = microphoneSource;
         if (!connectStream(m_sources[1], microphoneSource, error))
             return false;
         m_sources[1].wanted = true;
@@ -466,6 +561,7 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     const int64_t now = monotonicNs();
     for (Source& source : m_sources) {
         source.lastSampleNs = now;
+        source.connectedTo = source.device;
         if (source.stream)
             pa_stream_set_state_callback(source.stream, &SoundCapture::onStreamState, &source);
     }
@@ -477,19 +573,18 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     return true;
 }
 
-bool SoundCapture::waitForSound(int64_t timeoutNs)
+void SoundCapture::attach(Sink sink, Presence presence)
 {
-    bool wanted[2] = {false, false};
-    {
-        if (!m_loop)
-            return false;
-        Locked lock(m_loop);
-        for (const Source& source : m_sources)
-            wanted[source.index] = source.wanted;
+    if (!m_loop) {
+        m_sink = std::move(sink);
+        m_presence = std::move(presence);
+        return;
     }
-    std::unique_lock lock(m_heardMutex);
-    return m_heardChanged.wait_for(lock, std::chrono::nanoseconds(timeoutNs),
-                                   [&] { return (!wanted[0] || m_heard[0]) && (!wanted[1] || m_heard[1]); });
+    Locked lock(m_loop);
+    m_sink = std::move(sink);
+    m_presence = std::move(presence);
+    if (m_lost && m_presence)
+        m_presence(false);
 }
 
 void SoundCapture::setStart(int64_t startNs)
@@ -531,6 +626,7 @@ void SoundCapture::stop()
         }
         if (m_context) {
             pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
         }
     }

@@ -15,16 +15,18 @@
 // fails, or it stops answering while no sound comes) is watched for: its
 // sources' sound goes on as silence at the pace of the clock, the connection
 // is made again every half second, and once the server records again its
-// sound follows the silence.
+// sound follows the silence. A server that comes back may open its socket
+// before its devices and defaults are set: the sources follow its change
+// events until each records the device it had (names outlive a restart), or
+// the default the server settled on, and the sound is back once those sent.
 #include "Platform/Recording/SoundClock.h"
 
+#include <QHash>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 struct pa_threaded_mainloop;
@@ -63,10 +65,9 @@ public:
     void setWaitsUntilRecording(bool waits) { m_waitsUntilRecording = waits; }
     // Before start: told when the server goes away and comes back.
     void setPresence(Presence presence) { m_presence = std::move(presence); }
-    // After start: waits until every wanted source has handed over sound, at
-    // most `timeoutNs`; whether they all did. A server may open a stream at
-    // once and send its first sound most of a second later.
-    bool waitForSound(int64_t timeoutNs);
+    // After start: samples and presence go to these from now on; what came
+    // before went nowhere. A server lost meanwhile is told at once.
+    void attach(Sink sink, Presence presence);
     // Moves the recording's start (before any sample is kept).
     void setStart(int64_t startNs);
     void stop();
@@ -79,7 +80,12 @@ private:
         pa_stream* stream = nullptr;
         Platform::Recording::SoundClock clock;
         int64_t lastSampleNs = 0;
-        // Sound came since the start (PulseAudio's thread only).
+        // The device asked for at the start, and the one its stream records.
+        QString device;
+        QString connectedTo;
+        // After a reconnect: the stream records what is asked for, and sound
+        // came from it (PulseAudio's thread only).
+        bool asked = false;
         bool heard = false;
         // Blocks ahead of the clock, in order, and where each starts.
         std::deque<std::pair<std::vector<float>, int64_t>> held;
@@ -96,12 +102,16 @@ private:
     void lose(const char* how);
     void dropLink();
     void reconnect();
-    void openStreams(const QString& sink, const QString& defaultSource);
+    // Asks the server for its defaults and sources, then follows them.
+    void review();
+    void follow();
+    void comeBack();
     void fillSilence(int64_t nowNs);
     // Hands the block on, or holds back what lies ahead of the clock.
     void deliver(Source& source, const float* samples, int frames, int64_t position, int64_t nowNs);
     void releaseHeld(Source& source, int64_t nowNs);
     int64_t positionAt(int64_t nowNs) const;
+    void pass(int source, const float* samples, int frames, int64_t position);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
@@ -121,8 +131,12 @@ private:
     pa_operation* m_probe = nullptr;
     int64_t m_probeSentNs = 0;
     Platform::Recording::SoundGaps m_gaps;
-    // Which sources have handed over sound since the start.
-    std::mutex m_heardMutex;
-    std::condition_variable m_heardChanged;
-    bool m_heard[2] = {false, false};
+    // Since the last reconnect: when, whether the server's defaults changed,
+    // what they are, and the sources listed (whether each is a monitor).
+    int64_t m_reconnectedNs = 0;
+    bool m_defaultsChanged = false;
+    bool m_settleReviewed = false;
+    QString m_defaultSink;
+    QString m_defaultSource;
+    QHash<QString, bool> m_listed;
 };

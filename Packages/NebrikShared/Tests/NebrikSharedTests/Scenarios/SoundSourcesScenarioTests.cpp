@@ -62,6 +62,16 @@ QStringList quietBlocks(const DecodedSound& sound, double from, double to, doubl
     return quiet;
 }
 
+// Where the first 100 ms louder than a tone starts (s); the end without one.
+double firstTone(const DecodedSound& sound)
+{
+    const std::vector<double> blocks = sound.rmsPerTenth();
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] > kToneRms)
+            return double(i) / 10;
+    return sound.seconds();
+}
+
 // The 100 ms blocks between two times louder than `rms`.
 QStringList loudBlocks(const DecodedSound& sound, double from, double to, double rms)
 {
@@ -198,13 +208,17 @@ public:
         return {done->value("path").toString(), duration};
     }
 
-    // Checks a recording of a 440 Hz tone that ran `seconds`.
+    // Checks a recording of a 440 Hz tone that ran `seconds`: from its first
+    // sound on (a screen recording's picture starts when asked, and a server
+    // may send a new stream's first sound seconds later) the tone sounds
+    // throughout.
     void expectWholeTone(const QString& path, double seconds, const std::string& what)
     {
         const DecodedSound decoded = decodeSound(path);
         ASSERT_GT(decoded.seconds(), 1) << what;
         EXPECT_NEAR(decoded.seconds(), seconds, 0.3) << what << ": as long as the time recorded";
-        const double from = 0.3;
+        const double from = firstTone(decoded) + 0.1;
+        EXPECT_LT(from, 2.5) << what << ": the tone comes within the server's two seconds";
         QStringList profile;
         for (const double rms : decoded.rmsPerTenth())
             profile << QString::number(rms, 'f', 3);
@@ -385,6 +399,72 @@ TEST_F(SoundSourcesScenario, SoundAloneGoesOnThroughAServerThatDiesAndComesBack)
         << "the tone before it went";
 }
 
+// A server that comes back may open its socket before its devices and
+// defaults are set (a session manager sets them a moment later): the
+// recording follows them until the output it recorded is there again, and
+// says the sound is back only then, with that output's sound in the file.
+TEST_F(SoundSourcesScenario, AfterAServerRestartTheSoundFollowsTheDefaultsSetLaterAndIsBackOnlyThen)
+{
+    const auto speakers = [&] {
+        sound.pactl({"load-module", "module-null-sink", "sink_name=stikto_speakers"});
+        sound.pactl({"set-default-sink", "stikto_speakers"});
+        return sound.pactl({"info"}).contains("Default Sink: stikto_speakers");
+    };
+    ASSERT_TRUE(speakers());
+    m_tone = play(440, 60, "stikto_speakers");
+    startHarness();
+    const QString id = start("audio", "{'systemAudio': <true>}");
+    ASSERT_TRUE(firstSound(id));
+    ASSERT_TRUE(tickAt(id, 2));
+
+    const int beforeKill = harness().lineCount();
+    sound.kill();
+    m_tone.reset();
+    ASSERT_TRUE(harness().waitFor(
+        [&](const QJsonObject& o) { return o.value("event") == "sound" && o.value("present") == false; }, beforeKill,
+        kTimeoutMs))
+        << errorsText().toStdString();
+
+    // Back with its first sink alone, the default of that moment.
+    const int beforeRelaunch = harness().lineCount();
+    ASSERT_TRUE(sound.relaunch(30000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return !sound.pactl({"list", "short", "source-outputs"}).trimmed().isEmpty();
+        },
+        kTimeoutMs))
+        << "the recording connects again";
+    // Two seconds of the bar's clock on the server as it is: that sink's
+    // monitor sends meanwhile, but it is not what was recorded.
+    const auto reconnected = tickAt(id, 0, harness().lineCount());
+    ASSERT_TRUE(reconnected);
+    ASSERT_TRUE(tickAt(id, reconnected->value("elapsed").toDouble() + 2, harness().lineCount()));
+    const auto backTooSoon = [&](const QJsonObject& o) {
+        return o.value("event") == "sound" && o.value("present") == true;
+    };
+    EXPECT_FALSE(harness().waitFor(backTooSoon, beforeRelaunch, 0)) << "not back on another output";
+
+    // The output comes and becomes the default; the tone plays into it.
+    const int beforeDefault = harness().lineCount();
+    ASSERT_TRUE(speakers());
+    m_tone = play(440, 60, "stikto_speakers");
+    const auto back = harness().waitFor(backTooSoon, beforeRelaunch, kTimeoutMs);
+    ASSERT_TRUE(back) << errorsText().toStdString();
+    EXPECT_TRUE(toast(kBack, beforeDefault)) << "told once the output records again";
+    const auto backTick = tickAt(id, 0, harness().lineCount());
+    ASSERT_TRUE(backTick);
+    const double backAt = backTick->value("elapsed").toDouble();
+    ASSERT_TRUE(tickAt(id, backAt + 4));
+    ASSERT_TRUE(callHarness("Stop").ok);
+    const auto done = result(id);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->value("result"), "file") << QJsonDocument(*done).toJson().toStdString();
+    const DecodedSound decoded = decodeSound(done->value("path").toString());
+    EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.2, kToneRms).join(", ").toStdString(),
+              "")
+        << "the tone of the output set after the restart";
+}
+
 TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndComesBack)
 {
     m_tone = play(440, 60);
@@ -445,7 +525,11 @@ TEST_F(SoundSourcesScenario, AScreenRecordingGoesOnThroughAServerThatDiesAndCome
         profile << QString::number(rms, 'f', 3);
     EXPECT_EQ(loudBlocks(decoded, soundEnded + 0.2, soundBack - 0.2, kSilenceRms).join(", ").toStdString(), "")
         << "silence while the server was gone; RMS per 100 ms: " << profile.join(" ").toStdString();
-    EXPECT_EQ(quietBlocks(decoded, 0.3, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
+    // The picture starts when asked; the null sink sends its first sound up
+    // to two seconds later.
+    const double toneFrom = firstTone(decoded) + 0.1;
+    EXPECT_LT(toneFrom, 2.5) << "RMS per 100 ms: " << profile.join(" ").toStdString();
+    EXPECT_EQ(quietBlocks(decoded, toneFrom, soundEnded - 0.2, kToneRms).join(", ").toStdString(), "")
         << "the tone before it went; RMS per 100 ms: " << profile.join(" ").toStdString();
     EXPECT_EQ(quietBlocks(decoded, decoded.seconds() - 2.0, decoded.seconds() - 0.3, kToneRms).join(", ").toStdString(),
               "")

@@ -84,6 +84,10 @@ struct CaptureSettings {
     // it), lost while recording (silence from then on) and back. On the
     // starting thread for a start, else on PulseAudio's.
     std::function<void(SoundEvent event)> onSound;
+    // The sound opened by soundOpen for this recording (when its countdown
+    // started), so that the server sends by the time the picture starts; none:
+    // the start opens it. Taken over by captureStart whatever it answers.
+    void* sound = nullptr;
 };
 // Frames in flight between grabbing and encoding: a slot with none free is dropped.
 inline constexpr int kFramePool = 6;
@@ -198,9 +202,16 @@ struct ModuleEntryPoints {
     // remux reads them, a broken one left out), counted per stream, and the
     // duration they span. A movie cut short announces more than it holds.
     MovieProbe (*probeReadable)(const QString& path);
+    // Opens the sound a recording will ask for ahead of its start: the
+    // sources record into nothing until captureStart takes them over (given
+    // as CaptureSettings::sound). A source that cannot be opened is told at
+    // that start, as one that cannot be opened then. soundClose frees one
+    // that no start took.
+    void* (*soundOpen)(bool systemAudio, bool microphone);
+    void (*soundClose)(void* sound);
 };
 
-inline constexpr int kModuleVersion = 5;
+inline constexpr int kModuleVersion = 6;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

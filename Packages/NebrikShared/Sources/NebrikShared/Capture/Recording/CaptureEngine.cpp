@@ -16,6 +16,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <unistd.h>
 
 namespace NebrikShared {
@@ -134,6 +136,16 @@ QString rectText(const QRectF& r)
 
 }  // namespace
 
+// Opened on a worker thread; whoever comes last of the opening and the one
+// letting go closes it.
+struct CaptureEngine::EarlySound {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool done = false;
+    bool dropped = false;
+    void* handle = nullptr;
+};
+
 CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic,
                              Platform::Scheduler& scheduler, Platform::X11::WorkerConnection& worker)
     : m_scheduler(scheduler)
@@ -145,6 +157,55 @@ CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio
 CaptureEngine::~CaptureEngine()
 {
     cancel();
+    dropSound();
+}
+
+void CaptureEngine::openSound()
+{
+    if (m_sound || m_session || m_startPending || (!m_asked.systemAudio && !m_asked.microphone))
+        return;
+    const R::ModuleEntryPoints* points = R::entryPoints();
+    if (!points)
+        return;
+    m_sound = std::make_shared<EarlySound>();
+    QThreadPool::globalInstance()->start(
+        [sound = m_sound, points, system = m_asked.systemAudio, microphone = m_asked.microphone] {
+            void* handle = points->soundOpen(system, microphone);
+            std::unique_lock lock(sound->mutex);
+            if (sound->dropped) {
+                lock.unlock();
+                points->soundClose(handle);
+                return;
+            }
+            sound->handle = handle;
+            sound->done = true;
+            sound->opened.notify_all();
+        });
+}
+
+void* CaptureEngine::takeSound(const std::shared_ptr<EarlySound>& sound)
+{
+    if (!sound)
+        return nullptr;
+    std::unique_lock lock(sound->mutex);
+    sound->opened.wait(lock, [&] { return sound->done || sound->dropped; });
+    return std::exchange(sound->handle, nullptr);
+}
+
+void CaptureEngine::dropSound()
+{
+    const std::shared_ptr<EarlySound> sound = std::exchange(m_sound, nullptr);
+    if (!sound)
+        return;
+    void* handle = nullptr;
+    {
+        std::lock_guard lock(sound->mutex);
+        sound->dropped = true;
+        handle = std::exchange(sound->handle, nullptr);
+        sound->opened.notify_all();
+    }
+    if (handle)
+        module().soundClose(handle);
 }
 
 QRect CaptureEngine::rootRectOf(const QRectF& sourceRect) const
@@ -245,6 +306,7 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
     const auto& m = module();
     R::CaptureSettings settings;
     plan(target, moviePath, settings);
+    settings.sound = takeSound(std::exchange(m_sound, nullptr));
     QString error;
     bool hasMicrophone = false;
     void* session = m.captureStart(settings, &error, &hasMicrophone);
@@ -265,36 +327,38 @@ void CaptureEngine::startInBackground(const RecordingTarget& target, const QStri
     }
     m_startPending = true;
     std::weak_ptr<bool> weak = m_alive;
-    QThreadPool::globalInstance()->start([this, weak, settings, moviePath, done = std::move(done)]() mutable {
-        QString error;
-        bool hasMicrophone = false;
-        void* session = nullptr;
-        try {
-            session = module().captureStart(*settings, &error, &hasMicrophone);
-            if (!session)
-                error = QString::fromUtf8(RecordingError::writerFailed(error).what());
-        } catch (const std::exception& failure) {
-            error = QString::fromUtf8(failure.what());
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, weak, session, error, hasMicrophone, moviePath, done = std::move(done)] {
-                if (!weak.lock()) {
+    QThreadPool::globalInstance()->start(
+        [this, weak, settings, moviePath, sound = std::exchange(m_sound, nullptr), done = std::move(done)]() mutable {
+            QString error;
+            bool hasMicrophone = false;
+            void* session = nullptr;
+            settings->sound = takeSound(sound);
+            try {
+                session = module().captureStart(*settings, &error, &hasMicrophone);
+                if (!session)
+                    error = QString::fromUtf8(RecordingError::writerFailed(error).what());
+            } catch (const std::exception& failure) {
+                error = QString::fromUtf8(failure.what());
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, weak, session, error, hasMicrophone, moviePath, done = std::move(done)] {
+                    if (!weak.lock()) {
+                        if (session)
+                            module().captureCancel(session);
+                        return;
+                    }
+                    m_startPending = false;
                     if (session)
-                        module().captureCancel(session);
-                    return;
-                }
-                m_startPending = false;
-                if (session)
-                    adopt(session, moviePath, hasMicrophone);
-                // Taken first: the owner may let the engine go while it is told.
-                const std::function<void()> next = std::exchange(m_afterStart, nullptr);
-                done(session ? std::nullopt : std::optional<QString>(error));
-                if (next && weak.lock())
-                    next();
-            },
-            Qt::QueuedConnection);
-    });
+                        adopt(session, moviePath, hasMicrophone);
+                    // Taken first: the owner may let the engine go while it is told.
+                    const std::function<void()> next = std::exchange(m_afterStart, nullptr);
+                    done(session ? std::nullopt : std::optional<QString>(error));
+                    if (next && weak.lock())
+                        next();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void CaptureEngine::updateSourceRect(const QRectF& sourceRect)

@@ -105,6 +105,10 @@ public:
     // Writes at most this many bytes (tests of a full disk); 0: no limit.
     int64_t writeLimit = 0;
 
+    // Opens the sound asked for on a worker thread, ahead of the start (as
+    // the countdown starts), so that the server sends by the time the picture
+    // starts; the start takes it over. Nothing without sound.
+    void openSound();
     // Starts writing `moviePath` (which must not exist). Throws RecordingError.
     void start(const RecordingTarget& target, const QString& moviePath);
     // As start(), with the slow part (the recording module, the sound server,
@@ -156,6 +160,11 @@ private:
     QRect rootRectOf(const QRectF& sourceRect) const;
     // Tells the module which of the program's windows are now left out.
     void refreshLeftOutWindows();
+    // The sound openSound opened, once it is open (worker thread); none
+    // without one. Lets go of it when no start takes it (main thread).
+    struct EarlySound;
+    static void* takeSound(const std::shared_ptr<EarlySound>& sound);
+    void dropSound();
 
     Platform::Scheduler& m_scheduler;
     Platform::X11::WorkerConnection& m_worker;
@@ -185,6 +194,7 @@ private:
     std::unique_ptr<SourceRectUpdates> m_updates;
     std::unique_ptr<QObject> m_refresh;
     std::unique_ptr<OwnWindowAdmissions> m_admissions;
+    std::shared_ptr<EarlySound> m_sound;
 };
 
 }  // namespace NebrikShared

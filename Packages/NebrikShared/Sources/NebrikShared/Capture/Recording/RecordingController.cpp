@@ -149,6 +149,10 @@ void RecordingController::arm(RecordingTarget target, RecordingFormat format, bo
         if (self && self->m_state == State::countingDown)
             self->startEngine(target);
     });
+    // The sound opens with the countdown: a server may send a new stream's
+    // first sound seconds later, and by the end it flows.
+    makeEngine();
+    m_engine->openSound();
 }
 
 void RecordingController::abortCountdown()
@@ -158,13 +162,13 @@ void RecordingController::abortCountdown()
     m_bracketsShown = false;
     m_ports.camera->hide();
     m_cameraSetUp = false;
+    // The sound it opened closes with it.
+    m_engine.reset();
     setState(State::idle);
 }
 
-void RecordingController::startEngine(const RecordingTarget& target)
+void RecordingController::makeEngine()
 {
-    setState(State::starting);
-    m_target = target;
     m_engine = m_ports.makeEngine(m_settings);
     RecordingEnginePort* engine = m_engine.get();
     engine->onRuntimeError = [self = QPointer(this)](const QString& error) {
@@ -185,6 +189,15 @@ void RecordingController::startEngine(const RecordingTarget& target)
             self->m_hudModel->setSoundLost(event == RecordingSoundEvent::lost);
         self->m_ports.toast(L(recordingSoundNoticeKey(event)));
     };
+}
+
+void RecordingController::startEngine(const RecordingTarget& target)
+{
+    setState(State::starting);
+    m_target = target;
+    if (!m_engine)
+        makeEngine();
+    RecordingEnginePort* engine = m_engine.get();
     engine->start(target, [self = QPointer(this), engine, target](std::optional<QString> error) {
         // A stop that began while starting owns the engine now: a late start
         // changes nothing.

@@ -71,6 +71,8 @@ private:
     void setState(State state);
     void arm(RecordingTarget target, RecordingFormat format, bool pinAfterGIF);
     void abortCountdown();
+    // The session's engine, with its callbacks.
+    void makeEngine();
     void startEngine(const RecordingTarget& target);
     void presentRecordingUI(const QRectF& region);
     void setUpEffects(const QRectF& region);

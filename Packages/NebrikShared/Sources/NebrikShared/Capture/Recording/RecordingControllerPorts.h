@@ -36,6 +36,9 @@ public:
     std::function<void(float level)> onAudioLevel;
     std::function<void(RecordingSoundEvent event)> onSound;
 
+    // Opens the sound ahead of the start, as the countdown starts, so that it
+    // flows by the time the picture starts.
+    virtual void openSound() {}
     // An error text, or nothing when the engine records.
     virtual void start(const RecordingTarget& target, std::function<void(std::optional<QString> error)> done) = 0;
     // The finished movie, or the error; `moviePath` is where it was written either way.

@@ -56,6 +56,7 @@ public:
     std::function<void(std::optional<QString>)> startDone;
     std::function<void(std::optional<CaptureEngine::Result>, QString)> stopDone;
     std::function<void()> cancelDone;
+    void openSound() override { m_log.add(QStringLiteral("engine.openSound")); }
     void start(const RecordingTarget&, std::function<void(std::optional<QString>)> done) override
     {
         m_log.add(QStringLiteral("engine.start"));

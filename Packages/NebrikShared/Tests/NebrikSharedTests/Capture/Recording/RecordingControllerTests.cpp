@@ -152,15 +152,17 @@ TEST(RecordingControllerTest, PickerStartsThroughTheCountdownAndAnAbortedOneNeve
     EXPECT_EQ(f.controller->state(), State::countingDown);
     EXPECT_EQ(f.chrome->countdownSeconds, 3);
     EXPECT_TRUE(f.log.has("gifPin arm: format=gif pin=true"));
-    EXPECT_EQ(f.log.lines.mid(1, 4),
-              QStringList({"gifPin arm: format=gif pin=true", "camera.setUp", "brackets.show", "countdown.run"}));
+    // The sound opens with the countdown, so that it flows by its end.
+    EXPECT_EQ(f.log.lines.mid(1, 5), QStringList({"gifPin arm: format=gif pin=true", "camera.setUp", "brackets.show",
+                                                  "countdown.run", "engine.openSound"}));
     f.controller->toggle();
     EXPECT_EQ(f.controller->state(), State::idle);
     EXPECT_TRUE(f.log.has("brackets.hide"));
     EXPECT_TRUE(f.log.has("camera.hide"));
+    EXPECT_TRUE(f.log.has("engine.destroyed")) << "the sound it opened closes";
     // A completion that arrives anyway starts nothing.
     f.chrome->countdownDone();
-    EXPECT_EQ(f.engine, nullptr);
+    EXPECT_EQ(f.log.count("engine.start"), 0);
     EXPECT_EQ(f.states, QStringList({"countingDown", "idle"}));
 }
 
@@ -173,6 +175,7 @@ TEST(RecordingControllerTest, CountdownZeroStartsAtOnceAndBracketsComeOnceWithTh
         EXPECT_EQ(f.controller->state(), State::starting) << countdown;
         EXPECT_FALSE(f.log.has("countdown.run"));
         EXPECT_FALSE(f.log.has("brackets.show")) << "no brackets before the recording shows";
+        EXPECT_FALSE(f.log.has("engine.openSound")) << "the start opens the sound";
         f.engine->startDone(std::nullopt);
         EXPECT_EQ(f.controller->state(), State::recording);
         EXPECT_EQ(f.log.count("brackets.show"), 1);

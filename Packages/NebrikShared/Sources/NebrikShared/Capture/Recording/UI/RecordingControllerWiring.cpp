@@ -67,6 +67,7 @@ public:
         });
     }
 
+    void openSound() override { m_engine.openSound(); }
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
         m_moviePath = RecordingsInProgress::newMovie(m_workFolder, m_clock.now());
