@@ -19,6 +19,14 @@
 // times, these hardly depend on the machine's load). Its reference is
 // BM_RestoreToMapped, the same board restored at once.
 //
+// BM_SlicedRestoreWithPins/N: the same restore while 20 notes are pinned
+// from outside, 100 ms apart from its start, each then saved as at any other
+// time, with the stickers not restored yet written as read:
+// "mapped_ms" as above, "saves" the writes of board.json meanwhile,
+// "longest_save_ms" the longest turn of the event loop that saved, and
+// "longest_turn_ms" as above. Its reference is BM_SlicedRestoreToMapped/N of
+// the same run (no pins, nothing written).
+//
 // With STIKTO_STALL_SAMPLES set, BM_SlicedRestoreToMapped also prints what the
 // main thread was doing whenever the loop went 50 ms without a tick (see
 // StallSampler.h).
@@ -295,6 +303,84 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
         benchmark::Counter(double(allTrips) / count, benchmark::Counter::kAvgIterations);
 }
 
+void BM_SlicedRestoreWithPins(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    BoardFolder& board = folder(count);
+    double mapped = 0;
+    double longestTurn = 0;
+    double longestSave = 0;
+    double saves = 0;
+    for (auto _ : state) {
+        // The board of the folder, as it was before the last round's pins.
+        const QString path = board.board + QStringLiteral("/board.json");
+        QFile::remove(path + QStringLiteral(".kept"));
+        QFile::copy(path, path + QStringLiteral(".kept"));
+        settle(300);
+        Board live(board.board);
+        int savesNow = 0;
+        live.controller.onSaved = [&] { ++savesNow; };
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        tick.start(5);
+        int pinned = 0;
+        QTimer pins;
+        QObject::connect(&pins, &QTimer::timeout, [&] {
+            if (pinned == 20) {
+                pins.stop();
+                return;
+            }
+            NebrikShared::PinnedImageManager::PinOptions options;
+            options.topLeft = QPointF(600, 600);
+            live.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("pin %1").arg(pinned++), QString(), false},
+                             options);
+        });
+        pins.start(100);
+        std::optional<int> restored;
+        live.controller.beginRestore([&](int n) {
+            restored = n;
+            pins.stop();
+        });
+        int savesSeen = 0;
+        while (!restored || !live.allExposed()) {
+            const double before = double(timer.nsecsElapsed()) / 1e6;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            // The turn of the event loop that saved.
+            if (savesNow != savesSeen) {
+                savesSeen = savesNow;
+                longestSave = std::max(longestSave, double(timer.nsecsElapsed()) / 1e6 - before);
+            }
+        }
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        tick.stop();
+        pins.stop();
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        mapped += elapsed;
+        saves += savesNow;
+        longestTurn = std::max(longestTurn, longest);
+        state.SetIterationTime(elapsed / 1e3);
+        QFile::remove(path);
+        QFile::rename(path + QStringLiteral(".kept"), path);
+        if (restored != count) {
+            state.SkipWithError("not every sticker was restored");
+            break;
+        }
+    }
+    state.counters["mapped_ms"] = benchmark::Counter(mapped, benchmark::Counter::kAvgIterations);
+    state.counters["per_sticker_ms"] = benchmark::Counter(mapped / count, benchmark::Counter::kAvgIterations);
+    state.counters["saves"] = benchmark::Counter(saves, benchmark::Counter::kAvgIterations);
+    state.counters["longest_save_ms"] = longestSave;
+    state.counters["longest_turn_ms"] = longestTurn;
+}
+
 void BM_PollUnchanged(benchmark::State& state)
 {
     Board live(folder(int(state.range(0))).board);
@@ -316,6 +402,7 @@ BENCHMARK(BM_SlicedRestoreToMapped)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+BENCHMARK(BM_SlicedRestoreWithPins)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_RestoreToMapped)
     ->Arg(50)
     ->Arg(500)

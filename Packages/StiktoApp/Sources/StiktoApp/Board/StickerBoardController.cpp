@@ -71,11 +71,14 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     limits.maxTextBytes = maxRecordTextBytes;
     auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;
+    m_changedWhileRestoring = false;
+    // A sticker pinned from outside meanwhile is saved as at any other time.
+    listen();
     run->progress = m_c.progress;
     m_awaitingPaint.clear();
     if (m_pictures != Pictures::decoded)
         run->pinCard = [this](const StickerBoardRecord& record) {
-            const QUuid id = pinCard(record, topLeftOf(record));
+            const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
             awaitFirstPaint(id);
             m_restoredMembership.insert(id, record.group);
         };
@@ -93,6 +96,29 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     return run;
 }
 
+QUuid StickerBoardController::pinRestored(const std::function<QUuid()>& pinning)
+{
+    struct Pinning {
+        bool& flag;
+        explicit Pinning(bool& f) : flag(f) { flag = true; }
+        ~Pinning() { flag = false; }
+    } pinningRestored(m_pinningRestored);
+    return pinning();
+}
+
+StickerGroups StickerBoardController::groupsAsRestored(const std::optional<StickerBoardDocument>& board) const
+{
+    // The groups as they are now: the saved ones, with what the user made of
+    // them while the board came back (new groups, names, members, a scene).
+    StickerGroups groups = m_groups ? m_groups->groups() : StickerGroups();
+    for (auto it = m_restoredMembership.cbegin(); it != m_restoredMembership.cend(); ++it)
+        if (!groups.membership.contains(it.key()))
+            groups.assign(it.key(), it.value());
+    if (!groups.scene)
+        groups.scene = board ? board->scene : StickerScene();
+    return groups;
+}
+
 bool StickerBoardController::runSlice(StickerBoardRestore& run)
 {
     const bool done = run.runSlice([this](const StickerBoardRecord& record, const PinnedContentPayload& content) {
@@ -101,7 +127,7 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         options.topLeft = topLeftOf(record);
         options.restoring = record.restoreState();
         options.startsHidden = record.hidden == true;
-        const QUuid id = m_c.stickers.pin(content, options);
+        const QUuid id = pinRestored([&] { return m_c.stickers.pin(content, options); });
         awaitFirstPaint(id);
         // Its saved group, given once the board is back.
         m_restoredMembership.insert(id, record.group);
@@ -110,22 +136,17 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         return false;
     m_awaitingPaint.clear();
     if (m_groups) {
-        // The groups as they are now: the saved ones, with what the user made of
-        // them while the board came back (new groups, names, members, a scene).
-        // A restored sticker the user put in no group meanwhile joins its saved
-        // group, when that still exists.
-        StickerGroups groups = m_groups->groups();
-        for (auto it = m_restoredMembership.cbegin(); it != m_restoredMembership.cend(); ++it)
-            if (!groups.membership.contains(it.key()))
-                groups.assign(it.key(), it.value());
-        if (!groups.scene)
-            groups.scene = run.document() ? run.document()->scene : StickerScene();
-        m_groups->setGroups(groups);
+        m_groups->setGroups(groupsAsRestored(run.document()));
         m_groups->refresh();
     }
     m_restoredMembership.clear();
-    m_c.referencedPaths.setPaths(run.document() ? pathsOf(run.document()->stickers) : QSet<QString>(), boardPart);
+    // The board as read, with what a save meanwhile added to it.
+    QSet<QString> paths = run.document() ? pathsOf(run.document()->stickers) : QSet<QString>();
+    if (m_lastSaved)
+        paths.unite(pathsOf(m_lastSaved->stickers));
+    m_c.referencedPaths.setPaths(paths, boardPart);
     m_isRestoring = false;
+    m_changedWhileRestoring = false;
     m_c.progressEnded();
     watchCards(m_pictures == Pictures::cardsUntilClicked && !m_cards.isEmpty());
     return true;
@@ -209,13 +230,21 @@ void StickerBoardController::start()
     if (m_started)
         return;
     m_started = true;
+    listen();
     std::weak_ptr<StickerBoardController*> weak = m_self;
-    QObject::connect(&m_c.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, &m_listening,
-                     [this] { stickersChanged(); });
     m_c.scheduler.after(pollInterval, [weak] {
         if (const auto self = weak.lock())
             (*self)->poll();
     });
+}
+
+void StickerBoardController::listen()
+{
+    if (m_listens)
+        return;
+    m_listens = true;
+    QObject::connect(&m_c.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, &m_listening,
+                     [this] { stickersChanged(); });
 }
 
 void StickerBoardController::poll()
@@ -230,8 +259,12 @@ void StickerBoardController::poll()
 
 void StickerBoardController::stickersChanged()
 {
-    scheduleSave();
-    if (m_changeQueued)
+    // The restore's own pins only bring back what the board holds; before
+    // start() only a restore listens.
+    if (!m_pinningRestored && (m_started || m_isRestoring))
+        scheduleSave();
+    // The application hears of changes from start() on.
+    if (!m_started || m_changeQueued)
         return;
     m_changeQueued = true;
     std::weak_ptr<StickerBoardController*> weak = m_self;
@@ -248,13 +281,18 @@ void StickerBoardController::stickersChanged()
 void StickerBoardController::scheduleSave()
 {
     if (m_isRestoring)
-        return;
+        m_changedWhileRestoring = true;
     m_save.request();
 }
 
 std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
 {
     const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
+    // Mid-restore, each restored sticker is written in its saved group until
+    // the restore gives it that group.
+    std::optional<StickerGroups> groups;
+    if (m_groups)
+        groups = m_isRestoring && m_run ? groupsAsRestored(m_run->document()) : m_groups->groups();
     QList<StickerBoardRecord> records;
     records.reserve(snapshots.size());
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : snapshots) {
@@ -270,24 +308,39 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
         }
         if (!record)
             return std::nullopt;
-        record->group = m_groups ? m_groups->groupID(snapshot.id) : std::nullopt;
+        record->group = std::nullopt;
+        if (groups)
+            if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
+                record->group = *member;
         records.append(std::move(*record));
     }
+    // Mid-restore, the records still to come follow as read: a board written
+    // now must not lose them, and the restore pins them from the board it read.
+    if (m_isRestoring && m_run)
+        records.append(m_run->remaining());
     StickerBoardDocument document;
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
-    if (m_groups) {
-        if (!m_groups->groups().groups.isEmpty())
-            document.groups = m_groups->groups().groups;
-        document.scene = m_groups->groups().scene;
+    if (groups) {
+        if (!groups->groups.isEmpty())
+            document.groups = groups->groups;
+        document.scene = groups->scene;
     }
     return document;
 }
 
 void StickerBoardController::saveNow()
 {
-    if (m_isRestoring)
-        return;
+    // While restoring, the board as read holds it all until something else
+    // changes; the records still to come are known once it is read.
+    if (m_isRestoring) {
+        if (!m_changedWhileRestoring || m_pinningRestored || !m_run)
+            return;
+        if (!m_run->takeDocumentIfRead()) {
+            m_save.request();
+            return;
+        }
+    }
     m_save.cancel();
     // The copy that owns the data folder saves; this one said so once already.
     // A lock that could not be written is tried again here: the poll keeps
@@ -310,6 +363,7 @@ void StickerBoardController::saveNow()
         return;
     }
     m_lastSaved = document;
+    m_changedWhileRestoring = false;
     m_c.referencedPaths.setPaths(pathsOf(document->stickers), boardPart);
     if (onSaved)
         onSaved();

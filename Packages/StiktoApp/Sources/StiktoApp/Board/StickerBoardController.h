@@ -20,7 +20,13 @@
 // Restoring reads the board and decodes its stored images on worker threads
 // and pins in board order, a slice at a time (see StickerBoardRestore); each
 // image's asset name is computed there too, so the first poll after a restore
-// hashes nothing. Nothing is saved until the restore has finished.
+// hashes nothing. While it runs, the board as read holds everything, so nothing
+// is saved until something else changes (a pin from outside, a sticker closed,
+// a group): then the save keeps its usual delay and writes the live stickers
+// followed by the records not restored yet, as read. What is on screen is then
+// on disk as at any other time, a board killed mid-restore loses none of its
+// stickers, and the restore, which goes on from the board it read, pins each
+// record once.
 //
 // Pictures can come back as cards instead (after a run that died restoring
 // them, and in safe mode): each picture record is pinned as a card drawn from
@@ -140,9 +146,10 @@ public:
     // Listens to the manager's changes and starts the poll. Once, after restore().
     void start();
     // A save 0.4 s from now, replacing an earlier request, but no later than 1 s
-    // after the first unsaved change; nothing while restoring.
+    // after the first unsaved change, restoring or not.
     void scheduleSave();
-    // Saves at once when the board differs from lastSaved.
+    // Saves at once when the board differs from lastSaved; while restoring,
+    // only once something other than the restore changed it.
     void saveNow();
 
     bool isRestoring() const { return m_isRestoring; }
@@ -192,6 +199,14 @@ private:
     void restoreSlice();
     // Whether the restore may pin another sticker now (see windowsAwaitingPaint).
     bool mayPinMore();
+    // Hears the manager's changes, once.
+    void listen();
+    // The groups with the saved group of each restored sticker the user put in
+    // no group meanwhile (when that group still exists), and the board's scene
+    // while the user chose none.
+    StickerGroups groupsAsRestored(const std::optional<StickerBoardDocument>& board) const;
+    // Pins one sticker of the restore; its own announcements ask for no save.
+    QUuid pinRestored(const std::function<QUuid()>& pinning);
     void awaitFirstPaint(const QUuid& id);
 
     Collaborators m_c;
@@ -221,7 +236,13 @@ private:
     // Sees the presses on cards while there are any.
     std::unique_ptr<QObject> m_cardClicks;
     bool m_started = false;
+    bool m_listens = false;
     bool m_changeQueued = false;
+    // Inside the restore's own pin.
+    bool m_pinningRestored = false;
+    // Something other than the restore changed the board since it began, or
+    // since the last save during it.
+    bool m_changedWhileRestoring = false;
     // The context of the connection to the manager: it ends with the controller.
     QObject m_listening;
     // Scheduled callbacks hold this weakly.

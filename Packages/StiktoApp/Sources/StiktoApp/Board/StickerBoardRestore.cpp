@@ -193,26 +193,34 @@ void StickerBoardRestore::submitAhead()
     }
 }
 
+bool StickerBoardRestore::readDocument(std::chrono::steady_clock::time_point until)
+{
+    if (m_document)
+        return true;
+    Work& work = *m_work;
+    if (work.document.wait_until(until) != std::future_status::ready)
+        return false;
+    try {
+        m_document = work.document.get();
+    } catch (const std::exception& error) {
+        m_document.emplace();
+        failed(QStringLiteral("reading board.json"), error);
+    }
+    work.decodes.resize(size_t(m_document->stickers.size()));
+    work.bytes.resize(size_t(m_document->stickers.size()));
+    work.inHand = std::make_shared<PicturesInHand>(progress);
+    if (onDocument)
+        onDocument(*m_document);
+    return true;
+}
+
 bool StickerBoardRestore::runSlice(const Pin& pin)
 {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_limits.sliceSeconds * 1e6));
     Work& work = *m_work;
-    if (!m_document) {
-        if (work.document.wait_until(deadline) != std::future_status::ready)
-            return false;
-        try {
-            m_document = work.document.get();
-        } catch (const std::exception& error) {
-            m_document.emplace();
-            failed(QStringLiteral("reading board.json"), error);
-        }
-        work.decodes.resize(size_t(m_document->stickers.size()));
-        work.bytes.resize(size_t(m_document->stickers.size()));
-        work.inHand = std::make_shared<PicturesInHand>(progress);
-        if (onDocument)
-            onDocument(*m_document);
-    }
+    if (!readDocument(deadline))
+        return false;
     const QList<StickerBoardRecord>& records = m_document->stickers;
     while (m_next < records.size()) {
         submitAhead();

@@ -37,6 +37,7 @@
 #include "StiktoApp/Board/StickerBoardDocument.h"
 
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -88,7 +89,16 @@ public:
     // Pins records in board order until the slice's time is up; waits for a
     // worker at most until then. True once every record has been handled.
     bool runSlice(const Pin& pin);
+    // Takes the document when the worker has read it, without waiting (and
+    // calls onDocument); whether it is in hand.
+    bool takeDocumentIfRead() { return readDocument(std::chrono::steady_clock::now()); }
     int pinnedCount() const { return m_pinned; }
+    // The records not handled yet, in board order and as read (the one a slice
+    // waits for included); empty before the document is read.
+    QList<StickerBoardRecord> remaining() const
+    {
+        return m_document ? m_document->stickers.mid(m_next) : QList<StickerBoardRecord>();
+    }
 
     // The text cut to at most maxBytes bytes of UTF-8, ending on a whole code point.
     static QString cutText(const QString& text, qint64 maxBytes);
@@ -96,6 +106,7 @@ public:
 private:
     struct Work;
     class PicturesInHand;
+    bool readDocument(std::chrono::steady_clock::time_point until);
     void submitAhead();
     std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
     StickerBoardRecord bounded(const StickerBoardRecord& record, qsizetype index);

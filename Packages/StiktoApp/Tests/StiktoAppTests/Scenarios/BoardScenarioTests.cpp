@@ -1,7 +1,9 @@
 // The board as a person and other programs see it across runs of the program
 // on the test desktop: a board.json written by hand comes back at its frames
 // (xwininfo), pins made through URL commands are in board.json soon after and
-// come back after SIGTERM and after kill -9, a sticker moved by the window
+// come back after SIGTERM and after kill -9, pins acknowledged while a board of
+// 150 pictures comes back survive a kill -9 in the middle of that restore with
+// the whole board and none of them twice, a sticker moved by the window
 // system (xdotool) is saved by the poll, a damaged board.json is set aside
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, the pin history records, closes and reopens, and a video on the
@@ -20,10 +22,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 using TestSupport::run;
 using TestSupport::waitUntil;
@@ -329,6 +335,116 @@ TEST_F(BoardScenario, PinsAreOnTheBoardAtOnceAndBackInPlaceAfterSigtermAndAfterK
     for (const QJsonValue& record : stickers())
         texts.append(record.toObject()["text"].toString());
     EXPECT_EQ(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+}
+
+TEST_F(BoardScenario, PinsAcknowledgedWhileTheBoardComesBackSurviveAKillInTheMiddleOfItAndNoneComesTwice)
+{
+    constexpr int pictures = 150;
+    constexpr int pins = 20;
+    QJsonArray records;
+    QStringList names;
+    for (int i = 0; i < pictures; ++i) {
+        const QByteArray picture =
+            TestSupport::filledPng({640, 400}, QColor::fromHsv((i * 7) % 360, 40 + i % 200, 220));
+        names.append(assetName(picture));
+        ASSERT_TRUE(write(QStringLiteral("assets/") + names.last(), picture));
+        records.append(QJsonObject{
+            {"kind", "image"},
+            {"asset", names.last()},
+            {"title", QStringLiteral("picture %1").arg(i)},
+            {"baseSize", QJsonObject{{"width", 320}, {"height", 200}}},
+            {"frame",
+             QJsonObject{{"x", 20 + (i * 37) % 900}, {"y", 40 + (i * 23) % 500}, {"width", 320}, {"height", 200}}},
+            {"opacity", 1}});
+    }
+    ASSERT_TRUE(write(QStringLiteral("board.json"),
+                      QJsonDocument(QJsonObject{{"version", 1}, {"stickers", records}}).toJson()));
+    const QString logFile = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log");
+    const auto restored = [&] { return TestSupport::readFile(logFile).contains("the board is restored: "); };
+    start();
+
+    // Pinned as text by the D-Bus action and by a URL in turns, 50 ms apart,
+    // each acknowledged when its call returns.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QProcess>> calls;
+    QList<qint64> acknowledged(pins, -1);
+    for (int i = 0; i < pins; ++i) {
+        ASSERT_FALSE(restored()) << "the board was back before pin " << i << ": the restore was too short to show";
+        const QStringList call = i % 2 == 0
+                                     ? QStringList{"--method", "org.freedesktop.Application.ActivateAction", "pin",
+                                                   QStringLiteral("[<'pin %1'>]").arg(i), "{}"}
+                                     : QStringList{"--method", "org.freedesktop.Application.Open",
+                                                   QStringLiteral("['stikto://pin?text=pin%20%1']").arg(i), "{}"};
+        auto& process = calls.emplace_back(std::make_unique<QProcess>());
+        QObject::connect(process.get(), &QProcess::finished, [&acknowledged, &clock, i](int exitCode) {
+            acknowledged[i] = exitCode == 0 ? clock.elapsed() : -2;
+        });
+        process->start(QStringLiteral("gdbus"), QStringList{"call", "--session", "--dest", "app.nebrik.stikto",
+                                                            "--object-path", "/app/nebrik/stikto"} +
+                                                    call);
+        const qint64 next = clock.elapsed() + 50;
+        waitUntil([&] { return clock.elapsed() >= next; }, 1000);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !acknowledged.contains(-1); }, timeoutMs));
+    ASSERT_FALSE(acknowledged.contains(-2)) << "a pin was refused";
+    const qint64 lastAcknowledged = *std::max_element(acknowledged.cbegin(), acknowledged.cend());
+    waitUntil([&] { return clock.elapsed() >= lastAcknowledged + 1500; }, 3000);
+    const bool stillRestoring = !restored();
+    const int seenBeforeKill = int(stickers().size());
+    stop(SIGKILL);
+    const qint64 killedAt = clock.elapsed();
+    ASSERT_TRUE(stillRestoring) << "the board was back before the kill: the restore was too short to show";
+
+    // What the next start will restore: every picture once, every pin
+    // acknowledged more than a second before the kill, none twice.
+    QStringList assetsOnDisk;
+    QStringList pinsOnDisk;
+    for (const QJsonValue& value : stickers()) {
+        const QJsonObject record = value.toObject();
+        if (record.contains("asset"))
+            assetsOnDisk.append(record["asset"].toString());
+        else
+            pinsOnDisk.append(record["text"].toString());
+    }
+    assetsOnDisk.sort();
+    QStringList allAssets = names;
+    allAssets.sort();
+    EXPECT_EQ(assetsOnDisk, allAssets);
+    EXPECT_EQ(QSet<QString>(pinsOnDisk.cbegin(), pinsOnDisk.cend()).size(), pinsOnDisk.size()) << "a pin twice";
+    int lastSecond = 0;
+    for (int i = 0; i < pins; ++i) {
+        if (killedAt - acknowledged[i] <= 1000) {
+            ++lastSecond;
+            continue;
+        }
+        EXPECT_TRUE(pinsOnDisk.contains(QStringLiteral("pin %1").arg(i)))
+            << "pin " << i << " acknowledged " << killedAt - acknowledged[i] << " ms before the kill is lost";
+    }
+    std::printf("%d pins over %lld ms, killed %lld ms after the last (board.json held %d stickers then); "
+                "%d of them on disk, %d acknowledged in the last second\n",
+                pins, static_cast<long long>(lastAcknowledged - acknowledged.first()),
+                static_cast<long long>(killedAt - lastAcknowledged), seenBeforeKill, int(pinsOnDisk.size()),
+                lastSecond);
+
+    // The next start brings that board back, each sticker once.
+    start();
+    ASSERT_TRUE(waitUntil(restored, 240000)) << TestSupport::readFile(logFile).toStdString();
+    const QRegularExpression count(QStringLiteral("the board is restored: (\\d+) stickers"));
+    EXPECT_EQ(count.match(QString::fromUtf8(TestSupport::readFile(logFile))).captured(1).toInt(),
+              pictures + pinsOnDisk.size());
+    // A note pinned by the action is named by its text, one by a URL "Note".
+    const auto notesShown = [&] {
+        int shown = 0;
+        for (const Window& window : windows(m_stikto))
+            if (window.viewable &&
+                (window.name == QStringLiteral("Note") || window.name.startsWith(QStringLiteral("pin "))))
+                ++shown;
+        return shown;
+    };
+    EXPECT_TRUE(waitUntil([&] { return notesShown() == pinsOnDisk.size(); }, timeoutMs))
+        << notesShown() << " notes shown";
+    screenshot(QStringLiteral("board-pins-after-kill-mid-restore"));
 }
 
 TEST_F(BoardScenario, TheFirstShowAllAfterARestartWithEverythingHiddenShowsThem)
