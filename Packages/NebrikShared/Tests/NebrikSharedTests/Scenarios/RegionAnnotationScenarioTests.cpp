@@ -1,12 +1,14 @@
 // Annotating a region in place as a person does it on two monitors with a
 // compositor: a region dragged over another program's picture opens the
 // editor on the frozen screen; an arrow drawn with the pointer and Return give
-// the region's PNG on the clipboard (xclip), the toolbar saves and pins, the
-// size badge's box adds the drop shadow (seen through the cut corners), and the region is resized, moved and
-// joined with a Ctrl-clicked window before the copy.
+// the region's PNG on the clipboard (xclip), the toolbar and Ctrl+S save into
+// the save folder, the toolbar pins, the size badge's box adds the drop shadow
+// (seen through the cut corners), and the region is resized, moved and joined
+// with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
 #include "TestSupport/ScreenText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -147,10 +149,11 @@ TEST_F(RegionAnnotationScenario, AnArrowAndReturnCopyTheRegionWithItsCornersCut)
     EXPECT_EQ(copy.pixelColor(cornerPixels, cornerPixels).alpha(), 255);
 }
 
-TEST_F(RegionAnnotationScenario, TheToolbarSavesAFileAndPinsAStickerAtTheRegion)
+TEST_F(RegionAnnotationScenario, TheToolbarAndCtrlSSaveAFileAndThePinMakesAStickerAtTheRegion)
 {
     const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
-    launch();
+    const QString folder = dir.filePath(QStringLiteral("Saved"));
+    launch({QStringLiteral("--save-folder"), folder});
     const QRect region(body.x() + 40, body.y() + 30, 240, 160);
 
     QString id;
@@ -159,6 +162,17 @@ TEST_F(RegionAnnotationScenario, TheToolbarSavesAFileAndPinsAStickerAtTheRegion)
     const QJsonObject saved = finishedWith(id, QStringLiteral("file"));
     const QImage file(saved.value(QStringLiteral("path")).toString());
     EXPECT_EQ(file.size(), QSize(240, 160));
+
+    // Ctrl+S, which the save button's tooltip names, saves as the button does.
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+s"));
+    const QJsonObject keyed = finishedWith(id, QStringLiteral("file"));
+    const QFileInfo keyedFile(keyed.value(QStringLiteral("path")).toString());
+    EXPECT_EQ(keyedFile.absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(keyedFile.suffix(), QStringLiteral("png"));
+    EXPECT_EQ(QImage(keyedFile.filePath()).size(), QSize(240, 160));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 2)
+        << "the button's file and the key's, side by side";
 
     editor = openEditor(region, id);
     click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("pin"))).center());
