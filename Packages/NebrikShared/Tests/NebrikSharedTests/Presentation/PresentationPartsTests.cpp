@@ -271,6 +271,7 @@ namespace {
 // encoder at once with the picture's size (empty for a 1-pixel picture).
 struct SnapshotRig : SurfaceRig {
     QStringList toasts;
+    QList<double> toastSeconds;
     QList<QByteArray> handed;
     bool takes = true;
     std::function<void(std::optional<QImage>)> pendingCapture;
@@ -279,7 +280,10 @@ struct SnapshotRig : SurfaceRig {
 
     SnapshotRig()
     {
-        services.toast = [this](const QString& text, double) { toasts.append(text); };
+        services.toast = [this](const QString& text, double seconds) {
+            toasts.append(text);
+            toastSeconds.append(seconds);
+        };
         services.captureScreen = [this](const RecordingScreen&, const QList<uint32_t>& keep,
                                         std::function<void(std::optional<QImage>)> done) {
             captureKeep = keep;
@@ -336,6 +340,7 @@ TEST(PresentationSnapshotsPart, ThePicturesOfThePointersScreenAreSavedOnlyWhenSo
         }
         EXPECT_EQ(rig.handed, c.handed);
         EXPECT_EQ(rig.toasts, QStringList{L(c.toast)});
+        EXPECT_EQ(rig.toastSeconds, QList<double>{1.6}) << "saved or failed, the toast shows 1.6 s";
     }
 }
 

@@ -56,11 +56,12 @@ public:
     ~RecordingRun() { qunsetenv("PULSE_SERVER"); }
 
     QString folder() const { return m_dir.path(); }
-    // Starts the harness (its standard error kept) and a recording with these options.
-    QString start(const QString& options)
+    // Starts the harness (its standard error kept, with these further
+    // arguments) and a recording with these options.
+    QString start(const QString& options, const QStringList& arguments = {})
     {
         harness.process().keepErrors();
-        harness.start({"--save-folder", m_dir.path() + "/Saved"});
+        harness.start(QStringList{"--save-folder", m_dir.path() + "/Saved"} + arguments);
         EXPECT_TRUE(harness.waitForEvent("ready"));
         const Call call = callHarness("Start", {"recording", options});
         EXPECT_TRUE(call.ok) << call.err.toStdString();
@@ -142,13 +143,14 @@ inline QString rectOption(const QRect& area)
 // The clicks fixture's window recorded through the controller, up to the first
 // tick of the running recording.
 struct ClicksRecording {
-    ClicksRecording()
+    // `arguments`: the harness's further arguments (stored settings).
+    explicit ClicksRecording(const QStringList& arguments = {})
     {
         if (clicks.window)
             area = windowGeometry({"-id", QString::number(clicks.window)});
         if (!area)
             return;
-        id = recording.start(rectOption(*area));
+        id = recording.start(rectOption(*area), arguments);
         running = recording.waitForState(id, "recording");
     }
     bool isRunning() const { return area && running; }

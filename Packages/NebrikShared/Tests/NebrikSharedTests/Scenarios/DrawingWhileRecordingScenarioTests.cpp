@@ -1,5 +1,5 @@
 // Drawing on a running recording as a person does it: the bar's draw button
-// or the held Ctrl key, a drag with xdotool, the ink on the screen and in the
+// or the held draw key (Super, or a stored Ctrl), a drag with xdotool, the ink on the screen and in the
 // movie's frames at the same place, Escape, and clicks reaching the program
 // below once drawing is off. And a recorded window dragged away, followed by
 // the brackets, the bar and the drawing layer, then closed.
@@ -70,9 +70,40 @@ TEST(DrawingWhileRecordingScenario, TheDrawButtonPutsInkOnTheScreenAndInTheMovie
     EXPECT_EQ(matching, inked_columns) << "the ink is where it was on the screen";
 }
 
-TEST(DrawingWhileRecordingScenario, HoldingCtrlDrawsAndCtrlZRemovesTheStroke)
+TEST(DrawingWhileRecordingScenario, HoldingSuperDrawsWhileCtrlClicksReachTheRecordedProgram)
 {
     ClicksRecording run;
+    ASSERT_TRUE(run.isRunning());
+    auto& [clicks, area, recording, id, running] = run;
+    const QString caption = recording.nextTick(id)->value("annotate").toObject().value("caption").toString();
+    EXPECT_TRUE(caption.contains("Super")) << "the draw key in the button's caption: " << caption.toStdString();
+
+    // Ctrl is the recorded program's: a Ctrl+click goes through the layer.
+    const QPoint through(area->left() + 40, area->top() + 40);
+    ASSERT_TRUE(xdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(click(through));
+    EXPECT_TRUE(clicks.process().waitForLine([&](const QString& line) {
+        return line == QStringLiteral("click %1 %2").arg(through.x()).arg(through.y());
+    })) << "the Ctrl+click reached the program";
+    ASSERT_TRUE(xdotool({"keyup", "ctrl"}));
+
+    ASSERT_TRUE(xdotool({"keydown", "super"}));
+    ASSERT_TRUE(recording.waitForDrawing(id, true)) << "holding Super draws";
+    const int row = area->center().y();
+    ASSERT_TRUE(stroke(row, area->left() + 60, area->right() - 60));
+    const QRect band(area->left(), row - 6, area->width(), 13);
+    ASSERT_GT(redPixels(recording.waitForScreen([&](const QImage& s) { return redPixels(s, band) > 200; }), band), 200);
+    TestSupport::takeScreenshot("drawing-with-super");
+    ASSERT_TRUE(xdotool({"keyup", "super"}));
+    EXPECT_TRUE(recording.waitForDrawing(id, false)) << "letting Super go ends drawing";
+    EXPECT_GT(redPixels(QImage(grabRoot(recording.folder(), "after.png")), band), 200) << "the ink stays";
+    ASSERT_TRUE(callHarness("Cancel").ok);
+}
+
+TEST(DrawingWhileRecordingScenario, AStoredCtrlDrawKeyDrawsAndCtrlZRemovesTheStroke)
+{
+    // Chosen before Super became the default: the person's choice stays.
+    ClicksRecording run({"--default", R"(annotationDrawModifier="control")"});
     ASSERT_TRUE(run.isRunning());
     auto& [clicks, area, recording, id, running] = run;
     const QString caption = recording.nextTick(id)->value("annotate").toObject().value("caption").toString();

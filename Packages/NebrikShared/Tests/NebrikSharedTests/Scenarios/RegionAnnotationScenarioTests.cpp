@@ -1,12 +1,14 @@
 // Annotating a region in place as a person does it on two monitors with a
 // compositor: a region dragged over another program's picture opens the
 // editor on the frozen screen; an arrow drawn with the pointer and Return give
-// the region's PNG on the clipboard (xclip), the toolbar saves and pins, the
-// size badge's box adds the drop shadow (seen through the cut corners), and the region is resized, moved and
-// joined with a Ctrl-clicked window before the copy.
+// the region's PNG on the clipboard (xclip), the toolbar and Ctrl+S save into
+// the save folder, the toolbar pins, the size badge's box adds the drop shadow
+// (seen through the cut corners), and the region is resized, moved and joined
+// with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
 #include "TestSupport/ScreenText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -147,10 +149,11 @@ TEST_F(RegionAnnotationScenario, AnArrowAndReturnCopyTheRegionWithItsCornersCut)
     EXPECT_EQ(copy.pixelColor(cornerPixels, cornerPixels).alpha(), 255);
 }
 
-TEST_F(RegionAnnotationScenario, TheToolbarSavesAFileAndPinsAStickerAtTheRegion)
+TEST_F(RegionAnnotationScenario, TheToolbarAndCtrlSSaveAFileAndThePinMakesAStickerAtTheRegion)
 {
     const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
-    launch();
+    const QString folder = dir.filePath(QStringLiteral("Saved"));
+    launch({QStringLiteral("--save-folder"), folder});
     const QRect region(body.x() + 40, body.y() + 30, 240, 160);
 
     QString id;
@@ -159,6 +162,17 @@ TEST_F(RegionAnnotationScenario, TheToolbarSavesAFileAndPinsAStickerAtTheRegion)
     const QJsonObject saved = finishedWith(id, QStringLiteral("file"));
     const QImage file(saved.value(QStringLiteral("path")).toString());
     EXPECT_EQ(file.size(), QSize(240, 160));
+
+    // Ctrl+S, which the save button's tooltip names, saves as the button does.
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+s"));
+    const QJsonObject keyed = finishedWith(id, QStringLiteral("file"));
+    const QFileInfo keyedFile(keyed.value(QStringLiteral("path")).toString());
+    EXPECT_EQ(keyedFile.absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(keyedFile.suffix(), QStringLiteral("png"));
+    EXPECT_EQ(QImage(keyedFile.filePath()).size(), QSize(240, 160));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 2)
+        << "the button's file and the key's, side by side";
 
     editor = openEditor(region, id);
     click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("pin"))).center());
@@ -544,4 +558,117 @@ TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPla
         2 * timeoutMs))
         << read.toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-english")).isEmpty());
+}
+
+TEST_F(RegionAnnotationScenario, AQRCodeTheRegionsEdgeCrossesShowsItsBadgeOnlyInsideTheRegion)
+{
+    // 8-pixel modules with a 4-module margin: the code itself begins 32 pixels in.
+    const QString qr = dir.filePath(QStringLiteral("cut.png"));
+    const QString payload = QStringLiteral("https://example.org/cut");
+    ASSERT_EQ(run(QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("8"), QStringLiteral("-m"),
+                                               QStringLiteral("4"), QStringLiteral("-o"), qr, payload})
+                  .exitCode,
+              0);
+    const QSize qrSize = QImage(qr).size();
+    fixtures.push_back(
+        std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"),
+                                              QStringLiteral("%1x%2+300+150").arg(qrSize.width()).arg(qrSize.height()),
+                                              QStringLiteral("image"), qr}));
+    const std::optional<QRect> qrBody = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
+    ASSERT_TRUE(qrBody);
+    launch();
+
+    // The region's right and top edges cross the picture 3 pixels off the
+    // code, the white margin beyond them is left out; the region reaches far
+    // to the left over the desktop.
+    const QRect region(qrBody->left() - 150, qrBody->top() + 29, qrBody->width() + 150 - 29, qrBody->height() - 29);
+    QString id;
+    const QJsonObject editor = openEditor(region, id);
+    const QRect toolbar = rectOf(editor.value(QStringLiteral("toolbar")));
+    ASSERT_FALSE(toolbar.isEmpty());
+    const QImage before(root("cut-before.png"));
+    ASSERT_FALSE(before.isNull());
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    // The badge sits on the code's top-right corner, pulled inside the region.
+    const QPoint badge(region.right() - 2 - 12, region.top() + 2 + 12);
+    const auto clipboardText = [] {
+        return QString::fromUtf8(run(QStringLiteral("xclip"),
+                                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                                     .out)
+            .trimmed();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            click(badge);
+            return clipboardText() == payload;
+        },
+        timeoutMs))
+        << clipboardText().toStdString();
+    moveTo(region.center());
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-cut-qr")).isEmpty());
+
+    // Beyond the region's edges the dimmed screen and the toolbar's top stay as they were.
+    const QImage after(root("cut-after.png"));
+    ASSERT_EQ(after.size(), before.size());
+    const QRect beside(region.right() + 1, qrBody->top(), qrBody->right() - region.right(), qrBody->height());
+    const QRect above(region.left(), qrBody->top(), region.width(), region.top() - qrBody->top());
+    const QRect barTop(toolbar.left(), toolbar.top(), toolbar.width(), 4);
+    for (const QRect& outside : {beside, above, barTop}) {
+        int changed = 0;
+        for (int y = outside.top(); y <= outside.bottom(); ++y)
+            for (int x = outside.left(); x <= outside.right(); ++x)
+                changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << outside.x() << "," << outside.y() << " " << outside.width() << "x" << outside.height();
+    }
+    key(QStringLiteral("Escape"));
+    finishedWith(id, QStringLiteral("cancelled"));
+
+    // A region too small to hold a badge around a code of 1-pixel modules:
+    // what of the badge does not fit is cut off at the region's edges.
+    const QString tiny = dir.filePath(QStringLiteral("tiny.png"));
+    ASSERT_EQ(run(QStringLiteral("qrencode"),
+                  {QStringLiteral("-s"), QStringLiteral("1"), QStringLiteral("-m"), QStringLiteral("1"),
+                   QStringLiteral("-o"), tiny, QStringLiteral("stikto:1")})
+                  .exitCode,
+              0);
+    const QSize tinySize = QImage(tiny).size();
+    fixtures.push_back(std::make_unique<Fixture>(
+        QStringList{QStringLiteral("--geometry"),
+                    QStringLiteral("%1x%2+200+500").arg(tinySize.width()).arg(tinySize.height()),
+                    QStringLiteral("image"), tiny}));
+    const std::optional<QRect> tinyBody = windowGeometry({QStringLiteral("-id"), hex(fixtures.back()->window)});
+    ASSERT_TRUE(tinyBody);
+    const QJsonObject tinyEditor = openEditor(QRect(tinyBody->topLeft(), tinySize), id);
+    // The region as it was taken (a drag snaps to the window's edges).
+    const QRect small = rectOf(tinyEditor.value(QStringLiteral("rect")));
+    ASSERT_LT(small.width(), 24 + 4) << "smaller than a badge and its margins";
+    // The pointer rests away from the handles while both pictures are taken.
+    const QPoint away = small.center() + QPoint(150, -120);
+    moveTo(away);
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    const QImage plain(root("tiny-before.png"));
+    click(rectOf(tinyEditor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    moveTo(away);
+    // The badge's grey outline shows inside the region once the code is read.
+    QImage read;
+    const auto badgeShows = [&] {
+        read = QImage(root("tiny-after.png"));
+        for (int y = small.top(); y <= small.bottom(); ++y)
+            for (int x = small.left(); x <= small.right(); ++x) {
+                const QColor c = read.pixelColor(x, y);
+                if (c.red() > 120 && c.red() < 200 && std::abs(c.red() - c.blue()) < 12)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(badgeShows, timeoutMs)) << "no badge";
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-tiny-qr")).isEmpty());
+    int changed = 0;
+    for (int y = small.top() - 8; y <= small.bottom() + 8; ++y)
+        for (int x = small.left() - 8; x <= small.right() + 8; ++x)
+            if (!small.contains(x, y))
+                changed += plain.pixel(x, y) != read.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "pixels around the region changed";
+    key(QStringLiteral("Escape"));
+    finishedWith(id, QStringLiteral("cancelled"));
 }

@@ -36,11 +36,9 @@ QImage wrap(const R::AnimationFrame& frame)
 std::shared_ptr<const GIFColorQuantizer> sharedQuantizer(const R::ModuleEntryPoints& module, const QString& movie,
                                                          const QList<double>& kept, double maxWidth)
 {
-    const auto n = int(kept.size());
-    const int picks = std::min(n, kPaletteFrames);
     QList<double> times;
-    for (int i = 0; i < picks; ++i)
-        times.append(picks == 1 ? kept[0] : kept[i * (n - 1) / (picks - 1)]);
+    for (int index : paletteFrameIndices(int(kept.size())))
+        times.append(kept[index]);
     QList<uint32_t> samples;
     for (const R::AnimationFrame& frame : module.movieFramesAt(movie, times, maxWidth))
         samples += GIFColorQuantizer::samplePixels(wrap(frame), kSamplesPerFrame);
@@ -68,6 +66,15 @@ QList<int> keptIndices(const QList<double>& times, int fps)
         }
     }
     return kept;
+}
+
+QList<int> paletteFrameIndices(int n)
+{
+    const int picks = std::min(n, kPaletteFrames);
+    QList<int> indices;
+    for (int i = 0; i < picks; ++i)
+        indices.append(picks == 1 ? 0 : i * (n - 1) / (picks - 1));
+    return indices;
 }
 
 QList<double> frameDelays(const QList<double>& times, double fallback)

@@ -57,6 +57,9 @@ QList<int> keptIndices(const QList<double>& times, int fps);
 // One delay per kept frame: the gap to the next one, the fallback for the
 // last; each kept between 0.02 and 10 seconds.
 QList<double> frameDelays(const QList<double>& times, double fallback);
+// Which of `keptCount` kept frames the shared palette is built from: the
+// first, the last and up to three evenly spaced between them.
+QList<int> paletteFrameIndices(int keptCount);
 
 struct Exported {
     QString path;

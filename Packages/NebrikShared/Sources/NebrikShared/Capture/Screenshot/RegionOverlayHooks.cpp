@@ -166,9 +166,10 @@ RegionSessionKeys::Hooks RegionOverlayHooks::keyHooks(RegionSessionKeys& keys)
         m_widget.repaint();
     };
     k.elementChanged = [this] { m_widget.repaint(); };
-    // The inline stage's side: Return copies; the wheel scales the region only
+    // The inline stage's side: Return copies, Ctrl+S saves; the wheel scales the region only
     // with the selection tool, nothing selected and no text being typed.
     k.finishCopy = [this] { m_widget.finishStage(AnnotationAction::copy); };
+    k.finishSave = [this] { m_widget.finishStage(AnnotationAction::save); };
     k.switchToScrollCapture = [this] {
         if (!m_handler || !m_setup)
             return;

@@ -100,6 +100,12 @@ bool RegionSessionKeys::performKeyEquivalent(const RegionKey& key)
         }
         return false;
     }
+    // Saves as the toolbar's save does; an open text field keeps its text first.
+    if (isCommandOnly(key.flags) && key.characters == u"s" && annotating && m_handler.mode() == Mode::annotate) {
+        if (m_hooks.finishSave)
+            m_hooks.finishSave();
+        return true;
+    }
     if (isCommandOnly(key.flags) && key.characters == u"l" && annotating && !textField &&
         m_handler.mode() == Mode::annotate) {
         if (m_hooks.switchToScrollCapture)

@@ -3,7 +3,8 @@
 // selection state: Return and Escape, the mode letters while choosing, Tab, D
 // and F for remembered regions, arrows that nudge a drag, a handle or the
 // region by device pixels, the loupe's zoom, colour and element-text copies,
-// element stepping, and the Command shortcuts of a committed region.
+// element stepping, and the Command shortcuts of a committed region (save,
+// record, scroll capture).
 //
 // Keys come as virtual key codes (Platform/Input/KeyCodes.h) with modifier
 // flags built from Qt's modifiers through Platform::CommandKey, so Command is
@@ -44,8 +45,10 @@ public:
         std::function<void()> beep;
         // Ends the session cancelled, with no region.
         std::function<void()> cancel;
-        // Annotating: finish with copy; the armed recording starts.
+        // Annotating: finish with copy, or with save (Command+S, as the
+        // toolbar's save names it); the armed recording starts.
         std::function<void()> finishCopy;
+        std::function<void()> finishSave;
         std::function<void()> startRecording;
         // The armed camera bubble to a corner (1 top-left … 4 bottom-right).
         std::function<void(int)> moveCameraToCorner;

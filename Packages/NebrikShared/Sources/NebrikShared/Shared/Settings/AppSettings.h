@@ -97,7 +97,9 @@ struct AppSettings {
     qint64 audioRecordingMaxMinutes = 0;
     AudioRecordingQuality audioRecordingQuality = AudioRecordingQuality::standard;
     bool audioRecordingCapturesSystemAudio = false;
-    DoubleTapModifier annotationDrawModifier = DoubleTapModifier::control;
+    // Held to draw on a recording. Super, as the presentation's: Ctrl+click
+    // and Ctrl+S belong to the recorded program.
+    DoubleTapModifier annotationDrawModifier = DoubleTapModifier::command;
     // Presentation and translation.
     std::optional<GlobalHotkeyBinding> presentationHotkey;
     std::optional<GlobalHotkeyBinding> presentationAnnotateHotkey;

@@ -24,7 +24,7 @@ QList<double> every(double step, int count, double start = 0)
     return times;
 }
 
-TEST(GIFExporterTest, KeptFramesAndTheirDelays)
+TEST(GIFExporterTest, KeptFramesTheirDelaysAndThePaletteFrames)
 {
     struct KeptCase {
         const char* name;
@@ -59,6 +59,19 @@ TEST(GIFExporterTest, KeptFramesAndTheirDelays)
         for (qsizetype i = 0; i < got.size(); ++i)
             EXPECT_NEAR(got[i], c.delays[i], 1e-9) << c.name << " #" << i;
     }
+
+    struct PaletteCase {
+        const char* name;
+        int kept;
+        QList<int> picked;
+    } palettes[] = {
+        {"100 kept: the ends and three between, at i*(n-1)/(picks-1)", 100, {0, 24, 49, 74, 99}},
+        {"3 kept: all of them", 3, {0, 1, 2}},
+        {"1 kept: that one", 1, {0}},
+        {"none kept", 0, {}},
+    };
+    for (const auto& c : palettes)
+        EXPECT_EQ(GIFExporter::paletteFrameIndices(c.kept), c.picked) << c.name;
 }
 
 class GIFExportFiles : public ::testing::Test {
@@ -294,6 +307,36 @@ TEST_F(GIFExportFiles, AScreenStoresWhatChangedWithItsExactColours)
     const auto unoptimized =
         TestSupport::run("gifsicle", {"--unoptimize", exported.path, "-o", work.path() + "/whole.gif"}, 60000);
     EXPECT_EQ(unoptimized.exitCode, 0) << qPrintable(unoptimized.err);
+}
+
+// A recorded screen that stands still still flickers by the encoder's noise: a
+// change of up to 6 levels keeps a pixel as it was (stored as unchanged), 7 is a change.
+TEST_F(GIFExportFiles, APictureFlickeringWithinSixLevelsIsStoredOnce)
+{
+    struct Case {
+        int levels;
+        int wholeImages;
+    } cases[] = {{6, 1}, {7, 10}};
+    const QRegularExpression image(R"(\+ image #(\d+) (\d+)x(\d+))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        // Every other source frame, so every kept one (each third) differs from the one before.
+        const QString flicker =
+            QString("format=rgb24,geq=r='120+%1*mod(N,2)':g='120+%1*mod(N,2)':b='120+%1*mod(N,2)'").arg(c.levels);
+        const QString source =
+            movie(QString("flicker%1.mov").arg(c.levels), "65x49", 1, {"-vf", flicker, "-c:v", "png"}, "testsrc");
+        const auto exported =
+            GIFExporter::exportMovie(source, saveFolder.path(), QString("flicker%1.gif").arg(c.levels), {}, {}, 0644);
+        ASSERT_EQ(exported.frames, 10);
+        const auto info = TestSupport::run("gifsicle", {"--info", exported.path}, 60000);
+        ASSERT_EQ(info.exitCode, 0) << qPrintable(info.err);
+        int whole = 0;
+        for (auto it = image.globalMatch(QString::fromUtf8(info.out)); it.hasNext();) {
+            const auto m = it.next();
+            whole += m.captured(2).toInt() == 65 && m.captured(3).toInt() == 49 ? 1 : 0;
+        }
+        EXPECT_EQ(whole, c.wholeImages) << qPrintable(QString::fromUtf8(info.out));
+    }
 }
 
 TEST_F(GIFExportFiles, FailuresLeaveNothingBehind)

@@ -303,7 +303,8 @@ TEST(RecordingControllerOverlaysTest, EffectRowsAndTheDrawKeyFollowTheBuild)
         QList<int> ids;
         std::optional<quint64> drawModifier;
     };
-    const Case cases[] = {{BuildTarget::zelvarDirect, {0, 1, 2, 3}, Platform::ModifierFlag::control},
+    // The default draw key is Super (the platform's command flag).
+    const Case cases[] = {{BuildTarget::zelvarDirect, {0, 1, 2, 3}, Platform::ModifierFlag::command},
                           {BuildTarget::zelvarAppStore, {0, 1, 3}, std::nullopt}};
     for (const Case& c : cases) {
         Fixture f;

@@ -38,6 +38,14 @@ TEST(RegionInlineStage, AQRBadgeSitsOnTheCodesTopRightCornerInsideTheRegion)
     EXPECT_EQ(RegionQRBadge::frameFor(QRectF(0.25, 0.25, 0.25, 0.5), region), QRectF(188, 163, 24, 24));
     // Bottom-left: kept 2 points in from the left and bottom.
     EXPECT_EQ(RegionQRBadge::frameFor(QRectF(0, 0, 0.01, 0.01), region), QRectF(102, 102, 24, 24));
+    // A code the region's right and top edges cut reaches past them: its badge stays inside.
+    const QRectF cut = RegionQRBadge::frameFor(QRectF(0.7, 0.3, 0.5, 0.9), region);
+    EXPECT_EQ(cut, QRectF(274, 174, 24, 24));
+    EXPECT_EQ(RegionQRBadge::visiblePart(cut, region), cut);
+    // A region too small for a badge shows only the badge's part inside it.
+    const QRectF tiny(100, 100, 20, 16);
+    const QRectF squeezed = RegionQRBadge::frameFor(QRectF(0, 0, 1, 1), tiny);
+    EXPECT_EQ(RegionQRBadge::visiblePart(squeezed, tiny), QRectF(100, 100, 18, 14));
 }
 
 class RegionInlineStageView : public ::testing::Test {
@@ -143,4 +151,32 @@ TEST_F(RegionInlineStageView, ARegionChangeMovesTheCanvasAndKeepsTheAnnotationsO
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->rect.topLeft(), QPointF(40, 50));
     EXPECT_EQ(stage->editor().document().base.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// What shows of a code's badge stays inside the region: over the dimmed screen
+// and the toolbar beside it nothing of it is drawn or clicked.
+TEST_F(RegionInlineStageView, QRBadgesShowOnlyInsideTheRegion)
+{
+    struct Case {
+        const char* name;
+        QRectF region;
+        QRectF code;
+        bool whole;
+    };
+    const QList<Case> cases = {
+        {"a code cut by the right edge", QRectF(100, 300, 300, 200), QRectF(0.8, 0.2, 0.4, 0.6), true},
+        {"a region narrower and lower than a badge", QRectF(100, 300, 20, 16), QRectF(0, 0, 1, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stage = open(c.region, 0);
+        stage->installQRBadges({c.code}, {QStringLiteral("https://example.org")});
+        ASSERT_EQ(stage->qrBadges().size(), 1);
+        const RegionQRBadge* badge = stage->qrBadges()[0];
+        const QRect shown =
+            badge->mask().isEmpty() ? badge->geometry() : badge->mask().boundingRect().translated(badge->pos());
+        EXPECT_TRUE(stage->canvas()->geometry().contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_EQ(shown.size() == QSize(24, 24), c.whole);
+    }
 }

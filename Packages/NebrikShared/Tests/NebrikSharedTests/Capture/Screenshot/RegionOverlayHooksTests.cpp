@@ -195,10 +195,11 @@ TEST(RegionOverlayHooks, KeysAndButtonsReachTheirParts)
     s.annotate();
     EXPECT_EQ(s.handler.committedSelection(), region);
 
-    // Return copies through the stage; Ctrl+/ toggles the hint panel.
+    // Return copies and Ctrl+S saves through the stage; Ctrl+/ toggles the hint panel.
     s.keys->keyDown(key(Keys::returnKey));
+    s.keys->performKeyEquivalent(key(1, Flag::command, QStringLiteral("s")));
     s.keys->performKeyEquivalent(key(44, Flag::command, QStringLiteral("/")));
-    EXPECT_EQ(s.take(), (QStringList{"finishStage 0", "toggleHints"}));
+    EXPECT_EQ(s.take(), (QStringList{"finishStage 0", "finishStage 1", "toggleHints"}));
 
     // The stage's finish reports the region on the screen, y up.
     s.overlay.stageActions.onFinish(AnnotationFinished{});

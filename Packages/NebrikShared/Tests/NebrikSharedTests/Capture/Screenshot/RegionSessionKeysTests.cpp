@@ -55,6 +55,7 @@ struct Session {
         k.beep = [this] { calls << QStringLiteral("beep"); };
         k.cancel = [this] { calls << QStringLiteral("cancel"); };
         k.finishCopy = [this] { calls << QStringLiteral("finishCopy"); };
+        k.finishSave = [this] { calls << QStringLiteral("finishSave"); };
         k.startRecording = [this] { calls << QStringLiteral("startRecording"); };
         k.moveCameraToCorner = [this](int c) { calls << QStringLiteral("corner %1").arg(c); };
         k.lastRegion = [this] { return lastRegion; };
@@ -361,6 +362,7 @@ TEST(RegionSessionKeys, CommandShortcutsOfACommittedRegion)
     EXPECT_TRUE(choosing.keys->performKeyEquivalent(key(44, Flag::command, QStringLiteral("/"))));
     EXPECT_TRUE(choosing.keys->performKeyEquivalent(key(44, Flag::command | Flag::shift, QStringLiteral("?"))));
     EXPECT_FALSE(choosing.keys->performKeyEquivalent(key(15, Flag::command, QStringLiteral("r"))));
+    EXPECT_FALSE(choosing.keys->performKeyEquivalent(key(1, Flag::command, QStringLiteral("s"))));
     EXPECT_EQ(choosing.calls, (QStringList{"hints", "hints"}));
 
     Session s;
@@ -369,15 +371,23 @@ TEST(RegionSessionKeys, CommandShortcutsOfACommittedRegion)
     s.textFieldOpen = true;
     EXPECT_FALSE(s.keys->performKeyEquivalent(key(15, Flag::command, QStringLiteral("r"))));
     EXPECT_FALSE(s.keys->performKeyEquivalent(key(37, Flag::command, QStringLiteral("l"))));
+    // Command+S saves as the toolbar's save does, an open text field too
+    // (it keeps its text); Shift or caps lock make it another key.
+    EXPECT_TRUE(s.keys->performKeyEquivalent(key(1, Flag::command, QStringLiteral("s"))));
     s.textFieldOpen = false;
+    EXPECT_FALSE(s.keys->performKeyEquivalent(key(1, Flag::command | Flag::shift, QStringLiteral("s"))));
+    EXPECT_FALSE(s.keys->performKeyEquivalent(key(1, Flag::command | Flag::capsLock, QStringLiteral("s"))));
+    EXPECT_FALSE(s.keys->performKeyEquivalent(key(1, 0, QStringLiteral("s"))));
+    EXPECT_TRUE(s.keys->performKeyEquivalent(key(1, Flag::command, QStringLiteral("s"))));
     EXPECT_TRUE(s.keys->performKeyEquivalent(key(15, Flag::command, QStringLiteral("r"))));
     EXPECT_TRUE(s.keys->performKeyEquivalent(key(37, Flag::command, QStringLiteral("l"))));
-    EXPECT_EQ(s.calls, (QStringList{"arm", "scroll"}));
+    EXPECT_EQ(s.calls, (QStringList{"finishSave", "finishSave", "arm", "scroll"}));
 
     Session record(Mode::record);
     record.handler.enterAnnotating(QRectF(100, 100, 300, 200));
     EXPECT_TRUE(record.keys->performKeyEquivalent(key(15, Flag::command, QStringLiteral("r"))));
     EXPECT_FALSE(record.keys->performKeyEquivalent(key(37, Flag::command, QStringLiteral("l"))));
+    EXPECT_FALSE(record.keys->performKeyEquivalent(key(1, Flag::command, QStringLiteral("s"))));
     // Option+1…4 move the camera bubble; Option+5 and bare digits are not taken.
     EXPECT_TRUE(record.keys->keyDown(key(18, Flag::option)));
     EXPECT_TRUE(record.keys->keyDown(key(21, Flag::option)));

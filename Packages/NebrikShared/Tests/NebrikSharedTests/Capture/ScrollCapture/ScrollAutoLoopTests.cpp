@@ -101,12 +101,17 @@ TEST(ScrollAutoLoop, TheBottomComesFromTheBarAtOnceOrAfterTwoStillSteps)
     struct Case {
         bool withBar;
         int stillSteps;
-    } cases[] = {{true, 1}, {false, 2}};
+        // What a step that moved nothing gave.
+        ScrollStitcher::Result still;
+    } cases[] = {{true, 1, noChange(0)},
+                 {false, 2, noChange(0)},
+                 // A move under 3 px is no movement.
+                 {false, 2, appended(2, 2)}};
     for (const Case& c : cases) {
         AutoRig rig;
         rig.withProbe = c.withBar;
         *rig.probeValue = 0.996;
-        rig.script_->answers = {first(), appended(36, 36), noChange(0), noChange(0)};
+        rig.script_->answers = {first(), appended(36, 36), c.still, c.still};
         rig.start();
         ASSERT_TRUE(rig.runUntil([&] { return !rig.controller->isActive(); })) << c.withBar;
         EXPECT_EQ(rig.script_->ingests, 2 + c.stillSteps) << c.withBar;

@@ -95,6 +95,8 @@ TEST(CaptureSettingsPickers, CameraSizeEntriesAddTheStoredCustomSizeOnly)
 TEST(CaptureSettingsPickers, DrawingKeyDescriptionGainsTheKeyboardNoteUnlessOff)
 {
     const QString plain = L(QStringLiteral("shortcuts.annotateModifier.desc"));
+    // The key draws while held; no double tap does anything.
+    EXPECT_EQ(plain, QStringLiteral("Hold this key during a recording to draw on the screen."));
     EXPECT_EQ(CaptureSettingsPickers::annotateModifierDescription(DoubleTapModifier::off), plain);
     for (const auto modifier : {DoubleTapModifier::command, DoubleTapModifier::option, DoubleTapModifier::control})
         EXPECT_EQ(CaptureSettingsPickers::annotateModifierDescription(modifier),

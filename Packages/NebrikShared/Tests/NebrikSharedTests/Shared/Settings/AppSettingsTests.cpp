@@ -30,7 +30,7 @@ TEST(AppSettingsRecord, DefaultsAndTheTwoPanelHotkeys)
     EXPECT_EQ(d.windowHeight, 640);
     EXPECT_EQ(d.textExpansionPrefix, QStringLiteral(";"));
     EXPECT_EQ(d.categories, FilterCategory::builtinDefaults());
-    EXPECT_EQ(d.annotationDrawModifier, DoubleTapModifier::control);
+    EXPECT_EQ(d.annotationDrawModifier, DoubleTapModifier::command);    // Super
     EXPECT_EQ(d.presentationDrawModifier, DoubleTapModifier::command);  // Super
     EXPECT_EQ(d.captureCardCorner, CaptureCardCorner::bottomRight);
     EXPECT_EQ(d.audioRecordingQuality, AudioRecordingQuality::standard);

@@ -234,6 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.appearanceMode, AppearanceMode::dark);
                      EXPECT_EQ(s.accentColor, AccentColor::indigo);
                  }},
+        // A draw key stored under the old default stays the person's.
+        LoadCase{"DrawModifiersStored",
+                 {{"annotationDrawModifier", "control"}, {"presentationDrawModifier", "option"}},
+                 [](const AppSettings& s) {
+                     EXPECT_EQ(s.annotationDrawModifier, DoubleTapModifier::control);
+                     EXPECT_EQ(s.presentationDrawModifier, DoubleTapModifier::option);
+                 }},
         LoadCase{"CaptureModeCapitals",
                  {{"captureMode", "WHITELIST"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.captureMode, CaptureConfig::Mode::blacklist); }},
@@ -269,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.captureCardCorner, CaptureCardCorner::bottomRight);
                      EXPECT_EQ(s.recordingCameraBackground, RecordingCameraBackground::none);
                      EXPECT_EQ(s.audioRecordingQuality, AudioRecordingQuality::standard);
-                     EXPECT_EQ(s.annotationDrawModifier, DoubleTapModifier::control);
+                     EXPECT_EQ(s.annotationDrawModifier, DoubleTapModifier::command);
                      EXPECT_EQ(s.presentationDrawModifier, DoubleTapModifier::command);
                      EXPECT_EQ(s.doubleTapModifier, DoubleTapModifier::off);
                  }},

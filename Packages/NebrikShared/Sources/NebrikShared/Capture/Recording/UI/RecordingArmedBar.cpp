@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Recording/UI/CompactToggle.h"
 #include "NebrikShared/Capture/Recording/UI/IconValuePicker.h"
 #include "NebrikShared/Capture/Recording/UI/StartRecordingButton.h"
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 
@@ -85,18 +86,23 @@ RecordingArmedBar::RecordingArmedBar(std::shared_ptr<RecordingArmedModel> model,
     m_pin->setObjectName(QStringLiteral("pin"));
     m_pin->setIconRotationDegrees(45);
     m_firstRow.append(m_pin);
+    // The keys named as this desktop writes them ("Ctrl+R", "Strg+R").
+    const auto withKey = [](const QString& text, QKeyCombination key) -> QString {
+        return text + QStringLiteral(" (") + ShortcutText::of(key) + QLatin1Char(')');
+    };
     if (m_callbacks.onSwitchToScreenshot) {
         auto* screenshot = glyphButton(QStringLiteral("camera"),
-                                       L(QStringLiteral("record.bar.switchScreenshot")) + QStringLiteral(" (⌘R)"),
+                                       withKey(L(QStringLiteral("record.bar.switchScreenshot")), Qt::CTRL | Qt::Key_R),
                                        [this] { m_callbacks.onSwitchToScreenshot(); });
         screenshot->setObjectName(QStringLiteral("switchToScreenshot"));
         m_firstRow.append(screenshot);
     }
     auto* cancel =
-        glyphButton(QStringLiteral("xmark"), L(QStringLiteral("record.bar.cancel")) + QStringLiteral(" (Esc)"), [this] {
-            if (m_callbacks.onCancel)
-                m_callbacks.onCancel();
-        });
+        glyphButton(QStringLiteral("xmark"),
+                    withKey(L(QStringLiteral("record.bar.cancel")), QKeyCombination(Qt::Key_Escape)), [this] {
+                        if (m_callbacks.onCancel)
+                            m_callbacks.onCancel();
+                    });
     cancel->setObjectName(QStringLiteral("cancel"));
     m_start = new StartRecordingButton(tooltip, 28, this);
     m_start->action = [this] {

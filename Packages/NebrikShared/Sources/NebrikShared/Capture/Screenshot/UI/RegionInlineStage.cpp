@@ -414,9 +414,18 @@ void RegionInlineStage::installQRBadges(const QList<QRectF>& boxes, const QStrin
     if (!m_overlay || !m_hooks.toWidget)
         return;
     for (int i = 0; i < boxes.size(); ++i) {
+        // Nothing of a code shows outside the region: neither over the dimmed
+        // screen nor over the toolbar beside it.
+        const QRectF frame = RegionQRBadge::frameFor(boxes[i], m_region);
+        const QRectF visible = RegionQRBadge::visiblePart(frame, m_region);
+        if (visible.isEmpty())
+            continue;
         auto* badge =
             new RegionQRBadge(payloads.value(i), m_services.pasteboard, m_services.tooltip, m_scheduler, m_overlay);
-        badge->setGeometry(m_hooks.toWidget(RegionQRBadge::frameFor(boxes[i], m_region)).toRect());
+        const QRect placed = m_hooks.toWidget(frame).toRect();
+        badge->setGeometry(placed);
+        if (visible != frame)
+            badge->setMask(m_hooks.toWidget(visible).toAlignedRect().translated(-placed.topLeft()));
         badge->show();
         badge->raise();
         m_badges.append(badge);

@@ -128,12 +128,15 @@ public:
     // rectangle to another (integral pixel rectangles, top-left origin).
     static QSizeF elementOffsetPixels(const QRectF& from, const QRectF& to, double scale, double boundsHeight);
 
+    // One badge per code found in the region (normalised boxes, origin bottom
+    // left), replacing those before; each shows only inside the region.
+    void installQRBadges(const QList<QRectF>& boxes, const QStringList& payloads);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpRecognition();
-    void installQRBadges(const QList<QRectF>& boxes, const QStringList& payloads);
     void clearQRBadges();
     void placeCanvas();
     void layoutBadge();

@@ -38,6 +38,11 @@ QRectF RegionQRBadge::frameFor(const QRectF& b, const QRectF& r)
     return QRectF(x, y, side, side);
 }
 
+QRectF RegionQRBadge::visiblePart(const QRectF& frame, const QRectF& region)
+{
+    return frame.intersected(region);
+}
+
 void RegionQRBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -29,9 +29,12 @@ public:
     bool confirmed() const { return m_confirmed; }
 
     // The badge's frame (y up) for a code's box (normalised, origin bottom
-    // left) in a region: centred on the box's top-right corner, kept 2 points
-    // inside the region.
+    // left; a code the region's edge cuts reaches past 0 or 1) in a region:
+    // centred on the box's top-right corner, kept 2 points inside the region.
     static QRectF frameFor(const QRectF& normalizedBox, const QRectF& region);
+    // What of a badge's frame shows: the part inside the region, which is all
+    // of it unless the region is too small to hold a badge; empty when none.
+    static QRectF visiblePart(const QRectF& frame, const QRectF& region);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

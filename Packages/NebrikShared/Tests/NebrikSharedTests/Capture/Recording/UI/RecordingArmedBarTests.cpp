@@ -102,7 +102,9 @@ TEST_F(RecordingArmedBarTest, RowsFollowTheFormat)
     EXPECT_EQ(names(withSwitch->firstRow()), (QStringList{"format", "pin", "switchToScreenshot", "cancel", "start"}));
     auto* button = withSwitch->findChild<BarButton*>("switchToScreenshot");
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->caption(), L("record.bar.switchScreenshot") + " (⌘R)");
+    // Keys as this desktop writes them, not as another platform's symbols.
+    EXPECT_EQ(button->caption(), L("record.bar.switchScreenshot") + " (Ctrl+R)");
+    EXPECT_EQ(withSwitch->findChild<BarButton*>("cancel")->caption(), L("record.bar.cancel") + " (Esc)");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(switches, 1);
 }
