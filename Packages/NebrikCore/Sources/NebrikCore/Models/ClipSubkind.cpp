@@ -20,19 +20,19 @@ bool isHexDigitCharacter(const QString& character)
 }
 
 // Rows split at line feeds; a CR LF pair is one character and does not split.
-QStringList tableLines(QStringView text)
+QList<QStringView> tableLines(QStringView text)
 {
-    QStringList lines;
+    QList<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\n' && !(i > 0 && text[i - 1] == u'\r')) {
             if (i > start)
-                lines.append(text.sliced(start, i - start).toString());
+                lines.append(text.sliced(start, i - start));
             start = i + 1;
         }
     }
     if (text.size() > start)
-        lines.append(text.sliced(start).toString());
+        lines.append(text.sliced(start));
     return lines;
 }
 
@@ -62,9 +62,9 @@ ClipSubkind detect(ClipKind kind, const std::optional<QString>& plainText)
         return ClipSubkind::link;
     if (oneLine && looksLikeEmail(trimmed))
         return ClipSubkind::email;
-    const QStringList lines = tableLines(*plainText);
+    const QList<QStringView> lines = tableLines(*plainText);
     if (lines.size() >= 2 &&
-        std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\t'); }))
+        std::all_of(lines.begin(), lines.end(), [](QStringView line) { return line.contains(u'\t'); }))
         return ClipSubkind::table;
     if (looksLikeCode(*plainText))
         return ClipSubkind::code;
@@ -96,8 +96,16 @@ bool looksLikeURL(QStringView text)
 bool looksLikeColor(QStringView text)
 {
     using namespace Platform::UnicodeText;
-    const QString lowered = lowercased(trimmed(text));
-    if (lowered.startsWith(u'#')) {
+    const QString whole = trimmed(text);
+    // Case mapping goes code point by code point and never maps one to nothing:
+    // a hash sign and up to eight digits come from at most nine code points, and
+    // a function's name from the text's first few. A long text (a note of
+    // megabytes) is judged by lower-casing only its start.
+    constexpr qsizetype start = 16;
+    const bool isLong = whole.size() > 2 * start;
+    const qsizetype judged = isLong && whole[start - 1].isHighSurrogate() ? start + 1 : start;
+    const QString lowered = lowercased(isLong ? QStringView(whole).first(judged) : QStringView(whole));
+    if (!isLong && lowered.startsWith(u'#')) {
         const QStringList characters = graphemeClusters(lowered);
         const qsizetype count = characters.size();
         if ((count == 4 || count == 7 || count == 9) &&

@@ -56,8 +56,9 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
         const QString text = record.text.value_or(QString());
         const bool titleFromText = RowExcerpt::pathExtension(title).isEmpty();
         if (titleFromText) {
-            const QStringList lines = RowExcerpt::nonBlankLines(text);
-            title = lines.isEmpty() ? NebrikShared::L("stikto.composer.noteTitle") : lines.first();
+            const QStringList lines = RowExcerpt::nonBlankLines(text, 1);
+            title =
+                lines.isEmpty() ? NebrikShared::L("stikto.composer.noteTitle") : RowExcerpt::titleLine(lines.first());
         }
         row.excerpt = RowExcerpt::forText(text, titleFromText);
         searchText = text;

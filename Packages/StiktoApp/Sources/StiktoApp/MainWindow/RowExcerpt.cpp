@@ -25,7 +25,7 @@ bool isLineBreak(QChar c)
 
 }  // namespace
 
-QStringList nonBlankLines(QStringView text)
+QStringList nonBlankLines(QStringView text, qsizetype count)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -36,18 +36,32 @@ QStringList nonBlankLines(QStringView text)
                 lines.append(std::move(line));
         }
     };
-    for (qsizetype i = 0; i < text.size(); ++i)
+    for (qsizetype i = 0; i < text.size() && lines.size() != count; ++i)
         if (isLineBreak(text[i])) {
             take(i);
             start = i + 1;
         }
-    take(text.size());
+    if (lines.size() != count)
+        take(text.size());
     return lines;
+}
+
+QString titleLine(const QString& line)
+{
+    if (line.size() <= maximumTitleLength)
+        return line;
+    qsizetype head = maximumTitleLength / 2;
+    if (line[head - 1].isHighSurrogate())
+        --head;
+    qsizetype tail = line.size() - maximumTitleLength / 2;
+    if (line[tail].isLowSurrogate())
+        ++tail;
+    return QStringView(line).first(head) + u'\u2026' + QStringView(line).sliced(tail);
 }
 
 std::optional<QString> forText(QStringView text, bool titleIsFirstLine)
 {
-    const QStringList lines = nonBlankLines(text);
+    const QStringList lines = nonBlankLines(text, titleIsFirstLine ? 4 : 3);
     const QString joined = lines.mid(titleIsFirstLine ? 1 : 0, 3).join(QStringLiteral("  "));
     if (joined.isEmpty())
         return std::nullopt;

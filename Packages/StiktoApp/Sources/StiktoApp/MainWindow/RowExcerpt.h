@@ -12,8 +12,16 @@ namespace StiktoApp::RowExcerpt {
 inline constexpr int maximumLength = 160;
 
 // The lines of a text, split at every line break (LF, VT, FF, CR, CR LF, U+0085,
-// U+2028, U+2029), each trimmed of spaces and tabs, the blank ones left out.
-QStringList nonBlankLines(QStringView text);
+// U+2028, U+2029), each trimmed of spaces and tabs, the blank ones left out;
+// only the first `count` of them when count is not negative, the rest of the
+// text not read.
+QStringList nonBlankLines(QStringView text, qsizetype count = -1);
+
+// A row's title made of a text's first line: the line itself, or for a line
+// longer than maximumTitleLength UTF-16 units its start and its end around
+// "…", which a title shortened in its middle shows the same way.
+inline constexpr qsizetype maximumTitleLength = 4096;
+QString titleLine(const QString& line);
 
 // Lines two to four (when the first line is the title) or one to three, joined
 // with two spaces; nothing when that is empty.

@@ -42,8 +42,8 @@ Content textContent(const PinnedStickerSnapshot& snapshot, const PinnedTextPaylo
     const QString current = snapshot.text.value_or(text.text);
     content.searchText = current;
     if (RowExcerpt::pathExtension(text.title).isEmpty()) {
-        const QStringList lines = RowExcerpt::nonBlankLines(current);
-        content.title = lines.isEmpty() ? L("stikto.composer.noteTitle") : lines.first();
+        const QStringList lines = RowExcerpt::nonBlankLines(current, 1);
+        content.title = lines.isEmpty() ? L("stikto.composer.noteTitle") : RowExcerpt::titleLine(lines.first());
         content.excerpt = RowExcerpt::forText(current, true);
     } else {
         content.title = text.title;

@@ -339,7 +339,7 @@ std::optional<PinnedContentPayload> payloadForTypedText(const QString& text, con
 
 std::optional<QUrl> webURL(const QString& trimmedText)
 {
-    if (trimmedText.isEmpty() || hasWhitespace(trimmedText))
+    if (trimmedText.isEmpty() || trimmedText.size() > maxWebURLLength || hasWhitespace(trimmedText))
         return std::nullopt;
     const QUrl parsed(trimmedText, QUrl::StrictMode);
     if (parsed.isValid() && !parsed.scheme().isEmpty()) {

@@ -44,6 +44,9 @@ const QStringList& acceptedDragTypes();
 inline constexpr qint64 maxSourceTextBytes = 262144;
 // The longer side of an image decoded here, in pixels.
 inline constexpr int maxDecodedPixel = 8192;
+// No browser takes a longer web address (in UTF-16 units): a longer text, a
+// minified file or an encoded blob, is text, and is not parsed as an address.
+inline constexpr qsizetype maxWebURLLength = 2 * 1024 * 1024;
 
 QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
 // Whether payloads() may give something for the content, judged from its types
@@ -66,7 +69,8 @@ std::optional<PinnedContentPayload> payloadForFile(const QString& path);
 std::optional<PinnedContentPayload> payloadForTypedText(const QString& text, const QString& title);
 // The http or https URL that typed text denotes: the text itself when it has
 // such a scheme and a host, else "https://" and the text when that gives a host
-// with an inner dot. Nothing for text with white space or another scheme.
+// with an inner dot. Nothing for text with white space or another scheme, nor
+// for text longer than maxWebURLLength.
 std::optional<QUrl> webURL(const QString& trimmedText);
 // A link for an http or https URL; nothing for any other.
 std::optional<PinnedContentPayload> webPayload(const QUrl& url, const QString& text);

@@ -259,6 +259,34 @@ TEST(RowExcerptTest, TextExcerptsTakeThreeLinesAndStopAt160Characters)
     EXPECT_EQ(*cut, faces.left(320)) << "nothing appended";
 }
 
+TEST(RowExcerptTest, OnlyTheLinesAskedForAreTaken)
+{
+    const QString text = QStringLiteral("\n one \n\ntwo\nthree");
+    EXPECT_EQ(RowExcerpt::nonBlankLines(text), QStringList({"one", "two", "three"}));
+    EXPECT_EQ(RowExcerpt::nonBlankLines(text, 2), QStringList({"one", "two"}));
+    EXPECT_EQ(RowExcerpt::nonBlankLines(text, 5), QStringList({"one", "two", "three"}));
+    EXPECT_TRUE(RowExcerpt::nonBlankLines(text, 0).isEmpty());
+}
+
+TEST(RowExcerptTest, ATitleOfALongLineKeepsItsStartAndItsEnd)
+{
+    const qsizetype half = RowExcerpt::maximumTitleLength / 2;
+    const QString fits = QString(half, u'a') + QString(half, u'z');
+    EXPECT_EQ(RowExcerpt::titleLine(fits), fits);
+    const QString longLine = QString(half, u'a') + QString(500000, u'm') + QStringLiteral("Needle") +
+                             QString(500000, u'm') + QString(half, u'z');
+    EXPECT_EQ(RowExcerpt::titleLine(longLine), QString(half, u'a') + u'\u2026' + QString(half, u'z'));
+    // A character of two units across either cut is left out, never split.
+    const QString face = QStringLiteral("\U0001F600");
+    const QString faces = QString(half - 1, u'a') + face + QString(1000, u'm') + face + QString(half - 1, u'z');
+    EXPECT_EQ(RowExcerpt::titleLine(faces), QString(QString(half - 1, u'a') + u'\u2026' + QString(half - 1, u'z')));
+    // A sticker of one line of a megabyte is listed under that title, and is
+    // still found by what is deep inside it.
+    const StickerListRow row = rowOf(textSnapshot(longLine, QStringLiteral("Note")));
+    EXPECT_EQ(row.title, RowExcerpt::titleLine(longLine));
+    EXPECT_TRUE(row.haystack.contains(QStringLiteral("mneedlem")));
+}
+
 TEST(RowExcerptTest, WebExcerptsKeepHostPathAndQueryOnly)
 {
     const struct {

@@ -260,6 +260,11 @@ TEST(PinSourceResolver, TypedTextBecomesALinkOnlyForAWebAddress)
         {"host and port read as a scheme", "example.com:8080", std::nullopt},
         {"a space", "see example.com", std::nullopt},
         {"a line break", "example.com\nexample.org", std::nullopt},
+        // No browser takes a longer address: a blob that long is text.
+        {"as long as an address may be", "example.com/" + QString(PinSourceResolver::maxWebURLLength - 12, u'a'),
+         "https://example.com/" + QString(PinSourceResolver::maxWebURLLength - 12, u'a')},
+        {"longer than any address", "example.com/" + QString(PinSourceResolver::maxWebURLLength - 11, u'a'),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         const auto payload = PinSourceResolver::payloadForTypedText(c.typed, QStringLiteral("Note"));

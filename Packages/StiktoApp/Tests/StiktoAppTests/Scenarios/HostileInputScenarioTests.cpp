@@ -2,8 +2,8 @@
 // and again whether the program still answers: a board.json of gigabytes
 // (sparse), one of 200 MB made to swell in memory under a limit on the address
 // space, a board of 500 picture stickers, hundreds of image files in one Open
-// call, clipboard offers of tens of megabytes, and a note of one line of a
-// megabyte. Each case keeps the
+// call, clipboard offers of tens of megabytes, and notes of one line of one
+// and of ten megabytes. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
@@ -23,9 +23,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 using StiktoScenarios::DBusProbe;
@@ -348,16 +350,39 @@ TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAn
     TestSupport::takeScreenshot(QStringLiteral("hostile-clipboard-offers"));
 }
 
-TEST_F(HostileInputScenario, ANoteOfOneLineOfAMegabyteIsShownWhileTheProgramKeepsAnswering)
+struct LongNote {
+    const char* name;
+    qsizetype characters;
+    // 0: one line.
+    qsizetype lineLength;
+};
+
+// Named in the test's name, not as its bytes.
+void PrintTo(const LongNote& note, std::ostream* out)
 {
-    // A hexadecimal blob: one megabyte in one line with no place at all where
-    // a line may break (not a space, slash or plus in it).
-    QByteArray bytes(512 * 1024, Qt::Uninitialized);
+    *out << note.name;
+}
+
+class LongNoteScenario : public HostileInputScenario, public ::testing::WithParamInterface<LongNote> {};
+
+TEST_P(LongNoteScenario, IsShownWhileTheProgramKeepsAnswering)
+{
+    const LongNote& note = GetParam();
+    // A hexadecimal blob, with no place at all where a line may break (not a
+    // space, slash or plus in it) but the line breaks it is given, if any.
+    QByteArray bytes(note.characters / 2, Qt::Uninitialized);
     QRandomGenerator random(41);
     for (char& byte : bytes)
         byte = char(random.bounded(256));
-    const QString text = QString::fromLatin1(bytes.toHex());
-    ASSERT_EQ(text.size(), 1024 * 1024);
+    const QString hex = QString::fromLatin1(bytes.toHex());
+    QString text;
+    if (note.lineLength > 0) {
+        for (qsizetype at = 0; at < hex.size(); at += note.lineLength)
+            text += QStringView(hex).sliced(at, std::min(note.lineLength, hex.size() - at)) + u'\n';
+        text.chop(1);
+    } else {
+        text = hex;
+    }
     start();
     waitForService();
     DBusProbe probe;
@@ -382,7 +407,7 @@ TEST_F(HostileInputScenario, ANoteOfOneLineOfAMegabyteIsShownWhileTheProgramKeep
     const int shownAt = probe.calls();
     ASSERT_TRUE(waitUntil([&] { return probe.calls() >= shownAt + 10; }, timeoutMs));
     probe.stop();
-    std::printf("a note of one line of a megabyte: %s, peak %ld MiB\n", probe.summary().c_str(), peakMiB());
+    std::printf("%s: %s, peak %ld MiB\n", note.name, probe.summary().c_str(), peakMiB());
     EXPECT_LT(probe.longestHeldMs(), 1000.0 * slowdown);
     // The sticker keeps the whole text, whatever its card shows of it.
     const QJsonArray stickers = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
@@ -391,7 +416,12 @@ TEST_F(HostileInputScenario, ANoteOfOneLineOfAMegabyteIsShownWhileTheProgramKeep
                                     .toArray();
     ASSERT_EQ(stickers.size(), 1);
     EXPECT_TRUE(stickers[0].toObject().value("text").toString() == text);
-    TestSupport::takeScreenshot(QStringLiteral("hostile-long-line-note"));
+    TestSupport::takeScreenshot(QStringLiteral("hostile-long-note-") + QString::fromLatin1(note.name));
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, LongNoteScenario,
+                         ::testing::Values(LongNote{"OneLineOfAMegabyte", 1024 * 1024, 0},
+                                           LongNote{"OneLineOfTenMegabytes", 10 * 1024 * 1024, 0}),
+                         [](const ::testing::TestParamInfo<LongNote>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -288,6 +288,16 @@ TEST_P(PinnedColorParsing, ReadsAWholeTextOrNothing)
 INSTANTIATE_TEST_SUITE_P(Table, PinnedColorParsing, ::testing::ValuesIn(parseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PinnedColorParser, ATextLongerThanAnyColourListIsNone)
+{
+    // Blank lines between colours are skipped, up to the length of a text.
+    const QString padding(PinnedColorParser::maxTextLength - 8, u'\n');
+    const QString fits = QStringLiteral("#fff") + padding + QStringLiteral("#0a0");
+    ASSERT_EQ(fits.size(), PinnedColorParser::maxTextLength);
+    EXPECT_EQ(PinnedColorParser::parse(fits).size(), 2);
+    EXPECT_TRUE(PinnedColorParser::parse(QString(fits + u'\n')).isEmpty());
+}
+
 TEST(PinnedColorParser, PercentagesAndFractionsGiveExactComponents)
 {
     const QList<PinnedColor> colors = PinnedColorParser::parse(u"RGBA(10%, 20%, 30%, .5)");

@@ -306,6 +306,8 @@ std::optional<QString> label(QStringView raw)
 QList<PinnedColor> parse(QStringView text)
 {
     QList<PinnedColor> result;
+    if (text.size() > maxTextLength)
+        return result;
     for (const QStringView rawLine : lines(text)) {
         const QString line = trimmingSpacesAndTabs(rawLine);
         if (line.isEmpty())

@@ -45,6 +45,17 @@ double linearised(double channel)
 
 QString trimmingSpacesAndTabs(QStringView text)
 {
+    // Without surrogates each unit is a code point, and the text comes back as
+    // it is, without the copy to code points and back a long line would cost.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        qsizetype start = 0;
+        qsizetype end = text.size();
+        while (start < end && isSpaceOrTab(text[start].unicode()))
+            ++start;
+        while (end > start && isSpaceOrTab(text[end - 1].unicode()))
+            --end;
+        return text.sliced(start, end - start).toString();
+    }
     const QList<uint> points = text.toUcs4();
     qsizetype start = 0;
     qsizetype end = points.size();
