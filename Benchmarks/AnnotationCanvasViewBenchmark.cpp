@@ -92,7 +92,7 @@ void CanvasView(benchmark::State& state, bool drag, bool cached)
     Platform::SystemScheduler scheduler;
     AnnotationCanvasView view(editor, scheduler, services);
     view.resize(1920, 1080);
-    view.logic().setViewSize(QSizeF(1920, 1080));
+    view.logic().mapping().setViewSize(QSizeF(1920, 1080));
     QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     auto paint = [&](const QRegion& region) {
         QPainter painter(&screen);
@@ -110,7 +110,7 @@ void CanvasView(benchmark::State& state, bool drag, bool cached)
         if (drag) {
             geometry = Geometry::rect(start.translated(step % 2 ? 4 : 0, 0));
             ++step;
-            const QPointF centre = view.logic().viewPoint(start.center());
+            const QPointF centre = view.logic().mapping().viewPoint(start.center());
             region = QRegion(QRectF(centre - QPointF(200, 150), QSizeF(400, 300)).toAlignedRect());
         }
         state.ResumeTiming();

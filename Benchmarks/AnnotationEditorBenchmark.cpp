@@ -25,6 +25,7 @@
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
 using NebrikShared::AnnotationStyleRowPart;
+namespace AnnotationStyleControls = NebrikShared::AnnotationStyleControls;
 
 namespace {
 
@@ -159,12 +160,12 @@ void BM_EditorStyleCommands(benchmark::State& state)
         ++step;
         e.styleCommands().setLineWidth(4 + step % 20);
         e.styleCommands().setStrokeColor(step % 2 ? RGBAColor::redColor() : RGBAColor{0, 0, 1, 1});
-        e.styleCommands().setDashed(step % 2);
-        e.styleCommands().setShadow(step % 3 == 0);
+        e.styleCommands().setToggle(AnnotationStyleControls::dashed, step % 2);
+        e.styleCommands().setToggle(AnnotationStyleControls::shadow, step % 3 == 0);
         e.styleCommands().setElementOpacity(0.5 + (step % 5) * 0.1);
-        e.styleCommands().resetDashedToDefault();
-        e.styleCommands().resetShadowToDefault();
-        e.styleCommands().resetOutlineToDefault();
+        e.styleCommands().resetToggle(AnnotationStyleControls::dashed);
+        e.styleCommands().resetToggle(AnnotationStyleControls::shadow);
+        e.styleCommands().resetToggle(AnnotationStyleControls::outline);
         shown += e.styleCommands().shows(AnnotationStyleRowPart::color) +
                  e.styleCommands().shows(AnnotationStyleRowPart::width) +
                  e.styleCommands().shows(AnnotationStyleRowPart::opacity) +

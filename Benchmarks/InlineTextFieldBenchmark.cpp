@@ -84,8 +84,8 @@ void InlineField(benchmark::State& state, Mode mode)
     Platform::SystemScheduler scheduler;
     AnnotationCanvasView view(editor, scheduler, services);
     view.resize(1920, 1080);
-    view.logic().setViewSize(QSizeF(1920, 1080));
-    InlineTextField field(editor, view.logic(), scheduler);
+    view.logic().mapping().setViewSize(QSizeF(1920, 1080));
+    InlineTextField field(editor.textField(), view.logic().mapping(), view.logic().inlineState(), scheduler);
     field.beginWatermark(QStringLiteral("Confidential"), 72, RGBAColor::redColor());
     AnnotationElement& watermark = editor.doc.elements.last();
 

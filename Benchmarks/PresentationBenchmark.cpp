@@ -51,10 +51,10 @@ double snapshotOnce(PresentationController& controller, double& timestamp)
     timer.start();
     QEventLoop loop;
     bool arrived = false;
-    controller.onSnapshot = [&](const QByteArray&) {
+    controller.setOnSnapshot([&](const QByteArray&) {
         arrived = true;
         loop.quit();
-    };
+    });
     timestamp += 1;
     Platform::KeyboardEvent key{Platform::KeyboardEvent::Type::keyDown, 1, Platform::ModifierFlag::control, timestamp,
                                 false};
@@ -223,7 +223,7 @@ void Tick(benchmark::State& state)
         cpuSeconds += threadCpuSeconds() - cpuBefore;
         state.SetIterationTime(double(tick.nsecsElapsed()) / 1e9);
     }
-    state.counters["surfaces"] = double(controller.orderedSurfaces().size());
+    state.counters["surfaces"] = double(controller.surfaces().ordered().size());
     state.counters["mainMs"] = mainSeconds * 1000 / double(std::max(step, 1));
     state.counters["tickMs"] = tickSeconds * 1000 / double(std::max(step, 1));
     state.counters["mainCpuMs"] = cpuSeconds * 1000 / double(std::max(step, 1));
