@@ -89,13 +89,14 @@ TEST_F(StickerEditingScenario, ReturnAnnotatesAnImageStickerAndCopiesTheResult)
 
 TEST_F(StickerEditingScenario, TheBoardKeepsTheEditedPictureThroughAKill)
 {
-    const QString file = m_home.path() + QStringLiteral("/white.png");
-    const QByteArray original = whitePNG({400, 300});
-    ASSERT_TRUE(TestSupport::writeFile(file, original));
     QRect frame;
-    pinAndEdit(file, frame);
-    key(QStringLiteral("r"));
-    drag(frame.topLeft() + QPoint(100, 100), frame.topLeft() + QPoint(250, 200));
+    const QString file = pinWhiteAndEdit(frame);
+    const QByteArray original = TestSupport::readFile(file);
+    // The rectangle is on screen before the editor is finished: keys typed
+    // while the editor was still coming up would leave the picture white.
+    drawRectangle(frame);
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(frame.topLeft() + QPoint(100, 150)); }, 20000))
+        << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-kill")).toStdString();
     key(QStringLiteral("ctrl+p"));
 
     // Saved within the board's debounce, as a picture of its own.
