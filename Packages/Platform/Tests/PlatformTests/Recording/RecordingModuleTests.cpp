@@ -349,16 +349,23 @@ TEST(RecordingWriter, AFailingOutputIsReportedAndWhatItWrotePlays)
     EXPECT_TRUE(playsCleanly(mp4));
 }
 
+// Six seconds of test picture and tone written as the recorder writes: an
+// empty index up front, then a fragment per keyframe, one every two seconds.
+bool writeFragmentedMovie(const QString& path)
+{
+    return ffmpeg({"-f",   "lavfi", "-i",        "testsrc=size=320x240:rate=30",
+                   "-f",   "lavfi", "-i",        "sine=frequency=440:sample_rate=48000",
+                   "-t",   "6",     "-c:v",      "libx264",
+                   "-bf",  "0",     "-g",        "60",
+                   "-c:a", "aac",   "-movflags", "+empty_moov+frag_keyframe",
+                   "-f",   "mov",   path});
+}
+
 TEST(RecordingRemux, TruncatedFragmentedRecordingBecomesAPlayableMP4)
 {
     QTemporaryDir folder;
     const QString source = folder.path() + "/source.mov";
-    ASSERT_TRUE(ffmpeg({"-f",   "lavfi", "-i",        "testsrc=size=320x240:rate=30",
-                        "-f",   "lavfi", "-i",        "sine=frequency=440:sample_rate=48000",
-                        "-t",   "6",     "-c:v",      "libx264",
-                        "-bf",  "0",     "-g",        "60",
-                        "-c:a", "aac",   "-movflags", "+empty_moov+frag_keyframe",
-                        "-f",   "mov",   source}));
+    ASSERT_TRUE(writeFragmentedMovie(source));
     QByteArray data = TestSupport::readFile(source);
     data.truncate(data.size() * 7 / 10);
     const QString truncated = folder.path() + "/truncated.mov";
@@ -382,12 +389,7 @@ TEST(RecordingRemux, AMovieCutShortIsMeasuredByWhatItHolds)
 {
     QTemporaryDir folder;
     const QString source = folder.path() + "/source.mov";
-    ASSERT_TRUE(ffmpeg({"-f",   "lavfi", "-i",        "testsrc=size=320x240:rate=30",
-                        "-f",   "lavfi", "-i",        "sine=frequency=440:sample_rate=48000",
-                        "-t",   "6",     "-c:v",      "libx264",
-                        "-bf",  "0",     "-g",        "60",
-                        "-c:a", "aac",   "-movflags", "+empty_moov+frag_keyframe",
-                        "-f",   "mov",   source}));
+    ASSERT_TRUE(writeFragmentedMovie(source));
     const R::MovieProbe whole = module().probeReadable(source);
     ASSERT_TRUE(whole.ok) << qPrintable(whole.error);
     ASSERT_EQ(whole.streams.size(), 2);
