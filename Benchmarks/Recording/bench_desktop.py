@@ -1,10 +1,13 @@
 """What the recording benchmarks share on the test desktop: the X server's
 processes (to pin them to the benchmark's cores), a PulseAudio server of the
-run's own with a null sink, for recordings with sound, and the harness's JSON
-lines."""
+run's own with a null sink, for recordings with sound, and the harness: its
+JSON lines and its D-Bus calls."""
 import json
 import os
+import queue
 import subprocess
+import sys
+import threading
 import time
 
 
@@ -60,3 +63,61 @@ def read_json_lines(process, predicate, timeout):
         if predicate(event):
             return event
     return None
+
+
+def harness_call(method, *args, env):
+    """Calls the harness's D-Bus method; the finished gdbus process."""
+    return subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
+                           "/app/nebrik/CaptureHarness", "--method", f"app.nebrik.CaptureHarness.{method}", *args],
+                          env=env, capture_output=True, text=True)
+
+
+class Harness:
+    """The harness run as `command`, its output lines read on a thread of their
+    own, so a line is seen when it is written; its errors go to `log`."""
+
+    def __init__(self, command, env, log):
+        self.lines = queue.Queue()
+        self.env = env
+        self.log = log
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=open(log, "w"), text=True, env=env)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            try:
+                self.lines.put((time.monotonic(), json.loads(line)))
+            except ValueError:
+                pass
+        self.lines.put(None)
+
+    def wait(self, predicate, timeout):
+        """The first line that matches, with the moment it was read; None when
+        the time runs out or the harness ends first."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return None
+            if line is None:
+                # The harness ended.
+                self.lines.put(None)
+                return None
+            seen, event = line
+            if predicate(event):
+                return seen, event
+
+    def start(self, mode, options):
+        """Starts a capture in `mode`; its id."""
+        call = harness_call("Start", mode, options, env=self.env)
+        if call.returncode != 0:
+            sys.exit(f"the harness refused {mode} {options}: {call.stderr.strip()}")
+        return call.stdout.strip().strip("(),'")
+
+    def quit(self):
+        self.process.terminate()
+        self.process.wait()

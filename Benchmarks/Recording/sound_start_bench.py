@@ -19,18 +19,16 @@ Goals: first frame within 0.3 s, a 5 s recording 5 +/- 0.3 s, sound alone at
 least as long as parec's. The harness of the test build.
 Usage (inside scripts/test-desktop): sound_start_bench.py BUILD [ROUNDS]"""
 import array
-import json
 import os
-import queue
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from bench_desktop import start_null_sink
+import bench_desktop
+from bench_desktop import harness_call, start_null_sink
 
 build = sys.argv[1]
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -40,66 +38,27 @@ RATE = 48000
 TONE_RMS = 0.05
 
 
-def gdbus(method, *args, env):
-    return subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
-                           "/app/nebrik/CaptureHarness", "--method", f"app.nebrik.CaptureHarness.{method}", *args],
-                          env=env, capture_output=True, text=True)
-
-
-class Harness:
-    """The harness with its lines read on a thread of their own; `t` of each
-    line mapped onto the monotonic clock by the `ready` line's `clock`."""
+class Harness(bench_desktop.Harness):
+    """The harness of the test build; `t` of each line mapped onto the
+    monotonic clock by the `ready` line's `clock`."""
 
     def __init__(self, env, saved, log, countdown):
-        self.lines = queue.Queue()
-        self.env = env
-        self.process = subprocess.Popen(
-            [harness_path, "--save-folder", saved, "--default", "recordingCaptureSystemAudio=true",
-             "--default", f"recordingCountdown={countdown}"],
-            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True, env=env)
-        threading.Thread(target=self._read, daemon=True).start()
+        super().__init__([harness_path, "--save-folder", saved, "--default", "recordingCaptureSystemAudio=true",
+                          "--default", f"recordingCountdown={countdown}"], env, log)
         ready = self.wait(lambda e: e.get("event") == "ready", 60)
         if not ready:
             sys.exit(f"the harness did not start; its log in {log}")
         self.zero = ready["clock"] / 1000
-
-    def _read(self):
-        for line in self.process.stdout:
-            try:
-                self.lines.put(json.loads(line))
-            except ValueError:
-                pass
-        self.lines.put(None)
 
     def at(self, event):
         """A line's moment on the monotonic clock, in seconds."""
         return self.zero + event["t"] / 1000
 
     def wait(self, predicate, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return None
-            if line is None:
-                self.lines.put(None)
-                return None
-            if predicate(line):
-                return line
-
-    def start(self, mode, options):
-        call = gdbus("Start", mode, options, env=self.env)
-        if call.returncode != 0:
-            sys.exit(f"the harness refused {mode} {options}: {call.stderr.strip()}")
-        return call.stdout.strip().strip("(),'")
-
-    def quit(self):
-        self.process.terminate()
-        self.process.wait()
+        """The first line that matches (None when the time runs out or the
+        harness ends first)."""
+        found = super().wait(predicate, timeout)
+        return found[1] if found else None
 
 
 def tone_start(samples, rate):
@@ -201,7 +160,7 @@ def screen_round(work, countdown, fixture_zero, area):
         sys.exit(f"the recording did not start; the harness's log in {work}/harness.err")
     # Recording time is what is measured here, not a wait for a condition.
     time.sleep(max(0.0, called + countdown + 5 - time.monotonic()))
-    gdbus("Stop", env=env)
+    harness_call("Stop", env=env)
     result = harness.wait(lambda e: e.get("event") == "result" and e.get("id") == rid, 120)
     harness.quit()
     parec_seconds, parec_tone = r.end()
@@ -232,7 +191,7 @@ def sound_alone_round(work):
     harness = Harness(env, f"{work}/saved", f"{work}/harness.err", 0)
     called, rid = r.go(lambda: harness.start("audio", "{'systemAudio': <true>}"))
     time.sleep(max(0.0, called + 4 - time.monotonic()))
-    gdbus("Stop", env=env)
+    harness_call("Stop", env=env)
     result = harness.wait(lambda e: e.get("event") == "result" and e.get("id") == rid, 120)
     harness.quit()
     parec_seconds, _ = r.end()

@@ -17,15 +17,13 @@ takes minutes).
 Usage (inside scripts/test-desktop):
     stop_to_file_bench.py BUILD [SECONDS] [GIF_SECONDS] [ROUNDS] [REFERENCE]"""
 import glob
-import json
 import os
-import queue
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
+import bench_desktop
 from bench_desktop import pin_x_server, start_null_sink
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -41,61 +39,16 @@ harness_path = f"{build}/Packages/NebrikShared/stikto-capture-harness"
 fixture_path = f"{build}/Packages/NebrikShared/stikto-capture-fixture"
 
 
-class Harness:
-    """The harness with its output lines read on a thread of their own, so a
-    line is seen when it is written."""
-
+class Harness(bench_desktop.Harness):
     def __init__(self, path, env, saved, log):
-        self.lines = queue.Queue()
-        self.log = log
-        self.process = subprocess.Popen(
-            ["taskset", "-c", cores, path, "--save-folder", saved,
-             "--default", "recordingCaptureSystemAudio=true", "--default", "recordingCaptureMic=true",
-             "--default", "recordingCountdown=0"],
-            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True, env=env)
-        threading.Thread(target=self._read, daemon=True).start()
-        self.env = env
+        super().__init__(["taskset", "-c", cores, path, "--save-folder", saved,
+                          "--default", "recordingCaptureSystemAudio=true", "--default", "recordingCaptureMic=true",
+                          "--default", "recordingCountdown=0"], env, log)
         if not self.wait(lambda e: e.get("event") == "ready", 60):
             sys.exit("the harness did not start")
 
-    def _read(self):
-        for line in self.process.stdout:
-            try:
-                self.lines.put((time.monotonic(), json.loads(line)))
-            except ValueError:
-                pass
-        self.lines.put(None)
-
-    def wait(self, predicate, timeout):
-        """The first line that matches, with the moment it was read."""
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return None
-            if line is None:
-                # The harness ended.
-                self.lines.put(None)
-                return None
-            seen, event = line
-            if predicate(event):
-                return seen, event
-
     def start(self, options):
-        call = subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
-                               "/app/nebrik/CaptureHarness", "--method", "app.nebrik.CaptureHarness.Start",
-                               "recording", options], env=self.env, capture_output=True, text=True)
-        if call.returncode != 0:
-            sys.exit(f"the harness refused {options}: {call.stderr.strip()}")
-        return call.stdout.strip().strip("(),'")
-
-    def quit(self):
-        self.process.terminate()
-        self.process.wait()
+        return super().start("recording", options)
 
 
 def probe_audio_tracks(path):
