@@ -54,6 +54,21 @@ std::pair<int, int> greenInAndOut(const QImage& image, const QRect& inside)
 class RegionArmedPreviewScenario : public RegionSessionScenario {
 protected:
     void key(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
+    // The app with the test card as its camera, switched on, and no countdown.
+    void launchWithCameraOn(const QString& saveFolder)
+    {
+        launch({QStringLiteral("--camera"), QStringLiteral("synthetic"), QStringLiteral("--default"),
+                QStringLiteral("recordingCameraEnabled=true"), QStringLiteral("--default"),
+                QStringLiteral("recordingCountdown=0"), QStringLiteral("--save-folder"), saveFolder});
+    }
+    // Whether a `recording` line of `id` says it records.
+    bool isRecording(const QString& id)
+    {
+        for (const QJsonObject& line : harness->events(QStringLiteral("recording"), id))
+            if (line.value(QStringLiteral("state")) == QStringLiteral("recording"))
+                return true;
+        return false;
+    }
     // The armed bar's `shown` line after `from`, with its controls.
     std::optional<QJsonObject> armedBar(const QString& id, int from)
     {
@@ -171,9 +186,7 @@ TEST_F(RegionArmedPreviewScenario, CtrlRShowsTheRecordingBarWhoseCameraAndEffect
 TEST_F(RegionArmedPreviewScenario, ReturnRecordsTheBubbleWhereItWasPreviewed)
 {
     const QString saved = dir.filePath(QStringLiteral("Saved"));
-    launch({QStringLiteral("--camera"), QStringLiteral("synthetic"), QStringLiteral("--default"),
-            QStringLiteral("recordingCameraEnabled=true"), QStringLiteral("--default"),
-            QStringLiteral("recordingCountdown=0"), QStringLiteral("--save-folder"), saved});
+    launchWithCameraOn(saved);
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     moveTo(region.center());
     const QString id = start(QStringLiteral("recording"), QStringLiteral("{'picker': <true>}"));
@@ -191,14 +204,7 @@ TEST_F(RegionArmedPreviewScenario, ReturnRecordsTheBubbleWhereItWasPreviewed)
                                        timeoutMs));
     key(QStringLiteral("Return"));
 
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            for (const QJsonObject& line : harness->events(QStringLiteral("recording"), id))
-                if (line.value(QStringLiteral("state")) == QStringLiteral("recording"))
-                    return true;
-            return false;
-        },
-        timeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return isRecording(id); }, timeoutMs));
     // The same bubble goes on into the recording, where it was.
     EXPECT_EQ(windowGeometry({QStringLiteral("-name"), QStringLiteral("camera bubble")}), bubble);
     const QString shot = TestSupport::takeScreenshot(QStringLiteral("region-armed-recording-started"));
@@ -229,9 +235,7 @@ TEST_F(RegionArmedPreviewScenario, ReturnRecordsTheBubbleWhereItWasPreviewed)
 TEST_F(RegionArmedPreviewScenario, CtrlRAndReturnInARegionSessionRecordAndStopGivesTheSessionItsMovie)
 {
     const QString saved = dir.filePath(QStringLiteral("Saved"));
-    launch({QStringLiteral("--camera"), QStringLiteral("synthetic"), QStringLiteral("--default"),
-            QStringLiteral("recordingCameraEnabled=true"), QStringLiteral("--default"),
-            QStringLiteral("recordingCountdown=0"), QStringLiteral("--save-folder"), saved});
+    launchWithCameraOn(saved);
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     moveTo(region.center());
     const QString id = startShown(QStringLiteral("region"));
@@ -245,14 +249,7 @@ TEST_F(RegionArmedPreviewScenario, CtrlRAndReturnInARegionSessionRecordAndStopGi
     ASSERT_TRUE(bubble);
 
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            for (const QJsonObject& line : harness->events(QStringLiteral("recording"), id))
-                if (line.value(QStringLiteral("state")) == QStringLiteral("recording"))
-                    return true;
-            return false;
-        },
-        timeoutMs))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return isRecording(id); }, timeoutMs))
         << "the session's id does not record: " << log().toStdString();
     EXPECT_TRUE(harness->events(QStringLiteral("result"), id).isEmpty()) << "the session goes on as the recording";
     EXPECT_EQ(mappedWindows(QStringLiteral("region overlay.*")), 0);
