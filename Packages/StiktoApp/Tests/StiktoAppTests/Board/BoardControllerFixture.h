@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "StickerTestEnvironment.h"
 #include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 
 #include <QBuffer>
@@ -84,6 +85,19 @@ struct Desk {
 
     ~Desk() { NebrikShared::StickerTestEnvironment::releaseClosed(); }
 
+    // A board controller over `stickers` (this desk's manager, or a second
+    // start's) and this desk's folder, clock and screens, with its groups; a
+    // file-backed record's file gives nothing.
+    std::unique_ptr<StiktoApp::StickerBoardController> boardController(NebrikShared::PinnedImageManager& stickers,
+                                                                       StiktoApp::StickerGroupController& groups)
+    {
+        auto made =
+            std::make_unique<StiktoApp::StickerBoardController>(StiktoApp::StickerBoardController::Collaborators{
+                stickers, store, paths, scheduler, test.screens,
+                [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }});
+        made->setGroups(&groups);
+        return made;
+    }
     QRectF frame(const QUuid& id) { return manager.controller(id)->sessionController().frame(); }
     void move(const QUuid& id, QPointF origin)
     {

@@ -61,13 +61,7 @@ class BoardSavesWhileRestoringTest : public ::testing::Test {
 protected:
     std::unique_ptr<StickerBoardController> make(PinnedImageManager& manager)
     {
-        auto made = std::make_unique<StickerBoardController>(
-            StickerBoardController::Collaborators{manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
-                                                  [](const QString&) {
-                                                      return std::optional<NebrikShared::PinnedContentPayload>();
-                                                  }});
-        made->setGroups(groups.get());
-        return made;
+        return desk.boardController(manager, *groups);
     }
     // A restore whose windows are never drawn: each holds the next sticker up
     // for half a second, so the board comes back a couple of stickers at a time.
@@ -113,12 +107,7 @@ protected:
     {
         PinnedImageManager again{desk.test.environment()};
         StickerGroupController otherGroups{again};
-        auto other = std::make_unique<StickerBoardController>(
-            StickerBoardController::Collaborators{again, desk.store, desk.paths, desk.scheduler, desk.test.screens,
-                                                  [](const QString&) {
-                                                      return std::optional<NebrikShared::PinnedContentPayload>();
-                                                  }});
-        other->setGroups(&otherGroups);
+        auto other = desk.boardController(again, otherGroups);
         other->restore();
         const QStringList texts = textsOf(again.snapshots());
         again.closeAll();

@@ -53,12 +53,7 @@ class StickerBoardControllerTest : public ::testing::Test {
 protected:
     std::unique_ptr<StickerBoardController> make(PinnedImageManager& manager)
     {
-        auto made = std::make_unique<StickerBoardController>(
-            StickerBoardController::Collaborators{manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
-                                                  [](const QString&) {
-                                                      return std::optional<NebrikShared::PinnedContentPayload>();
-                                                  }});
-        made->setGroups(groups.get());
+        auto made = desk.boardController(manager, *groups);
         made->onSaved = [this] { ++saves; };
         return made;
     }
