@@ -1,6 +1,7 @@
 #include "AudioMovie.h"
 
 #include "MovieFiles.h"
+#include "Platform/Recording/RecordingTiming.h"
 #include "SoundCapture.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <pulse/pulseaudio.h>
 #include <sys/file.h>
@@ -287,12 +287,7 @@ R::AudioFinalizeOutcome finalize(const QString& source, const QString& destinati
 
 namespace {
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Platform::Recording::monotonicNs;
 
 void* soundInputStart(const R::SoundInputSettings& settings, QString* error)
 {

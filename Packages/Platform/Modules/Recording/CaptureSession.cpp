@@ -8,12 +8,7 @@ namespace R = Platform::Recording;
 
 namespace {
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Platform::Recording::monotonicNs;
 
 void sleepUntil(int64_t ns)
 {

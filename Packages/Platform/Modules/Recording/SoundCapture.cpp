@@ -1,11 +1,11 @@
 #include "SoundCapture.h"
 
 #include "Platform/Recording/RecordingModule.h"
+#include "Platform/Recording/RecordingTiming.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <pulse/pulseaudio.h>
 #include <vector>
@@ -29,12 +29,7 @@ constexpr int64_t kUnansweredNs = kSecondNs / 2;
 // Sound up to this far ahead of the clock goes on at once.
 constexpr int64_t kAheadFrames = kRate / 10;
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * kSecondNs + now.tv_nsec;
-}
+using Platform::Recording::monotonicNs;
 
 struct Locked {
     pa_threaded_mainloop* loop;

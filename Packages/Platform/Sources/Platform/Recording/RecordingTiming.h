@@ -1,19 +1,29 @@
 #pragma once
 // The arithmetic of a screen recording shared by the recording module and its
-// callers: the frame-rate range, the video bit rate, the peak level of a block
-// of sound, the encoder's pace and the frame slots. The timeline that cuts
-// paused stretches out is PauseTimeline.h; the timing of sound sources,
-// SoundClock.h. Header only, so the module carries it without linking the
-// platform library.
+// callers: the clock it is timed by, the frame-rate range, the video bit rate,
+// the peak level of a block of sound, the encoder's pace and the frame slots.
+// The timeline that cuts paused stretches out is PauseTimeline.h; the timing
+// of sound sources, SoundClock.h. Header only, so the module carries it
+// without linking the platform library.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace Platform::Recording {
+
+// Nanoseconds of the monotonic clock: a recording's start, its frame slots and
+// the arrival of its sound are all times on it.
+inline int64_t monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // A stored rate of 0 would make a zero time base; every consumer works with the
 // rate clamped into 1…120 while the stored value stays as the user left it.

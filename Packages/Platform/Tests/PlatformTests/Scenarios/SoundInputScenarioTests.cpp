@@ -2,25 +2,20 @@
 // whose null sink runs at the server's default rate (44.1 kHz), while the
 // recording asks for 48 kHz.
 #include "Platform/Recording/AudioRecordingModule.h"
+#include "Platform/Recording/RecordingTiming.h"
 #include "TestSupport/NullSinkServer.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace R = Platform::Recording;
 
 namespace {
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Platform::Recording::monotonicNs;
 
 QString sinkLine(const TestSupport::NullSinkServer& sound)
 {

@@ -3,18 +3,11 @@
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "Platform/Recording/RecordingTiming.h"
 
-#include <ctime>
-
 namespace NebrikShared {
 
 namespace {
 
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Platform::Recording::monotonicNs;
 
 class ModuleInput final : public SoundServer::Input {
 public:
