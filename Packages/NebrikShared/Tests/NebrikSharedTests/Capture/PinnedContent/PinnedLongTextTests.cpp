@@ -1,10 +1,8 @@
 // Long texts on a text sticker: the card lays out no more than its start, so
 // that a line of a megabyte shows in a moment instead of minutes, while the
 // sticker keeps the whole text and an edit on the card keeps what it leaves out.
-#include "FakeStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextShownPart.h"
-#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "ShownTextCardTest.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -78,25 +76,9 @@ TEST(PinnedTextShownPart, AnEditedStartKeepsTheRestAfterIt)
 }
 
 // A text sticker's card, as big as a new note's, in a window that is shown.
-class PinnedLongTextTest : public testing::Test {
+class PinnedLongTextTest : public ShownTextCardTest {
 protected:
-    void SetUp() override
-    {
-        session.setInitialText(u"first line"_qs, false);
-        session.place().setWindow(&window);
-        session.setFrame(QRectF(400, 300, 360, 240));
-        view.resize(360, 240);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
-    void TearDown() override { session.place().setWindow(nullptr); }
-
-    QPlainTextEdit* text() { return view.findChild<QPlainTextEdit*>(); }
-
-    FakeStickerWindow window;
-    PinnedImageSessionController session{QSizeF(360, 240), 1.0, Platform::Scheduler::shared()};
-    PinnedTextView view{session, Platform::Scheduler::shared(), {}};
+    PinnedLongTextTest() : ShownTextCardTest({360, 240}) {}
 };
 
 // The longest the card may keep the main thread for one step, in ms. Laying

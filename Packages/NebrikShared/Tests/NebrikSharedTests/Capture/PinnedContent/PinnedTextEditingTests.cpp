@@ -2,9 +2,7 @@
 // click starts editing, typing reaches the session at every key and can be
 // undone, Escape ends it; read-only text moves the sticker instead of selecting,
 // and the card's edges resize it.
-#include "FakeStickerWindow.h"
-#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "ShownTextCardTest.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,26 +15,10 @@ using namespace NebrikShared;
 
 namespace {
 
-class PinnedTextEditingTest : public testing::Test {
+class PinnedTextEditingTest : public ShownTextCardTest {
 protected:
-    void SetUp() override
-    {
-        session.setInitialText(u"first line"_qs, false);
-        session.place().setWindow(&window);
-        session.setFrame(QRectF(400, 300, 300, 200));
-        view.resize(300, 200);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
-    void TearDown() override { session.place().setWindow(nullptr); }
-
-    QPlainTextEdit* text() { return view.findChild<QPlainTextEdit*>(); }
+    PinnedTextEditingTest() : ShownTextCardTest({300, 200}) {}
     QWidget* viewport() { return text()->viewport(); }
-
-    FakeStickerWindow window;
-    PinnedImageSessionController session{QSizeF(300, 200), 1.0, Platform::Scheduler::shared()};
-    PinnedTextView view{session, Platform::Scheduler::shared(), {}};
 };
 
 TEST_F(PinnedTextEditingTest, DoubleClickEditsTypingReachesTheSessionUndoWorksAndEscapeEnds)
