@@ -128,21 +128,27 @@ std::optional<QString> removingPercentEncoding(QStringView text)
 {
     if (!text.contains(u'%'))
         return text.toString();
-    QByteArray bytes;
-    bytes.reserve(text.size() * 3);
+    // Written in place in one pass, without a conversion per ASCII character:
+    // a note of megabytes comes as one URL. No character makes over three bytes.
+    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
+    char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const char16_t c = text[i].unicode();
         if (c == u'%') {
             const int high = i + 1 < text.size() ? Platform::UnicodeText::hexDigitValue(text[i + 1].unicode()) : -1;
             const int low = i + 2 < text.size() ? Platform::UnicodeText::hexDigitValue(text[i + 2].unicode()) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
-            bytes.append(char(high * 16 + low));
+            *out++ = char(high * 16 + low);
             i += 2;
+        } else if (c < 0x80) {
+            *out++ = char(c);
         } else {
-            bytes.append(QStringView(&c, 1).toUtf8());
+            const QByteArray utf8 = text.sliced(i, 1).toUtf8();
+            out = std::copy(utf8.begin(), utf8.end(), out);
         }
     }
+    bytes.truncate(out - bytes.data());
     return Platform::UnicodeText::decodeUtf8Strict(bytes);
 }
 
