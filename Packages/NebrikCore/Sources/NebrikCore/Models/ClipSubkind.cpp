@@ -3,6 +3,7 @@
 #include "Platform/Text/UnicodeText.h"
 
 #include <array>
+#include <string_view>
 #include <unicode/uchar.h>
 
 namespace NebrikCore {
@@ -129,14 +130,27 @@ bool looksLikeEmail(QStringView text)
 
 bool looksLikeCode(QStringView text)
 {
-    static const std::array<const char16_t*, 14> tokens{u"{",     u"}",    u";",      u"=>",      u"()",
-                                                        u"func ", u"def ", u"class ", u"import ", u"const ",
-                                                        u"let ",  u"var ", u"</",     u"/>"};
-    int found = 0;
-    for (const char16_t* token : tokens)
-        if (text.contains(QStringView(token)))
-            ++found;
-    return found >= 2;
+    static constexpr std::array<std::u16string_view, 14> tokens{u"{",     u"}",    u";",      u"=>",      u"()",
+                                                                u"func ", u"def ", u"class ", u"import ", u"const ",
+                                                                u"let ",  u"var ", u"</",     u"/>"};
+    // One pass over the text rather than one per token: a note of megabytes is
+    // read once, and only until a second token turns up.
+    std::array<bool, tokens.size()> found{};
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            continue;
+        const QStringView rest = text.sliced(i);
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            if (found[t] || tokens[t].front() != c || !rest.startsWith(QStringView(tokens[t])))
+                continue;
+            found[t] = true;
+            if (++count >= 2)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ClipSubkinds

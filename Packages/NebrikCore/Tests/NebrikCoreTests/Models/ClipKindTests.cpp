@@ -79,6 +79,16 @@ TEST(ClipKindTests, DetectReadsTheText)
         {ClipKind::text, some("<div/>"), ClipSubkind::none},
         {ClipKind::text, some("<a></a>;"), ClipSubkind::code},
         {ClipKind::text, some("plain words"), ClipSubkind::none},
+        // Two different tokens, wherever they are, however they overlap; one
+        // token again and again is not code.
+        {ClipKind::text, some("{{{{ }"), ClipSubkind::code},
+        {ClipKind::text, some("{{{{ {"), ClipSubkind::none},
+        {ClipKind::text, some("</>"), ClipSubkind::code},
+        {ClipKind::text, some("def f\nimport x"), ClipSubkind::code},
+        {ClipKind::text, some("define the class"), ClipSubkind::none},
+        {ClipKind::text, some("classes; a var"), ClipSubkind::none},
+        {ClipKind::text, some("words then; const "), ClipSubkind::code},
+        {ClipKind::text, some("\xC3\xA9t\xC3\xA9 () \xF0\x9F\x93\x8C;"), ClipSubkind::code},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipSubkinds::detect(c.kind, c.text), c.expected) << c.text.value_or("<none>").toStdString();
