@@ -3,7 +3,7 @@
 // (sparse), one of 200 MB made to swell in memory under a limit on the address
 // space, a board of 500 picture stickers, hundreds of image files in one Open
 // call, clipboard offers of tens of megabytes, and notes of one line of one
-// and of ten megabytes. Each case keeps the
+// and of ten megabytes and of ten megabytes in short lines. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
@@ -408,7 +408,9 @@ TEST_P(LongNoteScenario, IsShownWhileTheProgramKeepsAnswering)
     ASSERT_TRUE(waitUntil([&] { return probe.calls() >= shownAt + 10; }, timeoutMs));
     probe.stop();
     std::printf("%s: %s, peak %ld MiB\n", note.name, probe.summary().c_str(), peakMiB());
-    EXPECT_LT(probe.longestHeldMs(), 1000.0 * slowdown);
+    // A note of ten megabytes holds the main thread about 0.4 s on a loaded
+    // two-core machine; decoding its escapes a character at a time held it 0.9 s.
+    EXPECT_LT(probe.longestHeldMs(), 700.0 * slowdown);
     // The sticker keeps the whole text, whatever its card shows of it.
     const QJsonArray stickers = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
                                     .object()
@@ -421,7 +423,9 @@ TEST_P(LongNoteScenario, IsShownWhileTheProgramKeepsAnswering)
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, LongNoteScenario,
                          ::testing::Values(LongNote{"OneLineOfAMegabyte", 1024 * 1024, 0},
-                                           LongNote{"OneLineOfTenMegabytes", 10 * 1024 * 1024, 0}),
+                                           LongNote{"OneLineOfTenMegabytes", 10 * 1024 * 1024, 0},
+                                           // A hundred thousand lines, each an escaped line break in the URL.
+                                           LongNote{"ManyLinesOfTenMegabytes", 10 * 1024 * 1024, 100}),
                          [](const ::testing::TestParamInfo<LongNote>& info) { return std::string(info.param.name); });
 
 }  // namespace
