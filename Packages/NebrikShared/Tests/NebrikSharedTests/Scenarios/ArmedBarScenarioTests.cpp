@@ -85,6 +85,13 @@ TEST(ArmedBarScenario, AChoiceIsStoredAtOnceAndStartHandsItOn)
         << "the menu shows";
     TestSupport::takeScreenshot("armed-bar-rate-menu");
     ASSERT_TRUE(xdotool({"key", "Escape"}));
+    // A click while the menu still shows only closes it.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            return !xdotool({"search", "--onlyvisible", "--name", "^value menu$"});
+        },
+        kTimeoutMs))
+        << "the menu closes";
 
     // An effect and the pin: each stored as it is clicked.
     ASSERT_TRUE(click(centre(*shown, "effect.ripple")));
