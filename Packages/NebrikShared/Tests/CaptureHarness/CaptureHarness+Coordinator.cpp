@@ -107,21 +107,17 @@ void Harness::setUpCoordinator()
                     sessionResult(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
             });
     // The `record` picker's region switched back to a screenshot finishes
-    // through the coordinator's own callback, which the harness hears first;
-    // a cancel stays the session's end without a result.
-    RegionScreenshotController& regions = m_toolkit.regions();
-    regions.onAnnotationResult = [this, c, finished,
-                                  own = std::move(regions.onAnnotationResult)](const AnnotationResult& result,
-                                                                               std::optional<QRectF> rect) {
-        const auto* done = std::get_if<AnnotationFinished>(&result);
-        if (done && m_sessionMode == QLatin1String("record") && !m_sessionId.isEmpty() && !m_sessionClaimed) {
-            // Its pin, if asked for, is the picker's too.
-            c->begin(m_sessionId, m_sessionMode);
-            finished(*done, rect);
-        }
-        if (own)
-            own(result, rect);
-    };
+    // through the coordinator, which this hears first; a cancel stays the
+    // session's end without a result.
+    connect(&sessions, &CaptureBindings::RegionSessions::pickerResultArrived, this,
+            [this, c, finished](const AnnotationResult& result, std::optional<QRectF> rect) {
+                const auto* done = std::get_if<AnnotationFinished>(&result);
+                if (!done || m_sessionMode != QLatin1String("record") || m_sessionId.isEmpty() || m_sessionClaimed)
+                    return;
+                // Its pin, if asked for, is the picker's too.
+                c->begin(m_sessionId, m_sessionMode);
+                finished(*done, rect);
+            });
     // A translated region: its card, and its picture written for the result.
     connect(&sessions, &CaptureBindings::RegionSessions::imageArrived, this,
             [this, c](const QImage& image, const QRectF& rect) {

@@ -108,7 +108,14 @@ void RegionSessions::cancelRecordingPicker()
 void RegionSessions::setRequests(Requests requests)
 {
     RegionScreenshotController& c = m_regions;
-    c.onAnnotationResult = std::move(requests.onAnnotationResult);
+    c.onAnnotationResult = [self = QPointer(this),
+                            own = std::move(requests.onAnnotationResult)](const AnnotationResult& result,
+                                                                          std::optional<QRectF> rect) {
+        if (self)
+            Q_EMIT self->pickerResultArrived(result, rect);
+        if (own)
+            own(result, rect);
+    };
     c.onTranslationCardRequested = std::move(requests.onTranslationCardRequested);
     // The mode switches are signals others may hear too; this binding's own
     // listeners are replaced, nobody else's.

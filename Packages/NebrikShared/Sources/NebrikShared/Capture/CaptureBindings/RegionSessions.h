@@ -49,6 +49,10 @@ Q_SIGNALS:
     void scrollRegionPicked(const QRectF& rect, std::optional<uint32_t> window);
     // A full screen's picture: it has no session of its own.
     void fullScreenArrived(const NebrikShared::AnnotationResult& result, std::optional<QRectF> rect);
+    // What a recording picker's session gave instead of a target (switched
+    // back to a screenshot and finished, or cancelled), before the
+    // coordinator's own callback has it.
+    void pickerResultArrived(const NebrikShared::AnnotationResult& result, std::optional<QRectF> rect);
     // A recording picker asked for while another session shows; none opened.
     void recordingPickerRefused();
     // The recording picker's session ended, after its target's start if
