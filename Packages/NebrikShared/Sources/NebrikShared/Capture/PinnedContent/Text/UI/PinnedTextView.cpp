@@ -117,7 +117,7 @@ PinnedTextView::PinnedTextView(PinnedContentSession& session, Platform::Schedule
         if (m_pushingText || !m_session || !m_session->isEditingText())
             return;
         // The part the card leaves out stays after what was edited.
-        const QString text = m_hiddenRest.isEmpty() ? m_text->toPlainText() : m_text->toPlainText() + m_hiddenRest;
+        const QString text = PinnedTextShownPart::edited(m_shownFrom, m_shownLength, m_text->toPlainText());
         if (text != m_session->textContent())
             m_session->setTextContent(text);
     });
@@ -166,7 +166,8 @@ void PinnedTextView::sessionChanged()
             m_text->setPlainText(start.toString());
             m_pushingText = false;
         }
-        m_hiddenRest = content.mid(shown);
+        m_shownFrom = content;
+        m_shownLength = shown;
     }
     // Undo only while editing, and only of this editing's typing.
     if (editing != m_text->isUndoRedoEnabled())
@@ -209,7 +210,7 @@ void PinnedTextView::sessionChanged()
     // still takes clicks.
     m_textOpacity->setOpacity(0.0);
     m_textOpacity->setEnabled(isRevealOnly());
-    const bool showsPart = !m_hiddenRest.isEmpty() && !isRevealOnly();
+    const bool showsPart = m_shownLength < m_shownFrom.size() && !isRevealOnly();
     if (showsPart != !m_shownInPart->isHidden()) {
         m_shownInPart->setVisible(showsPart);
         layoutChildren();

@@ -84,8 +84,10 @@ private:
     QPlainTextEdit* m_text = nullptr;
     QGraphicsOpacityEffect* m_textOpacity = nullptr;
     PinnedCodeColouring* m_colouring = nullptr;
-    // What the card leaves out of the session's text, and the line saying so.
-    QString m_hiddenRest;
+    // The session's text the card last showed the start of, how much of it
+    // it shows, and the line saying when that is not all.
+    QString m_shownFrom;
+    qsizetype m_shownLength = 0;
     QLabel* m_shownInPart = nullptr;
 };
 
