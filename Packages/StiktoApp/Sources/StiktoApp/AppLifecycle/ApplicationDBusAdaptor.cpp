@@ -35,13 +35,17 @@ QVariant plain(const QVariant& value)
 // metadata is read, so a FIFO never holds the bus.
 bool onlyUnopenableFiles(const QList<QUrl>& urls)
 {
-    for (const QUrl& url : urls)
-        if (!url.isLocalFile() || Platform::RegularFile::refusalReason(url.toLocalFile()).isEmpty())
+    QStringList refusals;
+    for (const QUrl& url : urls) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        const QString reason = path.isEmpty() ? QString() : Platform::RegularFile::refusalReason(path);
+        if (reason.isEmpty())
             return false;
-    for (const QUrl& url : urls)
-        qCInfo(lcApp).noquote() << "not pinned:"
-                                << NebrikShared::LaunchDiagnostics::escapeControlCharacters(url.toLocalFile()) << "is"
-                                << Platform::RegularFile::refusalReason(url.toLocalFile());
+        refusals.append(NebrikShared::LaunchDiagnostics::escapeControlCharacters(path) + QStringLiteral(" is ") +
+                        reason);
+    }
+    for (const QString& refusal : std::as_const(refusals))
+        qCInfo(lcApp).noquote() << "not pinned:" << refusal;
     return !urls.isEmpty();
 }
 
