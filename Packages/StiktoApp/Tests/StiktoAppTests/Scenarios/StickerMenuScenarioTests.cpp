@@ -273,7 +273,10 @@ protected:
     // Clicks every item of the menu of the sticker at `place` from the left.
     void clickEveryItemOf(int place)
     {
-        const QStringList ids = sortedIds();
+        // Read until all four are listed: one look at the window tree once
+        // came back empty on a busy machine right after the four had shown.
+        QStringList ids;
+        waitUntil([&] { return (ids = sortedIds()).size() == 4; }, timeoutMs);
         ASSERT_EQ(ids.size(), 4);
         clickEveryItem(ids[place]);
         EXPECT_EQ(m_stikto.state(), QProcess::Running);
