@@ -183,7 +183,19 @@ TEST_F(StickerChromeScenario, ANoteShowsItsChromeWhileThePointerMovesAndHidesItA
         QElapsedTimer still;
         still.start();
         quint32 chrome = 0;
-        ASSERT_TRUE(waitUntil([&] { return (chrome = chromeOf(note.window)) != 0; }, timeoutMs));
+        // A move that came before the new note followed the pointer shows
+        // nothing: the pointer moves again, as a person's would.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if ((chrome = chromeOf(note.window)) != 0)
+                    return true;
+                if (still.elapsed() > 3000) {
+                    hover(frame.center());
+                    still.start();
+                }
+                return false;
+            },
+            timeoutMs));
         EXPECT_EQ(windowInfo(chrome).geometry.bottom() + 1, frame.top() - 6);
         screenshot("chrome-note-" + appearance);
         // The pointer rests inside: the chrome goes a second after its last move.
