@@ -23,6 +23,14 @@ endif()
 # Line tables are enough for symbolising crash reports and keep objects small.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
 
+# Qt's assertions stay on in optimised builds unless turned off: they are what
+# tells a slot called on an object already being destroyed, or an index out of
+# range, from code that merely seems to work.
+option(STIKTO_ASSERTIONS "Keep Qt's Q_ASSERT checks in optimised builds" ON)
+if(STIKTO_ASSERTIONS)
+  add_compile_definitions(QT_FORCE_ASSERTS)
+endif()
+
 # Test code is template-heavy and needs neither speed nor debug info; compiling
 # it unoptimised takes a third less time. The code under test keeps its flags.
 set(STIKTO_TEST_COMPILE_OPTIONS -O0 -g0)
