@@ -35,6 +35,9 @@ TEST(FileURLPathDecoderTests, FilesystemPathOfOneText)
         {"/tmp/plain path", "/tmp/plain path"},
         {"/tmp/100%", "/tmp/100%"},  // an escape without two hex digits stays
         {"/tmp/%41%42", "/tmp/AB"},
+        // One bad escape keeps the whole text as it came, the good ones too.
+        {"/tmp/%41%zz", "/tmp/%41%zz"},
+        {"file:///tmp/%2541%25zz", "/tmp/%41%zz"},
         {"https://example.com/a", std::nullopt},
         {"relative/path", std::nullopt},
         {"~/notes.txt", std::nullopt},

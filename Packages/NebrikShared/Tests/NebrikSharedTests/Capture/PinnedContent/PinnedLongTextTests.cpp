@@ -39,6 +39,8 @@ TEST(PinnedTextShownPart, ShowsTheWholeTextOrAStartThatEndsInsideTheFirstOverlon
         {"one line one longer", QString(Shown::maxLineCharacters + 1, u'z'), Shown::maxLineCharacters},
         {"short lines up to the total", repeated(line78, Shown::maxCharacters), Shown::maxCharacters},
         {"short lines past the total", repeated(line78, Shown::maxCharacters + 1000), Shown::maxCharacters},
+        // The total itself, written out: 256 Ki characters.
+        {"short lines of 300,000 characters", repeated(line78, 300000), 262144},
         {"an overlong line after short ones", line78 + line78 + overlong + u"\nafter"_qs,
          2 * 78 + Shown::maxLineCharacters},
         // Each ends a paragraph of the text view.

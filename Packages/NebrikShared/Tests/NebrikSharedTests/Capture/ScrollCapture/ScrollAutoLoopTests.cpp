@@ -3,6 +3,7 @@
 // a lost overlap is recovered, and where the pointer goes.
 #include "ScrollCaptureFakes.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 using namespace ScrollFakes;
@@ -100,21 +101,25 @@ TEST(ScrollAutoLoop, TheBottomComesFromTheBarAtOnceOrAfterTwoStillSteps)
 {
     struct Case {
         bool withBar;
-        int stillSteps;
-        // What a step that moved nothing gave.
-        ScrollStitcher::Result still;
-    } cases[] = {{true, 1, noChange(0)},
-                 {false, 2, noChange(0)},
+        // What the steps after calibration gave.
+        QList<ScrollStitcher::Result> steps;
+        // How many of them ran before the bottom was reached.
+        int stepsRun;
+    } cases[] = {{true, {noChange(0), noChange(0)}, 1},
+                 {false, {noChange(0), noChange(0)}, 2},
                  // A move under 3 px is no movement.
-                 {false, 2, appended(2, 2)}};
+                 {false, {appended(2, 2), appended(2, 2)}, 2},
+                 // One of 3 px is: the still steps count afresh after it.
+                 {false, {noChange(0), appended(3, 3), noChange(0), noChange(0)}, 4}};
     for (const Case& c : cases) {
         AutoRig rig;
         rig.withProbe = c.withBar;
         *rig.probeValue = 0.996;
-        rig.script_->answers = {first(), appended(36, 36), c.still, c.still};
+        rig.script_->answers = {first(), appended(36, 36)};
+        rig.script_->answers.insert(rig.script_->answers.end(), c.steps.begin(), c.steps.end());
         rig.start();
         ASSERT_TRUE(rig.runUntil([&] { return !rig.controller->isActive(); })) << c.withBar;
-        EXPECT_EQ(rig.script_->ingests, 2 + c.stillSteps) << c.withBar;
+        EXPECT_EQ(rig.script_->ingests, 2 + c.stepsRun) << c.withBar;
         EXPECT_TRUE(rig.controller->model().reachedBottom());
         rig.clock.advance(0);
         ASSERT_TRUE(rig.result);
