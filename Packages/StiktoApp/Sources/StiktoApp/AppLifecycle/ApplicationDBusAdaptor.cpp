@@ -8,6 +8,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusVariant>
+#include <QFileInfo>
 
 namespace StiktoApp {
 
@@ -30,15 +31,18 @@ QVariant plain(const QVariant& value)
     return value;
 }
 
-// Whether every URL names a file that is never opened (a FIFO, a device, a
-// socket, a kernel pseudo file): such a request could pin nothing. Only
-// metadata is read, so a FIFO never holds the bus.
-bool onlyUnopenableFiles(const QList<QUrl>& urls)
+// Whether every URL names a file that is not there or is never opened (a
+// FIFO, a device, a socket, a kernel pseudo file): such a request could pin
+// nothing. Only metadata is read, so a FIFO never holds the bus.
+bool onlyUnpinnableFiles(const QList<QUrl>& urls)
 {
     QStringList refusals;
     for (const QUrl& url : urls) {
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-        const QString reason = path.isEmpty() ? QString() : Platform::RegularFile::refusalReason(path);
+        if (!url.isLocalFile())
+            return false;
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString reason = info.exists() ? Platform::RegularFile::refusalReason(path) : QStringLiteral("not there");
         if (reason.isEmpty())
             return false;
         refusals.append(NebrikShared::LaunchDiagnostics::escapeControlCharacters(path) + QStringLiteral(" is ") +
@@ -74,7 +78,7 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
     // Answered once queued; one that could pin nothing is told so now, as the
     // pin action tells it.
     const auto* open = std::get_if<ApplicationRequest::Open>(&parsed.request->value);
-    if (open && onlyUnopenableFiles(open->urls)) {
+    if (open && onlyUnpinnableFiles(open->urls)) {
         message.setDelayedReply(true);
         m_connection.send(message.createErrorReply(nothingToPinError, NebrikShared::L("stikto.service.nothing")));
         return;

@@ -5,8 +5,9 @@
 // org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate, Open and
 // the plain actions are answered once queued; the "pin" action is answered when
 // it has been handled, with the error app.nebrik.stikto.Error.NothingToPin when
-// nothing could be pinned. An Open whose every file is one that is never opened
-// (a FIFO, a device) is answered with that error at once and goes no further.
+// nothing could be pinned. An Open whose every file is one that is not there or
+// is never opened (a FIFO, a device) is answered with that error at once and
+// goes no further.
 //
 // The session bus is the user's own, so calls are accepted from any of its
 // peers, as the interface expects; their arguments are what is checked.

@@ -140,9 +140,10 @@ TEST_F(ApplicationBus, PinAnswersOnceHandled)
     EXPECT_EQ(handler.received.last(), QStringLiteral("pin files 1"));
 }
 
-// A FIFO or a device is never opened: an Open of nothing else is answered with
-// the pin action's error and delivers nothing; beside a command it goes on.
-TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatAreNeverOpenedAnswersNothingToPin)
+// A FIFO or a device is never opened, and a file that is not there gives
+// nothing: an Open of nothing else is answered with the pin action's error and
+// delivers nothing; beside a command it goes on.
+TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatCannotBePinnedAnswersNothingToPin)
 {
     ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
     service.launchDidFinish();
@@ -150,8 +151,11 @@ TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatAreNeverOpenedAnswersNothingToPin)
     const QString fifo = dir.filePath(QStringLiteral("a fifo.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString fifoURL = QUrl::fromLocalFile(fifo).toString(QUrl::FullyEncoded);
-    for (const QString& uris : {QStringLiteral("['%1']").arg(fifoURL), QStringLiteral("['file:///dev/zero']"),
-                                QStringLiteral("['%1', 'file:///dev/null']").arg(fifoURL)}) {
+    const QString missingURL = QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))).toString();
+    for (const QString& uris :
+         {QStringLiteral("['%1']").arg(fifoURL), QStringLiteral("['file:///dev/zero']"),
+          QStringLiteral("['%1', 'file:///dev/null']").arg(fifoURL), QStringLiteral("['%1']").arg(missingURL),
+          QStringLiteral("['%1', '%2']").arg(missingURL, fifoURL)}) {
         const auto open = call("Open", {uris, "{}"});
         EXPECT_NE(open.exitCode, 0) << uris.toStdString();
         EXPECT_TRUE(open.err.contains("app.nebrik.stikto.Error.NothingToPin")) << open.err.toStdString();

@@ -160,6 +160,12 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     EXPECT_NE(blank.exitCode, 0);
     EXPECT_TRUE(blank.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
         << blank.err.toStdString();
+    // An Open of it answers the same, and is not delivered.
+    const auto missing = call("Open", {"['file:///nonexistent/gone.png']", "{}"});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(
+        missing.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
+        << missing.err.toStdString();
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
 
