@@ -133,13 +133,20 @@ bool looksLikeCode(QStringView text)
     static constexpr std::array<std::u16string_view, 14> tokens{u"{",     u"}",    u";",      u"=>",      u"()",
                                                                 u"func ", u"def ", u"class ", u"import ", u"const ",
                                                                 u"let ",  u"var ", u"</",     u"/>"};
+    // The characters a token begins with, so that most characters cost one look.
+    static constexpr std::array<bool, 0x80> begins = [] {
+        std::array<bool, 0x80> table{};
+        for (const std::u16string_view token : tokens)
+            table[token.front()] = true;
+        return table;
+    }();
     // One pass over the text rather than one per token: a note of megabytes is
     // read once, and only until a second token turns up.
     std::array<bool, tokens.size()> found{};
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x80)
+        if (c >= 0x80 || !begins[c])
             continue;
         const QStringView rest = text.sliced(i);
         for (std::size_t t = 0; t < tokens.size(); ++t) {
