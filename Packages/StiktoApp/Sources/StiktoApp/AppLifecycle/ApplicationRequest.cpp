@@ -9,12 +9,14 @@ namespace StiktoApp {
 
 namespace {
 
+// Named without reading the URL's query: the line is written on the main
+// thread for every request, and a pinned text may be megabytes long.
 QString describeURL(const QUrl& url)
 {
     if (url.isLocalFile())
         return QStringLiteral("file");
-    if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
-        return QStringLiteral("command ") + command->caseName();
+    if (const std::optional<QString> name = StiktoURLCommand::describe(url))
+        return QStringLiteral("command ") + *name;
     return QStringLiteral("no command");
 }
 

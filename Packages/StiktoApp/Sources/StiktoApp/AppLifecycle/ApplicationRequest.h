@@ -51,7 +51,8 @@ struct ApplicationRequest {
     friend bool operator==(const ApplicationRequest&, const ApplicationRequest&) = default;
 
     // One line for the launch log: the request and the kinds of what it carries
-    // ("open: command pinText, file"), never a text, path or URL itself.
+    // ("open: command pin, file"), never a text, path or URL itself; a command
+    // as StiktoURLCommand::describe names it.
     QString description() const;
 };
 

@@ -6,6 +6,9 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
+#include <QPointer>
+#include <functional>
+
 namespace StiktoApp {
 
 using NebrikShared::L;
@@ -19,17 +22,63 @@ void StiktoAppDelegate::activate()
 void StiktoAppDelegate::open(const QList<QUrl>& urls)
 {
     QList<QUrl> files;
+    // Once a pin command is queued, the commands after it wait for it, so
+    // that they still run in the order given.
+    bool queued = false;
+    const auto inOrder = [&](std::function<void()> step) {
+        if (!queued)
+            return step();
+        QPointer<StiktoAppDelegate> weak(this);
+        m_pinQueue->add({}, {}, [weak, step = std::move(step)](int) {
+            if (weak)
+                step();
+        });
+    };
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             files.append(url);
+        } else if (StiktoURLCommand::isPin(url)) {
+            pinCommandQueued(url);
+            queued = true;
         } else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url)) {
-            perform(*command);
+            inOrder([this, command = *command] { perform(command); });
         } else {
-            beep();
+            inOrder([this] { beep(); });
         }
     }
     if (!files.isEmpty())
         pinFiles(files);
+}
+
+void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
+{
+    const auto payload = PinSourceResolver::payloadForCommand(command, L("stikto.composer.noteTitle"));
+    pin(payload ? QList<PinnedContentPayload>{*payload} : QList<PinnedContentPayload>{});
+}
+
+void StiktoAppDelegate::pinCommandQueued(const QUrl& url)
+{
+    // Decoded, and its text judged, on a worker: a text of megabytes takes
+    // passes that would hold the event loop. Each URL is a pin of its own, as
+    // a pin command performed at once is.
+    const QString title = L("stikto.composer.noteTitle");
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add(
+        {[url, title] {
+            QList<PinnedContentPayload> payloads;
+            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
+                if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
+                    payloads.append(std::move(*payload));
+            return payloads;
+        }},
+        [weak](const PinnedContentPayload& payload, int, bool) {
+            if (weak)
+                weak->pin({payload});
+        },
+        [weak](int pinned) {
+            if (weak && pinned == 0)
+                weak->beep();
+        });
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)

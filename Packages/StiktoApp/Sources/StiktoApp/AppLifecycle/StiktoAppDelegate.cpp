@@ -544,15 +544,8 @@ void StiktoAppDelegate::showComposer(PinComposerMode mode)
 void StiktoAppDelegate::perform(const StiktoURLCommand& command)
 {
     std::visit(Overloaded{
-                   [&](const StiktoURLCommand::PinWebPage& page) {
-                       pin({PinnedContentPayload(
-                           NebrikShared::PinnedLinkPayload{page.url, page.url.toString(QUrl::FullyEncoded)})});
-                   },
-                   [&](const StiktoURLCommand::PinText& text) {
-                       const auto payload =
-                           PinSourceResolver::payloadForTypedText(text.text, L("stikto.composer.noteTitle"));
-                       pin(payload ? QList<PinnedContentPayload>{*payload} : QList<PinnedContentPayload>{});
-                   },
+                   [&](const StiktoURLCommand::PinWebPage&) { pinCommand(command); },
+                   [&](const StiktoURLCommand::PinText&) { pinCommand(command); },
                    [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
                    [&](const StiktoURLCommand::ShowMainWindow& show) { showMainWindow(show.section); },

@@ -18,6 +18,11 @@
 // again while it runs, the status menu, the URL commands that name a section
 // and the show-list hot key (which toggles it) show it too.
 //
+// URLs opened with the application are handled in the order given; their pin
+// commands, like files, are decoded and resolved on workers and pinned through
+// the pin queue, so that a text of megabytes or hundreds of URLs in one call
+// leave the event loop turning.
+//
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
 // perform(ApplicationCommand) and perform(StiktoURLCommand).
@@ -173,6 +178,8 @@ public:
     void showComposer(PinComposerMode mode);
     PinComposerWindow* composer() const { return m_composer.get(); }
     void perform(const StiktoURLCommand& command);
+    // A pin command's link or text, pinned now; a beep when it gives nothing.
+    void pinCommand(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
     // Every way of giving an application command (tray menu, main menu, other
     // programs) ends here.
@@ -215,6 +222,9 @@ public:
     MainWindowPresenting* mainWindow();
 
 private:
+    // A pin command's URL, decoded and resolved on a worker and pinned through
+    // the pin queue as a pin of its own; a beep when it gives nothing.
+    void pinCommandQueued(const QUrl& url);
     void beep();
     void notAvailableYet(const QString& what);
     void interfaceChanged();

@@ -1,13 +1,14 @@
 #pragma once
-// Pins what outside requests hand the program (files named by D-Bus, drops,
-// the clipboard) without holding up the event loop: the content is resolved
+// Pins what outside requests hand the program (files and pin URLs named by
+// D-Bus, drops, the clipboard) without holding up the event loop: the content is resolved
 // (read, decoded) on worker threads, a few items ahead of the one being
 // pinned, and the stickers are pinned in the order asked, a slice at a time,
 // so that the tray menu and D-Bus keep answering while thousands of files or
 // one huge picture are being pinned.
 //
-// Batches are pinned one after another in the order they were added. Main
-// thread; the workers only run the resolvers. Destroying the queue waits for
+// Batches are pinned one after another in the order they were added; a batch
+// without items only runs its `finished`, in its turn. Main thread; the
+// workers only run the resolvers. Destroying the queue waits for
 // the resolvers still running and pins nothing more.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 

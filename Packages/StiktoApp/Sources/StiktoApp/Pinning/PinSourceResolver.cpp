@@ -363,6 +363,15 @@ std::optional<PinnedContentPayload> webPayload(const QUrl& url, const QString& t
     return PinnedContentPayload(PinnedLinkPayload{url, text});
 }
 
+std::optional<PinnedContentPayload> payloadForCommand(const StiktoURLCommand& command, const QString& noteTitle)
+{
+    if (const auto* page = command.as<StiktoURLCommand::PinWebPage>())
+        return PinnedContentPayload(PinnedLinkPayload{page->url, page->url.toString(QUrl::FullyEncoded)});
+    if (const auto* text = command.as<StiktoURLCommand::PinText>())
+        return payloadForTypedText(text->text, noteTitle);
+    return std::nullopt;
+}
+
 PinnedContentPayload refined(PinnedContentPayload payload)
 {
     const PinnedTextPayload* text = payload.get<PinnedTextPayload>();

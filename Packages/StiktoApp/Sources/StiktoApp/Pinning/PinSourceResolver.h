@@ -1,7 +1,7 @@
 #pragma once
 // Turns what the person hands the application into sticker payloads: a
-// pasteboard (the clipboard, a drop, the "pin" service), one file, or typed
-// text. Nothing here reports an error: that nothing can be pinned is an empty
+// pasteboard (the clipboard, a drop, the "pin" service), one file, typed
+// text, or a pin command. Nothing here reports an error: that nothing can be pinned is an empty
 // list or an absent payload, and the caller decides what that means (a beep).
 //
 // A pasteboard is decided by the first of these that applies: its file URLs
@@ -18,6 +18,7 @@
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include <QList>
 #include <QSet>
@@ -74,6 +75,9 @@ std::optional<PinnedContentPayload> payloadForTypedText(const QString& text, con
 std::optional<QUrl> webURL(const QString& trimmedText);
 // A link for an http or https URL; nothing for any other.
 std::optional<PinnedContentPayload> webPayload(const QUrl& url, const QString& text);
+// What a pin command pins: its web page as a link, or its text as typed text
+// titled `noteTitle`. Nothing for any other command, nor for a blank text.
+std::optional<PinnedContentPayload> payloadForCommand(const StiktoURLCommand& command, const QString& noteTitle);
 // A text payload not yet marked as code becomes colours when its text reads as
 // colours, else code when it reads as code. Any other payload is unchanged.
 PinnedContentPayload refined(PinnedContentPayload payload);

@@ -10,42 +10,55 @@ namespace StiktoApp {
 
 namespace {
 
+// The longest name any command reads, "ungrouped"; escaped, a name takes at
+// most three times its characters.
+constexpr qsizetype longestEscapedName = 3 * 9;
+
 struct QueryItem {
     QString name;
-    std::optional<QString> value;  // absent without "=", or when it is not valid UTF-8
+    // Still percent-encoded, a view into the query; absent without "=".
+    std::optional<QStringView> value;
 };
 
-// The query's items in order, names and values percent-decoded. An item whose
-// name cannot be decoded matches no name.
-QList<QueryItem> queryItems(const QUrl& url)
+// The query's items in order, names percent-decoded. An item whose name
+// cannot be decoded, or that is too long to be any name a command reads,
+// matches no name. Values are left encoded: only the one that decides is
+// decoded, so a text of megabytes is decoded once. The views point into `query`.
+QList<QueryItem> queryItems(QStringView query)
 {
     QList<QueryItem> items;
-    if (!url.hasQuery())
+    if (query.isEmpty())
         return items;
-    const QString query = url.query(QUrl::FullyEncoded);
-    for (QStringView part : QStringView(query).split(u'&')) {
+    qsizetype start = 0;
+    while (start <= query.size()) {
+        qsizetype end = query.indexOf(u'&', start);
+        if (end < 0)
+            end = query.size();
+        const QStringView part = query.sliced(start, end - start);
+        start = end + 1;
         const qsizetype equals = part.indexOf(u'=');
         const QStringView rawName = equals < 0 ? part : part.left(equals);
+        if (rawName.size() > longestEscapedName)
+            continue;
         const std::optional<QString> name = NebrikCore::FileURLPathDecoder::removingPercentEncoding(rawName);
         if (!name)
             continue;
-        QueryItem item{*name, std::nullopt};
-        if (equals >= 0)
-            item.value = NebrikCore::FileURLPathDecoder::removingPercentEncoding(part.mid(equals + 1));
-        items.append(item);
+        items.append({*name, equals < 0 ? std::nullopt : std::optional<QStringView>(part.sliced(equals + 1))});
     }
     return items;
 }
 
-// The value of the first item of that name, when it has one that is not empty.
+// The value of the first item of that name, decoded, when it has one that is
+// not empty (decoding keeps a value that is not empty so); nothing when it
+// does not decode as UTF-8.
 std::optional<QString> countingValue(const QList<QueryItem>& items, const QString& name)
 {
     for (const QueryItem& item : items) {
         if (item.name != name)
             continue;
-        if (item.value && !item.value->isEmpty())
-            return item.value;
-        return std::nullopt;
+        if (!item.value || item.value->isEmpty())
+            return std::nullopt;
+        return NebrikCore::FileURLPathDecoder::removingPercentEncoding(*item.value);
     }
     return std::nullopt;
 }
@@ -110,8 +123,10 @@ std::optional<StiktoURLCommand> StiktoURLCommand::parse(const QUrl& url)
         return std::nullopt;
     using Section = StiktoMainModel::Section;
     const QString word = commandWord(url);
-    if (word == QLatin1String("pin"))
-        return pinCommand(queryItems(url));
+    if (word == QLatin1String("pin")) {
+        const QString query = url.query(QUrl::FullyEncoded);
+        return pinCommand(queryItems(query));
+    }
     if (word == QLatin1String("clipboard"))
         return pinClipboard();
     if (word == QLatin1String("new"))
@@ -124,9 +139,27 @@ std::optional<StiktoURLCommand> StiktoURLCommand::parse(const QUrl& url)
         return showMainWindow(Section::desktop);
     if (const std::optional<Section> section = fromRaw<Section>(word))
         return showMainWindow(*section);
-    if (word == QLatin1String("group"))
-        return groupCommand(queryItems(url));
+    if (word == QLatin1String("group")) {
+        const QString query = url.query(QUrl::FullyEncoded);
+        return groupCommand(queryItems(query));
+    }
     return std::nullopt;
+}
+
+std::optional<QString> StiktoURLCommand::describe(const QUrl& url)
+{
+    if (!url.isValid() || !isCommandScheme(url.scheme()))
+        return std::nullopt;
+    const QString word = commandWord(url);
+    if (word == QLatin1String("pin") || word == QLatin1String("group"))
+        return word;
+    const std::optional<StiktoURLCommand> command = parse(url);
+    return command ? std::optional<QString>(command->caseName()) : std::nullopt;
+}
+
+bool StiktoURLCommand::isPin(const QUrl& url)
+{
+    return url.isValid() && isCommandScheme(url.scheme()) && commandWord(url) == QLatin1String("pin");
 }
 
 QString StiktoURLCommand::caseName() const

@@ -11,7 +11,8 @@
 // The command word is the host, or without a host the path between its slashes;
 // its letter case does not matter. Query names match exactly; the first item of a
 // name decides, and it counts only with a value that is not empty. Values are
-// percent-decoded as UTF-8 and a "+" stays a plus sign.
+// percent-decoded as UTF-8 and a "+" stays a plus sign. Only the value that
+// decides is decoded.
 //
 // Parsing only reads the URL: every URL is outside input, and a command names
 // nothing that is opened or run (a web page is handed on as a link, never fetched here).
@@ -83,6 +84,16 @@ struct StiktoURLCommand {
     // The case's name ("pinText", "switchGroup" ...), for diagnostics: it carries
     // none of the command's values.
     QString caseName() const;
+
+    // For diagnostics, without reading the URL's query (Qt reads the query of
+    // a text of megabytes for a good part of a second): the case's name of a
+    // command that reads no query, the command word of one that does ("pin",
+    // "group"); nothing for a URL of another scheme or an unknown word.
+    static std::optional<QString> describe(const QUrl& url);
+
+    // Whether the URL is of the two schemes with the command word "pin",
+    // whatever its query gives: judged without reading the query.
+    static bool isPin(const QUrl& url);
 
     // The two schemes, lower-cased.
     static bool isCommandScheme(const QString& scheme);

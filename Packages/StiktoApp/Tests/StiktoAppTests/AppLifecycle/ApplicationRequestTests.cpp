@@ -103,7 +103,7 @@ TEST(ApplicationRequestDescription, NamesKindsButNeverTheContent)
 {
     const Request open =
         Request::open({QUrl("stikto://pin?text=secret"), file("/home/me/secret.png"), QUrl("stikto://nonsense")});
-    EXPECT_EQ(open.description(), QStringLiteral("open: command pinText, file, no command"));
+    EXPECT_EQ(open.description(), QStringLiteral("open: command pin, file, no command"));
     EXPECT_EQ(Request::pin({QStringLiteral("secret")}).description(), QStringLiteral("pin: text"));
     EXPECT_EQ(Request::pin({QList<QUrl>{file("/a"), file("/b")}}).description(), QStringLiteral("pin: 2 file(s)"));
 }

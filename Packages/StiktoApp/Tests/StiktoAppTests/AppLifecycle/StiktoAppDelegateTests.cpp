@@ -127,6 +127,25 @@ TEST_F(StiktoAppDelegateTest, OpenedURLsRunCommandsFirstThenPinTheFilesTogether)
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(StiktoAppDelegateTest, OpenedPinCommandsArePinnedOneByOneInOrderAndWhatFollowsWaitsForThem)
+{
+    delegate().open({QUrl(QStringLiteral("stikto://pin?text=one")), QUrl(QStringLiteral("stikto://pin?text=%FF")),
+                     QUrl(QStringLiteral("stikto://pin?url=https://example.com/two")),
+                     QUrl(QStringLiteral("stikto://pin?text=three")), QUrl(QStringLiteral("stikto://toggle"))});
+    EXPECT_TRUE(snapshots().isEmpty()) << "decoded on a worker, pinned once the event loop turns";
+    EXPECT_EQ(beeps, 0);
+    scheduler.advance(0);
+    const auto pinned = snapshots();
+    ASSERT_EQ(kinds(pinned), (QList<Kind>{Kind::text, Kind::link, Kind::text}));
+    EXPECT_EQ(pinned[0].text, QStringLiteral("one"));
+    EXPECT_EQ(pinned[2].text, QStringLiteral("three"));
+    // Each is a pin of its own, as when performed at once: each may take the keys.
+    EXPECT_TRUE(windows[0]->isKey && windows[1]->isKey && windows[2]->isKey);
+    EXPECT_EQ(beeps, 1) << "the text that is no UTF-8";
+    // The toggle came last, so it hid all three.
+    EXPECT_EQ(stickers().visibilityState(), NebrikShared::PinnedStickerVisibilityState::allHidden);
+}
+
 TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
 {
     struct Case {

@@ -183,5 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{.name = "NoItems", .url = "stikto://group", .expected = std::nullopt},
         GrammarCase{.name = "OnlyEmptyName", .url = "stikto://group?name=", .expected = std::nullopt}));
 
+// Named for the log without reading the query: a pin command by its word.
+TEST(URLCommandDescription, NamesACaseOrTheWordOfACommandThatReadsItsQuery)
+{
+    const struct {
+        const char* url;
+        std::optional<QString> name;
+    } cases[] = {
+        {"stikto://pin?text=Hello", QStringLiteral("pin")},
+        {"stikto://PIN?url=https://example.com/", QStringLiteral("pin")},
+        {"stikto://group?ungrouped", QStringLiteral("group")},
+        {"stikto://history", QStringLiteral("showMainWindow")},
+        {"stikto-local:clipboard?text=x", QStringLiteral("pinClipboard")},
+        {"stikto://launch-rockets", std::nullopt},
+        {"https://example.com/", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Command::describe(QUrl(QString::fromUtf8(c.url))), c.name) << c.url;
+}
+
 }  // namespace
 }  // namespace StiktoApp

@@ -111,7 +111,7 @@ TEST_F(SingleInstanceScenario, LaterStartsHandOverAndLeaveNoTraceInTheLaunchLog)
     EXPECT_EQ(withURL.exitCode, 0) << withURL.err.toStdString();
 
     ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
-    EXPECT_EQ(requestLines(), (QStringList{"activate", "open: command pinText, file"}));
+    EXPECT_EQ(requestLines(), (QStringList{"activate", "open: command pin, file"}));
     // Still the one copy that was started first.
     EXPECT_EQ(m_first.state(), QProcess::Running);
     EXPECT_EQ(nameOwnerPid(), m_first.processId());
