@@ -49,6 +49,19 @@ QString lowercased(QStringView text)
     return ascii ? text.toString().toLower() : Platform::UnicodeText::lowercased(text);
 }
 
+QString lowercasedLines(std::initializer_list<QStringView> parts)
+{
+    QString joined;
+    bool first = true;
+    for (const QStringView part : parts) {
+        if (!first)
+            joined += u'\n';
+        first = false;
+        joined += lowercased(part);
+    }
+    return joined;
+}
+
 QStringList terms(QStringView query)
 {
     const QString lower = lowercased(query);

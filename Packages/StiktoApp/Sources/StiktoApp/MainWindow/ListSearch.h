@@ -7,11 +7,17 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <initializer_list>
 
 namespace StiktoApp::ListSearch {
 
 // Full, locale-independent lower-casing, quick for ASCII text.
 QString lowercased(QStringView text);
+// The parts joined with line feeds, lower-cased: the same as lower-casing the
+// joined text, since no case mapping looks across a line feed, but each part
+// apart, so that one character outside ASCII in a title does not send a note
+// of megabytes through the slow path.
+QString lowercasedLines(std::initializer_list<QStringView> parts);
 // The lower-cased terms of the query between runs of white space and line
 // breaks; empty for a blank query.
 QStringList terms(QStringView query);

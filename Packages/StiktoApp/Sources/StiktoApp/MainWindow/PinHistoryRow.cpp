@@ -56,9 +56,7 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
         const QString text = record.text.value_or(QString());
         const bool titleFromText = RowExcerpt::pathExtension(title).isEmpty();
         if (titleFromText) {
-            const QStringList lines = RowExcerpt::nonBlankLines(text, 1);
-            title =
-                lines.isEmpty() ? NebrikShared::L("stikto.composer.noteTitle") : RowExcerpt::titleLine(lines.first());
+            title = RowExcerpt::firstLineTitle(text).value_or(NebrikShared::L("stikto.composer.noteTitle"));
         }
         row.excerpt = RowExcerpt::forText(text, titleFromText);
         searchText = text;
@@ -99,8 +97,7 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
                 row.thumbnailPath = url->toLocalFile();
     }
     row.id = entry.id;
-    row.haystack =
-        ListSearch::lowercased(QString(title + u'\n' + record.path.value_or(QString()) + u'\n' + searchText));
+    row.haystack = ListSearch::lowercasedLines({title, record.path.value_or(QString()), searchText});
     row.title = std::move(title);
     row.lastPinnedAt = entry.lastPinnedAt;
     row.isLive = isLive;

@@ -1,9 +1,10 @@
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "Platform/Text/UnicodeText.h"
 
+#include <QList>
 #include <QUrl>
+#include <algorithm>
 
 namespace StiktoApp::RowExcerpt {
 
@@ -23,18 +24,29 @@ bool isLineBreak(QChar c)
     }
 }
 
-}  // namespace
-
-QStringList nonBlankLines(QStringView text, qsizetype count)
+// Spaces and tabs are all in the Basic Multilingual Plane: trimming unit by
+// unit trims the same characters as trimmingSpacesAndTabs, without a copy.
+QStringView trimmedOfSpacesAndTabs(QStringView text)
 {
-    QStringList lines;
+    const auto isSpaceOrTab = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceOrTab(text[start]))
+        ++start;
+    while (end > start && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+// The lines as nonBlankLines() gives them, as views into the text.
+QList<QStringView> lineViews(QStringView text, qsizetype count)
+{
+    QList<QStringView> lines;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
-        if (end > start) {
-            QString line = NebrikShared::trimmingSpacesAndTabs(text.mid(start, end - start));
-            if (!line.isEmpty())
-                lines.append(std::move(line));
-        }
+        if (end > start)
+            if (const QStringView line = trimmedOfSpacesAndTabs(text.sliced(start, end - start)); !line.isEmpty())
+                lines.append(line);
     };
     for (qsizetype i = 0; i < text.size() && lines.size() != count; ++i)
         if (isLineBreak(text[i])) {
@@ -46,23 +58,49 @@ QStringList nonBlankLines(QStringView text, qsizetype count)
     return lines;
 }
 
-QString titleLine(const QString& line)
+}  // namespace
+
+QStringList nonBlankLines(QStringView text, qsizetype count)
+{
+    QStringList lines;
+    for (const QStringView line : lineViews(text, count))
+        lines.append(line.toString());
+    return lines;
+}
+
+QString titleLine(QStringView line)
 {
     if (line.size() <= maximumTitleLength)
-        return line;
+        return line.toString();
     qsizetype head = maximumTitleLength / 2;
     if (line[head - 1].isHighSurrogate())
         --head;
     qsizetype tail = line.size() - maximumTitleLength / 2;
     if (line[tail].isLowSurrogate())
         ++tail;
-    return QStringView(line).first(head) + u'\u2026' + QStringView(line).sliced(tail);
+    return line.first(head) + u'\u2026' + line.sliced(tail);
+}
+
+std::optional<QString> firstLineTitle(QStringView text)
+{
+    const QList<QStringView> lines = lineViews(text, 1);
+    if (lines.isEmpty())
+        return std::nullopt;
+    return titleLine(lines.first());
 }
 
 std::optional<QString> forText(QStringView text, bool titleIsFirstLine)
 {
-    const QStringList lines = nonBlankLines(text, titleIsFirstLine ? 4 : 3);
-    const QString joined = lines.mid(titleIsFirstLine ? 1 : 0, 3).join(QStringLiteral("  "));
+    const QList<QStringView> lines = lineViews(text, titleIsFirstLine ? 4 : 3);
+    // Lines of megabytes are not copied whole for an excerpt of a few dozen
+    // characters: the joined lines stop at joinedUnits, far past them.
+    constexpr qsizetype joinedUnits = 65536;
+    QString joined;
+    for (qsizetype i = titleIsFirstLine ? 1 : 0; i < lines.size() && joined.size() < joinedUnits; ++i) {
+        if (!joined.isEmpty())
+            joined += QStringLiteral("  ");
+        joined += lines[i].first(std::min(lines[i].size(), joinedUnits - joined.size()));
+    }
     if (joined.isEmpty())
         return std::nullopt;
     // Fewer code units than the limit are fewer characters too.

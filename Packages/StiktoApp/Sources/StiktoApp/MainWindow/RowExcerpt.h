@@ -21,7 +21,10 @@ QStringList nonBlankLines(QStringView text, qsizetype count = -1);
 // longer than maximumTitleLength UTF-16 units its start and its end around
 // "…", which a title shortened in its middle shows the same way.
 inline constexpr qsizetype maximumTitleLength = 4096;
-QString titleLine(const QString& line);
+QString titleLine(QStringView line);
+// The title line of a text's first non-blank line; nothing for a blank text.
+// Neither reads nor copies more of the text than its first line.
+std::optional<QString> firstLineTitle(QStringView text);
 
 // Lines two to four (when the first line is the title) or one to three, joined
 // with two spaces; nothing when that is empty.

@@ -42,8 +42,7 @@ Content textContent(const PinnedStickerSnapshot& snapshot, const PinnedTextPaylo
     const QString current = snapshot.text.value_or(text.text);
     content.searchText = current;
     if (RowExcerpt::pathExtension(text.title).isEmpty()) {
-        const QStringList lines = RowExcerpt::nonBlankLines(current, 1);
-        content.title = lines.isEmpty() ? L("stikto.composer.noteTitle") : RowExcerpt::titleLine(lines.first());
+        content.title = RowExcerpt::firstLineTitle(current).value_or(L("stikto.composer.noteTitle"));
         content.excerpt = RowExcerpt::forText(current, true);
     } else {
         content.title = text.title;
@@ -104,8 +103,7 @@ StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot
     StickerListRow row;
     row.id = snapshot.id;
     row.kind = made.kind;
-    row.haystack =
-        ListSearch::lowercased(QString(made.title + u'\n' + snapshot.payload.title() + u'\n' + made.searchText));
+    row.haystack = ListSearch::lowercasedLines({made.title, snapshot.payload.title(), made.searchText});
     row.title = std::move(made.title);
     row.path = std::move(made.path);
     row.excerpt = std::move(made.excerpt);

@@ -24,6 +24,21 @@ TEST(ListSearchTest, AQueryIsLowerCasedAndSplitAtAnyWhiteSpace)
         EXPECT_EQ(ListSearch::terms(c.query), c.terms) << qPrintable(c.query);
 }
 
+TEST(ListSearchTest, LinesLowerCasedApartGiveTheirJoinedTextLowerCased)
+{
+    // A capital sigma ends a word only where a letter comes before it and none after it.
+    const QList<QStringList> cases{{"ΟΔΟΣ", "ΣΑ", "x"},
+                                   {"Note \u2026 end", QString(1000, u'A'), ""},
+                                   {"", "İstanbul ΑΣ", "ΣΑ"},
+                                   {"plain"}};
+    for (const QStringList& parts : cases) {
+        const QString joined = parts.join(u'\n');
+        const QString apart = parts.size() == 1 ? ListSearch::lowercasedLines({parts[0]})
+                                                : ListSearch::lowercasedLines({parts[0], parts[1], parts[2]});
+        EXPECT_EQ(apart, ListSearch::lowercased(joined)) << qPrintable(joined.left(40));
+    }
+}
+
 TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
 {
     const QString haystack = QStringLiteral("foobar notes\nbaz");

@@ -257,6 +257,14 @@ TEST(RowExcerptTest, TextExcerptsTakeThreeLinesAndStopAt160Characters)
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->size(), 320);
     EXPECT_EQ(*cut, faces.left(320)) << "nothing appended";
+
+    // Lines of megabytes give the same excerpt and title as short ones.
+    const QString huge = QString(2 * 1024 * 1024, u'x') + u'y';
+    EXPECT_EQ(RowExcerpt::forText(QString(u"\t " + huge), false), QString(160, u'x'));
+    EXPECT_EQ(RowExcerpt::forText(QString(u"title\n" + huge + u"\nz"), true), QString(160, u'x'));
+    EXPECT_EQ(RowExcerpt::firstLineTitle(QString(u"\n \n " + huge + u" \nnext")),
+              QString(2048, u'x') + u'\u2026' + QString(2047, u'x') + u'y');
+    EXPECT_EQ(RowExcerpt::firstLineTitle(u" \t\n\u2029"), std::nullopt);
 }
 
 TEST(RowExcerptTest, OnlyTheLinesAskedForAreTaken)
