@@ -51,7 +51,11 @@ QString lowercased(QStringView text)
 
 QString lowercasedLines(std::initializer_list<QStringView> parts)
 {
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size() + 1;
     QString joined;
+    joined.reserve(size);
     bool first = true;
     for (const QStringView part : parts) {
         if (!first)
