@@ -1,8 +1,8 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
 // and again whether the program still answers: a board.json of gigabytes
 // (sparse), one of 200 MB made to swell in memory under a limit on the address
-// space, a board of 500 picture stickers, hundreds of image files in one Open
-// call, clipboard offers of tens of megabytes, and notes of one line of one
+// space, a board of 500 picture stickers, hundreds of image files and 500
+// stikto://pin?text= URLs in one Open call each, clipboard offers of tens of megabytes, and notes of one line of one
 // and of ten megabytes and of ten megabytes in short lines. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -52,6 +53,11 @@ constexpr int timeoutMs = 60000 * slowdown;
 // is 100 ms; the bound leaves room for gdbus's own start and a loaded
 // two-core machine, and a frozen program misses it by seconds.
 constexpr double answerBoundMs = 1500 * slowdown;
+// The longest hold while 500 notes are pinned in slices. Pinned all at once
+// they held the main thread about 12 s on a machine with three runnable
+// threads a core; in slices the longest call waited up to 2.5 s there, most
+// of it for the X server's replies while it made the windows.
+constexpr double burstBoundMs = 6000 * slowdown;
 
 class HostileInputScenario : public ::testing::Test {
 protected:
@@ -296,6 +302,37 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     std::printf("300 files in one Open: %s, peak %ld MiB\n", probe.summary().c_str(), peak);
     EXPECT_LT(probe.longestHeldMs(), answerBoundMs);
     EXPECT_LT(peak, peakBoundMiB);
+}
+
+TEST_F(HostileInputScenario, FiveHundredPinURLsInOneOpenCallArePinnedInOrderWhileTheProgramKeepsAnswering)
+{
+    // Short notes in several scripts, a few of them blank lines apart.
+    constexpr int count = 500;
+    const QStringList words{QStringLiteral("Einkäufe"), QStringLiteral("rendez-vous à 9 h"),
+                            QStringLiteral("買い物リスト"), QStringLiteral("список\n\nдел")};
+    QStringList texts, uris;
+    for (int i = 0; i < count; ++i) {
+        texts << QStringLiteral("%1 %2").arg(i, 3, 10, QChar(u'0')).arg(words[i % words.size()]);
+        uris << QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(texts.last()));
+    }
+    start();
+    waitForService();
+    DBusProbe probe;
+    open(uris);
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == count; }, 240000 * slowdown)) << savedStickers() << " saved\n"
+                                                                                        << log().toStdString();
+    probe.stop();
+    std::printf("%d pin URLs in one Open: %s, peak %ld MiB\n", count, probe.summary().c_str(), peakMiB());
+    EXPECT_LT(probe.longestHeldMs(), burstBoundMs);
+    const QJsonArray stickers = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                                    .object()
+                                    .value("stickers")
+                                    .toArray();
+    QStringList saved;
+    for (const QJsonValue& sticker : stickers)
+        saved << sticker.toObject().value("text").toString();
+    EXPECT_EQ(saved, texts) << "every note, in the order sent";
+    TestSupport::takeScreenshot(QStringLiteral("hostile-pin-url-burst"));
 }
 
 TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAnswering)

@@ -1,0 +1,279 @@
+// How long a burst of pin URLs holds Stikto's main thread, on the test desktop.
+//
+// Each run starts the given stikto afresh (its own XDG folders), waits for its
+// launch, and sends one org.freedesktop.Application.Open call with COUNT
+// stikto://pin?text= URIs (default 500), each a short note of its own. From
+// just before the call until every note is listed in the saved board (and a
+// further half second), a thread of this program asks Stikto for an action that
+// does not exist, every 10 ms, over its own connection to the session bus:
+// Stikto answers that call on its main thread, so the longest call is the
+// longest the main thread kept the bus (and the tray menu, and the stickers)
+// waiting.
+//
+// The reference of the same run is the same program sent a burst of one URI:
+// what a single pin, the program's start-up aftermath and the machine's own
+// latency cost. With REFERENCE (the stikto of another build, e.g. one of
+// main), that program is sent the same burst in turns as well. The runs go in
+// turns, ROUNDS each, so that a load that changes meets them alike.
+//
+// Printed per run kind: the medians over the rounds of the longest call
+// ("held", in ms), the 99th percentile of the calls, the calls answered, and
+// the time from the call to the last note saved. Goal: a burst of 500 holds the
+// main thread no more than 100 ms longer than the burst of one.
+//
+//     StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int limitMs = 240000;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Asks the program an action that does not exist every 10 ms, from a thread
+// of its own; keeps each call's time.
+class Probe {
+public:
+    Probe()
+        : m_thread([this] {
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop.load()) {
+                QDBusMessage call = QDBusMessage::createMethodCall(
+                    QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
+                const auto start = std::chrono::steady_clock::now();
+                // Refused with an error: any answer at all is one.
+                QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_calls.push_back(ms);
+                }
+                next += std::chrono::milliseconds(10);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now)
+                    next = now;
+                std::this_thread::sleep_until(next);
+            }
+        })
+    {}
+    ~Probe() { stop(); }
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<double> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<double> m_calls;
+    std::thread m_thread;
+};
+
+struct Figures {
+    double heldMs = 0;
+    double p99Ms = 0;
+    int calls = 0;
+    double pinnedMs = 0;
+};
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int savedStickers(const QString& board)
+{
+    QFile file(board);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("stickers")).toArray().size());
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// One fresh start of `stikto` sent one Open of `count` pin URIs.
+std::optional<Figures> burst(const QString& stikto, int count)
+{
+    QTemporaryDir home;
+    const QString root = home.path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    const QString log = root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log");
+    const QString board = root + QStringLiteral("/.local/share/app.nebrik.stikto/Board/board.json");
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(stikto, {});
+    if (!program.waitForStarted(10000)) {
+        std::fprintf(stderr, "bench: %s did not start\n", qPrintable(stikto));
+        return std::nullopt;
+    }
+    const auto end = [&] {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    };
+    if (!waitFor([&] { return readAll(log).contains(QStringLiteral("launch complete in ")); }, 60000)) {
+        std::fprintf(stderr, "bench: %s never finished launching\n", qPrintable(stikto));
+        end();
+        return std::nullopt;
+    }
+    // What the launch leaves to do (the first start's main window) is done.
+    QThread::msleep(1000);
+
+    QStringList uris;
+    for (int i = 0; i < count; ++i)
+        uris << QStringLiteral("stikto://pin?text=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Notiz %1 — Einkäufe, Termine").arg(i)));
+    QDBusMessage open =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    open << uris << QVariantMap();
+
+    Probe probe;
+    QThread::msleep(100);
+    QElapsedTimer sent;
+    sent.start();
+    const QDBusPendingCall answer = QDBusConnection::sessionBus().asyncCall(open, limitMs);
+    const bool pinned = waitFor([&] { return savedStickers(board) >= count; }, limitMs);
+    const double pinnedMs = double(sent.elapsed());
+    QThread::msleep(500);
+    probe.stop();
+    end();
+    if (!pinned || answer.isError()) {
+        std::fprintf(stderr, "bench: %d of %d notes saved%s\n", savedStickers(board), count,
+                     answer.isError() ? " (the call failed)" : "");
+        return std::nullopt;
+    }
+    std::vector<double> calls = probe.calls();
+    Figures figures;
+    figures.calls = int(calls.size());
+    std::sort(calls.begin(), calls.end());
+    figures.heldMs = calls.empty() ? 0 : calls.back();
+    figures.p99Ms = calls.empty() ? 0 : calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))];
+    figures.pinnedMs = pinnedMs;
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]\n");
+        return 2;
+    }
+    const QString stikto = arguments[0];
+    const int rounds = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 3;
+    const int count = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 500;
+    const QString reference = arguments.size() > 3 ? arguments[3] : QString();
+
+    struct Run {
+        std::string name;
+        QString program;
+        int count;
+    };
+    std::vector<Run> runs{{"burst of " + std::to_string(count), stikto, count}, {"burst of 1", stikto, 1}};
+    if (!reference.isEmpty())
+        runs.push_back({"reference, burst of " + std::to_string(count), reference, count});
+    std::map<std::string, std::vector<Figures>> results;
+    for (int round = 0; round < rounds; ++round) {
+        // The order turns every round.
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Run& run = runs[(i + size_t(round)) % runs.size()];
+            const std::optional<Figures> figures = burst(run.program, run.count);
+            if (!figures)
+                return 1;
+            results[run.name].push_back(*figures);
+            std::fprintf(stderr, "round %d, %s: held %.0f ms, pinned in %.0f ms\n", round + 1, run.name.c_str(),
+                         figures->heldMs, figures->pinnedMs);
+        }
+    }
+    std::printf("%d rounds, in turns; medians over the rounds\n", rounds);
+    std::printf("%-28s %10s %10s %8s %12s\n", "", "held ms", "p99 ms", "calls", "pinned ms");
+    std::map<std::string, double> held;
+    for (const Run& run : runs) {
+        const std::vector<Figures>& all = results[run.name];
+        const auto of = [&](auto field) {
+            std::vector<double> values;
+            for (const Figures& figures : all)
+                values.push_back(double(figures.*field));
+            return median(values);
+        };
+        held[run.name] = of(&Figures::heldMs);
+        std::printf("%-28s %10.0f %10.0f %8.0f %12.0f\n", run.name.c_str(), held[run.name], of(&Figures::p99Ms),
+                    of(&Figures::calls), of(&Figures::pinnedMs));
+    }
+    const double over = held[runs[0].name] - held[runs[1].name];
+    std::printf("held by the burst beyond the burst of 1: %.0f ms (goal <= 100 ms): %s\n", over,
+                over <= 100 ? "met" : "missed");
+    return 0;
+}
