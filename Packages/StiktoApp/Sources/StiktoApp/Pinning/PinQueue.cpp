@@ -77,19 +77,33 @@ void PinQueue::scheduleSlice()
     });
 }
 
+void PinQueue::submitAhead()
+{
+    // Keeps a few items resolving ahead of the one being pinned, across
+    // batches: a burst of one-item batches (pin URLs) would otherwise resolve
+    // one at a time, each waiting for the pin before it.
+    qsizetype inFlight = 0;
+    for (const std::unique_ptr<Batch>& batch : m_batches) {
+        while (batch->submitted < batch->items.size() &&
+               inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
+            auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
+                std::move(batch->items[batch->submitted]));
+            batch->pending[size_t(batch->submitted)] = task->get_future();
+            ++batch->submitted;
+            m_workers->pool.start([task] { (*task)(); });
+        }
+        inFlight += batch->submitted - batch->next;
+        if (inFlight >= m_resolvesAhead)
+            return;
+    }
+}
+
 bool PinQueue::runSlice()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
     while (!m_batches.empty()) {
+        submitAhead();
         Batch& batch = *m_batches.front();
-        // Keeps a few items resolving ahead of the one being pinned.
-        while (batch.submitted < batch.items.size() && batch.submitted - batch.next < m_resolvesAhead) {
-            auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
-                std::move(batch.items[batch.submitted]));
-            batch.pending[size_t(batch.submitted)] = task->get_future();
-            ++batch.submitted;
-            m_workers->pool.start([task] { (*task)(); });
-        }
         while (batch.currentIndex >= batch.current.size() && batch.next < batch.items.size()) {
             std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
             if (future.wait_until(deadline) != std::future_status::ready)

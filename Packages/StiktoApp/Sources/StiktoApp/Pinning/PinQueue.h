@@ -45,6 +45,7 @@ private:
     struct Workers;
     // True when every batch is done.
     bool runSlice();
+    void submitAhead();
     void scheduleSlice();
 
     Platform::Scheduler& m_scheduler;
