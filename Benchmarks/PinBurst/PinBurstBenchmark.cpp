@@ -74,9 +74,10 @@ public:
         : m_thread([this] {
             auto next = std::chrono::steady_clock::now();
             while (!m_stop.load()) {
-                QDBusMessage call = QDBusMessage::createMethodCall(
-                    QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
+                                                                   QStringLiteral("/app/nebrik/stikto"),
+                                                                   QStringLiteral("org.freedesktop.Application"),
+                                                                   QStringLiteral("ActivateAction"));
                 call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
                 const auto start = std::chrono::steady_clock::now();
                 // Refused with an error: any answer at all is one.
