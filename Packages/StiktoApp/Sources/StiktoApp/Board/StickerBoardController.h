@@ -45,6 +45,7 @@
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
@@ -127,9 +128,11 @@ public:
     // Before restore(); decoded unless set.
     void setPictures(Pictures pictures) { m_pictures = pictures; }
 
-    // A record's text beyond this many bytes of UTF-8 is not restored, as a
-    // text file longer than that is not pinned.
-    static constexpr qint64 maxRecordTextBytes = 262144;
+    // A record's text beyond this many bytes of UTF-8 is not restored whole:
+    // more than any note the program takes (a D-Bus message, which carries a
+    // pinned text, holds at most 128 MiB) and as much as a text asset may
+    // hold. The card shows the start of a long text, whatever its length.
+    static constexpr qint64 maxRecordTextBytes = StickerBoardStore::maximumAssetBytes;
 
     // Pins the saved board again, in slices on the event loop between which
     // the program keeps answering; finished gets the number of stickers pinned.

@@ -381,4 +381,42 @@ TEST_F(PinHistoryControllerTest, SavingNowWritesTheWaitingSaveOnceAndAnEditWrite
     }
 }
 
+TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterARestartOffTheMainThread)
+{
+    const QString longNote = QStringLiteral("a long note in the history\n").repeated(40000);
+    const QUuid id = pinText(longNote);
+    pinText(QStringLiteral("short"));
+    desk.manager.closeSticker(id);
+    history->saveNow();
+    const QByteArray file = TestSupport::readFile(historyPath());
+    EXPECT_LT(file.size(), 4096);
+    const QString asset = desk.store.textAssetName(longNote);
+    EXPECT_TRUE(file.contains(asset.toUtf8()));
+    EXPECT_EQ(TestSupport::readFile(desk.folder.path("assets/" + asset)), longNote.toUtf8());
+
+    // The next start: history.json first, the text soon after.
+    history.reset();
+    desk.manager.closeAll();
+    history = make();
+    ASSERT_EQ(history->history().entries.size(), 2);
+    const int changesBefore = changes;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return only().record.text.has_value(); }, 20000));
+    EXPECT_TRUE(*only().record.text == longNote);
+    EXPECT_EQ(only().record.textAsset, std::nullopt);
+    EXPECT_GT(changes, changesBefore) << "the lists hear of it";
+    EXPECT_TRUE(history->pinAgain(only().id));
+    EXPECT_TRUE(desk.manager.snapshots().last().text == longNote);
+
+    // A text that cannot be read keeps its entry, named as before, without it.
+    history.reset();
+    desk.manager.closeAll();
+    ASSERT_TRUE(QFile::remove(desk.folder.path("assets/" + asset)));
+    history = make();
+    // Joins the worker that read the texts.
+    history.reset();
+    EXPECT_TRUE(TestSupport::readFile(historyPath()).contains(asset.toUtf8()));
+    EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("could not be read from its file ") + asset))
+        << qPrintable(desk.folder.lines->join(u'\n'));
+}
+
 }  // namespace
