@@ -235,6 +235,12 @@ void BoardServices::terminate()
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();
+    // The long texts those saves stored first: once they are, the saves are
+    // written before the program ends.
+    m_store.waitForTexts();
+    m_board.saveNow();
+    if (m_history)
+        m_history->saveNow();
 }
 
 void BoardServices::saved()

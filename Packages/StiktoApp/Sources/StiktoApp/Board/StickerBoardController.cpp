@@ -356,6 +356,13 @@ void StickerBoardController::saveNow()
     }
     if (m_lastSaved == document)
         return;
+    // Long texts are stored first, off this thread; the save follows.
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    if (!m_c.store.storeTexts(document->stickers, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->saveNow();
+        }))
+        return;
     try {
         m_c.store.save(*document);
     } catch (const BoardFileError& error) {

@@ -14,7 +14,9 @@
 //
 // A save either writes every live sticker or nothing: when a sticker's image
 // cannot be stored, the save fails, the last good board stays, and the next
-// change or poll tries again. While the store's guard locks this copy out of
+// change or poll tries again. A long text not stored yet is stored on a
+// worker thread first (see StickerBoardStore::storeTexts): the save follows
+// once it is. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
 // Restoring reads the board and decodes its stored images on worker threads

@@ -7,18 +7,21 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace StiktoApp {
@@ -120,6 +123,11 @@ StickerBoardStore::StickerBoardStore(QString directory, std::shared_ptr<BoardFil
     // one would put the files wherever the program happens to run.
     if (!QDir::isAbsolutePath(m_directory))
         m_directory.clear();
+}
+
+StickerBoardStore::~StickerBoardStore()
+{
+    m_textWriter.waitForDone();
 }
 
 QString StickerBoardStore::defaultDirectory()
@@ -343,6 +351,12 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     forgetUnsharedNames();
     if (m_directory.isEmpty() || !m_guard->mayCollect())
         return;
+    {
+        // A text being stored has no name here yet.
+        QMutexLocker locker(&m_textsLock);
+        if (!m_storing.isEmpty())
+            return;
+    }
     // The folder is opened without following a link, and every entry is looked at
     // and removed relative to that one open folder, so that nothing outside it
     // (a linked folder, a folder swapped in meanwhile) is ever touched.
@@ -410,6 +424,54 @@ StickerBoardStore::NamedText StickerBoardStore::namedText(const QString& text, Q
     return named;
 }
 
+bool StickerBoardStore::storeTexts(const QList<StickerBoardRecord>& records, std::function<void()> ready)
+{
+    bool allStored = true;
+    QMutexLocker locker(&m_textsLock);
+    for (const StickerBoardRecord& record : records) {
+        if (!record.text || !keepsTextApart(*record.text))
+            continue;
+        const QString& text = *record.text;
+        const auto found = m_texts.constFind(text.constData());
+        if (found != m_texts.constEnd() && found->text.isSharedWith(text) && (found->stored || found->failed))
+            continue;
+        allStored = false;
+        if (std::any_of(m_storing.cbegin(), m_storing.cend(),
+                        [&](const QString& storing) { return storing.isSharedWith(text); }))
+            continue;
+        m_storing.append(text);
+        m_textWriter.start([this, text] { storeText(text); });
+    }
+    if (!allStored && ready)
+        m_whenStored.append(std::move(ready));
+    return allStored;
+}
+
+void StickerBoardStore::storeText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QString name = assetName(utf8, textExtension);
+    const std::optional<QUrl> url = assetURL(name);
+    const bool stored = url && (hasAsset(url->toLocalFile(), utf8.size()) || writeAsset(url->toLocalFile(), utf8));
+    QList<std::function<void()>> waiting;
+    {
+        QMutexLocker locker(&m_textsLock);
+        if (text.capacity() > 0)
+            m_texts.insert(text.constData(), {text, name, utf8.size(), stored, !stored});
+        m_storing.removeIf([&](const QString& storing) { return storing.isSharedWith(text); });
+        if (m_storing.isEmpty())
+            waiting = std::exchange(m_whenStored, {});
+    }
+    if (QCoreApplication* application = QCoreApplication::instance())
+        for (std::function<void()>& ready : waiting)
+            QMetaObject::invokeMethod(application, std::move(ready), Qt::QueuedConnection);
+}
+
+void StickerBoardStore::waitForTexts()
+{
+    m_textWriter.waitForDone();
+}
+
 QString StickerBoardStore::textAssetName(const QString& text)
 {
     return namedText(text, nullptr).name;
@@ -432,6 +494,12 @@ std::optional<StickerBoardRecord> StickerBoardStore::written(const StickerBoardR
             utf8 = record.text->toUtf8();
         if (!writeAsset(path, utf8))
             return std::nullopt;
+    }
+    if (!named.stored && record.text->capacity() > 0) {
+        QMutexLocker locker(&m_textsLock);
+        if (const auto found = m_texts.find(record.text->constData());
+            found != m_texts.end() && found->text.isSharedWith(*record.text))
+            found->stored = true, found->failed = false;
     }
     StickerBoardRecord made = record;
     made.text.reset();
@@ -457,6 +525,8 @@ std::optional<QString> StickerBoardStore::textAssetData(const QString& name)
 {
     {
         QMutexLocker locker(&m_textsLock);
+        // A text no one holds any more is read again from its file.
+        m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
         for (const NamedText& named : std::as_const(m_texts))
             if (named.name == name)
                 return named.text;
@@ -470,7 +540,7 @@ std::optional<QString> StickerBoardStore::textAssetData(const QString& name)
         return std::nullopt;
     if (text.capacity() > 0) {
         QMutexLocker locker(&m_textsLock);
-        m_texts.insert(text.constData(), {text, name, bytes->size()});
+        m_texts.insert(text.constData(), {text, name, bytes->size(), true, false});
     }
     return text;
 }

@@ -43,7 +43,9 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,6 +63,8 @@ public:
     // Nothing is created on disk here.
     explicit StickerBoardStore(QString directory,
                                std::shared_ptr<BoardFileGuard> guard = std::make_shared<BoardFileGuard>());
+    // Waits for the texts being stored.
+    ~StickerBoardStore();
 
     // $XDG_DATA_HOME/<bundle id>/Board; empty without a usable home. Nothing is created.
     static QString defaultDirectory();
@@ -93,6 +97,16 @@ public:
     // textAsset instead; nothing, after a line in the log, when it cannot be
     // stored. Any other record as it is.
     std::optional<StickerBoardRecord> written(const StickerBoardRecord& record);
+    // Stores each text the records keep apart that is not stored yet on a
+    // worker thread (its UTF-8, its name and its file: a note of ten megabytes
+    // takes the main thread a good part of a second), and answers whether all
+    // of them were stored already. When not, `ready` runs on the main thread
+    // once none is being stored any more (a text that could not be stored is
+    // left to written(), which tries again and says why). While any is being
+    // stored, collection deletes nothing.
+    bool storeTexts(const QList<StickerBoardRecord>& records, std::function<void()> ready);
+    // Waits for the texts being stored (the program ends).
+    void waitForTexts();
     // The name of the asset of a text kept apart, computed once per text held.
     QString textAssetName(const QString& text);
     // The assets the records name: pictures, texts kept as assets, and the
@@ -137,6 +151,9 @@ private:
         QString text;
         QString name;
         qint64 bytes = 0;
+        // Its file was written (or found, or read) in this run; or could not be.
+        bool stored = false;
+        bool failed = false;
     };
     // A set-aside copy as last read, and the asset names it holds.
     struct CopyAside {
@@ -155,6 +172,7 @@ private:
     void forgetUnsharedNames();
     // The name (and, when it had to be made, the UTF-8) of a text kept apart.
     NamedText namedText(const QString& text, QByteArray* utf8);
+    void storeText(const QString& text);
     bool hasAsset(const QString& path, qint64 size) const;
     bool writeAsset(const QString& path, const QByteArray& data);
     // The asset names that the set-aside copies in the board folder hold;
@@ -174,7 +192,12 @@ private:
     // Texts kept apart, by where their characters are; read on any thread.
     QMutex m_textsLock;
     QHash<const QChar*, NamedText> m_texts;
+    // The texts being stored, and who waits for them.
+    QList<QString> m_storing;
+    QList<std::function<void()>> m_whenStored;
     QHash<QString, CopyAside> m_copiesAside;
+    // Last: joined before the rest goes.
+    QThreadPool m_textWriter;
 };
 
 }  // namespace StiktoApp

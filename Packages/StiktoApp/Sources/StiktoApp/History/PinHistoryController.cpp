@@ -175,6 +175,18 @@ void PinHistoryController::write()
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.
         if (m_c.boardStore.guard()->ensureLock()) {
+            QList<StickerBoardRecord> records;
+            for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+                records.append(entry.record);
+            // Long texts are stored first, off this thread; the save follows.
+            std::weak_ptr<PinHistoryController*> weak = m_self;
+            if (!m_c.boardStore.storeTexts(records, [weak] {
+                    if (const auto self = weak.lock())
+                        (*self)->write();
+                })) {
+                m_save.request();
+                return;
+            }
             PinHistory written = m_history;
             for (PinHistoryEntry& entry : written.entries) {
                 std::optional<StickerBoardRecord> record = m_c.boardStore.written(entry.record);

@@ -152,7 +152,7 @@ TEST(StickerBoardDocument, AnEntryTooDeepOrTooLargeIsSetAsideAloneButThousandsOf
 {
     const QByteArray note =
         R"({"kind": "text", "text": "%1", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1})";
-    const auto board = [&](const QByteArray& between) {
+    const auto board = [&](const QByteArray& between) -> QByteArray {
         return QByteArray(R"({"version": 1, "stickers": [)") + QByteArray(note).replace("%1", "one") + ", " + between +
                ", " + QByteArray(note).replace("%1", "two") + "]}";
     };

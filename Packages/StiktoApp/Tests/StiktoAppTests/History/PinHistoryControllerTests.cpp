@@ -387,11 +387,12 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
     const QUuid id = pinText(longNote);
     pinText(QStringLiteral("short"));
     desk.manager.closeSticker(id);
+    // The text is stored on a worker thread first, then the history is written.
     history->saveNow();
-    const QByteArray file = TestSupport::readFile(historyPath());
-    EXPECT_LT(file.size(), 4096);
     const QString asset = desk.store.textAssetName(longNote);
-    EXPECT_TRUE(file.contains(asset.toUtf8()));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return TestSupport::readFile(historyPath()).contains(asset.toUtf8()); }, 20000));
+    EXPECT_LT(TestSupport::readFile(historyPath()).size(), 4096);
     EXPECT_EQ(TestSupport::readFile(desk.folder.path("assets/" + asset)), longNote.toUtf8());
 
     // The next start: history.json first, the text soon after.
@@ -411,9 +412,15 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
     history.reset();
     desk.manager.closeAll();
     ASSERT_TRUE(QFile::remove(desk.folder.path("assets/" + asset)));
-    history = make();
-    // Joins the worker that read the texts.
-    history.reset();
+    {
+        // A new start: a store of its own, which has read nothing yet.
+        StickerBoardStore store(desk.folder.board, desk.folder.guard);
+        PinHistoryController restarted(PinHistoryController::Collaborators{
+            PinHistoryStore(historyPath(), desk.folder.guard), store, desk.manager, board, desk.paths,
+            [this] { return preferences; }, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }});
+        // Its end joins the worker that read the texts.
+    }
     EXPECT_TRUE(TestSupport::readFile(historyPath()).contains(asset.toUtf8()));
     EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("could not be read from its file ") + asset))
         << qPrintable(desk.folder.lines->join(u'\n'));
