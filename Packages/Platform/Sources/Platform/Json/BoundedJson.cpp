@@ -58,11 +58,12 @@ const Shape& anything()
 
 class Parser {
 public:
-    Parser(const QByteArray& data, const Bounds& bounds, Sink sink)
+    Parser(const QByteArray& data, const Bounds& bounds, Sink sink, GivenUp givenUp)
         : m_p(reinterpret_cast<const unsigned char*>(data.constData()))
         , m_end(m_p + data.size())
         , m_bounds(bounds)
         , m_sink(std::move(sink))
+        , m_givenUp(std::move(givenUp))
     {}
 
     BoundedResult document(const Shape& shape)
@@ -203,15 +204,98 @@ private:
             return built;
         }
         for (;;) {
-            charge(elementCost);
-            if (handsOver)
-                m_sink(value(element, depth + 1), index++);
-            else
-                built.append(value(shape.isObject() ? anything() : element, depth + 1));
+            if (handsOver && m_givenUp) {
+                handOverOrGiveUp(element, depth + 1, index++);
+            } else {
+                charge(elementCost);
+                if (handsOver)
+                    m_sink(value(element, depth + 1), index++);
+                else
+                    built.append(value(shape.isObject() ? anything() : element, depth + 1));
+            }
             if (!nextItem(']'))
                 break;
         }
         return built;
+    }
+
+    void handOverOrGiveUp(const Shape& element, int depth, qsizetype index)
+    {
+        space();
+        const unsigned char* start = m_p;
+        const qint64 charged = m_charged;
+        QJsonValue read;
+        try {
+            charge(elementCost);
+            read = value(element, depth);
+        } catch (const LimitExceeded& reason) {
+            // What was built of it is gone with the exception: so is its charge.
+            m_charged = charged;
+            m_p = start;
+            skipAnyDepth();
+            m_givenUp(index, QByteArrayView(start, m_p - start), reason);
+            return;
+        }
+        m_sink(read, index);
+    }
+
+    // Moves past a key and its colon.
+    void skipKey()
+    {
+        space();
+        if (m_p == m_end || *m_p != '"')
+            corrupt();
+        skipString();
+        expect(':');
+    }
+    void skipScalar()
+    {
+        switch (*m_p) {
+        case '"': skipString(); return;
+        case 't': literal("true"); return;
+        case 'f': literal("false"); return;
+        case 'n': literal("null"); return;
+        default: number(); return;
+        }
+    }
+
+    // Checks a value and moves past it however deep it goes, building nothing:
+    // its open containers are kept a bit each, not on the stack.
+    void skipAnyDepth()
+    {
+        std::vector<bool> openObjects;
+        for (;;) {
+            space();
+            if (m_p == m_end)
+                corrupt();
+            const unsigned char c = *m_p;
+            if (c == '{' || c == '[') {
+                ++m_p;
+                space();
+                const unsigned char close = c == '{' ? '}' : ']';
+                if (m_p == m_end || *m_p != close) {
+                    openObjects.push_back(c == '{');
+                    if (c == '{')
+                        skipKey();
+                    continue;
+                }
+                ++m_p;
+            } else {
+                skipScalar();
+            }
+            // After a value: close what ends here, then on to the next item.
+            for (;;) {
+                if (openObjects.empty())
+                    return;
+                const bool isObject = openObjects.back();
+                if (nextItem(isObject ? '}' : ']')) {
+                    if (isObject)
+                        skipKey();
+                    break;
+                }
+                openObjects.pop_back();
+            }
+        }
     }
 
     // Checks a value and moves past it, building nothing.
@@ -245,11 +329,7 @@ private:
                     return;
             }
         }
-        case '"': skipString(); return;
-        case 't': literal("true"); return;
-        case 'f': literal("false"); return;
-        case 'n': literal("null"); return;
-        default: number(); return;
+        default: skipScalar(); return;
         }
     }
 
@@ -429,17 +509,18 @@ private:
     const unsigned char* m_end;
     Bounds m_bounds;
     Sink m_sink;
+    GivenUp m_givenUp;
     qint64 m_charged = 0;
 };
 
 }  // namespace
 
-BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink)
+BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink, GivenUp givenUp)
 {
     if (data.size() > bounds.maxBytes)
         throw LimitExceeded(
             QStringLiteral("it is larger than %1 MiB").arg(bounds.maxBytes / (1024 * 1024)).toStdString());
-    return Parser(data, bounds, std::move(sink)).document(shape);
+    return Parser(data, bounds, std::move(sink), std::move(givenUp)).document(shape);
 }
 
 }  // namespace Platform::Json

@@ -11,6 +11,12 @@
 // (per element, per container and per character); the reader stops with
 // LimitExceeded once the text, the budget or the nesting depth is passed.
 //
+// An element of a handed-over array that passes the budget or the depth may
+// be given up alone instead (see GivenUp): it is read again, checked for
+// well-formed JSON however deep it goes and skipped, what it was charged is
+// refunded, and the reading goes on with the next element. So one entry too
+// deep or too large costs that entry, not the document.
+//
 // Accepts what parse() accepts (JSON text in UTF-8, a bare value at the top,
 // with parse()'s leniencies: control characters inside strings, "\x" for any
 // character x, "1." and ".5"), refusing the same bad text with DecodingError;
@@ -19,6 +25,7 @@
 #include "Platform/Json/JsonCodec.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -81,9 +88,16 @@ struct BoundedResult {
 // in that array; told index -1 (and no value) as each such array begins. What
 // it throws ends the reading.
 using Sink = std::function<void(const QJsonValue& element, qsizetype index)>;
+// Told, instead of the sink, of a handed-over element given up: its place in
+// its array, its text as it stands in the document, and the bound it passed.
+// What it throws ends the reading.
+using GivenUp = std::function<void(qsizetype index, QByteArrayView text, const LimitExceeded& reason)>;
 
 // Throws LimitExceeded past a bound, DecodingError(kDataCorrupted) for text
 // that is not JSON. Without a sink, handed-over elements are kept as any.
-BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink = {});
+// Without givenUp (or without a sink), an element past a bound ends the
+// reading as any other value does.
+BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink = {},
+                           GivenUp givenUp = {});
 
 }  // namespace Platform::Json

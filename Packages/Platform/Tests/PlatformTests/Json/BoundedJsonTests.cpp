@@ -195,4 +195,69 @@ TEST(BoundedJson, StopsOnceTheTextTheBudgetOrTheDepthIsPassed)
               QJsonValue(QJsonObject{{"known", 1}}));
 }
 
+TEST(BoundedJson, GivesUpAHandedOverElementPastTheDepthOrTheBudgetAloneAndReadsTheRest)
+{
+    const Json::Shape any = Json::Shape::any();
+    const Json::Shape shape = Json::Shape::object(
+        {{"items", Json::Shape::handedOver(Json::Shape::object({{"name", any}, {"size", any}}))}, {"version", any}});
+    const Json::Bounds bounds{.maxBytes = 8 << 20, .budget = 200000, .maxDepth = 8};
+    const QByteArray deepUnknown = R"({"name": "deep", "x": )" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
+    // Far deeper than a stack would hold when read by recursion.
+    const QByteArray deepest = QByteArray(300000, '[') + QByteArray(300000, ']');
+    QByteArray swelling = R"({"name": "swells", "size": [)";
+    for (int i = 0; i < 5000; ++i)
+        swelling += "[],";
+    swelling += "[]]}";
+    struct Case {
+        const char* name;
+        QByteArray element;
+    } cases[] = {
+        {"nested past the depth under a key nothing reads", deepUnknown},
+        {"nested 300,000 deep", deepest},
+        {"past the budget where a key is read", swelling},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = R"({"version": 1, "items": [{"name": "a"}, )" + c.element + R"(, {"name": "b"}]})";
+        QStringList taken;
+        QList<std::pair<qsizetype, QByteArray>> givenUp;
+        const Json::BoundedResult read = Json::parseBounded(
+            text, shape, bounds,
+            [&](const QJsonValue& element, qsizetype index) {
+                if (index >= 0)
+                    taken << QStringLiteral("%1:%2").arg(index).arg(element["name"].toString());
+            },
+            [&](qsizetype index, QByteArrayView element, const Json::LimitExceeded&) {
+                givenUp.append({index, element.toByteArray()});
+            });
+        EXPECT_EQ(taken, (QStringList{"0:a", "2:b"}));
+        ASSERT_EQ(givenUp.size(), 1);
+        EXPECT_EQ(givenUp[0].first, 1);
+        EXPECT_EQ(givenUp[0].second, c.element) << "its text as it stands";
+        EXPECT_EQ(read.value["version"].toInteger(), 1);
+        EXPECT_LT(read.charged, 20000) << "nothing of it is charged";
+        // Without a taker of what is given up, it ends the reading.
+        EXPECT_THROW(Json::parseBounded(text, shape, bounds, [](const QJsonValue&, qsizetype) {}), Json::LimitExceeded);
+        // Bad text inside it still makes the document no JSON.
+        QByteArray broken = text;
+        broken.replace(c.element, QByteArray(c.element.chopped(1) + ",]"));
+        EXPECT_THROW(Json::parseBounded(
+                         broken, shape, bounds, [](const QJsonValue&, qsizetype) {},
+                         [](qsizetype, QByteArrayView, const Json::LimitExceeded&) {}),
+                     Json::DecodingError);
+    }
+    // What the taker throws ends the reading, and the whole budget still holds
+    // outside the elements.
+    EXPECT_THROW(Json::parseBounded(R"({"items": [)" + deepUnknown + "]}", shape, bounds,
+                                    [](const QJsonValue&, qsizetype) {},
+                                    [](qsizetype, QByteArrayView, const Json::LimitExceeded&) {
+                                        throw Json::LimitExceeded("enough");
+                                    }),
+                 Json::LimitExceeded);
+    EXPECT_THROW(Json::parseBounded(R"({"items": [], "version": )" + swelling + "}", shape, bounds,
+                                    [](const QJsonValue&, qsizetype) {},
+                                    [](qsizetype, QByteArrayView, const Json::LimitExceeded&) {}),
+                 Json::LimitExceeded);
+}
+
 }  // namespace

@@ -144,6 +144,26 @@ void BoardFileGuard::setSetAsideNotice(SetAsideNotice notice)
     m_notice = std::move(notice);
 }
 
+void BoardFileGuard::setEntriesNotice(EntriesNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_entriesNotice = std::move(notice);
+}
+
+void BoardFileGuard::entriesSetAside(const QString& name, int count, const QString& keptAs)
+{
+    EntriesNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_entriesNoticed.contains(name))
+            return;
+        m_entriesNoticed.insert(name);
+        notice = m_entriesNotice;
+    }
+    if (notice)
+        notice(name, count, keptAs);
+}
+
 bool BoardFileGuard::mayCollect() const
 {
     QMutexLocker locker(&m_lock);

@@ -74,6 +74,14 @@ public:
     void setAside(const QString& path, const QString& label, const QString& reason);
     // Set before anything is read.
     void setSetAsideNotice(SetAsideNotice notice);
+    // Told the name of a file of which some entries were set aside alone (too
+    // large or too deep to read), how many, and the name of the copy of the
+    // file as it was read that keeps them; once per file and run, on the
+    // thread that read it.
+    using EntriesNotice = std::function<void(const QString& name, int count, const QString& keptAs)>;
+    void setEntriesNotice(EntriesNotice notice);
+    // The reader of the file set entries aside: tells it (see EntriesNotice).
+    void entriesSetAside(const QString& name, int count, const QString& keptAs);
 
     bool mayCollect() const;
     bool maySave(const QString& path) const;
@@ -94,6 +102,8 @@ private:
     QSet<QString> m_unsavable;
     SetAsideNotice m_notice;
     QSet<QString> m_noticed;
+    EntriesNotice m_entriesNotice;
+    QSet<QString> m_entriesNoticed;
 };
 
 }  // namespace StiktoApp

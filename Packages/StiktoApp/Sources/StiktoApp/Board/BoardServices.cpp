@@ -98,6 +98,18 @@ bool BoardServices::launch()
             },
             Qt::QueuedConnection);
     });
+    m_guard->setEntriesNotice(
+        [weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count, const QString& keptAs) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak, name, count, keptAs] {
+                    const auto self = weak.lock();
+                    if (self && (*self)->onFileSetAside)
+                        (*self)->onFileSetAside(NebrikShared::L(QStringLiteral("stikto.board.entriesSetAside"),
+                                                                QString::number(count), name, keptAs));
+                },
+                Qt::QueuedConnection);
+        });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;
@@ -223,6 +235,12 @@ void BoardServices::terminate()
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();
+    // The long texts those saves stored first: once they are, the saves are
+    // written before the program ends.
+    m_store.waitForTexts();
+    m_board.saveNow();
+    if (m_history)
+        m_history->saveNow();
 }
 
 void BoardServices::saved()
@@ -231,8 +249,12 @@ void BoardServices::saved()
     // that neither the history nor anything in memory knows.
     if (m_board.lastSaved()) {
         QSet<QString> keeping = m_board.referencedAssets();
-        if (m_history)
-            keeping.unite(m_history->history().referencedAssets());
+        if (m_history) {
+            QList<StickerBoardRecord> records;
+            for (const PinHistoryEntry& entry : m_history->history().entries)
+                records.append(entry.record);
+            keeping.unite(m_store.assetsOf(records));
+        }
         m_store.collectGarbage(keeping);
     }
     NebrikShared::SecurityScopedFileAccess::pruneUnreferenced();

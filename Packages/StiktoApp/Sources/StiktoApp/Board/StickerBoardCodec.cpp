@@ -139,9 +139,14 @@ std::optional<QList<StickerBoardRecord>> records(const QList<PinnedStickerSnapsh
     return made;
 }
 
-std::optional<PinnedContentPayload> payload(const StickerBoardRecord& record, const LoadAsset& loadAsset,
+std::optional<PinnedContentPayload> payload(const StickerBoardRecord& stored, const LoadAsset& loadAsset,
                                             const ResolveFile& resolveFile, int maxImagePixel)
 {
+    // A text kept apart that was not read back with its file is read now.
+    StickerBoardRecord record = stored;
+    if (!record.text && record.textAsset)
+        if (const std::optional<QByteArray> bytes = loadAsset(*record.textAsset))
+            record.text = QString::fromUtf8(*bytes);
     const auto fromFile = [&]() -> std::optional<PinnedContentPayload> {
         if (!record.path)
             return std::nullopt;

@@ -356,6 +356,13 @@ void StickerBoardController::saveNow()
     }
     if (m_lastSaved == document)
         return;
+    // Long texts are stored first, off this thread; the save follows.
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    if (!m_c.store.storeTexts(document->stickers, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->saveNow();
+        }))
+        return;
     try {
         m_c.store.save(*document);
     } catch (const BoardFileError& error) {
@@ -373,14 +380,13 @@ QSet<QString> StickerBoardController::referencedAssets() const
 {
     QSet<QString> assets;
     if (m_lastSaved)
-        for (const StickerBoardRecord& record : m_lastSaved->stickers)
-            if (record.asset)
-                assets.insert(*record.asset);
-    // An entry this build cannot read may still name its picture the way
-    // readable ones do: that picture is not ours to delete.
+        assets = m_c.store.assetsOf(m_lastSaved->stickers);
+    // An entry this build cannot read may still name its picture or text the
+    // way readable ones do: that file is not ours to delete.
     for (const QJsonValue& entry : m_unreadable)
-        if (const QJsonValue asset = entry.toObject().value(QStringLiteral("asset")); asset.isString())
-            assets.insert(asset.toString());
+        for (const QString& key : {QStringLiteral("asset"), QStringLiteral("textAsset")})
+            if (const QJsonValue asset = entry.toObject().value(key); asset.isString())
+                assets.insert(asset.toString());
     return assets;
 }
 

@@ -14,7 +14,9 @@
 //
 // A save either writes every live sticker or nothing: when a sticker's image
 // cannot be stored, the save fails, the last good board stays, and the next
-// change or poll tries again. While the store's guard locks this copy out of
+// change or poll tries again. A long text not stored yet is stored on a
+// worker thread first (see StickerBoardStore::storeTexts): the save follows
+// once it is. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
 // Restoring reads the board and decodes its stored images on worker threads
@@ -45,6 +47,7 @@
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
@@ -127,9 +130,11 @@ public:
     // Before restore(); decoded unless set.
     void setPictures(Pictures pictures) { m_pictures = pictures; }
 
-    // A record's text beyond this many bytes of UTF-8 is not restored, as a
-    // text file longer than that is not pinned.
-    static constexpr qint64 maxRecordTextBytes = 262144;
+    // A record's text beyond this many bytes of UTF-8 is not restored whole:
+    // more than any note the program takes (a D-Bus message, which carries a
+    // pinned text, holds at most 128 MiB) and as much as a text asset may
+    // hold. The card shows the start of a long text, whatever its length.
+    static constexpr qint64 maxRecordTextBytes = StickerBoardStore::maximumAssetBytes;
 
     // Pins the saved board again, in slices on the event loop between which
     // the program keeps answering; finished gets the number of stickers pinned.

@@ -63,10 +63,13 @@ void readWhole(const QByteArray& data, QList<std::pair<qsizetype, QJsonValue>>& 
         wanted.insert(entries[i].first, i);
     QList<std::pair<qsizetype, QJsonValue>> whole = entries;
     try {
-        Json::parseBounded(data, shape, StickerBoardDocument::bounds(), [&](const QJsonValue& entry, qsizetype index) {
-            if (const auto found = wanted.constFind(index); index >= 0 && found != wanted.cend())
-                whole[*found].second = entry;
-        });
+        Json::parseBounded(
+            data, shape, StickerBoardDocument::bounds(),
+            [&](const QJsonValue& entry, qsizetype index) {
+                if (const auto found = wanted.constFind(index); index >= 0 && found != wanted.cend())
+                    whole[*found].second = entry;
+            },
+            [](qsizetype, QByteArrayView, const Json::LimitExceeded&) {});
     } catch (const Json::DecodingError&) {
         return;
     }
@@ -82,26 +85,41 @@ StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
     // counts, as it would in an object.
     QList<StickerBoardRecord> records;
     QList<std::pair<qsizetype, QJsonValue>> unreadable;
+    QList<QByteArray> setAside;
+    QString setAsideReason;
     qint64 keptBytes = 0;
     const QJsonValue value =
-        Json::parseBounded(data, jsonShape(), bounds(), [&](const QJsonValue& record, qsizetype index) {
-            if (index < 0) {
-                records.clear();
-                unreadable.clear();
-                keptBytes = 0;
-                return;
-            }
-            try {
-                records.append(StickerBoardRecord::fromJson(record));
-            } catch (const Json::DecodingError&) {
-                unreadable.append({index, record});
-                keptBytes += Json::write(record, {}).size();
-                if (unreadable.size() > maximumUnreadable || keptBytes > maximumUnreadableBytes)
-                    throw Json::DecodingError("too many sticker entries cannot be read");
-            }
-        }).value;
+        Json::parseBounded(
+            data, jsonShape(), bounds(),
+            [&](const QJsonValue& record, qsizetype index) {
+                if (index < 0) {
+                    records.clear();
+                    unreadable.clear();
+                    setAside.clear();
+                    keptBytes = 0;
+                    return;
+                }
+                try {
+                    records.append(StickerBoardRecord::fromJson(record));
+                } catch (const Json::DecodingError&) {
+                    unreadable.append({index, record});
+                    keptBytes += Json::write(record, {}).size();
+                    if (unreadable.size() + setAside.size() > maximumUnreadable || keptBytes > maximumUnreadableBytes)
+                        throw Json::DecodingError("too many sticker entries cannot be read");
+                }
+            },
+            [&](qsizetype, QByteArrayView text, const Json::LimitExceeded& reason) {
+                setAside.append(QCryptographicHash::hash(text, QCryptographicHash::Sha256));
+                setAsideReason = QString::fromStdString(reason.what());
+                if (unreadable.size() + setAside.size() > maximumUnreadable)
+                    throw Json::LimitExceeded("too many sticker entries are too large or too "
+                                              "deep to read");
+            })
+            .value;
     StickerBoardDocument document = fromJson(value);
     document.stickers = std::move(records);
+    document.setAside = std::move(setAside);
+    document.setAsideReason = std::move(setAsideReason);
     if (!unreadable.isEmpty()) {
         readWhole(data, unreadable);
         for (auto& [index, entry] : unreadable)
@@ -112,11 +130,13 @@ StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
 
 QString StickerBoardDocument::unreadableFingerprint() const
 {
-    if (unreadable.isEmpty())
+    if (unreadable.isEmpty() && setAside.isEmpty())
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QJsonValue& entry : unreadable)
         hash.addData(Json::write(entry, {}));
+    for (const QByteArray& digest : setAside)
+        hash.addData(digest);
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 

@@ -17,11 +17,21 @@
 // the board knows are skipped unbuilt, each record is decoded as soon as it is
 // read (the list is never held as JSON), and a file larger than
 // maximumFileBytes, nested deeper than 16 levels, or whose known contents would
-// take more than readBudget bytes to hold is refused. The largest board the program writes, 2,000 stickers with long
-// titles, paths and links, in 200 groups, is about 6 MB of text and costs
-// about 14 MB of the budget: both bounds leave it a wide margin (over ten
-// times), while a file made to swell is stopped long before it takes the
-// program's memory.
+// take more than readBudget bytes to hold is refused. A sticker entry nested
+// too deep, or that would take the budget past its end, is set aside alone
+// instead: the board goes on without it (setAside keeps a digest of its text)
+// and the file as read is kept beside the board; past maximumUnreadable such
+// entries the file is refused.
+//
+// The largest board the program writes, 2,000 stickers with long titles,
+// paths and links, in 200 groups, is about 6 MB of text and costs about 14 MB
+// of the budget: both bounds leave it a wide margin (over ten times), while a
+// file made to swell is stopped long before it takes the program's memory. A
+// record's text never makes it larger: a text longer than
+// StickerBoardStore::inlineTextBytes (1 KiB of UTF-8, 6 KiB in the file at
+// worst, 2 KiB of the budget) is kept in a file of its own, however long the
+// notes pinned, so that such a board even of texts that are all control
+// characters stays below 20 MB.
 #include "Platform/Json/BoundedJson.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Groups/StickerGroup.h"
@@ -50,6 +60,10 @@ struct StickerBoardDocument {
     QList<StickerBoardRecord> stickers;
     // The entries of "stickers" that could not be read, whole, in file order.
     QList<QJsonValue> unreadable;
+    // The entries too large or too deep to be read at all: the SHA-256 of each
+    // one's text, in file order, and the bound the last one passed. Not written.
+    QList<QByteArray> setAside;
+    QString setAsideReason;
     // Absent when there are no groups; an empty list is not the same.
     std::optional<QList<StickerGroup>> groups;
     std::optional<StickerScene> scene;
@@ -66,8 +80,8 @@ struct StickerBoardDocument {
     // What decode() builds of board.json, and its bounds.
     static const Platform::Json::Shape& jsonShape();
     static Platform::Json::Bounds bounds();
-    // A name for the unreadable entries, the same for the same entries on every
-    // run: empty when there are none.
+    // A name for the unreadable and set-aside entries, the same for the same
+    // entries on every run: empty when there are none.
     QString unreadableFingerprint() const;
 };
 

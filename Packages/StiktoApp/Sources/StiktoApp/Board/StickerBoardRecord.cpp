@@ -122,6 +122,7 @@ QJsonObject StickerBoardRecord::toJson() const
     Json::putOptional(object, "text", text);
     Json::putOptional(object, "title", title);
     Json::putOptional(object, "asset", asset);
+    Json::putOptional(object, "textAsset", textAsset);
     if (baseSize)
         object.insert("baseSize", sizeJson(*baseSize));
     putNumber(object, "scale", scale);
@@ -153,6 +154,7 @@ StickerBoardRecord StickerBoardRecord::fromJson(const QJsonValue& value)
     record.text = reader.optionalString(u"text");
     record.title = reader.optionalString(u"title");
     record.asset = reader.optionalString(u"asset");
+    record.textAsset = reader.optionalString(u"textAsset");
     if (const auto size = reader.optionalNested(u"baseSize"))
         record.baseSize = sizeFromJson(*size);
     record.scale = optionalNumber(reader, u"scale");
@@ -175,8 +177,8 @@ const Json::Shape& StickerBoardRecord::jsonShape()
         const Json::Shape size = Json::Shape::object({{"width", any}, {"height", any}});
         const Json::Shape frame = Json::Shape::object({{"x", any}, {"y", any}, {"width", any}, {"height", any}});
         QList<std::pair<QString, Json::Shape>> keys{{"frame", frame}, {"baseSize", size}};
-        for (const char* key : {"kind", "opacity", "path", "url", "text", "title", "asset", "scale", "rotation",
-                                "flipHorizontal", "flipVertical", "fontSize", "hidden", "group", "code"})
+        for (const char* key : {"kind", "opacity", "path", "url", "text", "title", "asset", "textAsset", "scale",
+                                "rotation", "flipHorizontal", "flipVertical", "fontSize", "hidden", "group", "code"})
             keys.append({QString::fromLatin1(key), any});
         return Json::Shape::object(keys);
     }();

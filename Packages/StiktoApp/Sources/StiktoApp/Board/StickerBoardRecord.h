@@ -57,6 +57,11 @@ struct StickerBoardRecord {
     std::optional<QString> title;
     // The name of an image sticker's bytes in the board's assets folder.
     std::optional<QString> asset;
+    // The name of the asset holding `text` as UTF-8, in the file in its stead
+    // when the text is too long to be kept inline (see StickerBoardStore). In
+    // memory a record holds the text itself, and this only while the text has
+    // not been read back from its asset (or could not be).
+    std::optional<QString> textAsset;
     Frame frame;
     double opacity = 1;
     std::optional<Size> baseSize;

@@ -7,14 +7,21 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace StiktoApp {
@@ -24,9 +31,87 @@ namespace {
 const QString boardFileName = QStringLiteral("board.json");
 const QString assetsFolderName = QStringLiteral("assets");
 
+const QString textExtension = QStringLiteral("txt");
+
 bool isAssetName(const QString& name)
 {
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+// A copy of board.json or history.json that was set aside.
+bool isCopyAside(const QByteArray& name)
+{
+    return name.startsWith("board.json.") || name.startsWith("history.json.");
+}
+
+bool isLowerHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool isNameCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' ||
+           c == '-';
+}
+
+// The longest run of name characters looked at: an asset name is 32 digits, a
+// point and an extension.
+constexpr qsizetype longestNameRun = 64;
+
+// Whether a run of name characters has the form of an asset name: 32 lower-case
+// hexadecimal digits, a point and a letter-or-digit extension.
+bool isAssetNameForm(QByteArrayView run)
+{
+    if (run.size() < 34 || run.size() > longestNameRun || run[32] != '.')
+        return false;
+    for (qsizetype i = 0; i < 32; ++i)
+        if (!isLowerHex(run[i]))
+            return false;
+    for (qsizetype i = 33; i < run.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(run[i])))
+            return false;
+    return true;
+}
+
+// Collects the asset names in the file, a megabyte at a time; false when it
+// cannot be read or holds more than `most` names.
+bool scanNames(int file, QSet<QString>& names, qsizetype most)
+{
+    std::vector<char> buffer(1024 * 1024);
+    QByteArray run;
+    bool runTooLong = false;
+    const auto endRun = [&] {
+        if (!runTooLong && isAssetNameForm(run))
+            names.insert(QString::fromLatin1(run));
+        run.clear();
+        runTooLong = false;
+    };
+    for (;;) {
+        const ssize_t count = ::read(file, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        for (ssize_t i = 0; i < count; ++i) {
+            const char c = buffer[size_t(i)];
+            if (!isNameCharacter(c)) {
+                if (!run.isEmpty() || runTooLong)
+                    endRun();
+                continue;
+            }
+            if (run.size() < longestNameRun)
+                run.append(c);
+            else
+                runTooLong = true;
+        }
+        if (names.size() > most)
+            return false;
+    }
+    endRun();
+    return names.size() <= most;
 }
 
 }  // namespace
@@ -38,6 +123,11 @@ StickerBoardStore::StickerBoardStore(QString directory, std::shared_ptr<BoardFil
     // one would put the files wherever the program happens to run.
     if (!QDir::isAbsolutePath(m_directory))
         m_directory.clear();
+}
+
+StickerBoardStore::~StickerBoardStore()
+{
+    m_textWriter.waitForDone();
 }
 
 QString StickerBoardStore::defaultDirectory()
@@ -81,8 +171,12 @@ StickerBoardDocument StickerBoardStore::load()
                           QStringLiteral("format version %1").arg(document.version));
         return {};
     }
-    if (!document.unreadable.isEmpty())
-        keepUnreadable(path, document);
+    if ((!document.unreadable.isEmpty() || !document.setAside.isEmpty()) && !keepUnreadable(path, document)) {
+        // Without a copy the next save would write the board without them.
+        m_guard->setAside(path, QStringLiteral("too-large"), document.setAsideReason);
+        return {};
+    }
+    readTexts(document.stickers, boardFileName);
     return document;
 }
 
@@ -92,25 +186,42 @@ QString StickerBoardStore::unreadableCopyName(const StickerBoardDocument& docume
     return fingerprint.isEmpty() ? QString() : boardFileName + QStringLiteral(".unread-") + fingerprint;
 }
 
-void StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDocument& document)
+bool StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDocument& document)
 {
     // The entries stay in the board and are written back, but a board written
     // by this build is not the file that was read: that one is kept as it was,
     // once for the same entries (they come back on every start until a newer
     // version reads them).
-    const QString kept = m_directory + u'/' + unreadableCopyName(document);
+    const QString name = unreadableCopyName(document);
+    const QString kept = m_directory + u'/' + name;
     QString outcome;
-    if (QFileInfo::exists(kept))
-        outcome = QStringLiteral("a copy is kept as %1 already").arg(QFileInfo(kept).fileName());
-    else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
-        outcome = QStringLiteral("the file as it was read is kept as %1").arg(QFileInfo(kept).fileName());
-    else
+    bool keptCopy = true;
+    if (QFileInfo::exists(kept)) {
+        outcome = QStringLiteral("a copy is kept as %1 already").arg(name);
+    } else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0) {
+        outcome = QStringLiteral("the file as it was read is kept as %1").arg(name);
+    } else {
         outcome = QStringLiteral("the file as it was read could not be kept beside it");
-    m_guard->log(QStringLiteral("%1 of %2 sticker entries of board.json could not be read; they are kept in the "
-                                "board unchanged and %3")
-                     .arg(document.unreadable.size())
-                     .arg(document.unreadable.size() + document.stickers.size())
-                     .arg(outcome));
+        keptCopy = false;
+    }
+    const qsizetype all = document.unreadable.size() + document.setAside.size() + document.stickers.size();
+    if (!document.unreadable.isEmpty())
+        m_guard->log(QStringLiteral("%1 of %2 sticker entries of board.json could not be read; they are kept in the "
+                                    "board unchanged and %3")
+                         .arg(document.unreadable.size())
+                         .arg(all)
+                         .arg(outcome));
+    if (!document.setAside.isEmpty()) {
+        m_guard->log(QStringLiteral("%1 of %2 sticker entries of board.json are too large or too deep to read (%3); "
+                                    "the board goes on without them and %4")
+                         .arg(document.setAside.size())
+                         .arg(all)
+                         .arg(document.setAsideReason, outcome));
+        if (keptCopy)
+            m_guard->entriesSetAside(boardFileName, int(document.setAside.size()), name);
+        return keptCopy;
+    }
+    return true;
 }
 
 void StickerBoardStore::save(const StickerBoardDocument& document)
@@ -121,9 +232,16 @@ void StickerBoardStore::save(const StickerBoardDocument& document)
     m_guard->checkSave(path);
     if (!Platform::StandardFolders::ensureOwnFolder(m_directory))
         throw BoardFileError(QStringLiteral("cannot create the folder %1").arg(m_directory).toStdString());
+    StickerBoardDocument written = document;
+    for (StickerBoardRecord& record : written.stickers) {
+        std::optional<StickerBoardRecord> stored = this->written(record);
+        if (!stored)
+            throw BoardFileError("the text of a sticker could not be stored");
+        record = std::move(*stored);
+    }
     QByteArray bytes;
     try {
-        bytes = document.encode();
+        bytes = written.encode();
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }
@@ -181,18 +299,29 @@ std::optional<QString> StickerBoardStore::storeAsset(const QByteArray& data, con
         return std::nullopt;
     }
     const QString path = url->toLocalFile();
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size == data.size())
+    if (hasAsset(path, data.size()) || writeAsset(path, data))
         return name;
+    return std::nullopt;
+}
+
+bool StickerBoardStore::hasAsset(const QString& path, qint64 size) const
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size;
+}
+
+bool StickerBoardStore::writeAsset(const QString& path, const QByteArray& data)
+{
+    if (!m_guard->ensureLock())
+        return false;
     QString reason;
     if (!Platform::StandardFolders::ensureOwnFolder(m_directory) ||
         !Platform::StandardFolders::ensureOwnFolder(assetsFolder()))
         reason = QStringLiteral("cannot create the folder %1").arg(assetsFolder());
     else if (Platform::AtomicFile::write(path, data, &reason))
-        return name;
+        return true;
     m_guard->log(QStringLiteral("could not store sticker asset: ") + reason);
-    return std::nullopt;
+    return false;
 }
 
 std::optional<QUrl> StickerBoardStore::assetURL(const QString& name) const
@@ -222,6 +351,12 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     forgetUnsharedNames();
     if (m_directory.isEmpty() || !m_guard->mayCollect())
         return;
+    {
+        // A text being stored has no name here yet.
+        QMutexLocker locker(&m_textsLock);
+        if (!m_storing.isEmpty())
+            return;
+    }
     // The folder is opened without following a link, and every entry is looked at
     // and removed relative to that one open folder, so that nothing outside it
     // (a linked folder, a folder swapped in meanwhile) is ever touched.
@@ -237,11 +372,17 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
+        if (name != "." && name != ".." && !keeping.contains(QFile::decodeName(name)))
             names.push_back(name);
     }
+    // Only when something would go: the copies aside are read for what they name.
+    std::optional<QSet<QString>> aside;
+    if (!names.empty())
+        aside = namedAside();
+    if (!aside)
+        names.clear();
     for (const QByteArray& name : names) {
-        if (keeping.contains(QFile::decodeName(name)))
+        if (aside->contains(QFile::decodeName(name)))
             continue;
         struct stat info = {};
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -250,6 +391,238 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
             ::unlinkat(folder, name.constData(), 0);
     }
     ::closedir(listing);
+}
+
+bool StickerBoardStore::keepsTextApart(const QString& text)
+{
+    // UTF-8 takes at least a byte per UTF-16 unit and at most three.
+    if (text.size() > inlineTextBytes)
+        return true;
+    if (text.size() * 3 <= inlineTextBytes)
+        return false;
+    return text.toUtf8().size() > inlineTextBytes;
+}
+
+StickerBoardStore::NamedText StickerBoardStore::namedText(const QString& text, QByteArray* utf8)
+{
+    const bool rememberable = text.capacity() > 0;
+    if (rememberable) {
+        QMutexLocker locker(&m_textsLock);
+        const auto found = m_texts.constFind(text.constData());
+        if (found != m_texts.constEnd() && found->text.isSharedWith(text))
+            return *found;
+    }
+    QByteArray bytes = text.toUtf8();
+    NamedText named{text, assetName(bytes, textExtension), bytes.size()};
+    if (utf8)
+        *utf8 = std::move(bytes);
+    if (rememberable) {
+        QMutexLocker locker(&m_textsLock);
+        m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
+        m_texts.insert(text.constData(), named);
+    }
+    return named;
+}
+
+bool StickerBoardStore::storeTexts(const QList<StickerBoardRecord>& records, std::function<void()> ready)
+{
+    bool allStored = true;
+    QMutexLocker locker(&m_textsLock);
+    for (const StickerBoardRecord& record : records) {
+        if (!record.text || !keepsTextApart(*record.text))
+            continue;
+        const QString& text = *record.text;
+        const auto found = m_texts.constFind(text.constData());
+        if (found != m_texts.constEnd() && found->text.isSharedWith(text) && (found->stored || found->failed))
+            continue;
+        allStored = false;
+        if (std::any_of(m_storing.cbegin(), m_storing.cend(),
+                        [&](const QString& storing) { return storing.isSharedWith(text); }))
+            continue;
+        m_storing.append(text);
+        m_textWriter.start([this, text] { storeText(text); });
+    }
+    if (!allStored && ready)
+        m_whenStored.append(std::move(ready));
+    return allStored;
+}
+
+void StickerBoardStore::storeText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QString name = assetName(utf8, textExtension);
+    const std::optional<QUrl> url = assetURL(name);
+    const bool stored = url && (hasAsset(url->toLocalFile(), utf8.size()) || writeAsset(url->toLocalFile(), utf8));
+    QList<std::function<void()>> waiting;
+    {
+        QMutexLocker locker(&m_textsLock);
+        if (text.capacity() > 0)
+            m_texts.insert(text.constData(), {text, name, utf8.size(), stored, !stored});
+        m_storing.removeIf([&](const QString& storing) { return storing.isSharedWith(text); });
+        if (m_storing.isEmpty())
+            waiting = std::exchange(m_whenStored, {});
+    }
+    if (QCoreApplication* application = QCoreApplication::instance())
+        for (std::function<void()>& ready : waiting)
+            QMetaObject::invokeMethod(application, std::move(ready), Qt::QueuedConnection);
+}
+
+void StickerBoardStore::waitForTexts()
+{
+    m_textWriter.waitForDone();
+}
+
+QString StickerBoardStore::textAssetName(const QString& text)
+{
+    return namedText(text, nullptr).name;
+}
+
+std::optional<StickerBoardRecord> StickerBoardStore::written(const StickerBoardRecord& record)
+{
+    if (!record.text || !keepsTextApart(*record.text))
+        return record;
+    QByteArray utf8;
+    const NamedText named = namedText(*record.text, &utf8);
+    const std::optional<QUrl> url = assetURL(named.name);
+    if (!url) {
+        m_guard->log(QStringLiteral("could not store the text of a sticker: there is no data folder"));
+        return std::nullopt;
+    }
+    const QString path = url->toLocalFile();
+    if (!hasAsset(path, named.bytes)) {
+        if (utf8.isNull())
+            utf8 = record.text->toUtf8();
+        if (!writeAsset(path, utf8))
+            return std::nullopt;
+    }
+    if (!named.stored && record.text->capacity() > 0) {
+        QMutexLocker locker(&m_textsLock);
+        if (const auto found = m_texts.find(record.text->constData());
+            found != m_texts.end() && found->text.isSharedWith(*record.text))
+            found->stored = true, found->failed = false;
+    }
+    StickerBoardRecord made = record;
+    made.text.reset();
+    made.textAsset = named.name;
+    return made;
+}
+
+QSet<QString> StickerBoardStore::assetsOf(const QList<StickerBoardRecord>& records)
+{
+    QSet<QString> assets;
+    for (const StickerBoardRecord& record : records) {
+        if (record.asset)
+            assets.insert(*record.asset);
+        if (record.textAsset)
+            assets.insert(*record.textAsset);
+        if (record.text && keepsTextApart(*record.text))
+            assets.insert(textAssetName(*record.text));
+    }
+    return assets;
+}
+
+std::optional<QString> StickerBoardStore::textAssetData(const QString& name)
+{
+    {
+        QMutexLocker locker(&m_textsLock);
+        // A text no one holds any more is read again from its file.
+        m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
+        for (const NamedText& named : std::as_const(m_texts))
+            if (named.name == name)
+                return named.text;
+    }
+    const std::optional<QByteArray> bytes = assetData(name);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.capacity() > 0) {
+        QMutexLocker locker(&m_textsLock);
+        m_texts.insert(text.constData(), {text, name, bytes->size(), true, false});
+    }
+    return text;
+}
+
+void StickerBoardStore::readTexts(QList<StickerBoardRecord>& records, const QString& fileName)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        StickerBoardRecord& record = records[i];
+        if (!record.textAsset)
+            continue;
+        if (std::optional<QString> text = textAssetData(*record.textAsset)) {
+            record.text = std::move(*text);
+            record.textAsset.reset();
+            continue;
+        }
+        record.text.reset();
+        m_guard->log(QStringLiteral("the text of entry %1 of %2 could not be read from its file %3: that sticker "
+                                    "comes back without it")
+                         .arg(i + 1)
+                         .arg(fileName, *record.textAsset));
+    }
+}
+
+std::optional<QSet<QString>> StickerBoardStore::namedAside()
+{
+    const int folder =
+        ::open(QFile::encodeName(m_directory).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return std::nullopt;
+    DIR* listing = ::fdopendir(folder);
+    if (!listing) {
+        ::close(folder);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> copies;
+    while (const dirent* entry = ::readdir(listing))
+        if (isCopyAside(entry->d_name))
+            copies.emplace_back(entry->d_name);
+    QSet<QString> named;
+    QHash<QString, CopyAside> seen;
+    bool complete = true;
+    for (const QByteArray& copy : copies) {
+        // Only a file can name an asset of ours; one that cannot be read might.
+        struct stat info = {};
+        if (::fstatat(folder, copy.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const int file = ::openat(folder, copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (file < 0 || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (file >= 0)
+                ::close(file);
+            complete = false;
+            continue;
+        }
+        const QString key = QFile::decodeName(copy);
+        CopyAside scanned = m_copiesAside.value(key);
+        if (scanned.device != quint64(info.st_dev) || scanned.inode != quint64(info.st_ino) ||
+            scanned.size != qint64(info.st_size) ||
+            scanned.modified != qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec) {
+            scanned = {quint64(info.st_dev),
+                       quint64(info.st_ino),
+                       qint64(info.st_size),
+                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                       false,
+                       {}};
+            scanned.readable = scanNames(file, scanned.names, maximumNamesAside);
+            if (!scanned.readable) {
+                scanned.names.clear();
+                m_guard->log(QStringLiteral("%1 could not be read for the pictures and texts it names, or names too "
+                                            "many: no sticker asset is deleted while it is there")
+                                 .arg(key));
+            }
+        }
+        ::close(file);
+        complete = complete && scanned.readable;
+        named.unite(scanned.names);
+        seen.insert(key, std::move(scanned));
+    }
+    ::closedir(listing);
+    m_copiesAside = std::move(seen);
+    if (!complete)
+        return std::nullopt;
+    return named;
 }
 
 }  // namespace StiktoApp

@@ -6,21 +6,46 @@
 // atomically with mode 0600. history.json and bookmarks.json live beside
 // board.json, written by their own stores.
 //
+// A text longer than inlineTextBytes of UTF-8 (a long note, a link's long
+// title, many colours) is an asset too, "<name>.txt" named the same way by its
+// UTF-8 bytes, and the board and history records name it as textAsset in its
+// stead. So what either file holds of a sticker is bounded whatever it shows:
+// a text inline takes at most 6 KiB of the file (every byte a control
+// character, each escaped in six), and the largest board and history keep a wide
+// margin within their readers' bounds (see StickerBoardDocument), however long
+// the notes the program accepted. Reading the files brings each text back
+// from its asset; an asset missing or unreadable costs that sticker its text
+// (the log says which), never the file.
+//
 // An asset's name is computed once per byte array: a sticker's bytes never
 // change, so the five-second poll that stores every image sticker again hashes
 // nothing it has hashed before. The name is kept as long as some sticker still
 // shares the bytes.
 //
-// Main thread, apart from assetURL(). What it may read, write and delete follows
-// the shared BoardFileGuard.
+// Garbage collection keeps whatever a copy of board.json or history.json set
+// aside in the board folder names ("board.json.too-large-…", ".corrupt-…",
+// ".unread-…", ".cut-…", "history.json.v2-…"): those copies are read as bytes,
+// a megabyte at a time, for the asset names in them (once per copy and run),
+// so that a board kept aside for any reason can still bring back its
+// pictures and texts. A copy that cannot be read, or that names more than
+// maximumNamesAside assets, keeps every asset.
+//
+// Main thread, apart from load(), assetURL(), assetData(), textAssetData()
+// and readTexts(), which any thread may call. What it may read, write and
+// delete follows the shared BoardFileGuard.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
+#include "StiktoApp/Board/StickerBoardRecord.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,10 +55,16 @@ class StickerBoardStore {
 public:
     // Asset files larger than this are not read.
     static constexpr qint64 maximumAssetBytes = qint64(256) * 1024 * 1024;
+    // Texts longer than this many bytes of UTF-8 are kept as assets.
+    static constexpr qint64 inlineTextBytes = 1024;
+    // More asset names than this in one set-aside copy stop collection.
+    static constexpr qsizetype maximumNamesAside = 100000;
 
     // Nothing is created on disk here.
     explicit StickerBoardStore(QString directory,
                                std::shared_ptr<BoardFileGuard> guard = std::make_shared<BoardFileGuard>());
+    // Waits for the texts being stored.
+    ~StickerBoardStore();
 
     // $XDG_DATA_HOME/<bundle id>/Board; empty without a usable home. Nothing is created.
     static QString defaultDirectory();
@@ -45,16 +76,50 @@ public:
     // board.json: an empty document when there is none, when it cannot be used
     // (then it is moved aside, see BoardFileGuard) or when it has another version
     // (moved aside as "board.json.v<N>-<time>"). When some sticker entries
-    // cannot be read, the rest is used and board.json as it was read is kept
-    // beside it as unreadableCopyName() (once: a copy already there for the same
-    // entries is not made again), and the log says how many.
+    // cannot be read, or are too large or too deep to be read at all, the rest
+    // is used and board.json as it was read is kept beside it as
+    // unreadableCopyName() (once: a copy already there for the same entries is
+    // not made again), and the log says how many; the guard tells of the
+    // entries set aside. The texts kept as assets are read back (readTexts).
     StickerBoardDocument load();
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
     static QString unreadableCopyName(const StickerBoardDocument& document);
-    // Writes board.json. Throws BoardFileError when the folder cannot be made, the
-    // document cannot be encoded or written, or the guard forbids it.
+    // Writes board.json, each record as written() makes it. Throws
+    // BoardFileError when the folder cannot be made, a text or the document
+    // cannot be stored, encoded or written, or the guard forbids it.
     void save(const StickerBoardDocument& document);
+
+    // Whether the text is kept as an asset: longer than inlineTextBytes of UTF-8.
+    static bool keepsTextApart(const QString& text);
+    // The record as the board and the history write it: a text kept apart
+    // stored as an asset (unless there already, with its size) and named by
+    // textAsset instead; nothing, after a line in the log, when it cannot be
+    // stored. Any other record as it is.
+    std::optional<StickerBoardRecord> written(const StickerBoardRecord& record);
+    // Stores each text the records keep apart that is not stored yet on a
+    // worker thread (its UTF-8, its name and its file: a note of ten megabytes
+    // takes the main thread a good part of a second), and answers whether all
+    // of them were stored already. When not, `ready` runs on the main thread
+    // once none is being stored any more (a text that could not be stored is
+    // left to written(), which tries again and says why). While any is being
+    // stored, collection deletes nothing.
+    bool storeTexts(const QList<StickerBoardRecord>& records, std::function<void()> ready);
+    // Waits for the texts being stored (the program ends).
+    void waitForTexts();
+    // The name of the asset of a text kept apart, computed once per text held.
+    QString textAssetName(const QString& text);
+    // The assets the records name: pictures, texts kept as assets, and the
+    // texts that written() keeps apart.
+    QSet<QString> assetsOf(const QList<StickerBoardRecord>& records);
+    // The text of a text asset, read as assetData() reads; nothing when it
+    // cannot be read or is not UTF-8. A text read already that is still held
+    // is handed out again, not read a second time.
+    std::optional<QString> textAssetData(const QString& name);
+    // Brings back the text of every record that names its text's asset; one
+    // that cannot be read keeps its textAsset and no text, with a line in the
+    // log naming the file (`fileName`) and the sticker.
+    void readTexts(QList<StickerBoardRecord>& records, const QString& fileName);
 
     // Stores the bytes as an asset and answers its name; nothing (after a line in
     // the log) when they cannot be stored. An asset already there is written
@@ -73,16 +138,46 @@ public:
     // maximumAssetBytes that is not a symbolic link; nothing otherwise.
     std::optional<QByteArray> assetData(const QString& name) const;
     // Deletes every regular file and symbolic link directly inside the assets
-    // folder whose name is not kept. Only a real folder is looked into (never a
-    // link to one); folders and anything else inside it are left alone. Does
-    // nothing while the guard keeps collection off.
+    // folder whose name is neither kept nor named by a set-aside copy. Only a
+    // real folder is looked into (never a link to one); folders and anything
+    // else inside it are left alone. Does nothing while the guard keeps
+    // collection off.
     void collectGarbage(const QSet<QString>& keeping);
 
 private:
+    struct NamedText {
+        // Held so that the text's memory cannot be reused by another text
+        // while the name is kept.
+        QString text;
+        QString name;
+        qint64 bytes = 0;
+        // Its file was written (or found, or read) in this run; or could not be.
+        bool stored = false;
+        bool failed = false;
+    };
+    // A set-aside copy as last read, and the asset names it holds.
+    struct CopyAside {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0;
+        bool readable = false;
+        QSet<QString> names;
+    };
+
     QString assetsFolder() const;
-    void keepUnreadable(const QString& path, const StickerBoardDocument& document);
+    // False when entries set aside could not be kept in a copy.
+    bool keepUnreadable(const QString& path, const StickerBoardDocument& document);
     QString nameFor(const QByteArray& data, const QString& extension);
     void forgetUnsharedNames();
+    // The name (and, when it had to be made, the UTF-8) of a text kept apart.
+    NamedText namedText(const QString& text, QByteArray* utf8);
+    void storeText(const QString& text);
+    bool hasAsset(const QString& path, qint64 size) const;
+    bool writeAsset(const QString& path, const QByteArray& data);
+    // The asset names that the set-aside copies in the board folder hold;
+    // nothing when one of them cannot be read or holds too many.
+    std::optional<QSet<QString>> namedAside();
 
     struct NamedBytes {
         // Held so that the bytes cannot be freed and their memory reused by other
@@ -94,6 +189,15 @@ private:
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
     QHash<const char*, NamedBytes> m_names;
+    // Texts kept apart, by where their characters are; read on any thread.
+    QMutex m_textsLock;
+    QHash<const QChar*, NamedText> m_texts;
+    // The texts being stored, and who waits for them.
+    QList<QString> m_storing;
+    QList<std::function<void()>> m_whenStored;
+    QHash<QString, CopyAside> m_copiesAside;
+    // Last: joined before the rest goes.
+    QThreadPool m_textWriter;
 };
 
 }  // namespace StiktoApp

@@ -4,6 +4,7 @@
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <algorithm>
 
@@ -167,9 +168,12 @@ QSet<QString> PinHistory::referencedPaths() const
 QSet<QString> PinHistory::referencedAssets() const
 {
     QSet<QString> assets;
-    for (const PinHistoryEntry& e : entries)
+    for (const PinHistoryEntry& e : entries) {
         if (e.record.asset)
             assets.insert(*e.record.asset);
+        if (e.record.textAsset)
+            assets.insert(*e.record.textAsset);
+    }
     return assets;
 }
 
@@ -197,15 +201,24 @@ PinHistory PinHistory::decode(const QByteArray& data)
     // Each entry is decoded as soon as it is read (the last of repeated
     // "entries" keys counts).
     PinHistory history;
-    const Json::Reader reader(Json::parseBounded(data, shape,
-                                                 {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16},
-                                                 [&history](const QJsonValue& entry, qsizetype index) {
-                                                     if (index < 0)
-                                                         history.entries.clear();
-                                                     else
-                                                         history.entries.append(PinHistoryEntry::fromJson(entry));
-                                                 })
-                                  .value);
+    const Json::Reader reader(
+        Json::parseBounded(
+            data, shape, {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16},
+            [&history](const QJsonValue& entry, qsizetype index) {
+                if (index < 0) {
+                    history.entries.clear();
+                    history.setAside.clear();
+                } else {
+                    history.entries.append(PinHistoryEntry::fromJson(entry));
+                }
+            },
+            [&history](qsizetype, QByteArrayView text, const Json::LimitExceeded& reason) {
+                history.setAside.append(QCryptographicHash::hash(text, QCryptographicHash::Sha256));
+                history.setAsideReason = QString::fromStdString(reason.what());
+                if (history.setAside.size() > maximumSetAside)
+                    throw Json::LimitExceeded("too many entries are too large or too deep to read");
+            })
+            .value);
     history.version = reader.integer(u"version");
     reader.array(u"entries");
     return history;

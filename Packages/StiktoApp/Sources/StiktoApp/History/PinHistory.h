@@ -56,6 +56,11 @@ struct PinHistory {
 
     qint64 version = currentVersion;
     QList<PinHistoryEntry> entries;
+    // The entries too large or too deep to be read at all (see
+    // StickerBoardDocument::setAside): the SHA-256 of each one's text and the
+    // bound the last one passed. Not written: the file as read keeps them.
+    QList<QByteArray> setAside;
+    QString setAsideReason;
 
     friend bool operator==(const PinHistory&, const PinHistory&) = default;
 
@@ -81,9 +86,10 @@ struct PinHistory {
 
     // The compact, key-sorted text of history.json.
     QByteArray encode() const;
-    // Throws Platform::Json::DecodingError; any version is read.
-    // Throws Platform::Json::DecodingError (LimitExceeded past the bounds).
+    // Any version is read. Throws Platform::Json::DecodingError
+    // (LimitExceeded past the bounds, or past maximumSetAside entries set aside).
     static PinHistory decode(const QByteArray& data);
+    static constexpr qsizetype maximumSetAside = 1000;
 };
 
 }  // namespace StiktoApp

@@ -36,9 +36,61 @@ PinHistoryController::PinHistoryController(Collaborators collaborators)
 {
     m_history = m_c.store.load();
     m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
+    readTexts();
 }
 
-PinHistoryController::~PinHistoryController() = default;
+PinHistoryController::~PinHistoryController()
+{
+    m_textReader.waitForDone();
+}
+
+void PinHistoryController::readTexts()
+{
+    QList<StickerBoardRecord> records;
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+        if (entry.record.textAsset && !entry.record.text)
+            records.append(entry.record);
+    if (records.isEmpty())
+        return;
+    // Megabytes of notes are no reason for the main window to wait.
+    StickerBoardStore& store = m_c.boardStore;
+    QObject* context = &m_listening;
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    m_textReader.start([records, &store, context, weak]() mutable {
+        QList<StickerBoardRecord> named = records;
+        store.readTexts(records, QStringLiteral("history.json"));
+        QHash<QString, QString> texts;
+        for (qsizetype i = 0; i < records.size(); ++i)
+            if (records[i].text)
+                texts.insert(*named[i].textAsset, *records[i].text);
+        QMetaObject::invokeMethod(
+            context,
+            [weak, texts] {
+                if (const auto self = weak.lock())
+                    (*self)->textsRead(texts);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PinHistoryController::textsRead(const QHash<QString, QString>& texts)
+{
+    bool changed = false;
+    for (PinHistoryEntry& entry : m_history.entries) {
+        if (!entry.record.textAsset || entry.record.text)
+            continue;
+        if (const auto found = texts.constFind(*entry.record.textAsset); found != texts.cend()) {
+            entry.record.text = *found;
+            entry.record.textAsset.reset();
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    ++m_generation;
+    if (onChange)
+        onChange();
+}
 
 void PinHistoryController::start()
 {
@@ -122,8 +174,28 @@ void PinHistoryController::write()
     try {
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.
-        if (m_c.boardStore.guard()->ensureLock())
-            m_c.store.save(m_history);
+        if (m_c.boardStore.guard()->ensureLock()) {
+            QList<StickerBoardRecord> records;
+            for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+                records.append(entry.record);
+            // Long texts are stored first, off this thread; the save follows.
+            std::weak_ptr<PinHistoryController*> weak = m_self;
+            if (!m_c.boardStore.storeTexts(records, [weak] {
+                    if (const auto self = weak.lock())
+                        (*self)->write();
+                })) {
+                m_save.request();
+                return;
+            }
+            PinHistory written = m_history;
+            for (PinHistoryEntry& entry : written.entries) {
+                std::optional<StickerBoardRecord> record = m_c.boardStore.written(entry.record);
+                if (!record)
+                    throw BoardFileError("the text of an entry could not be stored");
+                entry.record = std::move(*record);
+            }
+            m_c.store.save(written);
+        }
     } catch (const BoardFileError& error) {
         m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +
                                     QString::fromUtf8(error.what()));

@@ -17,7 +17,10 @@
 // history's own (the groups') reach it through onPinned.
 //
 // A failed write is logged and otherwise ignored: the history in memory stays
-// current and the next save writes it. Main thread only; the scheduled prune
+// current and the next save writes it. Texts kept apart as assets (see
+// StickerBoardStore) are written there and read back on a worker thread after
+// history.json: until an entry's text is back it shows none (and pinning it
+// again reads it then); one that cannot be read stays without it. Main thread only; the scheduled prune
 // and the manager's hooks do nothing once the controller is gone.
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
@@ -28,6 +31,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -121,6 +125,8 @@ private:
     void changed();
     void schedulePrune();
     void dropLinksToMissingEntries();
+    void readTexts();
+    void textsRead(const QHash<QString, QString>& texts);
 
     Collaborators m_c;
     PinHistory m_history;
@@ -129,8 +135,11 @@ private:
     quint64 m_generation = 0;
     Platform::CoalescedAction m_save;
     std::shared_ptr<PinHistoryController*> m_self;
-    // The context of the connections to the manager: they end with the controller.
+    // The context of the connections to the manager (and of the texts read
+    // back): they end with the controller.
     QObject m_listening;
+    // Reads the texts back; joined before the rest goes.
+    QThreadPool m_textReader;
 };
 
 }  // namespace StiktoApp

@@ -4,8 +4,11 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace StiktoApp {
 
@@ -53,7 +56,34 @@ PinHistory PinHistoryStore::load() const
                           QStringLiteral("format version %1").arg(history.version));
         return {};
     }
+    if (!history.setAside.isEmpty() && !keepAsRead(history))
+        return {};
     return history;
+}
+
+bool PinHistoryStore::keepAsRead(const PinHistory& history) const
+{
+    // The history goes on without the entries set aside; the file as read
+    // keeps them, once for the same entries.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QByteArray& digest : history.setAside)
+        hash.addData(digest);
+    const QString name =
+        QFileInfo(m_url).fileName() + QStringLiteral(".unread-") + QString::fromLatin1(hash.result().toHex().left(16));
+    const QString kept = QFileInfo(m_url).absolutePath() + u'/' + name;
+    if (!QFileInfo::exists(kept) &&
+        ::link(QFile::encodeName(m_url).constData(), QFile::encodeName(kept).constData()) != 0) {
+        // Without a copy the next save would write the history without them.
+        m_guard->setAside(m_url, QStringLiteral("too-large"), history.setAsideReason);
+        return false;
+    }
+    m_guard->log(QStringLiteral("%1 of %2 entries of %3 are too large or too deep to read (%4); the history goes on "
+                                "without them and the file as it was read is kept as %5")
+                     .arg(history.setAside.size())
+                     .arg(history.setAside.size() + history.entries.size())
+                     .arg(QFileInfo(m_url).fileName(), history.setAsideReason, name));
+    m_guard->entriesSetAside(QFileInfo(m_url).fileName(), int(history.setAside.size()), name);
+    return true;
 }
 
 }  // namespace StiktoApp

@@ -2,7 +2,11 @@
 // history.json in the board folder. Reading never fails: no file gives an empty
 // history, and a file that cannot be used (unreadable, undecodable, another
 // format version) gives an empty history after the shared BoardFileGuard has
-// moved it aside, so that the next save does not destroy it.
+// moved it aside, so that the next save does not destroy it. Entries too large
+// or too deep to be read at all are set aside alone: the history goes on
+// without them, and the file as it was read is kept beside it as
+// "history.json.unread-<fingerprint>" (once for the same entries), and the
+// guard tells of it.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/History/PinHistory.h"
 
@@ -23,6 +27,8 @@ public:
     PinHistory load() const;
 
 private:
+    bool keepAsRead(const PinHistory& history) const;
+
     QString m_url;
     std::shared_ptr<BoardFileGuard> m_guard;
 };

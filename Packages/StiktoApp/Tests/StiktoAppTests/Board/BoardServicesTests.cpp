@@ -13,6 +13,7 @@
 #include "TestSupport/PngBytes.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +251,77 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideThePersonToldOnceAndNoAssetIsDe
     QCoreApplication::processEvents();
     EXPECT_EQ(toldSetAside, QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"),
                                                         QStringLiteral("board.json"), setAside[0])});
+}
+
+TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)
+{
+    const QByteArray png = TestSupport::filledPng({8, 8}, Qt::red);
+    const QString picture =
+        QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().left(32)) + ".png";
+    const QString longText = QStringLiteral("a long note ").repeated(200);
+    const QString text = desk.store.textAssetName(longText);
+    const QByteArray image = R"({"kind": "image", "asset": ")" + picture.toUtf8() +
+                             R"(", "frame": {"x": 300, "y": 300, "width": 8, "height": 8}, "opacity": 1)";
+    const QByteArray note = R"({"kind": "text", "textAsset": ")" + text.toUtf8() +
+                            R"(", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1})";
+    const QByteArray good = R"({"version": 1, "stickers": [)" + image + "}, " + note + "]";
+    const QByteArray tooLarge = ", \"pad\": \"" + QByteArray(65 * 1024 * 1024, 'x') + "\"";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray content;
+        // What the copy aside is called; the person is told its name.
+        QString keptAs;
+    } cases[] = {
+        {"cut in half", "board.json", good.left(good.size() - 40), "board.json.corrupt-"},
+        {"not JSON", "board.json", "not JSON " + good + "}", "board.json.corrupt-"},
+        {"too large", "board.json", good + tooLarge + "}", "board.json.too-large-"},
+        {"too deep", "board.json", good + ", \"pad\": " + QByteArray(20, '[') + QByteArray(20, ']') + "}",
+         "board.json.too-large-"},
+        {"one entry too deep", "board.json",
+         R"({"version": 1, "stickers": [)" + image + ", \"pad\": " + QByteArray(20, '[') + QByteArray(20, ']') + "}, " +
+             note + "]}",
+         "board.json.unread-"},
+        {"a history too large", "history.json",
+         R"({"version": 1, "entries": [{"record": )" + image + "}, \"also\": " + note + "}]" + tooLarge + "}",
+         "history.json.too-large-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(desk.folder.board).removeRecursively();
+        ASSERT_TRUE(desk.folder.write("assets/" + picture, png));
+        ASSERT_TRUE(desk.folder.write("assets/" + text, longText.toUtf8()));
+        ASSERT_TRUE(desk.folder.write(c.file, c.content));
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            toldSetAside.clear();
+            if (run == 1)
+                ASSERT_TRUE(desk.folder.write("assets/" + strayAsset, "stray"));
+            auto services = make();
+            ASSERT_TRUE(services->launch());
+            desk.scheduler.advance(0);
+            QCoreApplication::processEvents();
+            const QStringList copies = desk.folder.entries().filter(c.keptAs);
+            ASSERT_EQ(copies.size(), 1) << desk.folder.entries().join(u' ').toStdString();
+            if (run == 0) {
+                ASSERT_EQ(toldSetAside.size(), 1) << "told once";
+                EXPECT_TRUE(toldSetAside[0].contains(copies[0])) << toldSetAside[0].toStdString();
+            } else {
+                EXPECT_TRUE(toldSetAside.isEmpty()) << toldSetAside.join(u'\n').toStdString();
+            }
+            desk.manager.pin(PinnedTextPayload{QStringLiteral("pinned in run %1").arg(run), QString(), false});
+            desk.scheduler.advance(StickerBoardController::saveDelay);
+            services->history().saveNow();
+            desk.scheduler.advance(StickerBoardController::pollInterval);
+            EXPECT_TRUE(assets().contains(picture)) << assets().join(u' ').toStdString();
+            EXPECT_TRUE(assets().contains(text)) << assets().join(u' ').toStdString();
+            if (run == 1)
+                EXPECT_FALSE(assets().contains(strayAsset)) << "collection ran";
+            services->terminate();
+            services.reset();
+            desk.manager.closeAll();
+        }
+    }
 }
 
 TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
@@ -657,17 +658,30 @@ TEST_F(StickerBoardControllerTest, WhatIsDoneWithTheGroupsWhileTheBoardComesBack
     EXPECT_EQ(groups->groupID(byText(QStringLiteral("d"))), std::nullopt) << "its group was deleted meanwhile";
 }
 
-TEST_F(StickerBoardControllerTest, ARecordsTextBeyondTheLimitIsCutAndTheBoardAsReadIsKeptBesideIt)
+TEST_F(StickerBoardControllerTest, ALongNoteComesBackWholeAndATextBeyondTheRestoresLimitIsCut)
 {
+    // As long as any note the program takes: back whole, inline or in a file of its own.
+    const QString longNote = QStringLiteral("a line of a long note\n").repeated(150000);
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(2, longNote)));
+    EXPECT_EQ(board->restore(), 2);
+    ASSERT_EQ(desk.manager.snapshots().size(), 2);
+    EXPECT_TRUE(desk.manager.snapshots()[0].text == longNote);
+    EXPECT_TRUE(QDir(desk.folder.board).entryList({QStringLiteral("board.json.cut-*")}, QDir::Files).isEmpty());
+
+    // Past a restore's limit the text is cut, and the board as read kept.
     // Two-byte characters: the limit counts bytes of UTF-8, not characters.
-    const QString longText(int(StickerBoardController::maxRecordTextBytes), QChar(0x00E9));
+    const qint64 limit = StickerBoardRestore::Limits().maxTextBytes;
+    const QString longText(int(limit), QChar(0x00E9));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(2, longText)));
     const QByteArray before = desk.boardBytes();
-
-    EXPECT_EQ(board->restore(), 2);
-    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    QList<StickerBoardRecord> restored;
+    {
+        StickerBoardRestore run(desk.store, {}, {});
+        while (!run.runSlice(
+            [&](const StickerBoardRecord& record, const PinnedContentPayload&) { restored.append(record); })) {}
+    }
     ASSERT_EQ(restored.size(), 2);
-    EXPECT_EQ(restored[0].text, longText.left(int(StickerBoardController::maxRecordTextBytes / 2)));
+    EXPECT_EQ(restored[0].text, longText.left(int(limit / 2)));
     EXPECT_EQ(restored[1].text, QStringLiteral("note 1"));
     const QStringList kept = QDir(desk.folder.board).entryList({QStringLiteral("board.json.cut-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);

@@ -148,4 +148,48 @@ TEST(StickerBoardDocument, AnEntryThatCannotBeReadCostsOnlyItselfAndIsWrittenBac
     EXPECT_FALSE(readable.encode().contains("unread")) << "a board with nothing unread is written as before";
 }
 
+TEST(StickerBoardDocument, AnEntryTooDeepOrTooLargeIsSetAsideAloneButThousandsOfThemAreNoBoard)
+{
+    const QByteArray note =
+        R"({"kind": "text", "text": "%1", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "opacity": 1})";
+    const auto board = [&](const QByteArray& between) -> QByteArray {
+        return QByteArray(R"({"version": 1, "stickers": [)") + QByteArray(note).replace("%1", "one") + ", " + between +
+               ", " + QByteArray(note).replace("%1", "two") + "]}";
+    };
+    // 17 levels under a key nothing reads; a frame of millions of empty lists.
+    const QByteArray deep =
+        R"({"kind": "text", "text": "deep", "extra": )" + QByteArray(15, '[') + QByteArray(15, ']') + "}";
+    const QByteArray swollen =
+        R"({"kind": "text", "text": "swollen", "frame": [)" + QByteArray("[],").repeated(1200000) + "[]]}";
+    const struct {
+        const char* name;
+        QByteArray entry;
+    } cases[] = {{"nested 17 levels deep", deep}, {"swelling past the budget", swollen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StickerBoardDocument read = StickerBoardDocument::decode(board(c.entry));
+        ASSERT_EQ(read.stickers.size(), 2);
+        EXPECT_EQ(read.stickers[0].text, QStringLiteral("one"));
+        EXPECT_EQ(read.stickers[1].text, QStringLiteral("two"));
+        EXPECT_TRUE(read.unreadable.isEmpty()) << "not held: it cannot be";
+        ASSERT_EQ(read.setAside.size(), 1);
+        EXPECT_FALSE(read.setAsideReason.isEmpty());
+        EXPECT_FALSE(read.unreadableFingerprint().isEmpty());
+        EXPECT_EQ(StickerBoardDocument::decode(board(c.entry)).unreadableFingerprint(), read.unreadableFingerprint());
+        const StickerBoardDocument written = StickerBoardDocument::decode(read.encode());
+        EXPECT_EQ(written.stickers, read.stickers);
+        EXPECT_TRUE(written.setAside.isEmpty()) << "written without it";
+    }
+    // Beside one that cannot be read, each counts for itself.
+    const StickerBoardDocument both = StickerBoardDocument::decode(board(deep + R"(, {"kind": "future"})"));
+    EXPECT_EQ(both.stickers.size(), 2);
+    EXPECT_EQ(both.unreadable.size(), 1);
+    EXPECT_EQ(both.setAside.size(), 1);
+
+    QByteArray many = deep;
+    for (qsizetype i = 0; i < StickerBoardDocument::maximumUnreadable; ++i)
+        many += ", " + deep;
+    EXPECT_THROW(StickerBoardDocument::decode(board(many)), Platform::Json::LimitExceeded);
+}
+
 }  // namespace

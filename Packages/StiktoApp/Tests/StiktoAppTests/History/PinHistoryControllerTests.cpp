@@ -381,4 +381,49 @@ TEST_F(PinHistoryControllerTest, SavingNowWritesTheWaitingSaveOnceAndAnEditWrite
     }
 }
 
+TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterARestartOffTheMainThread)
+{
+    const QString longNote = QStringLiteral("a long note in the history\n").repeated(40000);
+    const QUuid id = pinText(longNote);
+    pinText(QStringLiteral("short"));
+    desk.manager.closeSticker(id);
+    // The text is stored on a worker thread first, then the history is written.
+    history->saveNow();
+    const QString asset = desk.store.textAssetName(longNote);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return TestSupport::readFile(historyPath()).contains(asset.toUtf8()); }, 20000));
+    EXPECT_LT(TestSupport::readFile(historyPath()).size(), 4096);
+    EXPECT_EQ(TestSupport::readFile(desk.folder.path("assets/" + asset)), longNote.toUtf8());
+
+    // The next start: history.json first, the text soon after.
+    history.reset();
+    desk.manager.closeAll();
+    history = make();
+    ASSERT_EQ(history->history().entries.size(), 2);
+    const int changesBefore = changes;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return only().record.text.has_value(); }, 20000));
+    EXPECT_TRUE(*only().record.text == longNote);
+    EXPECT_EQ(only().record.textAsset, std::nullopt);
+    EXPECT_GT(changes, changesBefore) << "the lists hear of it";
+    EXPECT_TRUE(history->pinAgain(only().id));
+    EXPECT_TRUE(desk.manager.snapshots().last().text == longNote);
+
+    // A text that cannot be read keeps its entry, named as before, without it.
+    history.reset();
+    desk.manager.closeAll();
+    ASSERT_TRUE(QFile::remove(desk.folder.path("assets/" + asset)));
+    {
+        // A new start: a store of its own, which has read nothing yet.
+        StickerBoardStore store(desk.folder.board, desk.folder.guard);
+        PinHistoryController restarted(PinHistoryController::Collaborators{
+            PinHistoryStore(historyPath(), desk.folder.guard), store, desk.manager, board, desk.paths,
+            [this] { return preferences; }, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }});
+        // Its end joins the worker that read the texts.
+    }
+    EXPECT_TRUE(TestSupport::readFile(historyPath()).contains(asset.toUtf8()));
+    EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("could not be read from its file ") + asset))
+        << qPrintable(desk.folder.lines->join(u'\n'));
+}
+
 }  // namespace

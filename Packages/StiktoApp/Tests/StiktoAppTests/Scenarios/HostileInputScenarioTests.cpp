@@ -454,7 +454,10 @@ TEST_P(LongNoteScenario, IsShownWhileTheProgramKeepsAnswering)
                                     .value("stickers")
                                     .toArray();
     ASSERT_EQ(stickers.size(), 1);
-    EXPECT_TRUE(stickers[0].toObject().value("text").toString() == text);
+    // In a file of its own beside the board.
+    const QString asset = stickers[0].toObject().value("textAsset").toString();
+    ASSERT_FALSE(asset.isEmpty());
+    EXPECT_TRUE(TestSupport::readFile(file(QStringLiteral("assets/") + asset)) == text.toUtf8());
     TestSupport::takeScreenshot(QStringLiteral("hostile-long-note-") + QString::fromLatin1(note.name));
 }
 

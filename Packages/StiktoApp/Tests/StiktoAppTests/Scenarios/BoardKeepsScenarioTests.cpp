@@ -1,0 +1,330 @@
+// What the program writes it reads back, whatever was pinned, on the test
+// desktop: seven notes of ten megabytes and a picture pinned from outside
+// (D-Bus Open, the clipboard) come back whole after the quit action and a new
+// start, the history with them, while D-Bus is answered; and a board set
+// aside for any cause (cut, too large, too deep, not JSON, one entry too deep)
+// keeps its picture through later pins and a restart, the person told once in
+// words.
+#include "Scenarios/Responsiveness.h"
+#include "TestSupport/PngBytes.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+using StiktoScenarios::DBusProbe;
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+#ifdef STIKTO_SANITIZED
+constexpr int slowdown = 3;
+#else
+constexpr int slowdown = 1;
+#endif
+constexpr int timeoutMs = 90000 * slowdown;
+// The longest the program may hold a D-Bus call by itself, in ms: a frozen
+// program misses it by seconds.
+constexpr double heldBoundMs = 1500 * slowdown;
+
+QString assetName(const QByteArray& bytes, const char* extension)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32)) + u'.' +
+           QLatin1String(extension);
+}
+
+class BoardKeeps : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        if (!m_stikto.waitForFinished(30000 * slowdown)) {
+            m_stikto.kill();
+            m_stikto.waitForFinished(5000);
+        }
+    }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    QString log() const
+    {
+        return QString::fromUtf8(
+            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
+    }
+    QJsonObject json(const QString& name) const
+    {
+        return QJsonDocument::fromJson(TestSupport::readFile(file(name))).object();
+    }
+    QJsonArray stickers() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
+    QJsonArray historyEntries() const { return json(QStringLiteral("history.json")).value("entries").toArray(); }
+    QStringList assets() const { return QDir(file(QStringLiteral("assets"))).entryList(QDir::Files, QDir::Name); }
+    QStringList setAside() const
+    {
+        return QDir(board()).entryList({QStringLiteral("board.json.*"), QStringLiteral("history.json.*")}, QDir::Files);
+    }
+    bool write(const QString& name, const QByteArray& data) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).absolutePath());
+        return TestSupport::writeFile(file(name), data);
+    }
+    // The program's visible windows named as it is (its messages).
+    QStringList messageWindows() const
+    {
+        return QString::fromUtf8(run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Stikto$"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Starts the program and waits until it has launched; with a probe, asks
+    // D-Bus from then on whether it answers; then waits until the board is
+    // restored.
+    void start(std::optional<DBusProbe>* probe = nullptr)
+    {
+        const qsizetype logged = log().size();
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+        ASSERT_TRUE(
+            waitUntil([&] { return log().mid(logged).contains(QStringLiteral("launch complete in ")); }, timeoutMs))
+            << log().toStdString();
+        if (probe)
+            probe->emplace();
+        ASSERT_TRUE(
+            waitUntil([&] { return log().mid(logged).contains(QStringLiteral("the board is restored: ")); }, timeoutMs))
+            << log().toStdString();
+    }
+    QDBusMessage call(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                           QStringLiteral("org.freedesktop.Application"), method);
+        message.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+    }
+    // gdbus takes its arguments on the command line, which holds no argument
+    // of megabytes: the call goes from here, over the same session bus.
+    void open(const QString& uri)
+    {
+        const QDBusMessage answer = call(QStringLiteral("Open"), {QStringList{uri}, QVariantMap()});
+        ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    }
+    void pinText(const QString& text)
+    {
+        open(QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    }
+    // As the tray menu's Quit does.
+    void quit()
+    {
+        const QDBusMessage answer =
+            call(QStringLiteral("ActivateAction"), {QStringLiteral("quit"), QVariantList(), QVariantMap()});
+        ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+        ASSERT_TRUE(m_stikto.waitForFinished(30000 * slowdown));
+        EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_stikto.exitCode(), 0);
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+};
+
+// Ten megabytes of hexadecimal in lines of a hundred characters, a different
+// note for every seed.
+QString longNote(quint32 seed)
+{
+    QByteArray bytes(5 * 1000 * 1000, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    const QByteArray hex = bytes.toHex();
+    QString text;
+    text.reserve(hex.size() + hex.size() / 100);
+    for (qsizetype at = 0; at < hex.size(); at += 100)
+        text += QLatin1String(hex.mid(at, 100)) + u'\n';
+    return text;
+}
+
+TEST_F(BoardKeeps, SevenNotesOfTenMegabytesAndAPictureComeBackWholeWithTheirHistory)
+{
+    const QByteArray picture = TestSupport::filledPng({97, 61}, QColor(40, 120, 200));
+    const QString png = m_home.path() + QStringLiteral("/picture.png");
+    ASSERT_TRUE(TestSupport::writeFile(png, picture));
+    start();
+    ASSERT_EQ(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", png}).exitCode, 0);
+    open(QStringLiteral("stikto://clipboard"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 1; }, timeoutMs)) << log().toStdString();
+
+    QStringList textAssets;
+    DBusProbe pinning;
+    for (quint32 i = 0; i < 7; ++i) {
+        const QString note = longNote(100 + i);
+        textAssets << assetName(note.toUtf8(), "txt");
+        pinText(note);
+        ASSERT_TRUE(waitUntil([&] { return stickers().size() == int(i) + 2; }, timeoutMs)) << log().toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return historyEntries().size() == 8; }, timeoutMs));
+    pinning.stop();
+    // What pinning a note of ten megabytes holds is the long note scenarios'
+    // to bound (HostileInputScenarioTests); here it is only shown.
+    std::printf("seven notes pinned and saved: %s\n", pinning.summary().c_str());
+    EXPECT_LT(QFileInfo(file(QStringLiteral("board.json"))).size(), 64 * 1024) << "the notes are files of their own";
+    EXPECT_LT(QFileInfo(file(QStringLiteral("history.json"))).size(), 64 * 1024);
+    quit();
+
+    std::optional<DBusProbe> restoring;
+    start(&restoring);
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 8 stickers"))) << log().toStdString();
+    EXPECT_TRUE(setAside().isEmpty()) << setAside().join(u' ').toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("cannot be used"))) << log().toStdString();
+    // A new pin writes the board and the history again from what came back:
+    // every note names the file of its whole text, as before.
+    pinText(QStringLiteral("after the restart"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 9 && historyEntries().size() == 9; }, timeoutMs));
+    restoring->stop();
+    std::printf("restored and saved again: %s\n", restoring->summary().c_str());
+    EXPECT_LT(restoring->longestHeldMs(), heldBoundMs);
+    QStringList named;
+    for (const QJsonValue& sticker : stickers())
+        if (sticker["textAsset"].isString())
+            named << sticker["textAsset"].toString();
+    EXPECT_EQ(named, textAssets);
+    QStringList inHistory;
+    for (const QJsonValue& entry : historyEntries())
+        if (entry["record"]["textAsset"].isString())
+            inHistory << entry["record"]["textAsset"].toString();
+    EXPECT_EQ(inHistory, textAssets);
+    QStringList expected = textAssets;
+    expected << assetName(picture, "png");
+    expected.sort();
+    EXPECT_EQ(assets(), expected);
+    for (quint32 i = 0; i < 7; ++i)
+        EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + textAssets[i])), longNote(100 + i).toUtf8());
+
+    // The history in the main window, its notes' first lines shown.
+    call(QStringLiteral("ActivateAction"), {QStringLiteral("showHistory"), QVariantList(), QVariantMap()});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^History"})
+                        .out.trimmed()
+                        .isEmpty();
+        },
+        timeoutMs));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-long-notes-history"));
+    quit();
+}
+
+struct SetAsideCause {
+    const char* name;
+    // board.json, from the picture's record (without its closing brace) and a note's.
+    std::function<QByteArray(const QByteArray& picture, const QByteArray& note)> board;
+    // The name the copy aside begins with.
+    QString keptAs;
+};
+
+void PrintTo(const SetAsideCause& cause, std::ostream* out)
+{
+    *out << cause.name;
+}
+
+class SetAsideBoard : public BoardKeeps, public ::testing::WithParamInterface<SetAsideCause> {};
+
+TEST_P(SetAsideBoard, KeepsItsPictureThroughAPinAndARestartAndThePersonIsToldOnce)
+{
+    const SetAsideCause& cause = GetParam();
+    const QByteArray png = TestSupport::filledPng({83, 47}, QColor(230, 160, 20));
+    const QString picture = assetName(png, "png");
+    ASSERT_TRUE(write(QStringLiteral("assets/") + picture, png));
+    const QByteArray pictureRecord = R"({"kind": "image", "asset": ")" + picture.toUtf8() +
+                                     R"(", "title": "kept picture", "baseSize": {"width": 83, "height": 47},)"
+                                     R"( "frame": {"x": 200, "y": 400, "width": 83, "height": 47}, "opacity": 1)";
+    const QByteArray note = R"({"kind": "text", "text": "the rest of the board",)"
+                            R"( "frame": {"x": 500, "y": 400, "width": 200, "height": 90}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), cause.board(pictureRecord, note)));
+
+    start();
+    // Told once, in words, where the board is kept.
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    const QStringList kept = setAside();
+    ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+    EXPECT_TRUE(kept[0].startsWith(cause.keptAs)) << kept[0].toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-set-aside-") + QString::fromLatin1(cause.name));
+    EXPECT_EQ(messageWindows().size(), 1);
+    pinText(QStringLiteral("pinned after the set-aside"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QJsonValue& sticker : stickers())
+                if (sticker["text"].toString() == QStringLiteral("pinned after the set-aside"))
+                    return true;
+            return false;
+        },
+        timeoutMs))
+        << log().toStdString();
+    EXPECT_TRUE(assets().contains(picture));
+    quit();
+
+    // A picture that nothing names: collection deletes it once it runs.
+    const QByteArray stray = TestSupport::filledPng({5, 5}, Qt::black);
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(stray, "png"), stray));
+    start();
+    pinText(QStringLiteral("pinned after the restart"));
+    ASSERT_TRUE(waitUntil([&] { return !assets().contains(assetName(stray, "png")); }, timeoutMs))
+        << log().toStdString();
+    EXPECT_TRUE(assets().contains(picture)) << assets().join(u' ').toStdString();
+    EXPECT_EQ(setAside(), kept);
+    EXPECT_TRUE(messageWindows().isEmpty()) << "told once, not at every start";
+    quit();
+}
+
+const QByteArray deep = QByteArray(20, '[') + QByteArray(20, ']');
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardKeeps, SetAsideBoard,
+    ::testing::Values(SetAsideCause{"CutInHalf",
+                                    [](const QByteArray& picture, const QByteArray& note) -> QByteArray {
+                                        const QByteArray whole =
+                                            R"({"version": 1, "stickers": [)" + picture + "}, " + note + "]}";
+                                        return whole.left(whole.size() - note.size() / 2 - 2);
+                                    },
+                                    QStringLiteral("board.json.corrupt-")},
+                      SetAsideCause{"TooLarge",
+                                    [](const QByteArray& picture, const QByteArray& note) -> QByteArray {
+                                        return R"({"version": 1, "stickers": [)" + picture + "}, " + note +
+                                               R"(], "pad": ")" + QByteArray(65 * 1024 * 1024, 'x') + "\"}";
+                                    },
+                                    QStringLiteral("board.json.too-large-")},
+                      SetAsideCause{"TooDeep",
+                                    [](const QByteArray& picture, const QByteArray& note) -> QByteArray {
+                                        return R"({"version": 1, "stickers": [)" + picture + "}, " + note +
+                                               R"(], "pad": )" + deep + "}";
+                                    },
+                                    QStringLiteral("board.json.too-large-")},
+                      SetAsideCause{"NotJson",
+                                    [](const QByteArray& picture, const QByteArray& note) -> QByteArray {
+                                        return "\x89PNG not a board " + picture + note;
+                                    },
+                                    QStringLiteral("board.json.corrupt-")},
+                      SetAsideCause{"OneEntryTooDeep",
+                                    [](const QByteArray& picture, const QByteArray& note) -> QByteArray {
+                                        return R"({"version": 1, "stickers": [)" + picture + R"(, "extra": )" + deep +
+                                               "}, " + note + "]}";
+                                    },
+                                    QStringLiteral("board.json.unread-")}),
+    [](const ::testing::TestParamInfo<SetAsideCause>& info) { return std::string(info.param.name); });
+
+}  // namespace
