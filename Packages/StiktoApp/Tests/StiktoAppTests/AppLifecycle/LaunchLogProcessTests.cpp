@@ -19,6 +19,11 @@ namespace {
 
 class StiktoRuns : public ::testing::Test {
 protected:
+    // How long a copy asked to end by a signal may take to be gone. These
+    // tests time nothing: the bound only has to hold on a loaded two-core
+    // machine, where 5 s once fell short.
+    static constexpr int endTimeoutMs = 30000;
+
     QString logsFolder() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs"); }
     // Reads only regular files: opening a FIFO that stikto has not yet moved
     // aside would block the test for good.
@@ -81,7 +86,7 @@ protected:
         start(stikto, extraEnvironment);
         ASSERT_TRUE(waitUntilSettled(stikto)) << log().toStdString();
         ::kill(pid_t(stikto.processId()), SIGTERM);
-        ASSERT_TRUE(stikto.waitForFinished(5000));
+        ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
         EXPECT_EQ(stikto.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(stikto.exitCode(), 0);
     }
@@ -250,7 +255,7 @@ TEST_F(StiktoRuns, QuitSignalIsLoggedAndEndsTheProcessBySignal)
     start(stikto);
     ASSERT_TRUE(waitUntilSettled(stikto));
     ::kill(pid_t(stikto.processId()), SIGQUIT);
-    ASSERT_TRUE(stikto.waitForFinished(5000));
+    ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
     EXPECT_EQ(stikto.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(stikto.exitCode(), SIGQUIT);
     EXPECT_TRUE(log().endsWith(QStringLiteral("\n--- NEBRIK killed by signal ") + QString::number(SIGQUIT) +
@@ -267,7 +272,7 @@ TEST_F(StiktoRuns, HangupIgnoredByTheParentStaysIgnored)
     EXPECT_FALSE(stikto.waitForFinished(700)) << "stikto quit on an ignored SIGHUP";
     EXPECT_FALSE(log().contains(QStringLiteral("killed by signal")));
     ::kill(pid_t(stikto.processId()), SIGTERM);
-    ASSERT_TRUE(stikto.waitForFinished(5000));
+    ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
     EXPECT_EQ(stikto.exitCode(), 0);
 }
 
@@ -286,7 +291,7 @@ TEST_F(StiktoRuns, SecondCopyNamesTheFirstInItsHeader)
                              QFileInfo(TestSupport::stiktoExecutable()).canonicalFilePath();
     EXPECT_TRUE(instances.contains(expected)) << instances.toStdString();
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(first.waitForFinished(endTimeoutMs));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
@@ -306,7 +311,7 @@ TEST_F(StiktoRuns, FifosInPlaceOfItsFilesDoNotHoldUpTheLaunch)
     // A run stuck on a FIFO is killed when the process object goes.
     ASSERT_TRUE(waitUntilSettled(stikto)) << "stikto did not finish launching";
     ::kill(pid_t(stikto.processId()), SIGTERM);
-    ASSERT_TRUE(stikto.waitForFinished(5000));
+    ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
     EXPECT_EQ(stikto.exitCode(), 0);
 
     for (const QString& fifo : fifos) {

@@ -5,6 +5,7 @@
 #include "Platform/Appearance/ColorContrast.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "Scenarios/TrayMenu.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QUrl>
@@ -25,6 +25,7 @@ using StickerScenarios::windowInfo;
 using StickerWindows::stickerWindows;
 using TestSupport::run;
 using TestSupport::waitUntil;
+using TrayMenu::popups;
 
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;
@@ -39,37 +40,6 @@ QRect geometryOf(const QString& window)
     return windowInfo(window.toUInt(nullptr, 0)).geometry;
 }
 
-// The program's mapped override-redirect windows (popup menus, tooltips).
-QList<StickerScenarios::WindowInfo> popups()
-{
-    QList<StickerScenarios::WindowInfo> found;
-    const auto result = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--classname", "^stikto$"});
-    for (const QByteArray& line : result.out.split('\n')) {
-        bool ok = false;
-        const quint32 id = line.trimmed().toUInt(&ok);
-        if (!ok)
-            continue;
-        const StickerScenarios::WindowInfo info = windowInfo(id);
-        if (info.viewable && info.overrideRedirect && info.geometry.width() > 60 && info.geometry.height() > 40)
-            found.append(info);
-    }
-    return found;
-}
-
-std::optional<StickerScenarios::WindowInfo> waitForPopup()
-{
-    std::optional<StickerScenarios::WindowInfo> popup;
-    waitUntil(
-        [&] {
-            const auto shown = popups();
-            if (!shown.isEmpty())
-                popup = shown.first();
-            return popup.has_value();
-        },
-        timeoutMs);
-    return popup;
-}
-
 // The mean relative luminance of the inner part of an area.
 double meanLuminance(const QImage& image)
 {
@@ -79,29 +49,6 @@ double meanLuminance(const QImage& image)
         for (int x = 4; x < image.width() - 4; ++x, ++count)
             sum += Platform::ColorContrast::relativeLuminance(image.pixelColor(x, y));
     return count ? sum / count : 0;
-}
-
-// The tray icon's window on trayer's panel.
-std::optional<QRect> trayIcon()
-{
-    std::optional<QRect> icon;
-    waitUntil(
-        [&] {
-            const QString text = QString::fromUtf8(
-                run(QStringLiteral("xdotool"), {"search", "--classname", "^stikto$", "getwindowgeometry", "%@"}).out);
-            static const QRegularExpression position(
-                QStringLiteral("Position: (\\d+),(\\d+).*\\n\\s*Geometry: (\\d+)x(\\d+)"));
-            for (auto it = position.globalMatch(text); it.hasNext();) {
-                const auto m = it.next();
-                const QRect r(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                              m.captured(4).toInt());
-                if (r.width() >= 16 && r.width() <= 32 && r.height() == r.width())
-                    icon = r;
-            }
-            return icon.has_value();
-        },
-        timeoutMs);
-    return icon;
 }
 
 class DesktopLookScenario : public StiktoScenarios::RunningStikto {
@@ -209,7 +156,7 @@ TEST_F(DesktopLookScenario, AltFOpensTheFileMenuOfTheMainWindow)
     xdotool({"windowactivate", "--sync", QString::number(window->id)});
     ASSERT_TRUE(popups().isEmpty());
     xdotool({"key", "--clearmodifiers", "alt+f"});
-    const auto menu = waitForPopup();
+    const auto menu = TrayMenu::waitForPopup(timeoutMs);
     ASSERT_TRUE(menu) << "Alt+F opened no menu";
     // The File menu drops from the menu bar's first title, at the window's left.
     EXPECT_LT(qAbs(menu->geometry.left() - window->geometry.left()), 40);
@@ -223,7 +170,7 @@ TEST_F(DesktopLookScenario, AltFOpensTheFileMenuOfTheMainWindow)
 // from it by 3:1 over a good part of its area (its dark outline and mark).
 TEST_F(DesktopLookScenario, TheTrayIconStandsOutFromThePanel)
 {
-    const std::optional<QRect> icon = trayIcon();
+    const std::optional<QRect> icon = TrayMenu::trayIcon(timeoutMs);
     ASSERT_TRUE(icon) << "no tray icon";
     // The panel beside the icon, where trayer draws nothing else.
     const QColor panel = grab(QRect(icon->right() + 3, icon->center().y(), 1, 1)).pixelColor(0, 0);
@@ -262,18 +209,18 @@ TEST_F(DarkDesktopLookScenario, TheStickerAndTrayMenusFollowTheDarkTheme)
 
     xdotool({"mousemove", "--sync", QString::number(frame.center().x()), QString::number(frame.center().y())});
     xdotool({"click", "3"});
-    auto menu = waitForPopup();
+    auto menu = TrayMenu::waitForPopup(timeoutMs);
     ASSERT_TRUE(menu) << "no sticker menu";
     EXPECT_LT(meanLuminance(grab(menu->geometry)), 0.1) << "the sticker menu is light";
     StickerScenarios::screenshot(QStringLiteral("linux-dark-sticker-menu"));
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitUntil([] { return popups().isEmpty(); }, timeoutMs));
 
-    const std::optional<QRect> icon = trayIcon();
+    const std::optional<QRect> icon = TrayMenu::trayIcon(timeoutMs);
     ASSERT_TRUE(icon) << "no tray icon";
     xdotool({"mousemove", "--sync", QString::number(icon->center().x()), QString::number(icon->center().y())});
     xdotool({"click", "1"});
-    menu = waitForPopup();
+    menu = TrayMenu::waitForPopup(timeoutMs);
     ASSERT_TRUE(menu) << "no tray menu";
     EXPECT_LT(meanLuminance(grab(menu->geometry)), 0.1) << "the tray menu is light";
     StickerScenarios::screenshot(QStringLiteral("linux-dark-tray-menu"));

@@ -148,6 +148,16 @@ std::optional<QString> PinnedImagePanel::selectedLiveText() const
 
 PinnedImagePanel::~PinnedImagePanel()
 {
+    // A panel still shown (the program quitting) is hidden while it is whole:
+    // QWidget's destructor would hide it otherwise, and the focus-out that
+    // reaches the content then (a note being edited ends its edit) makes the
+    // session emit into this panel's slots after it has stopped being one.
+    m_following = Following::closed;
+    hide();
+    // Nothing later in the teardown reaches it either.
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    disconnect(m_zoomHUDShown);
     delete m_zoomDisplay;
 }
 
