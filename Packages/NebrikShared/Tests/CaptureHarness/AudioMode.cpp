@@ -59,9 +59,13 @@ AudioMode::AudioMode(CaptureToolkit& toolkit, Host host, QObject* parent)
     // expected before the coordinator has it.
     connect(&binding, &CaptureBindings::AudioRecording::delivering, this, [this](const QString& file) {
         const QString id = std::exchange(m_id, QString());
-        if (!id.isEmpty())
-            m_host.expectFile(id, {{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
-                                   {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}});
+        if (id.isEmpty())
+            return;
+        QJsonObject fields{{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
+                           {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}};
+        if (const auto& last = m_controller->lastFinished(); last && last->url == file && !last->writeError.isEmpty())
+            fields.insert(QStringLiteral("writeError"), last->writeError);
+        m_host.expectFile(id, fields);
     });
     connect(&binding, &CaptureBindings::AudioRecording::discardConfirmed, this, [this] {
         if (!m_discardId.isEmpty())

@@ -25,8 +25,8 @@ void Harness::setUpRecording()
                            },
                            [this] { coordinator().toggleRecording(); }, [this] { coordinator().recordFullScreen(); },
                            [this] { coordinator().toggleRecordingPause(); },
-                           [this](const QString& id, const QString& mode) {
-                               m_cards->expect(id, mode, false, std::nullopt);
+                           [this](const QString& id, const QString& mode, const QJsonObject& fields) {
+                               m_cards->expect(id, mode, false, std::nullopt, fields);
                            }},
                           this);
 }

@@ -13,6 +13,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "RecordingMode.h"
 #include "TranslateCardMode.h"
 
 #include <QBuffer>
@@ -60,10 +61,13 @@ void Harness::setUpSessions()
         });
     });
     RegionOverlayWindow::setPresentedObserver([this](RegionOverlayWindow& overlay) {
-        if (m_sessionId.isEmpty() ||
+        // The `recording` picker's overlay is its own; a session that has
+        // had its result shows none.
+        const QString picker = m_recording ? m_recording->pickerId() : QString();
+        const QString id = !picker.isEmpty() ? picker : m_sessionClaimed ? QString() : m_sessionId;
+        if (id.isEmpty() ||
             !Platform::rectContains(overlay.screen().frame, Platform::ScreenList::system().pointerLocation()))
             return;
-        const QString id = m_sessionId;
         const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
         const int display = overlay.displayId();
         new FirstFrame(&overlay, [this, id, asked, display] {

@@ -60,6 +60,9 @@ RecordingMode::RecordingMode(CaptureToolkit& toolkit, Host host, QObject* parent
     m_tray = new QSystemTrayIcon(this);
     connect(&m_controller, &RecordingController::stateChanged, this, [this] {
         const State state = m_controller.state();
+        // The picker started a recording: its overlay is gone.
+        if (state != State::idle)
+            m_picking = false;
         m_host.report(QStringLiteral("recording"),
                       {{QStringLiteral("id"), m_id}, {QStringLiteral("state"), RecordingController::stateName(state)}});
         const bool live = state == State::recording || state == State::paused;
@@ -87,7 +90,17 @@ RecordingMode::RecordingMode(CaptureToolkit& toolkit, Host host, QObject* parent
         if (m_id.isEmpty() || m_toClipboard)
             return;
         m_delivered = true;
-        m_host.expectFile(m_id, m_mode);
+        QJsonObject fields;
+        if (const auto& delivery = m_controller.lastDelivery()) {
+            fields = {{QStringLiteral("width"), delivery->pixelSize.width()},
+                      {QStringLiteral("height"), delivery->pixelSize.height()},
+                      {QStringLiteral("duration"), delivery->duration},
+                      {QStringLiteral("frames"), qint64(delivery->frames)},
+                      {QStringLiteral("dropped"), qint64(delivery->dropped)}};
+            if (!delivery->writeError.isEmpty())
+                fields.insert(QStringLiteral("writeError"), delivery->writeError);
+        }
+        m_host.expectFile(m_id, m_mode, fields);
     });
     connect(&m_controller, &RecordingController::pinning, this, [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
@@ -126,6 +139,7 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
             finish(QStringLiteral("error"), {{QStringLiteral("message"), QStringLiteral("no monitor to record")}});
     } else if (options.picker) {
         m_toggled = false;
+        m_picking = true;
         m_host.toggle();
         // The coordinator starts none while audio records.
         if (!m_toggled)
@@ -191,6 +205,7 @@ void RecordingMode::cancel()
 
 void RecordingMode::pickerEnded(bool started)
 {
+    m_picking = false;
     if (m_id.isEmpty() || m_controller.state() != State::idle)
         return;
     if (started)
@@ -204,6 +219,7 @@ void RecordingMode::finish(const QString& kind, QJsonObject fields)
 {
     const QString id = std::exchange(m_id, QString());
     const QString mode = std::exchange(m_mode, QString());
+    m_picking = false;
     m_toClipboard = false;
     m_toolkit.recordingPort().setDeliversToClipboard(false);
     // A delivered file was the result already; otherwise the session ends here.

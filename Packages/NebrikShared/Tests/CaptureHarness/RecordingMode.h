@@ -36,8 +36,9 @@ public:
         std::function<void()> toggle;
         std::function<void()> fullScreen;
         std::function<void()> togglePause;
-        // The recording's file is about to reach the output end.
-        std::function<void(const QString& id, const QString& mode)> expectFile;
+        // The recording's file is about to reach the output end; its result
+        // carries `fields` beside the path.
+        std::function<void(const QString& id, const QString& mode, const QJsonObject& fields)> expectFile;
     };
     struct Start {
         std::optional<QRectF> rect;  // global points, y up
@@ -63,6 +64,8 @@ public:
     // Ends the recording, its countdown or its picker; the mode ends `cancelled`.
     void cancel();
     bool isRunning() const { return !m_id.isEmpty(); }
+    // The id whose picker is choosing what to record, empty while none is.
+    QString pickerId() const { return m_picking ? m_id : QString(); }
 
 private:
     // The picker's session ended; `started` when it started a recording. A
@@ -81,6 +84,8 @@ private:
     bool m_delivered = false;
     // Whether the coordinator let the last toggle through.
     bool m_toggled = false;
+    // The picker of this id is open and has started nothing yet.
+    bool m_picking = false;
     // A cancel is under way: the controller's return to idle ends the mode cancelled.
     bool m_cancelling = false;
 };

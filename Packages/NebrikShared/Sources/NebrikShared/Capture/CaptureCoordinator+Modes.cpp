@@ -119,9 +119,14 @@ void CaptureCoordinator::start()
             if (services.audioHUD)
                 services.audioHUD->reportLevel(level);
         };
-        callbacks.onFinished = [self](const QString& file) {
-            if (self)
-                self->m_sink.deliverFile(file);
+        callbacks.onFinished = [self, services](const QString& file) {
+            if (!self)
+                return;
+            // A recording cut short says so beside its card.
+            const std::optional<CapturePorts::FinishedAudio> last = services.audio->lastFinished();
+            if (last && last->path == file && !last->notice.isEmpty() && services.toast)
+                services.toast(last->notice, 3.2);
+            self->m_sink.deliverFile(file);
         };
         callbacks.onFailure = [services](const QString& description, const std::optional<QString>& partialPath,
                                          const QString& noticeKey) {

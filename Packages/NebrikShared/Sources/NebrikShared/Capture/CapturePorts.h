@@ -45,6 +45,9 @@ struct FinishedAudio {
     QString path;
     QList<float> waveform;
     double duration = 0;
+    // What the person is told of it beside its card (a recording cut short
+    // by a full disk); empty for none.
+    QString notice;
 };
 
 class AudioRecordingController {

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/CaptureBindings/AudioRecording.h"
 
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 
 #include <QPointer>
@@ -58,7 +59,10 @@ std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
     const auto& last = m_controller.lastFinished();
     if (!last)
         return std::nullopt;
-    return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
+    return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration,
+                                       last->writeError.isEmpty()
+                                           ? QString()
+                                           : RecordingCutShort::notice(last->writeError, last->duration)};
 }
 
 void AudioRecording::setCallbacks(Callbacks callbacks)

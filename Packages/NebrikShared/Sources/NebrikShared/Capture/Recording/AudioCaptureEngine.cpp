@@ -207,6 +207,12 @@ void AudioCaptureEngine::take(bool microphone, const AudioWriter::Buffer& buffer
     report(level);
 }
 
+bool AudioCaptureEngine::writeFailed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writer && m_writer->droppedPackets() > 0;
+}
+
 void AudioCaptureEngine::pause()
 {
     std::lock_guard lock(m_mutex);

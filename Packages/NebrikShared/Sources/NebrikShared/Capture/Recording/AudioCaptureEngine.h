@@ -39,6 +39,8 @@ public:
     virtual QString stop() = 0;
     // Ends the capture and removes the movie.
     virtual void cancel() = 0;
+    // Whether the movie refused sound (a full disk): nothing more reaches it.
+    virtual bool writeFailed() const { return false; }
 };
 
 // The sound server as the engine sees it: PulseAudio through the recording
@@ -90,6 +92,7 @@ public:
     void resume() override;
     QString stop() override;
     void cancel() override;
+    bool writeFailed() const override;
 
     bool capturesSystemAudio() const { return m_capturesSystemAudio; }
 

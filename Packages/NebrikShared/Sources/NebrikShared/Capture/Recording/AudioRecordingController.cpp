@@ -109,7 +109,8 @@ void AudioRecordingController::tick()
         return;
     const double now = elapsed();
     Q_EMIT ticked(now);
-    if (m_maxSeconds > 0 && now >= m_maxSeconds) {
+    // A full disk takes nothing more: what reached it is kept at once.
+    if ((m_maxSeconds > 0 && now >= m_maxSeconds) || m_engine->writeFailed()) {
         stop(Ending::keep);
         return;
     }
@@ -160,11 +161,30 @@ void AudioRecordingController::stop(Ending ending)
     m_ports.background([this, post = poster(), engine, movie = m_movie, duration, samples, ports = m_ports] {
         QDateTime finished;
         try {
-            engine->stop();
+            std::optional<RecordingError> cut;
+            try {
+                engine->stop();
+            } catch (const RecordingError& error) {
+                // Writing failed on the way (a full disk): the movie holds
+                // what reached the disk, which is delivered.
+                if (error.kind() != RecordingError::Kind::writerFailed)
+                    throw;
+                cut = error;
+            }
             finished = ports.scheduler->now();
-            const QString file = ports.deliver(movie, finished);
-            post([this, file, samples, duration] {
-                m_lastFinished = Finished{file, samples, duration};
+            QString file;
+            try {
+                file = ports.deliver(movie, finished);
+            } catch (const RecordingError&) {
+                if (cut)
+                    throw *cut;
+                throw;
+            }
+            double kept = duration;
+            if (cut && ports.heldSeconds)
+                kept = ports.heldSeconds(file).value_or(duration);
+            post([this, file, samples, kept, writeError = cut ? cut->description() : QString()] {
+                m_lastFinished = Finished{file, samples, kept, writeError};
                 Q_EMIT this->finished(file);
             });
         } catch (const std::exception& thrown) {

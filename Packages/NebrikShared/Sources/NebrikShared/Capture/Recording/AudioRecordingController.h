@@ -3,8 +3,10 @@
 // system sound when the settings ask, through an AudioRecordingEngine into a
 // movie in the recordings-in-progress folder. Ticks the elapsed time once a
 // second (the engine's recorded length, pauses left out), stops by itself at
-// the settings' length limit, keeps a live waveform of the levels, and at the
-// end delivers the M4A into the save folder or throws the recording away.
+// the settings' length limit or when its movie refuses sound (a full disk),
+// keeps a live waveform of the levels, and at the end delivers the M4A (what
+// reached the disk, when writing failed) into the save folder or throws the
+// recording away.
 //
 // Owns no window: the capture coordinator shows the bar and forwards these
 // callbacks to it; the capture card asks for the waveform and length of the
@@ -47,6 +49,9 @@ struct AudioRecordingPorts {
     // Keeps the movie of a recording whose stop or delivery failed; where it
     // is now, empty when there is nothing left to keep. Off the main thread.
     std::function<QString(const QString& movie, const QDateTime& finished)> keep;
+    // The seconds a delivered file truly holds, read back; none when it cannot
+    // be read. Off the main thread.
+    std::function<std::optional<double>(const QString& file)> heldSeconds;
     // Asks whether to throw the running recording away; answers once, on the
     // main thread.
     std::function<void(QWidget* window, std::function<void(bool discard)> answer)> askDiscard;
@@ -61,6 +66,9 @@ public:
         QString url;
         QList<float> waveform;
         double duration = 0;
+        // Why writing stopped early (a full disk): the file holds what reached
+        // the disk, `duration` long. Empty for a whole recording.
+        QString writeError;
     };
 
     explicit AudioRecordingController(AudioRecordingPorts ports);

@@ -99,6 +99,17 @@ std::optional<Contents> contents(const QString& movie)
     return found;
 }
 
+std::optional<QSize> pictureSize(const QString& movie)
+{
+    const auto* points = Platform::Recording::entryPoints();
+    if (!points)
+        return std::nullopt;
+    for (const auto& stream : points->probe(movie).streams)
+        if (stream.type == QLatin1String("video"))
+            return QSize(stream.width, stream.height);
+    return std::nullopt;
+}
+
 }  // namespace MovieRemuxer
 
 namespace RecordingAudioMixer {

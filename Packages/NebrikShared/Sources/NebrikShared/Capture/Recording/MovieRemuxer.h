@@ -2,6 +2,7 @@
 // Turns a finished recording into the MP4 the user receives (samples copied,
 // index first) and mixes several sound tracks into one before that. Both run
 // in the recording module, loaded on first use; failures are RecordingErrors.
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <sys/types.h>
@@ -27,6 +28,10 @@ struct Contents {
     int64_t videoFrames = 0;
 };
 std::optional<Contents> contents(const QString& movie);
+
+// The size in pixels of the movie's first video track, read from its header;
+// nothing without one.
+std::optional<QSize> pictureSize(const QString& movie);
 
 }  // namespace MovieRemuxer
 

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 
+#include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 
@@ -432,49 +433,63 @@ void RecordingController::stopAndDeliver()
                                                                             const QString& error) mutable {
         if (!self)
             return;
+        Stopped stopped;
         if (result) {
             request.moviePath = result->path;
             request.duration = result->duration;
+            stopped.frames = result->appendedFrames;
+            stopped.dropped = result->droppedFrames;
         } else {
             // The movie may still hold minutes of frames: deliver what it holds.
             qCWarning(lcShared).noquote()
                 << "[Nebrik] recording finish failed: " + error + "; delivering what " + request.moviePath + " holds";
             request.finished = false;
+            request.writeError = error;
             request.duration = elapsed;
+            stopped.movieForGIF = request.format == RecordingFormat::gif;
             request.format = RecordingFormat::mp4;
         }
+        stopped.duration = request.duration;
+        stopped.writeError = request.writeError;
         if (request.format == RecordingFormat::gif)
             self->m_ports.chrome->showProgress(L("record.toast.gifExporting"));
-        const double duration = request.duration;
         self->m_ports.deliver(
             request,
             [self](double fraction) {
                 if (self)
                     self->m_ports.chrome->updateProgress(fraction);
             },
-            [self, duration, pinRect, gif = request.format == RecordingFormat::gif](RecordingDeliveryOutcome outcome) {
+            [self, stopped, pinRect, gif = request.format == RecordingFormat::gif](RecordingDeliveryOutcome outcome) {
                 if (!self)
                     return;
                 if (gif)
                     self->m_ports.chrome->closeProgress();
-                self->finish(outcome, duration, pinRect);
+                self->finish(outcome, stopped, pinRect);
             });
     });
 }
 
-void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double duration,
+void RecordingController::finish(const RecordingDeliveryOutcome& outcome, const Stopped& stopped,
                                  std::optional<QRectF> pinRect)
 {
     using Kind = RecordingDeliveryOutcome::Kind;
     switch (outcome.kind) {
-    case Kind::delivered:
-        finalizeDelivery(outcome.file, duration);
+    case Kind::delivered: {
+        // What the delivery read of the file, where it did, over the engine's counts.
+        Delivery delivery{outcome.file,
+                          outcome.pixelSize,
+                          outcome.duration.value_or(stopped.duration),
+                          outcome.frames.value_or(stopped.frames),
+                          stopped.dropped,
+                          stopped.writeError};
+        finalizeDelivery(delivery, stopped.movieForGIF);
         if (pinRect) {
             Q_EMIT pinning(outcome.file, *pinRect);
             if (m_onPinCapture)
                 m_onPinCapture(outcome.file, *pinRect);
         }
         break;
+    }
     case Kind::keptAsMovie:
         m_ports.beep();
         m_ports.toast(L("record.toast.gifFailed"));
@@ -488,16 +503,22 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double
     setState(State::idle);
 }
 
-void RecordingController::finalizeDelivery(const QString& file, double duration)
+void RecordingController::finalizeDelivery(const Delivery& delivery, bool movieForGIF)
 {
-    Q_EMIT delivering(file);
+    m_lastDelivery = delivery;
+    Q_EMIT delivering(delivery.file);
     if (m_onDeliverFile)
-        m_onDeliverFile(file);
+        m_onDeliverFile(delivery.file);
     else
-        m_ports.copyToClipboard(file);
-    m_ports.toast(L("record.toast.saved") + QStringLiteral(" \u00B7 ") +
-                  RecordingDestination::durationString(duration));
-    m_ports.reveal(file);
+        m_ports.copyToClipboard(delivery.file);
+    // A recording cut short says so, and how much of it the file holds.
+    if (!delivery.writeError.isEmpty())
+        (m_ports.notice ? m_ports.notice : m_ports.toast)(
+            RecordingCutShort::notice(delivery.writeError, delivery.duration, movieForGIF));
+    else
+        m_ports.toast(L("record.toast.saved") + QStringLiteral(" \u00B7 ") +
+                      RecordingDestination::durationString(delivery.duration));
+    m_ports.reveal(delivery.file);
 }
 
 void RecordingController::cancelRecording()

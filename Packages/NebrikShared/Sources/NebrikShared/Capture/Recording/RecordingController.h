@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 namespace NebrikShared {
 
@@ -40,6 +41,19 @@ public:
     void togglePause();
     void stopAndDeliver();
     void cancelRecording();
+
+    // What the last stop delivered, set before `delivering` is told.
+    struct Delivery {
+        QString file;
+        QSize pixelSize;
+        // What the file holds: seconds, and frames (a GIF's own).
+        double duration = 0;
+        int64_t frames = 0;
+        int64_t dropped = 0;
+        // Why writing stopped early (a full disk); the file holds what reached the disk.
+        QString writeError;
+    };
+    const std::optional<Delivery>& lastDelivery() const { return m_lastDelivery; }
 
     // What the session shows; null outside a recording.
     RecordingHUDModel* hudModel() const { return m_hudModel.get(); }
@@ -78,8 +92,17 @@ private:
     void setUpEffects(const QRectF& region);
     void tick();
     void teardownRecordingUI();
-    void finish(const RecordingDeliveryOutcome& outcome, double duration, std::optional<QRectF> pinRect);
-    void finalizeDelivery(const QString& file, double duration);
+    // What the engine's stop gave, beside the delivery's outcome.
+    struct Stopped {
+        double duration = 0;
+        int64_t frames = 0;
+        int64_t dropped = 0;
+        QString writeError;
+        // A GIF was asked for and a movie was delivered instead.
+        bool movieForGIF = false;
+    };
+    void finish(const RecordingDeliveryOutcome& outcome, const Stopped& stopped, std::optional<QRectF> pinRect);
+    void finalizeDelivery(const Delivery& delivery, bool movieForGIF);
     Platform::Scheduler& scheduler() const;
 
     // The overlays kept in the picture, presentation mode and window
@@ -106,6 +129,7 @@ private:
     std::function<void(const QString& file)> m_onDeliverFile;
     std::unique_ptr<RecordingEnginePort> m_engine;
     std::unique_ptr<RecordingHUDModel> m_hudModel;
+    std::optional<Delivery> m_lastDelivery;
     bool m_bracketsShown = false;
     bool m_cameraSetUp = false;
     bool m_effectsSetUp = false;

@@ -12,6 +12,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -179,6 +180,8 @@ struct RecordingDeliveryRequest {
     QString moviePath;
     double duration = 0;
     bool finished = true;
+    // Why the engine could not finish it (a full disk), when it could not.
+    QString writeError;
     QDateTime start;
 };
 
@@ -190,6 +193,11 @@ struct RecordingDeliveryOutcome {
     };
     Kind kind = Kind::failed;
     QString file;
+    // What `file` holds, as far as the delivery read it: its picture's size,
+    // and for a GIF or a movie cut short its frames (and a movie's seconds).
+    QSize pixelSize;
+    std::optional<double> duration;
+    std::optional<int64_t> frames;
 };
 
 struct RecordingControllerPorts {
@@ -216,6 +224,8 @@ struct RecordingControllerPorts {
     std::function<void(const QString& file)> copyToClipboard;
     std::function<void(const QString& file)> reveal;
     std::function<void(const QString& text)> toast;
+    // A sentence to read (a recording cut short), shown longer; unset: `toast`.
+    std::function<void(const QString& text)> notice;
     std::function<void()> beep;
     std::function<void(const QString& line)> diagnostics;
     // Bar facts that depend on the desktop: the draw key's symbol and the

@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace NebrikShared::RecordingDelivery {
 
@@ -74,11 +75,28 @@ QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::
     return {};
 }
 
+// What a delivered movie holds: its size, and for one cut short what it truly
+// holds, since the writer's own counts went with its failure.
+RecordingDeliveryOutcome described(RecordingDeliveryOutcome outcome, bool finished)
+{
+    outcome.pixelSize = MovieRemuxer::pictureSize(outcome.file).value_or(QSize());
+    if (finished)
+        return outcome;
+    if (const auto held = MovieRemuxer::contents(outcome.file)) {
+        outcome.duration = held->duration;
+        outcome.frames = held->videoFrames;
+    } else {
+        logFailure(QStringLiteral("recording cut short"), "could not read what " + outcome.file + " holds");
+    }
+    return outcome;
+}
+
 RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, const QString& workFolder,
                                       Platform::UserDefaults& defaults)
 {
     try {
-        return {Kind::delivered, deliverMP4(request.moviePath, request.start, workFolder, defaults)};
+        return described({Kind::delivered, deliverMP4(request.moviePath, request.start, workFolder, defaults)},
+                         request.finished);
     } catch (const CaptureFolderError& error) {
         logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
                                                                     "; the movie stays at " + request.moviePath +
@@ -88,7 +106,8 @@ RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, c
         logFailure(QStringLiteral("MP4 remux failed, delivering .mov"), QString::fromUtf8(error.what()));
     }
     const QString mov = keepAsMovie(request.moviePath, request.start, defaults);
-    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}} : RecordingDeliveryOutcome{Kind::delivered, mov};
+    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}}
+                         : described({Kind::delivered, mov}, request.finished);
 }
 
 }  // namespace
@@ -112,7 +131,10 @@ RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const 
                                                 Platform::FileMove::documentMode());
             });
         RecordingsInProgress::remove(request.moviePath);
-        return {Kind::delivered, exported.path};
+        RecordingDeliveryOutcome outcome{Kind::delivered, exported.path};
+        outcome.pixelSize = QImageReader(exported.path).size();
+        outcome.frames = exported.frames;
+        return outcome;
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("GIF export failed"), QString::fromUtf8(error.what()));
     }

@@ -54,6 +54,9 @@ public:
         return startedPath;
     }
     void cancel() override { calls << "cancel"; }
+    bool writeFailed() const override { return refused; }
+    // The movie refuses sound from now on (a full disk).
+    bool refused = false;
 };
 
 struct Rig {
@@ -64,6 +67,8 @@ struct Rig {
     std::optional<RecordingError> deliveryError;
     QStringList kept;
     bool movieLeft = true;
+    // What a delivered file holds when read back.
+    std::optional<double> held;
     std::function<void(bool)> pendingAnswer;
     QList<State> states;
     QList<double> ticks;
@@ -93,6 +98,7 @@ struct Rig {
             kept.append(movie);
             return movieLeft ? QString("/saved/kept.mov") : QString();
         };
+        ports.heldSeconds = [this](const QString&) { return held; };
         ports.askDiscard = [this](QWidget*, std::function<void(bool)> answer) { pendingAnswer = std::move(answer); };
         controller = std::make_unique<AudioRecordingController>(ports);
         AudioRecordingController* c = controller.get();
@@ -315,16 +321,6 @@ TEST(AudioRecordingController, FailuresReturnToIdleAndAFailedDeliveryKeepsTheMov
     }
     {
         Rig rig;
-        rig.controller->start(settings());
-        rig.engine().stopError = RecordingError::writerFailed("No space left on device");
-        rig.controller->stop(Ending::keep);
-        rig.settle();
-        EXPECT_EQ(rig.failures, QList<RecordingError::Kind>{RecordingError::Kind::writerFailed});
-        EXPECT_EQ(rig.kept, QStringList{"/progress/1.mov"}) << "what the writer left is kept";
-        EXPECT_TRUE(rig.deliveries.isEmpty());
-    }
-    {
-        Rig rig;
         rig.movieLeft = false;
         rig.controller->start(settings());
         rig.engine().stopError = RecordingError(RecordingError::Kind::noAudioCaptured);
@@ -366,4 +362,66 @@ TEST(AudioRecordingController, ASecondListenerHearsTheStatesAndTicksInTheOrderTh
     bar.clear();
     rig.controller->start(settings());
     EXPECT_EQ(bar, QStringList{"again 1"});
+}
+
+// Writing that fails on the way (a full disk) stops the recording at the next
+// tick, and what reached the disk is delivered with the length it truly holds
+// and why it is short; only when that cannot be delivered either is it a failure.
+TEST(AudioRecordingController, AFullDiskStopsAndDeliversWhatReachedTheDisk)
+{
+    const RecordingError full = RecordingError::writerFailed("No space left on device");
+    struct Case {
+        const char* name;
+        std::optional<double> held;
+        std::optional<RecordingError> deliveryError;
+        QStringList finished;
+        double duration;
+        QList<RecordingError::Kind> failures;
+    };
+    const Case cases[] = {
+        {"delivered, its length read back", 3.5, std::nullopt, {"/saved/1.m4a"}, 3.5, {}},
+        {"a file that cannot be read back keeps the recorded length",
+         std::nullopt,
+         std::nullopt,
+         {"/saved/1.m4a"},
+         4.0,
+         {}},
+        {"nothing deliverable is the disk's failure",
+         3.5,
+         RecordingError::writerFailed("Invalid data"),
+         {},
+         0,
+         {RecordingError::Kind::writerFailed}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.held = c.held;
+        rig.deliveryError = c.deliveryError;
+        rig.controller->start(settings());
+        rig.engine().duration = 4.0;
+        rig.scheduler.advance(1);
+        EXPECT_EQ(rig.controller->state(), State::recording) << c.name;
+        rig.engine().refused = true;
+        rig.engine().stopError = full;
+        rig.scheduler.advance(1);
+        EXPECT_EQ(rig.controller->state(), State::idle) << c.name << ": stopped at the tick after the failure";
+        rig.settle();
+        EXPECT_EQ(rig.finished, c.finished) << c.name;
+        EXPECT_EQ(rig.failures, c.failures) << c.name;
+        if (c.finished.isEmpty()) {
+            EXPECT_EQ(rig.kept, QStringList{"/progress/1.mov"}) << c.name << ": what the writer left is kept";
+            continue;
+        }
+        ASSERT_TRUE(rig.controller->lastFinished()) << c.name;
+        EXPECT_EQ(rig.controller->lastFinished()->duration, c.duration) << c.name;
+        EXPECT_EQ(rig.controller->lastFinished()->writeError, "No space left on device") << c.name;
+        EXPECT_EQ(rig.controller->duration(c.finished[0]), c.duration) << c.name << ": the card's length";
+    }
+    // A whole recording carries no error.
+    Rig whole;
+    whole.controller->start(settings());
+    whole.controller->stop(Ending::keep);
+    whole.settle();
+    ASSERT_TRUE(whole.controller->lastFinished());
+    EXPECT_TRUE(whole.controller->lastFinished()->writeError.isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -445,20 +447,89 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
     }
 }
 
-TEST(RecordingControllerTest, AFailedEngineStopStillDeliversWhatTheMovieHolds)
+// A stop whose writing failed (a full disk) delivers what the movie holds as
+// MP4, tells the person why it is short and how much was kept (what the
+// delivery read back, else the recording's time), and says so to listeners.
+TEST(RecordingControllerTest, AFailedEngineStopStillDeliversWhatTheMovieHoldsAndSaysSo)
 {
-    Fixture f;
-    f.record(RecordingFormat::gif);
-    f.clock.advance(12);
-    f.controller->toggle();
-    f.engine->finishStop(std::nullopt, QStringLiteral("trailer not written"));
-    ASSERT_TRUE(f.request);
-    EXPECT_FALSE(f.request->finished);
-    EXPECT_EQ(f.request->moviePath, "/work/in-progress/movie.mov");
-    EXPECT_EQ(f.request->format, RecordingFormat::mp4) << "a broken movie is remuxed, not exported";
-    EXPECT_EQ(f.request->duration, 12);
-    f.delivered({Kind::delivered, QStringLiteral("/s/a.mp4")});
-    EXPECT_EQ(f.toasts, QStringList{savedToast("0:12")});
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case {
+        const char* name;
+        RecordingFormat format;
+        QString error;
+        std::optional<double> held;
+        std::optional<int64_t> frames;
+        QString toast;
+        double duration;
+    };
+    const Case cases[] = {
+        {"a full disk", RecordingFormat::mp4, full, 9.6, 288, L("record.toast.diskFull", "0:10"), 9.6},
+        {"a full disk, GIF asked", RecordingFormat::gif, full, 9.6, 288, L("record.toast.diskFullMovie", "0:10"), 9.6},
+        {"another failure names it", RecordingFormat::mp4, "trailer not written", 9.6, 288,
+         L("record.toast.writeFailed", "trailer not written", "0:10"), 9.6},
+        {"nothing read back: the recording's time", RecordingFormat::mp4, full, std::nullopt, std::nullopt,
+         L("record.toast.diskFull", "0:12"), 12},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.record(c.format);
+        f.clock.advance(12);
+        f.controller->toggle();
+        f.engine->finishStop(std::nullopt, c.error);
+        ASSERT_TRUE(f.request) << c.name;
+        EXPECT_FALSE(f.request->finished) << c.name;
+        EXPECT_EQ(f.request->writeError, c.error) << c.name;
+        EXPECT_EQ(f.request->moviePath, "/work/in-progress/movie.mov") << c.name;
+        EXPECT_EQ(f.request->format, RecordingFormat::mp4) << c.name << ": a broken movie is remuxed, not exported";
+        EXPECT_EQ(f.request->duration, 12) << c.name;
+        RecordingDeliveryOutcome outcome{Kind::delivered, QStringLiteral("/s/a.mp4")};
+        outcome.pixelSize = QSize(600, 400);
+        outcome.duration = c.held;
+        outcome.frames = c.frames;
+        f.delivered(outcome);
+        EXPECT_EQ(f.toasts, QStringList{c.toast}) << c.name;
+        EXPECT_EQ(f.files, QStringList{"/s/a.mp4"}) << c.name;
+        const auto& delivery = f.controller->lastDelivery();
+        ASSERT_TRUE(delivery) << c.name;
+        EXPECT_EQ(delivery->writeError, c.error) << c.name;
+        EXPECT_EQ(delivery->duration, c.duration) << c.name;
+        EXPECT_EQ(delivery->frames, c.frames.value_or(0)) << c.name;
+        EXPECT_EQ(delivery->pixelSize, QSize(600, 400)) << c.name;
+    }
+}
+
+// A whole recording tells the engine's counts, and a GIF its own frames.
+TEST(RecordingControllerTest, AWholeRecordingsDeliveryCarriesTheEnginesCounts)
+{
+    struct Case {
+        const char* name;
+        RecordingFormat format;
+        std::optional<int64_t> deliveredFrames;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"MP4", RecordingFormat::mp4, std::nullopt, 420},
+        {"GIF", RecordingFormat::gif, 140, 140},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.record(c.format);
+        f.controller->toggle();
+        f.engine->finishStop(CaptureEngine::Result{QStringLiteral("/m.mov"), 14.2, 420, 3}, {});
+        ASSERT_TRUE(f.request) << c.name;
+        EXPECT_TRUE(f.request->writeError.isEmpty()) << c.name;
+        RecordingDeliveryOutcome outcome{Kind::delivered, QStringLiteral("/s/a")};
+        outcome.pixelSize = QSize(600, 400);
+        outcome.frames = c.deliveredFrames;
+        f.delivered(outcome);
+        const auto& delivery = f.controller->lastDelivery();
+        ASSERT_TRUE(delivery) << c.name;
+        EXPECT_EQ(delivery->duration, 14.2) << c.name;
+        EXPECT_EQ(delivery->frames, c.frames) << c.name;
+        EXPECT_EQ(delivery->dropped, 3) << c.name;
+        EXPECT_TRUE(delivery->writeError.isEmpty()) << c.name;
+        EXPECT_EQ(f.toasts, QStringList{savedToast("0:14")}) << c.name;
+    }
 }
 
 TEST(RecordingControllerTest, CancelGivesNeitherToastNorFile)

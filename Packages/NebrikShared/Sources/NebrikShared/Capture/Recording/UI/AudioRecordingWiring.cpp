@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/AudioTrackFinalizer.h"
+#include "NebrikShared/Capture/Recording/MovieRemuxer.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
@@ -182,6 +183,11 @@ AudioRecordingPorts ports(Platform::Scheduler& scheduler, Platform::UserDefaults
         } catch (const CaptureFolderError&) {}
         // The save folder cannot take it: it stays where it was recorded.
         return movie;
+    };
+    made.heldSeconds = [](const QString& file) -> std::optional<double> {
+        if (const auto held = MovieRemuxer::contents(file))
+            return held->duration;
+        return std::nullopt;
     };
     made.askDiscard = askDiscard;
     return made;

@@ -12,8 +12,10 @@
 #include "NebrikShared/Shared/System/LogCategory.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -63,6 +65,7 @@ RecordingArmedBar::RecordingArmedBar(std::shared_ptr<RecordingArmedModel> model,
     auto* group = new QButtonGroup(formats);
     m_mp4 = new QPushButton(QStringLiteral("MP4"), formats);
     m_gif = new QPushButton(QStringLiteral("GIF"), formats);
+    styleSegments();
     for (QPushButton* segment : {m_mp4, m_gif}) {
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("format.") + segment->text().toLower());
@@ -200,6 +203,30 @@ RecordingArmedBar::RecordingArmedBar(std::shared_ptr<RecordingArmedModel> model,
 }
 
 RecordingArmedBar::~RecordingArmedBar() = default;
+
+void RecordingArmedBar::styleSegments()
+{
+    // The chosen format is plain at a glance: filled with the accent colour,
+    // the other only outlined in it. The colours are the bar's own, which its
+    // host sets after it is made (a style sheet's palette() keeps the first).
+    const QPalette& colors = palette();
+    const QString segmentStyle =
+        QStringLiteral("QPushButton { border: 1px solid %1; background: transparent; color: %2; padding: 3px 0; %4 }"
+                       "QPushButton:checked { background: %1; color: %3; }")
+            .arg(colors.color(QPalette::Highlight).name(), colors.color(QPalette::WindowText).name(),
+                 colors.color(QPalette::HighlightedText).name(), QStringLiteral("%1"));
+    m_mp4->setStyleSheet(segmentStyle.arg(
+        QStringLiteral("border-top-left-radius: 6px; border-bottom-left-radius: 6px; border-right: none;")));
+    m_gif->setStyleSheet(
+        segmentStyle.arg(QStringLiteral("border-top-right-radius: 6px; border-bottom-right-radius: 6px;")));
+}
+
+void RecordingArmedBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_mp4)
+        styleSegments();
+}
 
 QPushButton* RecordingArmedBar::formatSegment(int index) const
 {

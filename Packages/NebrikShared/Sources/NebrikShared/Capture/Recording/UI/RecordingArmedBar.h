@@ -55,8 +55,13 @@ public:
     BarSplitButton* cameraButton() const { return m_camera; }
     QPushButton* formatSegment(int index) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    // The format segments in the colours of the palette the host gives.
+    void styleSegments();
 
     std::shared_ptr<RecordingArmedModel> m_model;
     Callbacks m_callbacks;

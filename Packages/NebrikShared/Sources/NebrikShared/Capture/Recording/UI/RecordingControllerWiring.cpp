@@ -225,6 +225,9 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     made.toast = [&screenList, &clock, &stack](const QString& text) {
         ScreenshotToast::show(text, 1.6, screenList, clock, stack);
     };
+    made.notice = [&screenList, &clock, &stack](const QString& text) {
+        ScreenshotToast::show(text, 4.0, screenList, clock, stack);
+    };
     made.beep = [] { RecordingCameraController::playBeep(); };
     made.diagnostics = [](const QString& line) { qCInfo(lcShared).noquote() << line; };
     made.stopShortcutHint = [](const AppSettings& settings) -> std::optional<QString> {

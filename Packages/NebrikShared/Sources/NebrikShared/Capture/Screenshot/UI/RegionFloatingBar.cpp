@@ -30,6 +30,12 @@ RegionFloatingBar::RegionFloatingBar(QWidget* content, double minWidth, QWidget*
     setCursor(Qt::ArrowCursor);
 }
 
+void RegionFloatingBar::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    update();
+}
+
 QSizeF RegionFloatingBar::fittingSize() const
 {
     layout()->activate();
@@ -61,7 +67,7 @@ void RegionFloatingBar::paintEvent(QPaintEvent*)
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Placement::cornerRadius,
                         Placement::cornerRadius);
     // Over the frozen picture the fill is blended inside the overlay itself.
-    painter.fillPath(path, QColor(30, 30, 32, 225));
+    painter.fillPath(path, QColor(30, 30, 32, m_opaque ? 255 : 225));
     painter.setPen(QPen(QColor(0, 0, 0, int(0.18 * 255)), 1));
     painter.drawPath(path);
 }

@@ -18,6 +18,9 @@ public:
     RegionFloatingBar(QWidget* content, double minWidth, QWidget* overlay);
 
     QWidget* content() const { return m_content; }
+    // An opaque fill instead of the translucent one: what lies under the bar
+    // never reads through its labels (the armed recording bar over the live screen).
+    void setOpaque(bool opaque);
     // The size it wants now (the content's rows change with the tool).
     QSizeF fittingSize() const;
     // Its frame in the overlay's points (y up); none while hidden.
@@ -32,6 +35,7 @@ protected:
 
 private:
     QWidget* m_content;
+    bool m_opaque = false;
 };
 
 }  // namespace NebrikShared

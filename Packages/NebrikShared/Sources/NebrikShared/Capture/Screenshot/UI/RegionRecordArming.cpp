@@ -65,6 +65,9 @@ RegionRecordArming::RegionRecordArming(QWidget& overlay, QSizeF bounds, const QR
     if (!content)
         return;
     m_bar = new RegionFloatingBar(content, Placement::recordingMinWidth, &overlay);
+    // The recording picker's overlay shows the live screen: its text must not
+    // read through the bar's labels.
+    m_bar->setOpaque(true);
     m_bar->show();
     layoutBar();
 }

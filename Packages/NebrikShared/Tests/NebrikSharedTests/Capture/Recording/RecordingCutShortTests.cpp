@@ -1,0 +1,35 @@
+// What a recording cut short tells the person: a full disk (or quota) by its
+// C library text, anywhere in the writer's error, and any other failure named.
+#include "NebrikShared/Capture/Recording/RecordingCutShort.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+TEST(RecordingCutShort, AFullDiskIsToldAsSuchAndAnyOtherFailureByName)
+{
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString quota = QString::fromLocal8Bit(std::strerror(EDQUOT));
+    struct Case {
+        const char* name;
+        QString error;
+        bool gif;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no space", noSpace, false, L("record.toast.diskFull", "1:15")},
+        {"inside a longer text", "writing the fragment: " + noSpace, false, L("record.toast.diskFull", "1:15")},
+        {"over quota", quota, false, L("record.toast.diskFull", "1:15")},
+        {"no space, a GIF asked", noSpace, true, L("record.toast.diskFullMovie", "1:15")},
+        {"a failing drive", "Input/output error", false, L("record.toast.writeFailed", "Input/output error", "1:15")},
+        {"a failing drive, a GIF asked", "Input/output error", true,
+         L("record.toast.writeFailedMovie", "Input/output error", "1:15")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingCutShort::notice(c.error, 74.9, c.gif), c.expected) << c.name;
+    EXPECT_TRUE(L("record.toast.diskFull", "1:15").contains("1:15")) << "the kept length is told";
+    EXPECT_FALSE(RecordingCutShort::isDiskFull("Permission denied"));
+}
