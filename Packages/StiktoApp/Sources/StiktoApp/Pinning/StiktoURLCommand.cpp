@@ -151,7 +151,7 @@ std::optional<QString> StiktoURLCommand::describe(const QUrl& url)
     if (!url.isValid() || !isCommandScheme(url.scheme()))
         return std::nullopt;
     const QString word = commandWord(url);
-    if (word == QLatin1String("pin") || word == QLatin1String("group"))
+    if (word == QLatin1String("pin"))
         return word;
     const std::optional<StiktoURLCommand> command = parse(url);
     return command ? std::optional<QString>(command->caseName()) : std::nullopt;

@@ -85,10 +85,10 @@ struct StiktoURLCommand {
     // none of the command's values.
     QString caseName() const;
 
-    // For diagnostics, without reading the URL's query (Qt reads the query of
-    // a text of megabytes for a good part of a second): the case's name of a
-    // command that reads no query, the command word of one that does ("pin",
-    // "group"); nothing for a URL of another scheme or an unknown word.
+    // For diagnostics: the case's name of a command other than a pin, and
+    // "pin" for a pin without reading its query (Qt reads the query of a text
+    // of megabytes for a good part of a second); nothing for a URL of another
+    // scheme or an unknown word.
     static std::optional<QString> describe(const QUrl& url);
 
     // Whether the URL is of the two schemes with the command word "pin",

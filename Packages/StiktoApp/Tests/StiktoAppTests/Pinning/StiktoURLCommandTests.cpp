@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{.name = "OnlyEmptyName", .url = "stikto://group?name=", .expected = std::nullopt}));
 
 // Named for the log without reading the query: a pin command by its word.
-TEST(URLCommandDescription, NamesACaseOrTheWordOfACommandThatReadsItsQuery)
+TEST(URLCommandDescription, NamesACaseOrThePinWordWithoutReadingAPinsQuery)
 {
     const struct {
         const char* url;
@@ -192,7 +192,8 @@ TEST(URLCommandDescription, NamesACaseOrTheWordOfACommandThatReadsItsQuery)
     } cases[] = {
         {"stikto://pin?text=Hello", QStringLiteral("pin")},
         {"stikto://PIN?url=https://example.com/", QStringLiteral("pin")},
-        {"stikto://group?ungrouped", QStringLiteral("group")},
+        {"stikto://group?ungrouped", QStringLiteral("switchGroup")},
+        {"stikto://group", std::nullopt},
         {"stikto://history", QStringLiteral("showMainWindow")},
         {"stikto-local:clipboard?text=x", QStringLiteral("pinClipboard")},
         {"stikto://launch-rockets", std::nullopt},
