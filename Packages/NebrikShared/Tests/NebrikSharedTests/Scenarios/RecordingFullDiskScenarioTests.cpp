@@ -136,6 +136,15 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             },
             from, kRecordingTimeoutMs);
         ASSERT_TRUE(toast) << c.name;
+        // For a person to look at, once on screen (titled with its text); a
+        // loaded machine may show it too briefly to be caught, which is no fault.
+        TestSupport::waitUntil(
+            [&] {
+                return TestSupport::run("xwininfo", {"-name", toast->value("text").toString()})
+                    .out.contains("IsViewable");
+            },
+            4000);
+        TestSupport::takeScreenshot(QStringLiteral("recording-full-disk-%1").arg(&c - cases));
         const QString text = toast->value("text").toString();
         EXPECT_EQ(text, "The disk is full, so the recording stopped: the first " +
                             minutesSeconds(result->value("duration").toDouble()) + " " + c.told)
@@ -151,7 +160,6 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             kRecordingTimeoutMs))
             << c.name;
     }
-    TestSupport::takeScreenshot("recording-full-disk");
 }
 
 }  // namespace
