@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <sched.h>
 #include <sys/mount.h>
 
 using namespace RecordingScenarios;
@@ -16,12 +17,17 @@ using TestSupport::run;
 
 namespace {
 
-// A tmpfs of `size` over a folder, unmounted when done.
+// A tmpfs of `size` over a folder, unmounted when done. It is mounted in a
+// mount namespace of this test's process (each scenario runs in one of its
+// own), which the harness shares, so that a test killed by its timeout leaves
+// no mount behind.
 class SmallFileSystem {
 public:
     SmallFileSystem(const QString& at, const char* size) : m_at(at)
     {
         QDir().mkpath(at);
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         const QByteArray options = QByteArray("size=") + size + ",mode=0700";
         m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options.constData()) == 0;
     }
