@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <sched.h>
 #include <sys/mount.h>
 
 using namespace RecordingScenarios;
@@ -16,12 +17,17 @@ using TestSupport::run;
 
 namespace {
 
-// A tmpfs of `size` over a folder, unmounted when done.
+// A tmpfs of `size` over a folder, unmounted when done. It is mounted in a
+// mount namespace of this test's process (each scenario runs in one of its
+// own), which the harness shares, so that a test killed by its timeout leaves
+// no mount behind.
 class SmallFileSystem {
 public:
     SmallFileSystem(const QString& at, const char* size) : m_at(at)
     {
         QDir().mkpath(at);
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         const QByteArray options = QByteArray("size=") + size + ",mode=0700";
         m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, options.constData()) == 0;
     }
@@ -136,6 +142,15 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             },
             from, kRecordingTimeoutMs);
         ASSERT_TRUE(toast) << c.name;
+        // For a person to look at, once on screen (titled with its text); a
+        // loaded machine may show it too briefly to be caught, which is no fault.
+        TestSupport::waitUntil(
+            [&] {
+                return TestSupport::run("xwininfo", {"-name", toast->value("text").toString()})
+                    .out.contains("IsViewable");
+            },
+            4000);
+        TestSupport::takeScreenshot(QStringLiteral("recording-full-disk-%1").arg(&c - cases));
         const QString text = toast->value("text").toString();
         EXPECT_EQ(text, "The disk is full, so the recording stopped: the first " +
                             minutesSeconds(result->value("duration").toDouble()) + " " + c.told)
@@ -151,7 +166,6 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             kRecordingTimeoutMs))
             << c.name;
     }
-    TestSupport::takeScreenshot("recording-full-disk");
 }
 
 }  // namespace
