@@ -6,9 +6,9 @@
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Board/TextDigest.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,8 +270,7 @@ QString StickerBoardStore::nameFor(const QByteArray& data, const QString& extens
 
 QString StickerBoardStore::assetName(const QByteArray& data, const QString& extension)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(32)) + u'.' +
-           extension;
+    return TextDigest::ofUtf8(data) + u'.' + extension;
 }
 
 void StickerBoardStore::rememberAssetName(const QByteArray& data, const QString& extension, const QString& name)
@@ -413,7 +412,7 @@ StickerBoardStore::NamedText StickerBoardStore::namedText(const QString& text, Q
             return *found;
     }
     QByteArray bytes = text.toUtf8();
-    NamedText named{text, assetName(bytes, textExtension), bytes.size()};
+    NamedText named{text, TextDigest::of(text) + u'.' + textExtension, bytes.size()};
     if (utf8)
         *utf8 = std::move(bytes);
     if (rememberable) {
@@ -450,7 +449,7 @@ bool StickerBoardStore::storeTexts(const QList<StickerBoardRecord>& records, std
 void StickerBoardStore::storeText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const QString name = assetName(utf8, textExtension);
+    const QString name = TextDigest::of(text) + u'.' + textExtension;
     const std::optional<QUrl> url = assetURL(name);
     const bool stored = url && (hasAsset(url->toLocalFile(), utf8.size()) || writeAsset(url->toLocalFile(), utf8));
     QList<std::function<void()>> waiting;

@@ -1,17 +1,11 @@
 #include "StiktoApp/History/PinHistoryKey.h"
 
 #include "Platform/Text/UnicodeText.h"
-
-#include <QCryptographicHash>
+#include "StiktoApp/Board/TextDigest.h"
 
 namespace StiktoApp::PinHistoryKey {
 
 namespace {
-
-QString digest(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
-}
 
 std::optional<QString> prefixed(const char* prefix, const std::optional<QString>& value)
 {
@@ -26,8 +20,8 @@ std::optional<QString> key(const StickerBoardRecord& record)
 {
     using Kind = StickerBoardRecord::Kind;
     switch (record.kind) {
-    case Kind::text: return record.text ? prefixed("text", digest(*record.text)) : std::nullopt;
-    case Kind::color: return record.text ? prefixed("color", digest(*record.text)) : std::nullopt;
+    case Kind::text: return record.text ? prefixed("text", TextDigest::of(*record.text)) : std::nullopt;
+    case Kind::color: return record.text ? prefixed("color", TextDigest::of(*record.text)) : std::nullopt;
     case Kind::link: return prefixed("url", record.url);
     case Kind::image: return record.asset ? prefixed("asset", record.asset) : prefixed("file", record.path);
     case Kind::video:

@@ -3,6 +3,7 @@
 #include "Platform/Text/UnicodeText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace StiktoApp::ListSearch {
 
@@ -49,21 +50,40 @@ QString lowercased(QStringView text)
     return ascii ? text.toString().toLower() : Platform::UnicodeText::lowercased(text);
 }
 
-QString lowercasedLines(std::initializer_list<QStringView> parts)
+struct Haystack::Lowered {
+    QStringList parts;
+    std::optional<QString> text;
+};
+
+Haystack::Haystack(QStringList parts) : m_lowered(std::make_shared<Lowered>(Lowered{std::move(parts), {}})) {}
+
+const QString& Haystack::text() const
 {
-    qsizetype size = 0;
-    for (const QStringView part : parts)
-        size += part.size() + 1;
-    QString joined;
-    joined.reserve(size);
-    bool first = true;
-    for (const QStringView part : parts) {
-        if (!first)
-            joined += u'\n';
-        first = false;
-        joined += lowercased(part);
+    static const QString none;
+    if (!m_lowered)
+        return none;
+    if (!m_lowered->text) {
+        qsizetype size = 0;
+        for (const QString& part : m_lowered->parts)
+            size += part.size() + 1;
+        QString joined;
+        joined.reserve(size);
+        for (qsizetype i = 0; i < m_lowered->parts.size(); ++i) {
+            if (i > 0)
+                joined += u'\n';
+            joined += lowercased(m_lowered->parts[i]);
+        }
+        m_lowered->text = std::move(joined);
     }
-    return joined;
+    return *m_lowered->text;
+}
+
+bool operator==(const Haystack& a, const Haystack& b)
+{
+    if (a.m_lowered == b.m_lowered)
+        return true;
+    const QStringList none;
+    return (a.m_lowered ? a.m_lowered->parts : none) == (b.m_lowered ? b.m_lowered->parts : none);
 }
 
 QStringList terms(QStringView query)
@@ -100,6 +120,11 @@ bool matches(QStringView haystack, const QStringList& terms)
 {
     return std::all_of(terms.cbegin(), terms.cend(),
                        [&](const QString& term) { return haystack.contains(term, Qt::CaseSensitive); });
+}
+
+bool matches(const Haystack& haystack, const QStringList& terms)
+{
+    return terms.isEmpty() || matches(haystack.text(), terms);
 }
 
 QList<Range> highlights(QStringView text, const QStringList& terms)

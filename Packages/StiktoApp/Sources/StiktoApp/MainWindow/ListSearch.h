@@ -7,23 +7,43 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <initializer_list>
+#include <memory>
 
 namespace StiktoApp::ListSearch {
 
 // Full, locale-independent lower-casing, quick for ASCII text.
 QString lowercased(QStringView text);
-// The parts joined with line feeds, lower-cased: the same as lower-casing the
-// joined text, since no case mapping looks across a line feed, but each part
-// apart, so that one character outside ASCII in a title does not send a note
-// of megabytes through the slow path.
-QString lowercasedLines(std::initializer_list<QStringView> parts);
+// What a row is searched by: its parts joined with line feeds, lower-cased the
+// first time a search asks for it. Rows are remade whenever a sticker or the
+// history changes, and lower-casing a note of megabytes then, with nobody
+// searching, would hold the event loop for nothing. Copies share what was
+// lowered; made and searched on the main thread only.
+class Haystack {
+public:
+    Haystack() = default;
+    explicit Haystack(QStringList parts);
+
+    // The parts joined with line feeds, lower-cased: the same as lower-casing
+    // the joined text, since no case mapping looks across a line feed, but
+    // each part apart, so that one character outside ASCII in a title does
+    // not send a note of megabytes through the slow path.
+    const QString& text() const;
+
+    friend bool operator==(const Haystack& a, const Haystack& b);
+
+private:
+    struct Lowered;
+    std::shared_ptr<Lowered> m_lowered;
+};
+
 // The lower-cased terms of the query between runs of white space and line
 // breaks; empty for a blank query.
 QStringList terms(QStringView query);
 // True when the haystack (already lower case) contains every term; always true
 // without terms.
 bool matches(QStringView haystack, const QStringList& terms);
+// The same, lowering the haystack only when there is a term to look for.
+bool matches(const Haystack& haystack, const QStringList& terms);
 
 // A stretch of a shown text, in UTF-16 units of that text.
 struct Range {

@@ -97,7 +97,7 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
                 row.thumbnailPath = url->toLocalFile();
     }
     row.id = entry.id;
-    row.haystack = ListSearch::lowercasedLines({title, record.path.value_or(QString()), searchText});
+    row.haystack = ListSearch::Haystack({title, record.path.value_or(QString()), searchText});
     row.title = std::move(title);
     row.lastPinnedAt = entry.lastPinnedAt;
     row.isLive = isLive;

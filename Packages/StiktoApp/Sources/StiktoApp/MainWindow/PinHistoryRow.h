@@ -27,8 +27,9 @@ struct PinHistoryRow {
     QUuid id;
     StickerListRow::Kind kind = StickerListRow::Kind::image;
     QString title;
-    // Lower case: the title, the record's path and the kind's search text.
-    QString haystack;
+    // What the search looks through: the title, the record's path and the
+    // kind's search text.
+    ListSearch::Haystack haystack;
     QDateTime lastPinnedAt;
     bool isLive = false;
     bool favorite = false;

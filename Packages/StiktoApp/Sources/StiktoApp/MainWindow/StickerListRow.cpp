@@ -103,7 +103,7 @@ StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot
     StickerListRow row;
     row.id = snapshot.id;
     row.kind = made.kind;
-    row.haystack = ListSearch::lowercasedLines({made.title, snapshot.payload.title(), made.searchText});
+    row.haystack = ListSearch::Haystack({made.title, snapshot.payload.title(), made.searchText});
     row.title = std::move(made.title);
     row.path = std::move(made.path);
     row.excerpt = std::move(made.excerpt);

@@ -1,12 +1,13 @@
 #pragma once
 // What the main window's sticker list shows of one live sticker: its kind, a
 // title, a one-line excerpt, colour swatches, a meta line (kind, screen, zoom,
-// opacity, hidden) and the lower-cased text the search looks in. Rows are plain
+// opacity, hidden) and the text the search looks in. Rows are plain
 // values made from sticker snapshots on every refresh of the list.
 //
 // The kinds are shared with the history list. Main thread (names are looked up
 // in the localisation tables and the screen list).
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
+#include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/RawEnum.h"
 
 #include <QList>
@@ -38,8 +39,9 @@ struct StickerListRow {
     QUuid id;
     Kind kind = Kind::image;
     QString title;
-    // Lower case: the title, the content's title and the kind's own search text.
-    QString haystack;
+    // What the search looks through: the title, the content's title and the
+    // kind's own search text.
+    ListSearch::Haystack haystack;
     // Present only while two or more displays are connected.
     std::optional<QString> screenName;
     // Absent at exactly 100.

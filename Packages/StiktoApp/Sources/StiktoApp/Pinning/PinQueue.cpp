@@ -1,6 +1,7 @@
 #include "StiktoApp/Pinning/PinQueue.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "StiktoApp/Board/TextDigest.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -25,6 +26,21 @@ struct PinQueue::Batch {
     qsizetype currentIndex = 0;
     int pinned = 0;
 };
+
+namespace {
+
+// Resolves an item and hashes its texts while still on the worker: the
+// history keys every pinned text by its digest as the sticker appears.
+QList<PinnedContentPayload> resolved(const PinQueue::Resolve& resolve)
+{
+    QList<PinnedContentPayload> payloads = resolve();
+    for (const PinnedContentPayload& payload : std::as_const(payloads))
+        if (const auto* text = payload.get<NebrikShared::PinnedTextPayload>())
+            TextDigest::of(text->text);
+    return payloads;
+}
+
+}  // namespace
 
 struct PinQueue::Workers {
     QThreadPool pool;
@@ -87,7 +103,7 @@ void PinQueue::submitAhead()
         while (batch->submitted < batch->items.size() &&
                inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
             auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
-                std::move(batch->items[batch->submitted]));
+                [resolve = std::move(batch->items[batch->submitted])] { return resolved(resolve); });
             batch->pending[size_t(batch->submitted)] = task->get_future();
             ++batch->submitted;
             m_workers->pool.start([task] { (*task)(); });

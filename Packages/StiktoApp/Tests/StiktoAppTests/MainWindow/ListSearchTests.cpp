@@ -33,15 +33,15 @@ TEST(ListSearchTest, LinesLowerCasedApartGiveTheirJoinedTextLowerCased)
                                    {"plain"}};
     for (const QStringList& parts : cases) {
         const QString joined = parts.join(u'\n');
-        const QString apart = parts.size() == 1 ? ListSearch::lowercasedLines({parts[0]})
-                                                : ListSearch::lowercasedLines({parts[0], parts[1], parts[2]});
-        EXPECT_EQ(apart, ListSearch::lowercased(joined)) << qPrintable(joined.left(40));
+        EXPECT_EQ(ListSearch::Haystack(parts).text(), ListSearch::lowercased(joined)) << qPrintable(joined.left(40));
     }
 }
 
 TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
 {
     const QString haystack = QStringLiteral("foobar notes\nbaz");
+    // A row's haystack, lowered when searched.
+    const ListSearch::Haystack parts({QStringLiteral("FooBar Notes"), QStringLiteral("BAZ")});
     const struct {
         QString query;
         bool matches;
@@ -49,8 +49,10 @@ TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
         {"", true},         {"   ", true},        {"BAR foo", true}, {"oba", true},
         {"foo qux", false}, {"notes\nbaz", true}, {"bar bar", true}, {"Baz NOTES foobar", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ListSearch::matches(haystack, ListSearch::terms(c.query)), c.matches) << qPrintable(c.query);
+        EXPECT_EQ(ListSearch::matches(parts, ListSearch::terms(c.query)), c.matches) << qPrintable(c.query);
+    }
 }
 
 TEST(ListSearchTest, HighlightsMarkEveryOccurrenceAndMergeOverlaps)

@@ -168,12 +168,12 @@ TEST(PinHistoryRowTest, TheRowCarriesTheEntrysStateAndALowerCasedHaystack)
     EXPECT_EQ(row.group, group);
     EXPECT_EQ(row.lastPinnedAt, entry.lastPinnedAt);
     EXPECT_EQ(row.swatches.size(), 3);
-    EXPECT_EQ(row.haystack, "#ff0000 #00ff00 #0000ff\n\n#ff0000\nbrand: #00ff00\n#0000ff");
+    EXPECT_EQ(row.haystack.text(), "#ff0000 #00ff00 #0000ff\n\n#ff0000\nbrand: #00ff00\n#0000ff");
 
     const PinHistoryRow file = PinHistoryRow::make(entryOf(record(RecordKind::file, QStringLiteral("Plan"), {},
                                                                   QStringLiteral("/Users/Me/Plan.PDF"))),
                                                    false);
-    EXPECT_EQ(file.haystack, "plan\n/users/me/plan.pdf\n");
+    EXPECT_EQ(file.haystack.text(), "plan\n/users/me/plan.pdf\n");
 }
 
 TEST(PinHistoryRowTest, TheMetaLineNamesKindTimeAndWhetherTheStickerIsOpen)

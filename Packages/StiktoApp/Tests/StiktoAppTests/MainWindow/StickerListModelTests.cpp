@@ -111,7 +111,7 @@ TEST_F(StickerListModelTest, ARefreshSeesEveryChangeOfContentAndStateOfAKeptStic
         std::function<bool(const StickerListRow&)> seen;
     } cases[] = {
         {"edited text", [&] { session.setTextContent(QStringLiteral("Second title\nmore")); },
-         [](const StickerListRow& row) { return row.title == "Second title" && row.haystack.contains("more"); }},
+         [](const StickerListRow& row) { return row.title == "Second title" && row.haystack.text().contains("more"); }},
         {"shown as code", [&] { manager.setTextIsCode(true, note); },
          [](const StickerListRow& row) { return row.kind == StickerListRow::Kind::code; }},
         {"zoomed", [&] { session.setScale(1.5, session.frame().center(), PinnedStickerScaleAnimation::immediate); },

@@ -164,22 +164,22 @@ TEST(StickerListRowTest, TheHaystackHoldsTitlesAndTheKindsSearchTextLowerCased)
 {
     const PinnedColorPayload colors{{PinnedColor(1, 0, 0, 1, QStringLiteral("Brand")), PinnedColor(0, 0, 0, 1)}};
     const StickerListRow color = rowOf(snapshotOf(colors));
-    EXPECT_TRUE(color.haystack.contains(QStringLiteral("#ff0000"))) << qPrintable(color.haystack);
-    EXPECT_TRUE(color.haystack.contains(QStringLiteral("brand: rgb(255, 0, 0)")));
-    EXPECT_EQ(color.haystack, color.haystack.toLower());
+    EXPECT_TRUE(color.haystack.text().contains(QStringLiteral("#ff0000"))) << qPrintable(color.haystack.text());
+    EXPECT_TRUE(color.haystack.text().contains(QStringLiteral("brand: rgb(255, 0, 0)")));
+    EXPECT_EQ(color.haystack.text(), color.haystack.text().toLower());
     EXPECT_EQ(color.swatches, colors.colors);
     EXPECT_TRUE(rowOf(snapshotOf(PinnedTextPayload{"x", "x", false})).swatches.isEmpty());
 
-    EXPECT_EQ(rowOf(snapshotOf(PinnedFilePayload{"/d/Report.KEY"})).haystack, "report.key\nreport.key\n");
+    EXPECT_EQ(rowOf(snapshotOf(PinnedFilePayload{"/d/Report.KEY"})).haystack.text(), "report.key\nreport.key\n");
 
     PinnedStickerSnapshot edited = textSnapshot(QStringLiteral("Old"), QStringLiteral("Old"));
     edited.text = QStringLiteral("New WORDS\nÄrger");
     const StickerListRow text = rowOf(edited);
     EXPECT_EQ(text.title, "New WORDS") << "the text as the sticker now shows it";
-    EXPECT_EQ(text.haystack, "new words\nold\nnew words\närger");
+    EXPECT_EQ(text.haystack.text(), "new words\nold\nnew words\närger");
 
     const StickerListRow link = rowOf(snapshotOf(PinnedLinkPayload{QUrl("https://Example.com/Path"), "x"}));
-    EXPECT_EQ(link.haystack, "example.com\nexample.com\nhttps://example.com/path");
+    EXPECT_EQ(link.haystack.text(), "example.com\nexample.com\nhttps://example.com/path");
 }
 
 TEST(StickerListRowTest, ZoomAndOpacityRoundHalvesAwayFromZeroAndShowOnlyAwayFromFull)
@@ -292,7 +292,7 @@ TEST(RowExcerptTest, ATitleOfALongLineKeepsItsStartAndItsEnd)
     // still found by what is deep inside it.
     const StickerListRow row = rowOf(textSnapshot(longLine, QStringLiteral("Note")));
     EXPECT_EQ(row.title, RowExcerpt::titleLine(longLine));
-    EXPECT_TRUE(row.haystack.contains(QStringLiteral("mneedlem")));
+    EXPECT_TRUE(row.haystack.text().contains(QStringLiteral("mneedlem")));
 }
 
 TEST(RowExcerptTest, WebExcerptsKeepHostPathAndQueryOnly)

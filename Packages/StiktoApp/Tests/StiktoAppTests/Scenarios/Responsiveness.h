@@ -3,7 +3,9 @@
 // D-Bus, and how much memory it takes.
 //
 // DBusProbe asks the running program, over and over from a thread of its own,
-// for an action that does not exist (a D-Bus call on the session bus). The
+// for an action that does not exist (a D-Bus call on the session bus, over a
+// connection of the probe's own: a test's large call on the shared one would
+// otherwise hold the probe's calls before they leave this process). The
 // program answers that call on its main thread, so a call waits as long as the
 // main thread is held up, plus whatever the scheduler adds: on a loaded machine
 // the probe, the bus daemon, the program's main thread and the X server whose
@@ -37,6 +39,8 @@ class DBusProbe {
 public:
     DBusProbe()
         : m_thread([this] {
+            const QString connectionName = QStringLiteral("stikto-probe-%1").arg(quintptr(this), 0, 16);
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
             qint64 program = 0, daemon = 0;
             // The test desktop's X server (scripts/test-desktop), when known.
             const qint64 xServer = qEnvironmentVariableIntValue("STIKTO_TEST_X_SERVER_PID");
@@ -58,7 +62,7 @@ public:
                                                                    QStringLiteral("ActivateAction"));
                 call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
                 // Refused with an error: any answer at all is one.
-                QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
+                bus.call(call, QDBus::Block, 20000);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 const double waited = std::clamp(waits() - waitedBefore, 0.0, ms);
@@ -73,6 +77,8 @@ public:
                 m_calls.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            bus = QDBusConnection(QString());
+            QDBusConnection::disconnectFromBus(connectionName);
         })
     {}
     ~DBusProbe() { stop(); }

@@ -1,0 +1,61 @@
+#include "StiktoApp/Board/TextDigest.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <QMutex>
+#include <algorithm>
+
+namespace StiktoApp::TextDigest {
+
+namespace {
+
+// Shorter texts hash faster than a look-up is worth.
+constexpr qsizetype rememberedFrom = 64 * 1024;
+// Texts remembered at most: those pinned lately.
+constexpr qsizetype rememberedAtMost = 16;
+
+struct Remembered {
+    QString text;
+    QString digest;
+};
+
+QMutex lock;
+QList<Remembered> remembered;
+
+bool rememberable(const QString& text)
+{
+    // A text without a buffer of its own (a literal) has no sharing to go by.
+    return text.size() >= rememberedFrom && text.capacity() > 0;
+}
+
+}  // namespace
+
+QString ofUtf8(const QByteArray& utf8)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QString of(const QString& text)
+{
+    if (!rememberable(text))
+        return ofUtf8(text.toUtf8());
+    // A text no one else holds any longer is let go at the next call, so
+    // that a closed note's megabytes do not stay for its digest.
+    const auto forgetUnheld = [] { remembered.removeIf([](const Remembered& each) { return each.text.isDetached(); }); };
+    {
+        QMutexLocker locker(&lock);
+        forgetUnheld();
+        for (const Remembered& each : std::as_const(remembered))
+            if (each.text.isSharedWith(text))
+                return each.digest;
+    }
+    const QString digest = ofUtf8(text.toUtf8());
+    QMutexLocker locker(&lock);
+    forgetUnheld();
+    if (remembered.size() >= rememberedAtMost)
+        remembered.removeFirst();
+    remembered.append({text, digest});
+    return digest;
+}
+
+}  // namespace StiktoApp::TextDigest
