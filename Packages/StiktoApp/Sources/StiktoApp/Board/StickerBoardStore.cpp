@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
@@ -15,9 +16,6 @@
 #include <QMutexLocker>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,82 +34,6 @@ const QString textExtension = QStringLiteral("txt");
 bool isAssetName(const QString& name)
 {
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
-}
-
-// A copy of board.json or history.json that was set aside.
-bool isCopyAside(const QByteArray& name)
-{
-    return name.startsWith("board.json.") || name.startsWith("history.json.");
-}
-
-bool isLowerHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-bool isNameCharacter(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' ||
-           c == '-';
-}
-
-// The longest run of name characters looked at: an asset name is 32 digits, a
-// point and an extension.
-constexpr qsizetype longestNameRun = 64;
-
-// Whether a run of name characters has the form of an asset name: 32 lower-case
-// hexadecimal digits, a point and a letter-or-digit extension.
-bool isAssetNameForm(QByteArrayView run)
-{
-    if (run.size() < 34 || run.size() > longestNameRun || run[32] != '.')
-        return false;
-    for (qsizetype i = 0; i < 32; ++i)
-        if (!isLowerHex(run[i]))
-            return false;
-    for (qsizetype i = 33; i < run.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(run[i])))
-            return false;
-    return true;
-}
-
-// Collects the asset names in the file, a megabyte at a time; false when it
-// cannot be read or holds more than `most` names.
-bool scanNames(int file, QSet<QString>& names, qsizetype most)
-{
-    std::vector<char> buffer(1024 * 1024);
-    QByteArray run;
-    bool runTooLong = false;
-    const auto endRun = [&] {
-        if (!runTooLong && isAssetNameForm(run))
-            names.insert(QString::fromLatin1(run));
-        run.clear();
-        runTooLong = false;
-    };
-    for (;;) {
-        const ssize_t count = ::read(file, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        if (count == 0)
-            break;
-        for (ssize_t i = 0; i < count; ++i) {
-            const char c = buffer[size_t(i)];
-            if (!isNameCharacter(c)) {
-                if (!run.isEmpty() || runTooLong)
-                    endRun();
-                continue;
-            }
-            if (run.size() < longestNameRun)
-                run.append(c);
-            else
-                runTooLong = true;
-        }
-        if (names.size() > most)
-            return false;
-    }
-    endRun();
-    return names.size() <= most;
 }
 
 }  // namespace
@@ -359,37 +281,26 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     // The folder is opened without following a link, and every entry is looked at
     // and removed relative to that one open folder, so that nothing outside it
     // (a linked folder, a folder swapped in meanwhile) is ever touched.
-    const int folder =
-        ::open(QFile::encodeName(assetsFolder()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return;
-    }
+    const Platform::OpenFolder folder(assetsFolder());
     std::vector<QByteArray> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != ".." && !keeping.contains(QFile::decodeName(name)))
-            names.push_back(name);
-    }
+    for (QByteArray& name : folder.entries())
+        if (!keeping.contains(QFile::decodeName(name)))
+            names.push_back(std::move(name));
     // Only when something would go: the copies aside are read for what they name.
     std::optional<QSet<QString>> aside;
     if (!names.empty())
-        aside = namedAside();
+        aside = m_copiesAside.names(m_directory, *m_guard);
     if (!aside)
-        names.clear();
+        return;
     for (const QByteArray& name : names) {
         if (aside->contains(QFile::decodeName(name)))
             continue;
         struct stat info = {};
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folder.descriptor(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
-            ::unlinkat(folder, name.constData(), 0);
+            ::unlinkat(folder.descriptor(), name.constData(), 0);
     }
-    ::closedir(listing);
 }
 
 bool StickerBoardStore::keepsTextApart(const QString& text)
@@ -561,67 +472,6 @@ void StickerBoardStore::readTexts(QList<StickerBoardRecord>& records, const QStr
                          .arg(i + 1)
                          .arg(fileName, *record.textAsset));
     }
-}
-
-std::optional<QSet<QString>> StickerBoardStore::namedAside()
-{
-    const int folder =
-        ::open(QFile::encodeName(m_directory).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return std::nullopt;
-    DIR* listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return std::nullopt;
-    }
-    std::vector<QByteArray> copies;
-    while (const dirent* entry = ::readdir(listing))
-        if (isCopyAside(entry->d_name))
-            copies.emplace_back(entry->d_name);
-    QSet<QString> named;
-    QHash<QString, CopyAside> seen;
-    bool complete = true;
-    for (const QByteArray& copy : copies) {
-        // Only a file can name an asset of ours; one that cannot be read might.
-        struct stat info = {};
-        if (::fstatat(folder, copy.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        const int file = ::openat(folder, copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (file < 0 || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-            if (file >= 0)
-                ::close(file);
-            complete = false;
-            continue;
-        }
-        const QString key = QFile::decodeName(copy);
-        CopyAside scanned = m_copiesAside.value(key);
-        if (scanned.device != quint64(info.st_dev) || scanned.inode != quint64(info.st_ino) ||
-            scanned.size != qint64(info.st_size) ||
-            scanned.modified != qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec) {
-            scanned = {quint64(info.st_dev),
-                       quint64(info.st_ino),
-                       qint64(info.st_size),
-                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                       false,
-                       {}};
-            scanned.readable = scanNames(file, scanned.names, maximumNamesAside);
-            if (!scanned.readable) {
-                scanned.names.clear();
-                m_guard->log(QStringLiteral("%1 could not be read for the pictures and texts it names, or names too "
-                                            "many: no sticker asset is deleted while it is there")
-                                 .arg(key));
-            }
-        }
-        ::close(file);
-        complete = complete && scanned.readable;
-        named.unite(scanned.names);
-        seen.insert(key, std::move(scanned));
-    }
-    ::closedir(listing);
-    m_copiesAside = std::move(seen);
-    if (!complete)
-        return std::nullopt;
-    return named;
 }
 
 }  // namespace StiktoApp

@@ -23,16 +23,14 @@
 // shares the bytes.
 //
 // Garbage collection keeps whatever a copy of board.json or history.json set
-// aside in the board folder names ("board.json.too-large-…", ".corrupt-…",
-// ".unread-…", ".cut-…", "history.json.v2-…"): those copies are read as bytes,
-// a megabyte at a time, for the asset names in them (once per copy and run),
-// so that a board kept aside for any reason can still bring back its
-// pictures and texts. A copy that cannot be read, or that names more than
-// maximumNamesAside assets, keeps every asset.
+// aside in the board folder names (BoardCopiesAside), so that a board kept
+// aside for any reason can still bring back its pictures and texts. A copy
+// that cannot be read, or that names too many, keeps every asset.
 //
 // Main thread, apart from load(), assetURL(), assetData(), textAssetData()
 // and readTexts(), which any thread may call. What it may read, write and
 // delete follows the shared BoardFileGuard.
+#include "StiktoApp/Board/BoardCopiesAside.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
@@ -57,8 +55,6 @@ public:
     static constexpr qint64 maximumAssetBytes = qint64(256) * 1024 * 1024;
     // Texts longer than this many bytes of UTF-8 are kept as assets.
     static constexpr qint64 inlineTextBytes = 1024;
-    // More asset names than this in one set-aside copy stop collection.
-    static constexpr qsizetype maximumNamesAside = 100000;
 
     // Nothing is created on disk here.
     explicit StickerBoardStore(QString directory,
@@ -155,15 +151,6 @@ private:
         bool stored = false;
         bool failed = false;
     };
-    // A set-aside copy as last read, and the asset names it holds.
-    struct CopyAside {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0;
-        bool readable = false;
-        QSet<QString> names;
-    };
 
     QString assetsFolder() const;
     // False when entries set aside could not be kept in a copy.
@@ -175,9 +162,6 @@ private:
     void storeText(const QString& text);
     bool hasAsset(const QString& path, qint64 size) const;
     bool writeAsset(const QString& path, const QByteArray& data);
-    // The asset names that the set-aside copies in the board folder hold;
-    // nothing when one of them cannot be read or holds too many.
-    std::optional<QSet<QString>> namedAside();
 
     struct NamedBytes {
         // Held so that the bytes cannot be freed and their memory reused by other
@@ -195,7 +179,7 @@ private:
     // The texts being stored, and who waits for them.
     QList<QString> m_storing;
     QList<std::function<void()>> m_whenStored;
-    QHash<QString, CopyAside> m_copiesAside;
+    BoardCopiesAside m_copiesAside;
     // Last: joined before the rest goes.
     QThreadPool m_textWriter;
 };

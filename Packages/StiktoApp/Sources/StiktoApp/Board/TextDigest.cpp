@@ -41,7 +41,9 @@ QString of(const QString& text)
         return ofUtf8(text.toUtf8());
     // A text no one else holds any longer is let go at the next call, so
     // that a closed note's megabytes do not stay for its digest.
-    const auto forgetUnheld = [] { remembered.removeIf([](const Remembered& each) { return each.text.isDetached(); }); };
+    const auto forgetUnheld = [] {
+        remembered.removeIf([](const Remembered& each) { return each.text.isDetached(); });
+    };
     {
         QMutexLocker locker(&lock);
         forgetUnheld();

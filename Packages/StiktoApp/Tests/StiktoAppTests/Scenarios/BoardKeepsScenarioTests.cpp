@@ -6,6 +6,7 @@
 // keeps its picture through later pins and a restart, the person told once in
 // words.
 #include "Scenarios/Responsiveness.h"
+#include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
@@ -49,26 +50,10 @@ QString assetName(const QByteArray& bytes, const char* extension)
            QLatin1String(extension);
 }
 
-class BoardKeeps : public ::testing::Test {
+class BoardKeeps : public StiktoScenarios::StiktoInItsHome {
 protected:
-    void TearDown() override
-    {
-        if (m_stikto.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        if (!m_stikto.waitForFinished(30000 * slowdown)) {
-            m_stikto.kill();
-            m_stikto.waitForFinished(5000);
-        }
-    }
+    BoardKeeps() : StiktoInItsHome(30000 * slowdown) {}
 
-    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
-    QString file(const QString& name) const { return board() + u'/' + name; }
-    QString log() const
-    {
-        return QString::fromUtf8(
-            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
-    }
     QJsonObject json(const QString& name) const
     {
         return QJsonDocument::fromJson(TestSupport::readFile(file(name))).object();
@@ -139,9 +124,6 @@ protected:
         EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_stikto.exitCode(), 0);
     }
-
-    TestSupport::ScopedHome m_home;
-    QProcess m_stikto;
 };
 
 // Ten megabytes of hexadecimal in lines of a hundred characters, a different

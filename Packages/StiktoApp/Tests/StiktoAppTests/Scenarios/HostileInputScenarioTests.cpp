@@ -7,6 +7,7 @@
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
+#include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
@@ -54,31 +55,16 @@ constexpr int timeoutMs = 60000 * slowdown;
 // two-core machine, and a frozen program misses it by seconds.
 constexpr double answerBoundMs = 1500 * slowdown;
 // The longest hold while 500 notes are pinned in slices. Pinned all at once
-// they held the main thread about 12 s on a machine with three runnable
-// threads a core; in slices the longest call waited up to 2.5 s there, most
-// of it for the X server's replies while it made the windows.
-constexpr double burstBoundMs = 6000 * slowdown;
+// they held the main thread 3.6-5.2 s on a quiet machine and about 12 s on a
+// loaded one; in slices 0.2-0.5 s quiet and 0.4 s with every core busy, the
+// longest of it waiting for the X server to take the windows and their
+// shadows. The bound leaves a loaded two-core machine room.
+constexpr double burstBoundMs = 2500 * slowdown;
 
-class HostileInputScenario : public ::testing::Test {
+class HostileInputScenario : public StiktoScenarios::StiktoInItsHome {
 protected:
-    void TearDown() override
-    {
-        if (m_stikto.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        if (!m_stikto.waitForFinished(20000 * slowdown)) {
-            m_stikto.kill();
-            m_stikto.waitForFinished(5000);
-        }
-    }
+    HostileInputScenario() : StiktoInItsHome(20000 * slowdown) {}
 
-    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
-    QString file(const QString& name) const { return board() + u'/' + name; }
-    QString log() const
-    {
-        return QString::fromUtf8(
-            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
-    }
     bool write(const QString& name, const QByteArray& data) const
     {
         QDir().mkpath(QFileInfo(file(name)).absolutePath());
@@ -148,9 +134,6 @@ protected:
                 timeoutMs);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     }
-
-    TestSupport::ScopedHome m_home;
-    QProcess m_stikto;
 };
 
 TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItIs)

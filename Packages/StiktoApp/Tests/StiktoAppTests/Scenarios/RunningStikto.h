@@ -60,4 +60,37 @@ protected:
     bool m_expectsCleanExit = false;
 };
 
+// A test that starts the program itself, in a home of its own, as often as
+// it needs: its board folder and log at hand, and the program asked to end
+// (SIGTERM), or killed once `endTimeoutMs` passed, after the test.
+class StiktoInItsHome : public ::testing::Test {
+protected:
+    explicit StiktoInItsHome(int endTimeoutMs) : m_endTimeoutMs(endTimeoutMs) {}
+
+    void TearDown() override
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        if (!m_stikto.waitForFinished(m_endTimeoutMs)) {
+            m_stikto.kill();
+            m_stikto.waitForFinished(5000);
+        }
+    }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    QString log() const
+    {
+        return QString::fromUtf8(
+            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+
+private:
+    int m_endTimeoutMs;
+};
+
 }  // namespace StiktoScenarios
