@@ -9,6 +9,7 @@
 #include <QDBusError>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace StiktoApp {
 
@@ -57,7 +58,22 @@ bool onlyUnpinnableFiles(const QList<QUrl>& urls)
 
 ApplicationDBusAdaptor::ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection)
     : QDBusAbstractAdaptor(&service), m_service(service), m_connection(connection)
-{}
+{
+    m_checker.setMaxThreadCount(1);
+}
+
+ApplicationDBusAdaptor::~ApplicationDBusAdaptor()
+{
+    m_checker.waitForDone();
+}
+
+void ApplicationDBusAdaptor::inTurn(std::function<void()> step)
+{
+    if (m_checking)
+        m_waiting.push_back(std::move(step));
+    else
+        step();
+}
 
 void ApplicationDBusAdaptor::refuse(const QDBusMessage& message, const QString& error)
 {
@@ -65,14 +81,67 @@ void ApplicationDBusAdaptor::refuse(const QDBusMessage& message, const QString& 
     m_connection.send(message.createErrorReply(QDBusError::InvalidArgs, error));
 }
 
-void ApplicationDBusAdaptor::Activate(const QVariantMap&, const QDBusMessage&)
+void ApplicationDBusAdaptor::submitInTurn(ApplicationRequest request, const QDBusMessage& message)
 {
-    m_service.submit(ApplicationRequest::activate());
+    if (!m_checking) {
+        m_service.submit(std::move(request));
+        return;
+    }
+    // Answered once queued, as it would have been at once.
+    message.setDelayedReply(true);
+    m_waiting.push_back([this, request = std::move(request), message]() mutable {
+        m_service.submit(std::move(request));
+        m_connection.send(message.createReply());
+    });
+}
+
+void ApplicationDBusAdaptor::Activate(const QVariantMap&, const QDBusMessage& message)
+{
+    submitInTurn(ApplicationRequest::activate(), message);
 }
 
 void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, const QDBusMessage& message)
 {
-    ParsedRequest parsed = ApplicationRequests::open(uris);
+    qsizetype characters = 0;
+    for (const QString& uri : uris)
+        characters += uri.size();
+    if (characters <= openCheckedApartFrom && !m_checking) {
+        opened(ApplicationRequests::open(uris), message, false);
+        return;
+    }
+    message.setDelayedReply(true);
+    if (characters <= openCheckedApartFrom) {
+        ParsedRequest parsed = ApplicationRequests::open(uris);
+        if (!parsed.request)
+            return refuse(message, parsed.error);
+        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message, true); });
+        return;
+    }
+    inTurn([this, uris, message] {
+        m_checking = true;
+        QPointer<ApplicationDBusAdaptor> self(this);
+        m_checker.start([self, uris, message] {
+            ParsedRequest parsed = ApplicationRequests::open(uris);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, parsed = std::move(parsed), message]() mutable {
+                    if (!self)
+                        return;
+                    self->m_checking = false;
+                    self->opened(std::move(parsed), message, true);
+                    while (!self->m_checking && !self->m_waiting.empty()) {
+                        std::function<void()> step = std::move(self->m_waiting.front());
+                        self->m_waiting.pop_front();
+                        step();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& message, bool answer)
+{
     if (!parsed.request)
         return refuse(message, parsed.error);
     // Answered once queued; one that could pin nothing is told so now, as the
@@ -84,6 +153,8 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
         return;
     }
     m_service.submit(std::move(*parsed.request));
+    if (answer)
+        m_connection.send(message.createReply());
 }
 
 void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,
@@ -95,15 +166,15 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
     ParsedRequest parsed = ApplicationRequests::action(actionName, values);
     if (!parsed.request)
         return refuse(message, parsed.error);
-    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value)) {
-        m_service.submit(std::move(*parsed.request));
-        return;
-    }
+    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value))
+        return submitInTurn(std::move(*parsed.request), message);
     // The caller learns whether anything was pinned.
     message.setDelayedReply(true);
-    m_service.submit(std::move(*parsed.request), [connection = m_connection,
-                                                  message](const std::optional<QString>& failure) mutable {
-        connection.send(failure ? message.createErrorReply(nothingToPinError, *failure) : message.createReply());
+    inTurn([this, request = std::move(*parsed.request), message]() mutable {
+        m_service.submit(std::move(request), [connection = m_connection,
+                                              message](const std::optional<QString>& failure) mutable {
+            connection.send(failure ? message.createErrorReply(nothingToPinError, *failure) : message.createReply());
+        });
     });
 }
 

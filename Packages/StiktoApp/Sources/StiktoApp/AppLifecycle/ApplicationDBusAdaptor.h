@@ -9,6 +9,11 @@
 // is never opened (a FIFO, a device) is answered with that error at once and
 // goes no further.
 //
+// An Open of more than openCheckedApartFrom characters (a note of megabytes in
+// a pin URL) is checked on a worker, so that the event loop goes on; the calls
+// that arrive meanwhile and pass their checks wait for it and go on in the
+// order they came. A call refused by its checks is answered at once.
+//
 // The session bus is the user's own, so calls are accepted from any of its
 // peers, as the interface expects; their arguments are what is checked.
 #include "StiktoApp/AppLifecycle/ApplicationService.h"
@@ -18,8 +23,11 @@
 #include <QDBusMessage>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantList>
 #include <QVariantMap>
+#include <deque>
+#include <functional>
 
 namespace StiktoApp {
 
@@ -42,9 +50,12 @@ class ApplicationDBusAdaptor : public QDBusAbstractAdaptor {
                                        "  </interface>\n")
 public:
     static inline const QString nothingToPinError = QStringLiteral("app.nebrik.stikto.Error.NothingToPin");
+    static constexpr qsizetype openCheckedApartFrom = 256 * 1024;
 
     // Made as a child of the service, which is the object exported on the bus.
     ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection);
+    // Waits for an Open being checked.
+    ~ApplicationDBusAdaptor() override;
 
 public Q_SLOTS:
     void Activate(const QVariantMap& platformData, const QDBusMessage& message);
@@ -54,9 +65,19 @@ public Q_SLOTS:
 
 private:
     void refuse(const QDBusMessage& message, const QString& error);
+    // Runs the step now, or after the Open being checked and the steps before it.
+    void inTurn(std::function<void()> step);
+    // Submits the request in its turn; the call is answered then.
+    void submitInTurn(ApplicationRequest request, const QDBusMessage& message);
+    // An Open once checked; `answer` when its reply was delayed.
+    void opened(ParsedRequest parsed, const QDBusMessage& message, bool answer);
 
     ApplicationService& m_service;
     QDBusConnection m_connection;
+    bool m_checking = false;
+    std::deque<std::function<void()>> m_waiting;
+    // Last: joined before the rest goes.
+    QThreadPool m_checker;
 };
 
 }  // namespace StiktoApp

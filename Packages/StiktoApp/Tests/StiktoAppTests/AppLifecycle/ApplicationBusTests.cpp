@@ -11,10 +11,13 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -165,6 +168,61 @@ TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatCannotBePinnedAnswersNothingToPin)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.received.isEmpty(); }));
     EXPECT_EQ(handler.received,
               QStringList{QStringLiteral("open %1 stikto://clipboard").arg(QUrl::fromLocalFile(fifo).toString())});
+}
+
+// An Open of megabytes is checked on a worker while the program goes on; the
+// calls made after it are still handled in the order they were made, each
+// answered once queued, and a call its checks refuse is answered as before.
+TEST_F(ApplicationBus, ALongOpenIsCheckedApartAndTheCallsAfterItKeepTheirOrder)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    service.launchDidFinish();
+    QDBusConnection caller = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secondary"));
+    ASSERT_TRUE(caller.isConnected());
+    const auto message = [](const char* method, const QVariantList& arguments) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                           QStringLiteral("org.freedesktop.Application"), QString::fromLatin1(method));
+        call.setArguments(arguments);
+        return call;
+    };
+    const QString note(ApplicationDBusAdaptor::openCheckedApartFrom * 4 + 1, u'n');
+    const QString longURL = QStringLiteral("stikto://pin?text=") + note;
+    const struct {
+        const char* name;
+        QDBusMessage call;
+        const char* error;
+    } cases[] = {
+        {"long Open", message("Open", {QStringList{longURL}, QVariantMap()}), nullptr},
+        {"action", message("ActivateAction", {QStringLiteral("pinFile"), QVariantList(), QVariantMap()}), nullptr},
+        {"short Open", message("Open", {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()}), nullptr},
+        {"unknown action", message("ActivateAction", {QStringLiteral("runCommand"), QVariantList(), QVariantMap()}),
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"long web page", message("Open", {QStringList{QStringLiteral("https://example.com/") + note}, QVariantMap()}),
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"second long Open", message("Open", {QStringList{longURL + u'2'}, QVariantMap()}), nullptr},
+        {"activate", message("Activate", {QVariantMap()}), nullptr},
+    };
+    QList<QDBusPendingCall> pending;
+    for (const auto& c : cases)
+        pending.append(caller.asyncCall(c.call, 60000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return std::all_of(pending.cbegin(), pending.cend(), [](const auto& p) { return p.isFinished(); }); },
+        60000));
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const QDBusMessage reply = pending[i].reply();
+        if (cases[i].error)
+            EXPECT_EQ(reply.errorName(), QLatin1String(cases[i].error)) << cases[i].name;
+        else
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+                << cases[i].name << " " << qPrintable(reply.errorMessage());
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return handler.received.size() == 5; }, 20000)) << handler.received.size();
+    EXPECT_EQ(handler.received[0], QStringLiteral("open ") + longURL);
+    EXPECT_EQ(handler.received[1], QStringLiteral("perform pinFile"));
+    EXPECT_EQ(handler.received[2], QStringLiteral("open stikto://clipboard"));
+    EXPECT_EQ(handler.received[3], QStringLiteral("open ") + longURL + u'2');
+    EXPECT_EQ(handler.received[4], QStringLiteral("activate"));
 }
 
 TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)

@@ -6,10 +6,11 @@
 // for an action that does not exist (a D-Bus call on the session bus, over a
 // connection of the probe's own: a test's large call on the shared one would
 // otherwise hold the probe's calls before they leave this process). The
-// program answers that call on its main thread, so a call waits as long as the
-// main thread is held up, plus whatever the scheduler adds: on a loaded machine
-// the probe, the bus daemon, the program's main thread and the X server whose
-// replies it waits for each wait their turn for a CPU. The kernel counts those
+// program reads the call on its D-Bus thread and answers it on its main thread,
+// so a call waits as long as the main thread is held up, plus whatever the
+// scheduler adds: on a loaded machine the probe, the bus daemon, the program's
+// D-Bus and main threads and the X server whose replies it waits for each wait
+// their turn for a CPU. The kernel counts those
 // turns (schedstat), so each call's wait is also taken without them: the time
 // the program was held up by itself. A call that is never answered counts as
 // its timeout.
@@ -19,6 +20,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -41,7 +44,7 @@ public:
         : m_thread([this] {
             const QString connectionName = QStringLiteral("stikto-probe-%1").arg(quintptr(this), 0, 16);
             QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-            qint64 program = 0, daemon = 0;
+            qint64 program = 0, daemon = 0, busThread = 0;
             // The test desktop's X server (scripts/test-desktop), when known.
             const qint64 xServer = qEnvironmentVariableIntValue("STIKTO_TEST_X_SERVER_PID");
             while (!m_stop.load()) {
@@ -49,9 +52,12 @@ public:
                     program = processOf(QStringLiteral("app.nebrik.stikto"));
                 if (daemon == 0)
                     daemon = processOf(QStringLiteral("org.freedesktop.DBus"));
+                if (program != 0 && busThread == 0)
+                    busThread = busThreadOf(program);
                 const auto waits = [&] {
                     return TestSupport::cpuWaitMs(0) + (daemon ? TestSupport::cpuWaitMs(daemon) : 0) +
                            (program ? TestSupport::cpuWaitMs(program) : 0) +
+                           (busThread ? TestSupport::cpuWaitMs(program, busThread) : 0) +
                            (xServer ? TestSupport::cpuWaitMs(xServer) : 0);
                 };
                 const double waitedBefore = waits();
@@ -99,8 +105,8 @@ public:
         return m_longest;
     }
     // The longest a call waited for its answer less the time the probe, the
-    // bus daemon, the program's main thread and the X server spent waiting for
-    // a CPU meanwhile:
+    // bus daemon, the program's D-Bus and main threads and the X server spent
+    // waiting for a CPU meanwhile:
     // how long the program held its main thread up by itself. Waits that
     // overlap are taken off twice, which a program that holds its main thread
     // for seconds still far exceeds.
@@ -120,6 +126,17 @@ public:
     }
 
 private:
+    // The program's thread that reads its D-Bus messages (Qt names it), or 0.
+    static qint64 busThreadOf(qint64 pid)
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QDBusConnection")
+                return task.toLongLong();
+        }
+        return 0;
+    }
     // The process that owns a bus name, or 0.
     static qint64 processOf(const QString& name)
     {
