@@ -192,7 +192,7 @@ QString StickerBoardStore::nameFor(const QByteArray& data, const QString& extens
 
 QString StickerBoardStore::assetName(const QByteArray& data, const QString& extension)
 {
-    return TextDigest::ofUtf8(data) + u'.' + extension;
+    return TextDigest::ofBytes(data) + u'.' + extension;
 }
 
 void StickerBoardStore::rememberAssetName(const QByteArray& data, const QString& extension, const QString& name)
@@ -323,7 +323,7 @@ StickerBoardStore::NamedText StickerBoardStore::namedText(const QString& text, Q
             return *found;
     }
     QByteArray bytes = text.toUtf8();
-    NamedText named{text, TextDigest::of(text) + u'.' + textExtension, bytes.size()};
+    NamedText named{text, TextDigest::of(text, &bytes) + u'.' + textExtension, bytes.size()};
     if (utf8)
         *utf8 = std::move(bytes);
     if (rememberable) {
@@ -360,7 +360,7 @@ bool StickerBoardStore::storeTexts(const QList<StickerBoardRecord>& records, std
 void StickerBoardStore::storeText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const QString name = TextDigest::of(text) + u'.' + textExtension;
+    const QString name = TextDigest::of(text, &utf8) + u'.' + textExtension;
     const std::optional<QUrl> url = assetURL(name);
     const bool stored = url && (hasAsset(url->toLocalFile(), utf8.size()) || writeAsset(url->toLocalFile(), utf8));
     QList<std::function<void()>> waiting;

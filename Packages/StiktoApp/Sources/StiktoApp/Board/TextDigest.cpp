@@ -30,15 +30,16 @@ bool rememberable(const QString& text)
 
 }  // namespace
 
-QString ofUtf8(const QByteArray& utf8)
+QString ofBytes(const QByteArray& bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex().left(32));
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-QString of(const QString& text)
+QString of(const QString& text, const QByteArray* utf8)
 {
+    const auto hashed = [&] { return ofBytes(utf8 ? *utf8 : text.toUtf8()); };
     if (!rememberable(text))
-        return ofUtf8(text.toUtf8());
+        return hashed();
     // A text no one else holds any longer is let go at the next call, so
     // that a closed note's megabytes do not stay for its digest.
     const auto forgetUnheld = [] {
@@ -51,7 +52,7 @@ QString of(const QString& text)
             if (each.text.isSharedWith(text))
                 return each.digest;
     }
-    const QString digest = ofUtf8(text.toUtf8());
+    const QString digest = hashed();
     QMutexLocker locker(&lock);
     forgetUnheld();
     if (remembered.size() >= rememberedAtMost)

@@ -1,7 +1,8 @@
 #pragma once
 // The digest that names a text: the first 32 lowercase hexadecimal digits of
 // the SHA-256 of its UTF-8, nothing added. The history keys a note by it and
-// the board names a long note's file by it.
+// the board names a long note's file by it, as it names a picture's file by
+// the same digest of its bytes.
 //
 // Hashing a note of ten megabytes takes a fifth of a second, so a long text's
 // digest is remembered while anyone still holds that very text: a QString's
@@ -13,7 +14,8 @@
 
 namespace StiktoApp::TextDigest {
 
-QString of(const QString& text);
-QString ofUtf8(const QByteArray& utf8);
+// `utf8`, when the caller has it already, spares converting the text again.
+QString of(const QString& text, const QByteArray* utf8 = nullptr);
+QString ofBytes(const QByteArray& bytes);
 
 }  // namespace StiktoApp::TextDigest

@@ -1,5 +1,6 @@
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "Platform/Text/UnicodeText.h"
 
 #include <QList>
@@ -24,20 +25,6 @@ bool isLineBreak(QChar c)
     }
 }
 
-// Spaces and tabs are all in the Basic Multilingual Plane: trimming unit by
-// unit trims the same characters as trimmingSpacesAndTabs, without a copy.
-QStringView trimmedOfSpacesAndTabs(QStringView text)
-{
-    const auto isSpaceOrTab = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text[start]))
-        ++start;
-    while (end > start && isSpaceOrTab(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 // The lines as nonBlankLines() gives them, as views into the text.
 QList<QStringView> lineViews(QStringView text, qsizetype count)
 {
@@ -45,7 +32,8 @@ QList<QStringView> lineViews(QStringView text, qsizetype count)
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
         if (end > start)
-            if (const QStringView line = trimmedOfSpacesAndTabs(text.sliced(start, end - start)); !line.isEmpty())
+            if (const QStringView line = NebrikShared::trimmedOfSpacesAndTabs(text.sliced(start, end - start));
+                !line.isEmpty())
                 lines.append(line);
     };
     for (qsizetype i = 0; i < text.size() && lines.size() != count; ++i)

@@ -30,7 +30,9 @@ TEST(TextDigestTest, IsTheStartOfTheSha256OfTheUtf8)
     // Long enough to be remembered, and not ASCII: UTF-8, not UTF-16, is hashed.
     const QString long_ = QString(70001, QChar(u'é')) + QStringLiteral("🙂");
     EXPECT_EQ(TextDigest::of(long_), sha256Prefix(long_));
-    EXPECT_EQ(TextDigest::of(long_), TextDigest::ofUtf8(long_.toUtf8()));
+    EXPECT_EQ(TextDigest::of(long_), TextDigest::ofBytes(long_.toUtf8()));
+    const QByteArray utf8 = long_.toUtf8();
+    EXPECT_EQ(TextDigest::of(QString(long_.constData(), long_.size()), &utf8), sha256Prefix(long_));
 }
 
 TEST(TextDigestTest, ALongTextChangedAfterItWasHashedGetsItsNewDigest)

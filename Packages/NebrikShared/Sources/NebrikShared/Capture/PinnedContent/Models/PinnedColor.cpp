@@ -43,27 +43,22 @@ double linearised(double channel)
 
 }  // namespace
 
+QStringView trimmedOfSpacesAndTabs(QStringView text)
+{
+    // Spaces and tabs all lie in the Basic Multilingual Plane, and half of a
+    // surrogate pair is never one: trimming unit by unit trims whole characters.
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceOrTab(text[start].unicode()))
+        ++start;
+    while (end > start && isSpaceOrTab(text[end - 1].unicode()))
+        --end;
+    return text.sliced(start, end - start);
+}
+
 QString trimmingSpacesAndTabs(QStringView text)
 {
-    // Without surrogates each unit is a code point, and the text comes back as
-    // it is, without the copy to code points and back a long line would cost.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
-        qsizetype start = 0;
-        qsizetype end = text.size();
-        while (start < end && isSpaceOrTab(text[start].unicode()))
-            ++start;
-        while (end > start && isSpaceOrTab(text[end - 1].unicode()))
-            --end;
-        return text.sliced(start, end - start).toString();
-    }
-    const QList<uint> points = text.toUcs4();
-    qsizetype start = 0;
-    qsizetype end = points.size();
-    while (start < end && isSpaceOrTab(points[start]))
-        ++start;
-    while (end > start && isSpaceOrTab(points[end - 1]))
-        --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + start), end - start);
+    return trimmedOfSpacesAndTabs(text).toString();
 }
 
 PinnedColor::PinnedColor(double red, double green, double blue, double alpha, const std::optional<QString>& name)

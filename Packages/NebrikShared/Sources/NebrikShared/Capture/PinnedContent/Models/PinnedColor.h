@@ -61,6 +61,8 @@ size_t qHash(const PinnedColor& color, size_t seed = 0);
 
 // Trims spaces of every kind and tabs, not newlines, from both ends.
 QString trimmingSpacesAndTabs(QStringView text);
+// The same, as a view into the text: a long line is not copied.
+QStringView trimmedOfSpacesAndTabs(QStringView text);
 
 namespace PinnedColorFormats {
 // The raw value is the case name.
