@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace StiktoApp {
 
@@ -142,6 +143,16 @@ void BoardFileGuard::setSetAsideNotice(SetAsideNotice notice)
 {
     QMutexLocker locker(&m_lock);
     m_notice = std::move(notice);
+}
+
+std::optional<QString> BoardFileGuard::keepAsRead(const QString& path, const QString& copyName)
+{
+    const QString kept = QFileInfo(path).absolutePath() + u'/' + copyName;
+    if (QFileInfo::exists(kept))
+        return QStringLiteral("a copy is kept as %1 already").arg(copyName);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return QStringLiteral("the file as it was read is kept as %1").arg(copyName);
+    return std::nullopt;
 }
 
 void BoardFileGuard::setEntriesNotice(EntriesNotice notice)

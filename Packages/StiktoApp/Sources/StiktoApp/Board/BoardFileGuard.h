@@ -74,6 +74,11 @@ public:
     void setAside(const QString& path, const QString& label, const QString& reason);
     // Set before anything is read.
     void setSetAsideNotice(SetAsideNotice notice);
+    // Keeps the file at the path as it was read, beside it as `copyName` (a
+    // hard link: no byte is copied), once: a copy already there counts. What
+    // happened, for the log ("the file as it was read is kept as …"); nothing
+    // when no copy could be kept.
+    std::optional<QString> keepAsRead(const QString& path, const QString& copyName);
     // Told the name of a file of which some entries were set aside alone (too
     // large or too deep to read), how many, and the name of the copy of the
     // file as it was read that keeps them; once per file and run, on the

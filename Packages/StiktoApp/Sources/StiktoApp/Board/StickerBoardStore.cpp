@@ -115,17 +115,9 @@ bool StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDo
     // once for the same entries (they come back on every start until a newer
     // version reads them).
     const QString name = unreadableCopyName(document);
-    const QString kept = m_directory + u'/' + name;
-    QString outcome;
-    bool keptCopy = true;
-    if (QFileInfo::exists(kept)) {
-        outcome = QStringLiteral("a copy is kept as %1 already").arg(name);
-    } else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0) {
-        outcome = QStringLiteral("the file as it was read is kept as %1").arg(name);
-    } else {
-        outcome = QStringLiteral("the file as it was read could not be kept beside it");
-        keptCopy = false;
-    }
+    const std::optional<QString> kept = m_guard->keepAsRead(path, name);
+    const bool keptCopy = kept.has_value();
+    const QString outcome = kept.value_or(QStringLiteral("the file as it was read could not be kept beside it"));
     const qsizetype all = document.unreadable.size() + document.setAside.size() + document.stickers.size();
     if (!document.unreadable.isEmpty())
         m_guard->log(QStringLiteral("%1 of %2 sticker entries of board.json could not be read; they are kept in the "

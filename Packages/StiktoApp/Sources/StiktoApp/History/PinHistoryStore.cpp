@@ -6,9 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace StiktoApp {
 
@@ -70,18 +68,17 @@ bool PinHistoryStore::keepAsRead(const PinHistory& history) const
         hash.addData(digest);
     const QString name =
         QFileInfo(m_url).fileName() + QStringLiteral(".unread-") + QString::fromLatin1(hash.result().toHex().left(16));
-    const QString kept = QFileInfo(m_url).absolutePath() + u'/' + name;
-    if (!QFileInfo::exists(kept) &&
-        ::link(QFile::encodeName(m_url).constData(), QFile::encodeName(kept).constData()) != 0) {
+    const std::optional<QString> kept = m_guard->keepAsRead(m_url, name);
+    if (!kept) {
         // Without a copy the next save would write the history without them.
         m_guard->setAside(m_url, QStringLiteral("too-large"), history.setAsideReason);
         return false;
     }
     m_guard->log(QStringLiteral("%1 of %2 entries of %3 are too large or too deep to read (%4); the history goes on "
-                                "without them and the file as it was read is kept as %5")
+                                "without them and %5")
                      .arg(history.setAside.size())
                      .arg(history.setAside.size() + history.entries.size())
-                     .arg(QFileInfo(m_url).fileName(), history.setAsideReason, name));
+                     .arg(QFileInfo(m_url).fileName(), history.setAsideReason, *kept));
     m_guard->entriesSetAside(QFileInfo(m_url).fileName(), int(history.setAside.size()), name);
     return true;
 }
