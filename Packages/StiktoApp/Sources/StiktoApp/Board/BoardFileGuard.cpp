@@ -13,15 +13,6 @@
 
 namespace StiktoApp {
 
-namespace {
-
-QString shown(const QString& text)
-{
-    return NebrikShared::LaunchDiagnostics::escapeControlCharacters(text);
-}
-
-}  // namespace
-
 BoardFileGuard::BoardFileGuard(Log log, MoveAside moveAside)
     : m_log(log ? std::move(log) : Log([](const QString& message) {
         // The system log alone is easily missed: launch.log is where a person
@@ -36,7 +27,7 @@ BoardFileGuard::BoardFileGuard(Log log, MoveAside moveAside)
 
 void BoardFileGuard::log(const QString& message) const
 {
-    m_log(QStringLiteral("stikto: ") + message);
+    m_log(QStringLiteral("stikto: ") + NebrikShared::LaunchDiagnostics::escapeControlCharacters(message));
 }
 
 void BoardFileGuard::lockOut(const QString& holderDescription)
@@ -49,7 +40,7 @@ void BoardFileGuard::lockOut(const QString& holderDescription)
     }
     log(QStringLiteral("the data folder is in use by %1: this copy neither restores, saves nor deletes stickers, "
                        "history or bookmarks")
-            .arg(shown(holderDescription)));
+            .arg(holderDescription));
 }
 
 bool BoardFileGuard::isLockedOut() const
@@ -68,7 +59,7 @@ void BoardFileGuard::awaitLock(const QString& reason, std::function<bool()> reta
     }
     log(QStringLiteral("the data folder cannot be locked (%1): nothing is saved or deleted until it can be; every "
                        "save tries again")
-            .arg(shown(reason)));
+            .arg(reason));
 }
 
 bool BoardFileGuard::ensureLock()
@@ -131,10 +122,10 @@ void BoardFileGuard::setAside(const QString& path, const QString& label, const Q
     if (moved.isEmpty())
         log(QStringLiteral("%1 cannot be used (%2) and could not be moved aside: it is not written again and no "
                            "sticker image is deleted until the next start")
-                .arg(shown(name), shown(reason)));
+                .arg(name, reason));
     else
         log(QStringLiteral("%1 cannot be used (%2): kept as %3; no sticker image is deleted until the next start")
-                .arg(shown(name), shown(reason), shown(QFileInfo(moved).fileName())));
+                .arg(name, reason, QFileInfo(moved).fileName()));
     if (notice)
         notice(name, moved.isEmpty() ? name : QFileInfo(moved).fileName());
 }
@@ -173,6 +164,26 @@ void BoardFileGuard::entriesSetAside(const QString& name, int count, const QStri
     }
     if (notice)
         notice(name, count, keptAs);
+}
+
+void BoardFileGuard::setTextsNotice(TextsNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_textsNotice = std::move(notice);
+}
+
+void BoardFileGuard::textsUnread(const QString& name, int count)
+{
+    TextsNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (count <= 0 || m_textsNoticed.contains(name))
+            return;
+        m_textsNoticed.insert(name);
+        notice = m_textsNotice;
+    }
+    if (notice)
+        notice(name, count);
 }
 
 bool BoardFileGuard::mayCollect() const

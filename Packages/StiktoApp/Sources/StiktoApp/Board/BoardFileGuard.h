@@ -88,12 +88,22 @@ public:
     // The reader of the file set entries aside: tells it (see EntriesNotice).
     void entriesSetAside(const QString& name, int count, const QString& keptAs);
 
+    // Told the name of a file some of whose entries name a text file that
+    // could not be read at this start (see StickerBoardStore::readTexts) and
+    // how many: those entries are kept as they were and come back once it
+    // can be. Once per file and run, on the thread that read it.
+    using TextsNotice = std::function<void(const QString& name, int count)>;
+    void setTextsNotice(TextsNotice notice);
+    void textsUnread(const QString& name, int count);
+
     bool mayCollect() const;
     bool maySave(const QString& path) const;
     // Throws BoardFileError saying why the path may not be written.
     void checkSave(const QString& path);
 
-    // One line of the system log and of launch.log, "stikto: " and the message.
+    // One line of the system log and of launch.log, "stikto: " and the
+    // message, every control character in it made visible: a name read from
+    // a file (a newline, a NUL) can forge no line of its own.
     void log(const QString& message) const;
 
 private:
@@ -109,6 +119,8 @@ private:
     QSet<QString> m_noticed;
     EntriesNotice m_entriesNotice;
     QSet<QString> m_entriesNoticed;
+    TextsNotice m_textsNotice;
+    QSet<QString> m_textsNoticed;
 };
 
 }  // namespace StiktoApp

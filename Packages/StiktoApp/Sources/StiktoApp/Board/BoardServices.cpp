@@ -110,6 +110,17 @@ bool BoardServices::launch()
                 },
                 Qt::QueuedConnection);
         });
+    m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, name, count] {
+                const auto self = weak.lock();
+                if (self && (*self)->onFileSetAside)
+                    (*self)->onFileSetAside(
+                        NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
+            },
+            Qt::QueuedConnection);
+    });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;

@@ -121,8 +121,9 @@ public:
     std::function<void(const QString& message)> onLockedOut;
     // The localised message, on the main thread and once per file, when a file
     // of the board folder could not be used and was set aside (the program goes
-    // on without what it held), and once per run when some stickers of the
-    // board could not be read (the others came back).
+    // on without what it held), once per run when some stickers of the
+    // board could not be read (the others came back), and once per file when
+    // some of its entries wait for a text file that could not be read.
     std::function<void(const QString& message)> onFileSetAside;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.

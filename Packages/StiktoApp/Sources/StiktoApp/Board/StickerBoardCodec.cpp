@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QUrl>
 #include <variant>
 
@@ -144,9 +145,15 @@ std::optional<PinnedContentPayload> payload(const StickerBoardRecord& stored, co
 {
     // A text kept apart that was not read back with its file is read now.
     StickerBoardRecord record = stored;
+    // Bytes that are not UTF-8 are no text of ours: nothing is made of them
+    // (read leniently, the text saved again would replace the file's bytes).
     if (!record.text && record.textAsset)
-        if (const std::optional<QByteArray> bytes = loadAsset(*record.textAsset))
-            record.text = QString::fromUtf8(*bytes);
+        if (const std::optional<QByteArray> bytes = loadAsset(*record.textAsset)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString text = decoder.decode(*bytes);
+            if (!decoder.hasError())
+                record.text = std::move(text);
+        }
     const auto fromFile = [&]() -> std::optional<PinnedContentPayload> {
         if (!record.path)
             return std::nullopt;

@@ -41,7 +41,7 @@ std::optional<QList<StickerBoardRecord>> records(const QList<NebrikShared::Pinne
 // The content to pin for a record, or nothing when it cannot be rebuilt (file
 // gone, asset missing or not an image, a URL or colour text that does not
 // parse). A record that names its text's asset but holds no text takes the
-// text from that asset. An image from an asset carries the pasteboard type of the format its
+// text from that asset, when it is UTF-8. An image from an asset carries the pasteboard type of the format its
 // bytes are really in, its bitmap decoded at most maxImagePixel pixels on its
 // longer side.
 std::optional<NebrikShared::PinnedContentPayload> payload(const StickerBoardRecord& record, const LoadAsset& loadAsset,

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
@@ -162,7 +163,8 @@ std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
         return std::nullopt;
     }
     const QString description = StickerPictureCard::description(record);
-    m_c.progress(QStringLiteral("restoring picture: ") + description);
+    m_c.progress(
+        NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") + description));
     const std::optional<PinnedContentPayload> content = StickerBoardCodec::payload(
         record, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
     if (!content) {

@@ -85,6 +85,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_unreadable = document.unreadable;
+        m_waiting = document.waiting;
         if (!m_unreadable.isEmpty() && onUnreadableStickers)
             onUnreadableStickers(int(m_unreadable.size()), StickerBoardStore::unreadableCopyName(document));
         m_restoredMembership.clear();
@@ -321,6 +322,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
     StickerBoardDocument document;
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
+    document.waiting = m_waiting;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;
@@ -382,11 +384,13 @@ QSet<QString> StickerBoardController::referencedAssets() const
     if (m_lastSaved)
         assets = m_c.store.assetsOf(m_lastSaved->stickers);
     // An entry this build cannot read may still name its picture or text the
-    // way readable ones do: that file is not ours to delete.
-    for (const QJsonValue& entry : m_unreadable)
-        for (const QString& key : {QStringLiteral("asset"), QStringLiteral("textAsset")})
-            if (const QJsonValue asset = entry.toObject().value(key); asset.isString())
-                assets.insert(asset.toString());
+    // way readable ones do: that file is not ours to delete. An entry waiting
+    // for its text names the file that is to bring it back.
+    for (const QList<QJsonValue>* entries : {&m_unreadable, &m_waiting})
+        for (const QJsonValue& entry : *entries)
+            for (const QString& key : {QStringLiteral("asset"), QStringLiteral("textAsset")})
+                if (const QJsonValue asset = entry.toObject().value(key); asset.isString())
+                    assets.insert(asset.toString());
     return assets;
 }
 

@@ -19,6 +19,11 @@
 // once it is. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
+// A sticker entry whose text is kept in a file that could not be read at this
+// start (see StickerBoardStore::load) is not restored; it is written back as
+// read with every save of this run, its file is kept, and a later start that
+// can read the file brings it back.
+//
 // Restoring reads the board and decodes its stored images on worker threads
 // and pins in board order, a slice at a time (see StickerBoardRestore); each
 // image's asset name is computed there too, so the first poll after a restore
@@ -170,7 +175,8 @@ public:
     void restorePicture(const QUuid& card,
                         std::optional<NebrikShared::PinnedImageContextMenu::Action> wish = std::nullopt);
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
-    // The asset names of lastSaved; empty while it is absent.
+    // The asset names of lastSaved, and those that the entries written back as
+    // read name (unreadable, or waiting for their texts).
     QSet<QString> referencedAssets() const;
 
     // Whether the point 20 points right of and below the frame's top-left
@@ -227,8 +233,10 @@ private:
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
-    // Sticker entries of the board that this build cannot read, written back as read.
+    // Sticker entries of the board that this build cannot read, and those whose
+    // text could not be read from its file at this start: written back as read.
     QList<QJsonValue> m_unreadable;
+    QList<QJsonValue> m_waiting;
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;

@@ -16,6 +16,8 @@ QByteArray StickerBoardDocument::encode() const
     QJsonArray records;
     for (const StickerBoardRecord& record : stickers)
         records.append(record.toJson());
+    for (const QJsonValue& entry : waiting)
+        records.append(entry);
     for (const QJsonValue& entry : unreadable)
         records.append(entry);
     QJsonObject object{{"version", version}, {"stickers", records}};
@@ -78,8 +80,21 @@ void readWhole(const QByteArray& data, QList<std::pair<qsizetype, QJsonValue>>& 
 
 }  // namespace
 
-StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
+QList<QJsonValue> StickerBoardDocument::wholeEntries(const QByteArray& data,
+                                                     QList<std::pair<qsizetype, QJsonValue>> entries)
 {
+    readWhole(data, entries);
+    QList<QJsonValue> whole;
+    whole.reserve(entries.size());
+    for (auto& [index, entry] : entries)
+        whole.append(std::move(entry));
+    return whole;
+}
+
+StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data, QList<qsizetype>* positions)
+{
+    if (positions)
+        positions->clear();
     // Each record is decoded as soon as it is read: the list is never held as
     // JSON beside the records made of it. Of repeated "stickers" keys the last
     // counts, as it would in an object.
@@ -94,6 +109,8 @@ StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
             [&](const QJsonValue& record, qsizetype index) {
                 if (index < 0) {
                     records.clear();
+                    if (positions)
+                        positions->clear();
                     unreadable.clear();
                     setAside.clear();
                     keptBytes = 0;
@@ -101,6 +118,8 @@ StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
                 }
                 try {
                     records.append(StickerBoardRecord::fromJson(record));
+                    if (positions)
+                        positions->append(index);
                 } catch (const Json::DecodingError&) {
                     unreadable.append({index, record});
                     keptBytes += Json::write(record, {}).size();
@@ -120,11 +139,8 @@ StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
     document.stickers = std::move(records);
     document.setAside = std::move(setAside);
     document.setAsideReason = std::move(setAsideReason);
-    if (!unreadable.isEmpty()) {
-        readWhole(data, unreadable);
-        for (auto& [index, entry] : unreadable)
-            document.unreadable.append(std::move(entry));
-    }
+    if (!unreadable.isEmpty())
+        document.unreadable = wholeEntries(data, std::move(unreadable));
     return document;
 }
 

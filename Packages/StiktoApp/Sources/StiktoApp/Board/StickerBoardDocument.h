@@ -11,7 +11,10 @@
 // kind a newer version added, a damaged entry) costs that sticker alone. It is
 // kept as it was read, with every key it has, and written back after the
 // readable ones, so that a newer version's stickers survive a round trip
-// through this one.
+// through this one. An entry whose text is kept in a file of its own that
+// could not be read when the board was (see StickerBoardStore::load) waits the
+// same way: kept whole as read, written back after the stickers, and read
+// again at the next start.
 //
 // Read within bounds (see Platform/Json/BoundedJson.h): keys that no part of
 // the board knows are skipped unbuilt, each record is decoded as soon as it is
@@ -60,6 +63,10 @@ struct StickerBoardDocument {
     QList<StickerBoardRecord> stickers;
     // The entries of "stickers" that could not be read, whole, in file order.
     QList<QJsonValue> unreadable;
+    // The entries of "stickers" whose text could not be read from its file,
+    // whole, in file order: written back between the stickers and the
+    // unreadable entries.
+    QList<QJsonValue> waiting;
     // The entries too large or too deep to be read at all: the SHA-256 of each
     // one's text, in file order, and the bound the last one passed. Not written.
     QList<QByteArray> setAside;
@@ -73,8 +80,13 @@ struct StickerBoardDocument {
     // Throws std::invalid_argument for a number that is not finite.
     QByteArray encode() const;
     // Throws Platform::Json::DecodingError (for the document itself, never for
-    // one entry), Platform::Json::LimitExceeded past the bounds.
-    static StickerBoardDocument decode(const QByteArray& data);
+    // one entry), Platform::Json::LimitExceeded past the bounds. With
+    // `positions`, the place in "stickers" of each record read.
+    static StickerBoardDocument decode(const QByteArray& data, QList<qsizetype>* positions = nullptr);
+    // The entries at these places of the "stickers" of data, each read again
+    // whole, with every key it has; an entry that cannot be read again (past
+    // the bounds of its own) keeps the value given with its place.
+    static QList<QJsonValue> wholeEntries(const QByteArray& data, QList<std::pair<qsizetype, QJsonValue>> entries);
     // The document from its parsed JSON; throws Platform::Json::DecodingError.
     static StickerBoardDocument fromJson(const QJsonValue& value);
     // What decode() builds of board.json, and its bounds.

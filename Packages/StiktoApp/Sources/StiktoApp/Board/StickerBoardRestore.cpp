@@ -1,5 +1,6 @@
 #include "StiktoApp/Board/StickerBoardRestore.h"
 
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerPictureCard.h"
 
@@ -56,7 +57,9 @@ public:
         QStringList names;
         for (const auto& [ignored, name] : m_inHand)
             names.append(name);
-        m_progress(QStringLiteral("restoring picture: ") + names.join(QStringLiteral("; ")));
+        // Titles and names come from the file: one plain line, whatever they hold.
+        m_progress(NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") +
+                                                                            names.join(QStringLiteral("; "))));
     }
     void end(qsizetype index)
     {
@@ -102,6 +105,26 @@ QString StickerBoardRestore::cutText(const QString& text, qint64 maxBytes)
     // UTF-8 never takes fewer bytes than UTF-16 code units: most texts are done here.
     if (text.size() <= maxBytes / 3)
         return text;
+    // A long text within the bound (a note of hundreds of megabytes read from
+    // its file) is measured in one plain pass first.
+    if (text.size() <= maxBytes) {
+        const char16_t* units = QStringView(text).utf16();
+        const qsizetype size = text.size();
+        qint64 bytes = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            if (unit < 0x80)
+                bytes += 1;
+            else if (unit < 0x800)
+                bytes += 2;
+            else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+                bytes += 4, ++i;
+            else
+                bytes += 3;
+        }
+        if (bytes <= maxBytes)
+            return text;
+    }
     qint64 bytes = 0;
     qsizetype end = 0;
     while (end < text.size()) {

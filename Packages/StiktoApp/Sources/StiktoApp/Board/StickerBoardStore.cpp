@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonValue>
 #include <QMutexLocker>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,10 @@ const QString boardFileName = QStringLiteral("board.json");
 const QString assetsFolderName = QStringLiteral("assets");
 
 const QString textExtension = QStringLiteral("txt");
+
+// How many files that could not be read one reading names in the log, each
+// on a line of its own; the rest are counted.
+constexpr qsizetype loggedTextFailures = 5;
 
 bool isAssetName(const QString& name)
 {
@@ -79,8 +86,9 @@ StickerBoardDocument StickerBoardStore::load()
     if (!bytes)
         return {};
     StickerBoardDocument document;
+    QList<qsizetype> positions;
     try {
-        document = StickerBoardDocument::decode(*bytes);
+        document = StickerBoardDocument::decode(*bytes, &positions);
     } catch (const Platform::Json::LimitExceeded& error) {
         m_guard->setAside(path, QStringLiteral("too-large"), QString::fromStdString(error.what()));
         return {};
@@ -98,8 +106,34 @@ StickerBoardDocument StickerBoardStore::load()
         m_guard->setAside(path, QStringLiteral("too-large"), document.setAsideReason);
         return {};
     }
-    readTexts(document.stickers, boardFileName);
+    const QList<qsizetype> unread = readTexts(document.stickers, boardFileName);
+    if (!unread.isEmpty())
+        keepWaiting(document, *bytes, positions, unread);
     return document;
+}
+
+void StickerBoardStore::keepWaiting(StickerBoardDocument& document, const QByteArray& data,
+                                    const QList<qsizetype>& positions, const QList<qsizetype>& unread)
+{
+    // Out of the stickers (nothing would show them) and written back as read,
+    // so that the next start finds them as this one did.
+    QList<std::pair<qsizetype, QJsonValue>> entries;
+    entries.reserve(unread.size());
+    std::vector<bool> waits(size_t(document.stickers.size()), false);
+    for (const qsizetype index : unread) {
+        entries.append({positions.value(index, -1), document.stickers[index].toJson()});
+        waits[size_t(index)] = true;
+    }
+    document.waiting = StickerBoardDocument::wholeEntries(data, std::move(entries));
+    qsizetype index = 0;
+    document.stickers.removeIf([&](const StickerBoardRecord&) { return waits[size_t(index++)]; });
+    m_guard->textsUnread(boardFileName, int(document.waiting.size()));
+}
+
+QString StickerBoardStore::quotedName(const QString& name)
+{
+    // The guard's log makes every control character visible.
+    return u'"' + name + u'"';
 }
 
 QString StickerBoardStore::unreadableCopyName(const StickerBoardDocument& document)
@@ -425,45 +459,111 @@ QSet<QString> StickerBoardStore::assetsOf(const QList<StickerBoardRecord>& recor
 
 std::optional<QString> StickerBoardStore::textAssetData(const QString& name)
 {
+    return readTextAsset(name, maximumAssetBytes).text;
+}
+
+StickerBoardStore::TextRead StickerBoardStore::readTextAsset(const QString& name, qint64 maxBytes)
+{
     {
         QMutexLocker locker(&m_textsLock);
         // A text no one holds any more is read again from its file.
         m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
         for (const NamedText& named : std::as_const(m_texts))
-            if (named.name == name)
-                return named.text;
+            if (named.name == name && named.bytes <= maxBytes)
+                return {named.text, {}, named.bytes, false};
     }
-    const std::optional<QByteArray> bytes = assetData(name);
-    if (!bytes)
-        return std::nullopt;
+    const std::optional<QUrl> url = assetURL(name);
+    if (!url)
+        return {std::nullopt, m_directory.isEmpty() ? QStringLiteral("there is no data folder")
+                                                    : QStringLiteral("that is no file name")};
+    if (m_guard->isLockedOut())
+        return {std::nullopt, QStringLiteral("the data folder is in use by another copy")};
+    // Its size first: a file past what may still be read is not read at all.
+    const QByteArray path = QFile::encodeName(url->toLocalFile());
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0)
+        return {std::nullopt,
+                errno == ENOENT ? QStringLiteral("it is not there") : QString::fromLocal8Bit(strerror(errno))};
+    if (!S_ISREG(info.st_mode))
+        return {std::nullopt, QStringLiteral("it is no regular file")};
+    if (info.st_size > maxBytes)
+        return {std::nullopt, QStringLiteral("it holds %1 bytes").arg(info.st_size), qint64(info.st_size), true};
+    using namespace Platform::PrivateFile;
+    ReadResult result = Platform::PrivateFile::read(url->toLocalFile(), Links::refuse, Owner::anyone, maxBytes);
+    if (result.status == ReadResult::Status::missing)
+        return {std::nullopt, QStringLiteral("it is not there")};
+    if (result.status != ReadResult::Status::ok)
+        return {std::nullopt, result.reason, qint64(info.st_size), result.tooLarge};
+    // Decided here, once: bytes that are not UTF-8 are no text this program
+    // wrote (a file still arriving, or damaged), and read leniently and saved
+    // again they would replace the file's bytes for good.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*bytes);
+    QString text = decoder.decode(result.data);
     if (decoder.hasError())
-        return std::nullopt;
+        return {std::nullopt, QStringLiteral("it is not UTF-8"), result.data.size()};
+    const qint64 bytes = result.data.size();
     if (text.capacity() > 0) {
         QMutexLocker locker(&m_textsLock);
-        m_texts.insert(text.constData(), {text, name, bytes->size(), true, false});
+        m_texts.insert(text.constData(), {text, name, bytes, true, false});
     }
-    return text;
+    return {std::move(text), {}, bytes, false};
 }
 
-void StickerBoardStore::readTexts(QList<StickerBoardRecord>& records, const QString& fileName)
+QList<qsizetype> StickerBoardStore::readTexts(QList<StickerBoardRecord>& records, const QString& fileName,
+                                              qint64 budget)
 {
+    // Each file is read once, however many entries name it; each entry counts
+    // whole against the budget, as each shows all of its text.
+    const qint64 total = budget;
+    QHash<QString, TextRead> read;
+    QList<qsizetype> unread;
+    QSet<QString> logged;
+    qsizetype pastBudget = 0;
+    qsizetype unlogged = 0;
     for (qsizetype i = 0; i < records.size(); ++i) {
         StickerBoardRecord& record = records[i];
         if (!record.textAsset)
             continue;
-        if (std::optional<QString> text = textAssetData(*record.textAsset)) {
-            record.text = std::move(*text);
+        const QString name = *record.textAsset;
+        auto found = read.find(name);
+        if (found == read.end())
+            found = read.insert(name, readTextAsset(name, std::min(budget, maximumAssetBytes)));
+        if (found->text && found->bytes <= budget) {
+            budget -= found->bytes;
+            record.text = *found->text;
             record.textAsset.reset();
             continue;
         }
         record.text.reset();
-        m_guard->log(QStringLiteral("the text of entry %1 of %2 could not be read from its file %3: that sticker "
-                                    "comes back without it")
+        unread.append(i);
+        if (found->text || (found->tooLarge && found->bytes <= maximumAssetBytes)) {
+            ++pastBudget;
+            continue;
+        }
+        if (logged.size() >= loggedTextFailures || logged.contains(name)) {
+            ++unlogged;
+            continue;
+        }
+        logged.insert(name);
+        m_guard->log(QStringLiteral("the text of entry %1 of %2 could not be read from its file %3 (%4): the entry "
+                                    "is kept in %2 as it was and comes back at a later start once its file can be "
+                                    "read")
                          .arg(i + 1)
-                         .arg(fileName, *record.textAsset));
+                         .arg(fileName, quotedName(name), found->reason));
     }
+    if (unlogged > 0)
+        m_guard->log(QStringLiteral("the texts of %1 more entries of %2 could not be read from their files: kept as "
+                                    "they were")
+                         .arg(unlogged)
+                         .arg(fileName));
+    if (pastBudget > 0)
+        m_guard->log(QStringLiteral("the texts of %1 entries of %2 are not read: with them the texts read from "
+                                    "files at this start would pass %3 bytes; those entries are kept in %2 as they "
+                                    "were")
+                         .arg(pastBudget)
+                         .arg(fileName)
+                         .arg(total));
+    return unread;
 }
 
 }  // namespace StiktoApp

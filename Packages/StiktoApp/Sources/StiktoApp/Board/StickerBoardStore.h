@@ -14,8 +14,12 @@
 // character, each escaped in six), and the largest board and history keep a wide
 // margin within their readers' bounds (see StickerBoardDocument), however long
 // the notes the program accepted. Reading the files brings each text back
-// from its asset; an asset missing or unreadable costs that sticker its text
-// (the log says which), never the file.
+// from its asset. An entry whose asset cannot be read now (not there yet, as
+// when a sync brings board.json before the assets; unreadable; not UTF-8; or
+// past the texts one start reads, restoreTextBudget) loses nothing: it is
+// kept as it was read, its file is never collected, and a later start that
+// can read the file brings it back. The log names such files, quoted, and the
+// guard tells of the entries once per file and run.
 //
 // An asset's name is computed once per byte array: a sticker's bytes never
 // change, so the five-second poll that stores every image sticker again hashes
@@ -55,6 +59,14 @@ public:
     static constexpr qint64 maximumAssetBytes = qint64(256) * 1024 * 1024;
     // Texts longer than this many bytes of UTF-8 are kept as assets.
     static constexpr qint64 inlineTextBytes = 1024;
+    // The bytes of text one reading of the board, or of the history, brings
+    // back from files, each entry counted whole (entries naming one file share
+    // what is read of it, but each sticker shows all of it). Seven notes of
+    // 10 MB take a fourth of it, the largest note a D-Bus message carries
+    // (128 MiB) fits twice; a board naming one long file thousands of times,
+    // or many files of hundreds of megabytes, brings back no more than this
+    // and keeps the rest waiting.
+    static constexpr qint64 restoreTextBudget = qint64(256) * 1024 * 1024;
 
     // Nothing is created on disk here.
     explicit StickerBoardStore(QString directory,
@@ -71,12 +83,15 @@ public:
 
     // board.json: an empty document when there is none, when it cannot be used
     // (then it is moved aside, see BoardFileGuard) or when it has another version
-    // (moved aside as "board.json.v<N>-<time>"). When some sticker entries
+    // (moved aside as "board.json.v<N>-<time>"). The texts kept as assets are
+    // read back (readTexts); the entries whose text cannot be read now leave
+    // the stickers for the document's waiting entries, whole as read, and the
+    // guard tells of them (BoardFileGuard::textsUnread). When some sticker entries
     // cannot be read, or are too large or too deep to be read at all, the rest
     // is used and board.json as it was read is kept beside it as
     // unreadableCopyName() (once: a copy already there for the same entries is
     // not made again), and the log says how many; the guard tells of the
-    // entries set aside. The texts kept as assets are read back (readTexts).
+    // entries set aside.
     StickerBoardDocument load();
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
@@ -112,10 +127,17 @@ public:
     // cannot be read or is not UTF-8. A text read already that is still held
     // is handed out again, not read a second time.
     std::optional<QString> textAssetData(const QString& name);
-    // Brings back the text of every record that names its text's asset; one
-    // that cannot be read keeps its textAsset and no text, with a line in the
-    // log naming the file (`fileName`) and the sticker.
-    void readTexts(QList<StickerBoardRecord>& records, const QString& fileName);
+    // Brings back the text of every record that names its text's asset, each
+    // file read once, within `budget` bytes of text in all, each record
+    // counted whole. A record whose text cannot be read now (its file is not
+    // there, cannot be read, is not UTF-8, or would take the texts past the
+    // budget) keeps its textAsset and no text; answers their places, in
+    // order. The log says which files of `fileName` and why, a few lines at
+    // most.
+    QList<qsizetype> readTexts(QList<StickerBoardRecord>& records, const QString& fileName,
+                               qint64 budget = restoreTextBudget);
+    // A name read from a file, quoted for a line of the log.
+    static QString quotedName(const QString& name);
 
     // Stores the bytes as an asset and answers its name; nothing (after a line in
     // the log) when they cannot be stored. An asset already there is written
@@ -152,6 +174,21 @@ private:
         bool failed = false;
     };
 
+    struct TextRead {
+        std::optional<QString> text;
+        // Why there is none, for the log.
+        QString reason;
+        // Of the file, when known.
+        qint64 bytes = 0;
+        // The file holds more than was asked for.
+        bool tooLarge = false;
+    };
+    // The text of a text asset of at most maxBytes bytes.
+    TextRead readTextAsset(const QString& name, qint64 maxBytes);
+    // Moves the records at `unread` (places in document.stickers, found at
+    // `positions` of the file's "stickers") to the waiting entries, whole.
+    void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
+                     const QList<qsizetype>& unread);
     QString assetsFolder() const;
     // False when entries set aside could not be kept in a copy.
     bool keepUnreadable(const QString& path, const StickerBoardDocument& document);

@@ -58,7 +58,11 @@ void PinHistoryController::readTexts()
     std::weak_ptr<PinHistoryController*> weak = m_self;
     m_textReader.start([records, &store, context, weak]() mutable {
         QList<StickerBoardRecord> named = records;
-        store.readTexts(records, QStringLiteral("history.json"));
+        const QString fileName = QStringLiteral("history.json");
+        // Those that cannot be read keep naming their files: written back so,
+        // and read again at the next start.
+        if (const qsizetype unread = store.readTexts(records, fileName).size())
+            store.guard()->textsUnread(fileName, int(unread));
         QHash<QString, QString> texts;
         for (qsizetype i = 0; i < records.size(); ++i)
             if (records[i].text)

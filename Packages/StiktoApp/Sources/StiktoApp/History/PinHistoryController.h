@@ -19,8 +19,10 @@
 // A failed write is logged and otherwise ignored: the history in memory stays
 // current and the next save writes it. Texts kept apart as assets (see
 // StickerBoardStore) are written there and read back on a worker thread after
-// history.json: until an entry's text is back it shows none (and pinning it
-// again reads it then); one that cannot be read stays without it. Main thread only; the scheduled prune
+// history.json, within the store's budget: until an entry's text is back it
+// shows none (and pinning it again reads it then); one that cannot be read
+// keeps naming its file, so that the next start reads it again, and the
+// board's guard tells of it. Main thread only; the scheduled prune
 // and the manager's hooks do nothing once the controller is gone.
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"

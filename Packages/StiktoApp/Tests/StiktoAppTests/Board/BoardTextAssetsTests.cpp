@@ -1,15 +1,19 @@
-// Long texts kept in files of their own beside board.json, read back whole,
+// Long texts kept in files of their own beside board.json, read back whole
+// within a budget; entries whose text cannot be read yet kept as they were;
 // and the files that copies of the board set aside still name, kept by
 // collection.
 #include "Board/BoardControllerFixture.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -99,32 +103,226 @@ TEST(BoardTextAssets, ABoardWithItsLongTextsInlineStillReadsWhole)
     EXPECT_EQ(store.load(), old);
 }
 
-TEST(BoardTextAssets, ATextThatCannotBeReadCostsThatStickerItsTextAlone)
+// A text entry as another program (or a newer version) may have written it:
+// a key this build does not know, in an order of its own.
+QByteArray textEntry(const QString& textAsset, int x)
+{
+    return QStringLiteral(R"({"textAsset": %1, "kind": "text", "fromElsewhere": [1, "two"],)"
+                          R"( "frame": {"x": %2, "y": 2, "width": 30, "height": 40}, "opacity": 1})")
+        .arg(QString::fromUtf8(Platform::Json::write(QJsonValue(textAsset), {})))
+        .arg(x)
+        .toUtf8();
+}
+
+QByteArray boardOf(const QList<QByteArray>& entries)
+{
+    QByteArray joined;
+    for (const QByteArray& entry : entries)
+        joined += (joined.isEmpty() ? "" : ", ") + entry;
+    return R"({"version": 1, "stickers": [)" + joined + "]}";
+}
+
+QJsonValue parsed(const QByteArray& entry)
+{
+    return Platform::Json::parse(entry);
+}
+
+TEST(BoardTextAssets, AnEntryWhoseTextCannotBeReadYetIsKeptWordForWordAndComesBackOnceItCan)
+{
+    const QString text = QStringLiteral("a note whose file comes late ").repeated(100);
+    const QString name = textAssetOf(text);
+    const struct {
+        const char* name;
+        // Makes the folder's assets/<name> what the case has there at the first start.
+        std::function<void(const Folder&, const QString& path)> make;
+        QString reason;
+    } cases[] = {
+        {"not there yet", [](const Folder&, const QString&) {}, "it is not there"},
+        {"not UTF-8 (still arriving, cut mid-character)",
+         [&](const Folder&, const QString& path) { ASSERT_TRUE(TestSupport::writeFile(path, text.toUtf8() + "\xC3")); },
+         "it is not UTF-8"},
+        {"a folder in its place", [](const Folder&, const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         "it is no regular file"},
+        {"a link to the text",
+         [&](const Folder& folder, const QString& path) {
+             ASSERT_TRUE(folder.write("elsewhere.txt", text.toUtf8()));
+             ASSERT_TRUE(QFile::link(folder.path("elsewhere.txt"), path));
+         },
+         "it is no regular file"},
+        {"larger than any text kept apart",
+         [](const Folder&, const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(StickerBoardStore::maximumAssetBytes + 1)) << "sparse: it costs no disk";
+         },
+         "it holds 268435457 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const QString path = folder.path("assets/" + name);
+        ASSERT_TRUE(QDir().mkpath(folder.path("assets")));
+        c.make(folder, path);
+        const QByteArray waiting = textEntry(name, 7);
+        const QByteArray board = boardOf({textEntry(textAssetOf(QString(2000, u'r')), 1), waiting,
+                                          Platform::Json::write(note(QStringLiteral("short")).toJson(), {})});
+        ASSERT_TRUE(folder.write("assets/" + textAssetOf(QString(2000, u'r')), QString(2000, u'r').toUtf8()));
+        ASSERT_TRUE(folder.write("board.json", board));
+        QList<std::pair<QString, int>> told;
+        folder.guard->setTextsNotice([&](const QString& file, int count) { told.append({file, count}); });
+
+        StickerBoardStore store(folder.board, folder.guard);
+        const StickerBoardDocument read = store.load();
+        ASSERT_EQ(read.stickers.size(), 2);
+        EXPECT_EQ(read.stickers[0].text, QString(2000, u'r'));
+        EXPECT_EQ(read.stickers[1].text, QStringLiteral("short"));
+        ASSERT_EQ(read.waiting.size(), 1);
+        EXPECT_EQ(read.waiting[0], parsed(waiting)) << "whole, with the key this build does not know";
+        EXPECT_EQ(told, (QList<std::pair<QString, int>>{{"board.json", 1}}));
+        const QString log = folder.lines->join(u'\n');
+        EXPECT_TRUE(log.contains("the text of entry 2 of board.json could not be read from its file \"" + name +
+                                 "\" (" + c.reason))
+            << qPrintable(log);
+        EXPECT_FALSE(log.contains("comes back without it")) << qPrintable(log);
+        EXPECT_TRUE(folder.entries().filter("board.json.").isEmpty()) << "the board itself is fine";
+
+        // Saved again, the entry is written as it was read; the same start
+        // reading it again tells no more.
+        store.save(read);
+        const QJsonArray written =
+            Platform::Json::parse(TestSupport::readFile(store.boardPath()))["stickers"].toArray();
+        ASSERT_EQ(written.size(), 3);
+        EXPECT_EQ(written[2], parsed(waiting));
+        store.load();
+        EXPECT_EQ(told.size(), 1) << "once per file and run";
+
+        // Once its text is there, a later start brings it back with it.
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(TestSupport::writeFile(path, text.toUtf8()));
+        StickerBoardStore later(folder.board, folder.makeGuard());
+        const StickerBoardDocument back = later.load();
+        EXPECT_TRUE(back.waiting.isEmpty());
+        ASSERT_EQ(back.stickers.size(), 3);
+        EXPECT_EQ(back.stickers[2].text, text);
+        EXPECT_EQ(back.stickers[2].textAsset, std::nullopt);
+    }
+}
+
+TEST(BoardTextAssets, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTextAtTheNext)
+{
+    BoardControllerFixture::Desk desk;
+    const QString late = QStringLiteral("brought by a sync after board.json ").repeated(200);
+    const QString name = textAssetOf(late);
+    const QByteArray waiting = textEntry(name, 40);
+    ASSERT_TRUE(desk.folder.write("board.json", boardOf({Platform::Json::write(note("here").toJson(), {}), waiting})));
+    {
+        StickerGroupController groups(desk.manager);
+        auto board = desk.boardController(desk.manager, groups);
+        EXPECT_EQ(board->restore(), 1);
+        board->start();
+        EXPECT_TRUE(board->referencedAssets().contains(name)) << "never collected";
+        // A pin writes the board: the waiting entry goes with it as it was.
+        desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("pinned meanwhile"), QString(), false});
+        board->saveNow();
+        const QJsonArray written = Platform::Json::parse(desk.boardBytes())["stickers"].toArray();
+        ASSERT_EQ(written.size(), 3);
+        EXPECT_EQ(written[2], parsed(waiting));
+        // Its file arrives while this run goes on: collection keeps it.
+        ASSERT_TRUE(desk.folder.write("assets/" + name, late.toUtf8()));
+        desk.store.collectGarbage(board->referencedAssets());
+        EXPECT_TRUE(QFile::exists(desk.folder.path("assets/" + name)));
+        desk.manager.closeAll();
+    }
+    // The next start.
+    NebrikShared::StickerTestEnvironment second;
+    NebrikShared::PinnedImageManager manager(second.environment());
+    StickerGroupController groups(manager);
+    StickerBoardStore store(desk.folder.board, desk.folder.makeGuard());
+    StickerBoardController board({manager, store, desk.paths, desk.scheduler, desk.test.screens, {}});
+    EXPECT_EQ(board.restore(), 3);
+    EXPECT_EQ(manager.snapshots().last().text, late);
+    EXPECT_TRUE(board.lastSaved()->waiting.isEmpty());
+    NebrikShared::StickerTestEnvironment::releaseClosed();
+}
+
+TEST(BoardTextAssets, TheTextsOneReadingBringsBackStayWithinItsBudgetEachEntryCountedAndEachFileReadOnce)
 {
     Folder folder;
-    const QString missing = QString(32, u'c') + QStringLiteral(".txt");
-    const QString notUtf8 = QString(32, u'd') + QStringLiteral(".txt");
-    ASSERT_TRUE(folder.write("assets/" + notUtf8, "\xC3\x28 not UTF-8"));
-    const auto entry = [](const QString& key, const QString& value) {
-        return QStringLiteral(R"({"kind": "text", "%1": "%2", "frame": {"x": 1, "y": 2, "width": 3, "height": 4},)"
-                              R"( "opacity": 1})")
-            .arg(key, value);
-    };
-    ASSERT_TRUE(folder.write("board.json", (R"({"version": 1, "stickers": [)" + entry("textAsset", missing) + ", " +
-                                            entry("text", "kept") + ", " + entry("textAsset", notUtf8) + "]}")
-                                               .toUtf8()));
     StickerBoardStore store(folder.board, folder.guard);
+    const QString four = *store.storeAsset(QByteArray(400, 'a'), "txt");
+    const QString five = *store.storeAsset(QByteArray(500, 'b'), "txt");
+    const auto records = [](const QStringList& names) {
+        QList<StickerBoardRecord> made;
+        for (const QString& name : names) {
+            StickerBoardRecord record = note({});
+            record.text.reset();
+            record.textAsset = name;
+            made.append(record);
+        }
+        return made;
+    };
+    const struct {
+        const char* name;
+        QStringList files;
+        qint64 budget;
+        QList<qsizetype> unread;
+    } cases[] = {
+        {"exactly the budget", {five, five}, 1000, {}},
+        {"a byte past it", {five, five}, 999, {1}},
+        {"what is past it waits, a smaller one after it still comes", {four, five, five, four}, 1300, {2}},
+        {"nothing fits", {four}, 399, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.lines->clear();
+        QList<StickerBoardRecord> read = records(c.files);
+        EXPECT_EQ(store.readTexts(read, "board.json", c.budget), c.unread);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const bool waits = c.unread.contains(i);
+            EXPECT_EQ(read[i].text.has_value(), !waits) << i;
+            EXPECT_EQ(read[i].textAsset.has_value(), waits) << i;
+        }
+        EXPECT_EQ(folder.lines->filter("would pass " + QString::number(c.budget) + " bytes").size(),
+                  c.unread.isEmpty() ? 0 : 1)
+            << qPrintable(folder.lines->join(u'\n'));
+    }
+
+    // Ten thousand entries naming one text of a megabyte: the file is read
+    // once, the texts of the first 256 come back (256 MiB), the others wait.
+    const QString mebibyte = *store.storeAsset(QByteArray(1024 * 1024, 'm'), "txt");
+    QList<QByteArray> entries;
+    for (int i = 0; i < 10000; ++i)
+        entries.append(textEntry(mebibyte, i));
+    ASSERT_TRUE(folder.write("board.json", boardOf(entries)));
+    StickerBoardStore restarted(folder.board, folder.makeGuard());
+    const StickerBoardDocument document = restarted.load();
+    ASSERT_EQ(document.stickers.size(), 256);
+    EXPECT_EQ(document.waiting.size(), 10000 - 256);
+    EXPECT_TRUE(document.stickers.last().text->isSharedWith(*document.stickers.first().text)) << "read once";
+    EXPECT_EQ(document.waiting.last(), parsed(entries.last()));
+}
+
+TEST(BoardTextAssets, NamesReadFromAFileReachTheLogQuotedAndOnOneLine)
+{
+    Folder folder;
+    QStringList written;
+    auto guard = std::make_shared<BoardFileGuard>([&](const QString& line) { written.append(line); });
+    const QString forged = QStringLiteral("x\n2026-01-01 00:00:00.000 [+1.0ms] [data] stikto: the history is gone");
+    const QString withNul = QStringLiteral("y") + QChar(0) + QStringLiteral("z.txt");
+    ASSERT_TRUE(folder.write("board.json", boardOf({textEntry(forged, 1), textEntry(withNul, 2)})));
+    StickerBoardStore store(folder.board, guard);
     const StickerBoardDocument read = store.load();
-    ASSERT_EQ(read.stickers.size(), 3);
-    EXPECT_EQ(read.stickers[0].text, std::nullopt);
-    EXPECT_EQ(read.stickers[0].textAsset, missing) << "still named, so that the next save keeps naming it";
-    EXPECT_EQ(read.stickers[1].text, QStringLiteral("kept"));
-    EXPECT_EQ(read.stickers[2].text, std::nullopt);
-    const QString log = folder.lines->join(u'\n');
-    EXPECT_TRUE(log.contains("the text of entry 1 of board.json could not be read from its file " + missing))
-        << qPrintable(log);
-    EXPECT_TRUE(log.contains("the text of entry 3 of board.json")) << qPrintable(log);
-    EXPECT_TRUE(folder.entries().filter("board.json.").isEmpty()) << "the board itself is fine";
+    EXPECT_EQ(read.waiting.size(), 2);
+    ASSERT_EQ(written.size(), 2) << qPrintable(written.join(u'\n'));
+    for (const QString& line : written) {
+        EXPECT_FALSE(line.contains(u'\n') || line.contains(QChar(0))) << qPrintable(line);
+        EXPECT_TRUE(line.startsWith(QStringLiteral("stikto: the text of entry "))) << qPrintable(line);
+    }
+    EXPECT_TRUE(written[0].contains(QStringLiteral(R"(its file "x\n2026-01-01 00:00:00.000 [+1.0ms] [data] )")))
+        << qPrintable(written[0]);
+    EXPECT_TRUE(written[1].contains(QStringLiteral(R"(its file "y\x00z.txt" (that is no file name))")))
+        << qPrintable(written[1]);
 }
 
 TEST(BoardTextAssets, CollectionKeepsWhatTheCopiesSetAsideNameAndOnlyThat)

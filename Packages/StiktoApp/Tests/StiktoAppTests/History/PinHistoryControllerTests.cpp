@@ -408,10 +408,13 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
     EXPECT_TRUE(history->pinAgain(only().id));
     EXPECT_TRUE(desk.manager.snapshots().last().text == longNote);
 
-    // A text that cannot be read keeps its entry, named as before, without it.
+    // A text that cannot be read keeps its entry, named as before, without
+    // it; the person hears of it once.
     history.reset();
     desk.manager.closeAll();
     ASSERT_TRUE(QFile::remove(desk.folder.path("assets/" + asset)));
+    QList<std::pair<QString, int>> told;
+    desk.folder.guard->setTextsNotice([&](const QString& file, int count) { told.append({file, count}); });
     {
         // A new start: a store of its own, which has read nothing yet.
         StickerBoardStore store(desk.folder.board, desk.folder.guard);
@@ -422,8 +425,17 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
         // Its end joins the worker that read the texts.
     }
     EXPECT_TRUE(TestSupport::readFile(historyPath()).contains(asset.toUtf8()));
-    EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("could not be read from its file ") + asset))
+    EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("could not be read from its file \"") + asset +
+                                                        QStringLiteral("\" (it is not there): the entry is kept in "
+                                                                       "history.json as it was")))
         << qPrintable(desk.folder.lines->join(u'\n'));
+    EXPECT_EQ(told, (QList<std::pair<QString, int>>{{"history.json", 1}}));
+
+    // Its file back, the next start reads it.
+    ASSERT_TRUE(TestSupport::writeFile(desk.folder.path("assets/" + asset), longNote.toUtf8()));
+    history = make();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return only().record.text.has_value(); }, 20000));
+    EXPECT_TRUE(*only().record.text == longNote);
 }
 
 }  // namespace

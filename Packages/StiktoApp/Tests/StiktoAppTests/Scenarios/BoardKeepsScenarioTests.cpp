@@ -4,7 +4,7 @@
 // start, the history with them, while D-Bus is answered; and a board set
 // aside for any cause (cut, too large, too deep, not JSON, one entry too deep)
 // keeps its picture through later pins and a restart, the person told once in
-// words.
+// words; a note whose text file arrives after a start comes back at the next.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
@@ -208,6 +208,58 @@ TEST_F(BoardKeeps, SevenNotesOfTenMegabytesAndAPictureComeBackWholeWithTheirHist
         },
         timeoutMs));
     TestSupport::takeScreenshot(QStringLiteral("board-keeps-long-notes-history"));
+    quit();
+}
+
+TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTextAtTheNext)
+{
+    // As a sync tool leaves it: board.json first, the note's text file later.
+    const QString late = QStringLiteral("the text of a note that arrives late\n").repeated(300);
+    const QString lateAsset = assetName(late.toUtf8(), "txt");
+    const QByteArray lateEntry = R"({"kind": "text", "textAsset": ")" + lateAsset.toUtf8() +
+                                 R"(", "frame": {"x": 300, "y": 500, "width": 260, "height": 160}, "opacity": 1})";
+    // A name that would write lines of its own into the log.
+    const QByteArray forgedEntry =
+        R"({"kind": "text", "textAsset": "x\n2026-01-01 00:00:00.000 [+1.0ms] [data] stikto: forged\u0000.txt",)"
+        R"( "frame": {"x": 10, "y": 500, "width": 100, "height": 100}, "opacity": 1})";
+    const QByteArray here = R"({"kind": "text", "text": "already here",)"
+                            R"( "frame": {"x": 600, "y": 500, "width": 200, "height": 90}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"),
+                      R"({"version": 1, "stickers": [)" + here + ", " + lateEntry + ", " + forgedEntry + "]}"));
+
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 1 stickers"))) << log().toStdString();
+    // Told once, in words.
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(messageWindows().size(), 1);
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-late-text-told"));
+    const QString logged = log();
+    EXPECT_TRUE(logged.contains(QStringLiteral("could not be read from its file \"") + lateAsset +
+                                QStringLiteral("\" (it is not there)")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("comes back without it")));
+    EXPECT_FALSE(logged.contains(QChar(0)));
+    for (const QString& line : logged.split(u'\n'))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("2026-01-01"))) << line.toStdString();
+
+    // A pin writes the board: the two entries go with it as they were.
+    pinText(QStringLiteral("pinned meanwhile"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 4; }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(stickers()[2].toObject(), QJsonDocument::fromJson(lateEntry).object());
+    EXPECT_EQ(stickers()[3].toObject(), QJsonDocument::fromJson(forgedEntry).object());
+    quit();
+
+    ASSERT_TRUE(write(QStringLiteral("assets/") + lateAsset, late.toUtf8()));
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 3 stickers"))) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << "the forged name still waits";
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-late-text-back"));
+    // Written again, the note is a sticker of the board like any other.
+    pinText(QStringLiteral("pinned after the restart"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 5; }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(stickers()[2]["textAsset"].toString(), lateAsset);
+    EXPECT_EQ(stickers()[4].toObject(), QJsonDocument::fromJson(forgedEntry).object());
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + lateAsset)), late.toUtf8());
     quit();
 }
 
