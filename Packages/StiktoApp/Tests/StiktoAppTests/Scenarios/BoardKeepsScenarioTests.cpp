@@ -257,7 +257,7 @@ TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTe
     // Written again, the note is a sticker of the board like any other.
     pinText(QStringLiteral("pinned after the restart"));
     ASSERT_TRUE(waitUntil([&] { return stickers().size() == 5; }, timeoutMs)) << log().toStdString();
-    EXPECT_EQ(stickers()[2]["textAsset"].toString(), lateAsset);
+    EXPECT_EQ(stickers().at(2)["textAsset"].toString(), lateAsset);
     EXPECT_EQ(stickers()[4].toObject(), QJsonDocument::fromJson(forgedEntry).object());
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + lateAsset)), late.toUtf8());
     quit();
