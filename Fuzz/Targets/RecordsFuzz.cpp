@@ -102,8 +102,9 @@ const std::vector<void (*)(const QByteArray&)>& kinds()
         recordRoundTrip<StiktoApp::StickerScene>,
         recordRoundTrip<StiktoApp::PinHistoryEntry>,
         [](const QByteArray& text) {
-            roundTrip<StiktoApp::StickerBoardDocument>(text, StiktoApp::StickerBoardDocument::decode,
-                                                       [](const auto& board) { return board.encode(); });
+            roundTrip<StiktoApp::StickerBoardDocument>(
+                text, [](const QByteArray& data) { return StiktoApp::StickerBoardDocument::decode(data); },
+                [](const auto& board) { return board.encode(); });
         },
         [](const QByteArray& text) {
             roundTrip<StiktoApp::PinHistory>(text, StiktoApp::PinHistory::decode,
