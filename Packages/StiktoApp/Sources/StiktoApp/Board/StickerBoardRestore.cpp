@@ -90,7 +90,14 @@ StickerBoardRestore::StickerBoardRestore(StickerBoardStore& store, StickerBoardC
     : m_store(store), m_resolveFile(std::move(resolveFile)), m_limits(limits), m_work(std::make_unique<Work>())
 {
     m_work->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, std::max(1, m_limits.decodesAhead)));
-    auto task = std::make_shared<std::packaged_task<StickerBoardDocument()>>([&store] { return store.load(); });
+    // The texts are measured and cut here too: a note of hundreds of megabytes
+    // takes a pass over all of its characters.
+    auto task = std::make_shared<std::packaged_task<StickerBoardDocument()>>([this, &store] {
+        StickerBoardDocument document = store.load();
+        for (qsizetype i = 0; i < document.stickers.size(); ++i)
+            bounded(document.stickers[i], i);
+        return document;
+    });
     m_work->document = task->get_future();
     m_work->pool.start([task] { (*task)(); });
 }
@@ -138,14 +145,14 @@ QString StickerBoardRestore::cutText(const QString& text, qint64 maxBytes)
     return end == text.size() ? text : text.left(end);
 }
 
-StickerBoardRecord StickerBoardRestore::bounded(const StickerBoardRecord& record, qsizetype index)
+void StickerBoardRestore::bounded(StickerBoardRecord& record, qsizetype index)
 {
     if (!record.text || record.text->size() <= m_limits.maxTextBytes / 3)
-        return record;
-    StickerBoardRecord cut = record;
-    cut.text = cutText(*record.text, m_limits.maxTextBytes);
-    if (cut.text->size() == record.text->size())
-        return record;
+        return;
+    QString cut = cutText(*record.text, m_limits.maxTextBytes);
+    if (cut.size() == record.text->size())
+        return;
+    record.text = std::move(cut);
     if (!m_keptCutBoard) {
         // The next save writes the cut text: the board as it was stays beside it.
         m_keptCutBoard = true;
@@ -161,7 +168,6 @@ StickerBoardRecord StickerBoardRestore::bounded(const StickerBoardRecord& record
                                         "are restored")
                              .arg(index + 1)
                              .arg(m_limits.maxTextBytes));
-    return cut;
 }
 
 void StickerBoardRestore::failed(const QString& what, const std::exception& error)
@@ -289,15 +295,14 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
             // A picture of a file decodes here, on the main thread.
             const bool picture = StickerPictureCard::isPicture(record);
             try {
-                const StickerBoardRecord shown = bounded(record, m_next);
                 if (picture)
-                    work.inHand->begin(m_next, shown);
+                    work.inHand->begin(m_next, record);
                 content = StickerBoardCodec::payload(
-                    shown, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
+                    record, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
                 if (picture)
                     work.inHand->end(m_next);
                 if (content)
-                    pin(shown, *content);
+                    pin(record, *content);
             } catch (const std::exception& error) {
                 if (picture)
                     work.inHand->end(m_next);

@@ -15,8 +15,11 @@
 //
 // A record's text (a text sticker's, a link's title, colour lines) is cut to
 // `maxTextBytes` bytes of UTF-8, on a character boundary, with a line in the
-// log; when anything was cut, the board.json that was read is kept beside the
-// board as "board.json.cut-<time>" before it can be written again.
+// log, on the worker that reads the board (measuring a note of hundreds of
+// megabytes is a pass over all of it), so the document holds the texts as
+// they are pinned; when anything was cut, the board.json that was read is
+// kept beside the board as "board.json.cut-<time>" before it can be written
+// again.
 //
 // Before a picture is decoded (on a worker or here) the pictures then in hand
 // go to `progress`, so that a decoder that crashes is named by the next start.
@@ -93,7 +96,7 @@ public:
     // calls onDocument); whether it is in hand.
     bool takeDocumentIfRead() { return readDocument(std::chrono::steady_clock::now()); }
     int pinnedCount() const { return m_pinned; }
-    // The records not handled yet, in board order and as read (the one a slice
+    // The records not handled yet, in board order and as read, texts cut (the one a slice
     // waits for included); empty before the document is read.
     QList<StickerBoardRecord> remaining() const
     {
@@ -109,7 +112,8 @@ private:
     bool readDocument(std::chrono::steady_clock::time_point until);
     void submitAhead();
     std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
-    StickerBoardRecord bounded(const StickerBoardRecord& record, qsizetype index);
+    // Cuts the record's text to maxTextBytes (on the reading thread).
+    void bounded(StickerBoardRecord& record, qsizetype index);
     // Logs what went wrong and sets board.json aside, once.
     void failed(const QString& what, const std::exception& error);
 

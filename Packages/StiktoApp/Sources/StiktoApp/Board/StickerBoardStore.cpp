@@ -502,6 +502,10 @@ StickerBoardStore::TextRead StickerBoardStore::readTextAsset(const QString& name
     if (decoder.hasError())
         return {std::nullopt, QStringLiteral("it is not UTF-8"), result.data.size()};
     const qint64 bytes = result.data.size();
+    // Hashed here, on the reading thread, from the bytes at hand: the history
+    // keys the sticker by this digest as it is pinned on the main thread,
+    // where a note of 200 MB would take a second and more.
+    TextDigest::of(text, &result.data);
     if (text.capacity() > 0) {
         QMutexLocker locker(&m_textsLock);
         m_texts.insert(text.constData(), {text, name, bytes, true, false});

@@ -1,7 +1,7 @@
 #include "StiktoApp/Board/TextDigest.h"
 
 #include <QCryptographicHash>
-#include <QList>
+#include <QHash>
 #include <QMutex>
 #include <algorithm>
 
@@ -11,16 +11,18 @@ namespace {
 
 // Shorter texts hash faster than a look-up is worth.
 constexpr qsizetype rememberedFrom = 64 * 1024;
-// Texts remembered at most: those pinned lately.
-constexpr qsizetype rememberedAtMost = 16;
 
 struct Remembered {
     QString text;
     QString digest;
 };
 
+// By where the characters are: held here, they cannot move or be reused
+// while the entry lasts. As many as are held elsewhere (a board of thousands
+// of long notes hashed as it is read keeps every one), since an entry goes
+// once nothing else holds its text.
 QMutex lock;
-QList<Remembered> remembered;
+QHash<const QChar*, Remembered> remembered;
 
 bool rememberable(const QString& text)
 {
@@ -43,21 +45,20 @@ QString of(const QString& text, const QByteArray* utf8)
     // A text no one else holds any longer is let go at the next call, so
     // that a closed note's megabytes do not stay for its digest.
     const auto forgetUnheld = [] {
-        remembered.removeIf([](const Remembered& each) { return each.text.isDetached(); });
+        remembered.removeIf(
+            [](const QHash<const QChar*, Remembered>::iterator each) { return each->text.isDetached(); });
     };
     {
         QMutexLocker locker(&lock);
         forgetUnheld();
-        for (const Remembered& each : std::as_const(remembered))
-            if (each.text.isSharedWith(text))
-                return each.digest;
+        const auto found = remembered.constFind(text.constData());
+        if (found != remembered.constEnd() && found->text.isSharedWith(text))
+            return found->digest;
     }
     const QString digest = hashed();
     QMutexLocker locker(&lock);
     forgetUnheld();
-    if (remembered.size() >= rememberedAtMost)
-        remembered.removeFirst();
-    remembered.append({text, digest});
+    remembered.insert(text.constData(), {text, digest});
     return digest;
 }
 

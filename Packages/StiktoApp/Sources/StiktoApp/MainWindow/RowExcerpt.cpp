@@ -25,10 +25,17 @@ bool isLineBreak(QChar c)
     }
 }
 
-// The lines as nonBlankLines() gives them, as views into the text.
-QList<QStringView> lineViews(QStringView text, qsizetype count)
-{
+struct LineViews {
     QList<QStringView> lines;
+    // The last line runs on past readUnits: its end was not read.
+    bool lastRunsOn = false;
+};
+
+// The lines as nonBlankLines() gives them, as views into the text.
+LineViews lineViews(QStringView text, qsizetype count)
+{
+    LineViews views;
+    QList<QStringView>& lines = views.lines;
     qsizetype start = 0;
     const auto take = [&](qsizetype end) {
         if (end > start)
@@ -36,14 +43,18 @@ QList<QStringView> lineViews(QStringView text, qsizetype count)
                 !line.isEmpty())
                 lines.append(line);
     };
-    for (qsizetype i = 0; i < text.size() && lines.size() != count; ++i)
+    const qsizetype read = std::min(text.size(), readUnits);
+    for (qsizetype i = 0; i < read && lines.size() != count; ++i)
         if (isLineBreak(text[i])) {
             take(i);
             start = i + 1;
         }
-    if (lines.size() != count)
-        take(text.size());
-    return lines;
+    if (lines.size() != count) {
+        const qsizetype taken = lines.size();
+        take(read);
+        views.lastRunsOn = read < text.size() && lines.size() > taken;
+    }
+    return views;
 }
 
 }  // namespace
@@ -51,18 +62,30 @@ QList<QStringView> lineViews(QStringView text, qsizetype count)
 QStringList nonBlankLines(QStringView text, qsizetype count)
 {
     QStringList lines;
-    for (const QStringView line : lineViews(text, count))
+    for (const QStringView line : lineViews(text, count).lines)
         lines.append(line.toString());
     return lines;
 }
+
+namespace {
+
+// The first half of a title's length of the line, never ending between the
+// two halves of a character.
+QStringView titleHead(QStringView line)
+{
+    qsizetype head = std::min(line.size(), maximumTitleLength / 2);
+    if (head > 0 && line[head - 1].isHighSurrogate())
+        --head;
+    return line.first(head);
+}
+
+}  // namespace
 
 QString titleLine(QStringView line)
 {
     if (line.size() <= maximumTitleLength)
         return line.toString();
-    qsizetype head = maximumTitleLength / 2;
-    if (line[head - 1].isHighSurrogate())
-        --head;
+    const qsizetype head = titleHead(line).size();
     qsizetype tail = line.size() - maximumTitleLength / 2;
     if (line[tail].isLowSurrogate())
         ++tail;
@@ -71,15 +94,17 @@ QString titleLine(QStringView line)
 
 std::optional<QString> firstLineTitle(QStringView text)
 {
-    const QList<QStringView> lines = lineViews(text, 1);
-    if (lines.isEmpty())
+    const LineViews views = lineViews(text, 1);
+    if (views.lines.isEmpty())
         return std::nullopt;
-    return titleLine(lines.first());
+    if (views.lastRunsOn)
+        return titleHead(views.lines.first()) + u'\u2026';
+    return titleLine(views.lines.first());
 }
 
 std::optional<QString> forText(QStringView text, bool titleIsFirstLine)
 {
-    const QList<QStringView> lines = lineViews(text, titleIsFirstLine ? 4 : 3);
+    const QList<QStringView> lines = lineViews(text, titleIsFirstLine ? 4 : 3).lines;
     // Lines of megabytes are not copied whole for an excerpt of a few dozen
     // characters: the joined lines stop at joinedUnits, far past them.
     constexpr qsizetype joinedUnits = 65536;

@@ -5,6 +5,7 @@
 #include "Board/BoardControllerFixture.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Board/TextDigest.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -301,6 +303,41 @@ TEST(BoardTextAssets, TheTextsOneReadingBringsBackStayWithinItsBudgetEachEntryCo
     EXPECT_EQ(document.waiting.size(), 10000 - 256);
     EXPECT_TRUE(document.stickers.last().text->isSharedWith(*document.stickers.first().text)) << "read once";
     EXPECT_EQ(document.waiting.last(), parsed(entries.last()));
+}
+
+TEST(BoardTextAssets, EveryLongTextABoardReadsIsNamedByItsDigestOnTheReadingThread)
+{
+    // The history keys each restored note by its digest as it is pinned on
+    // the main thread: the reading worker has hashed it already, for every
+    // long note of the board, not only the last few.
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    QList<StickerBoardRecord> records;
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        const QString text = QString(70000, QChar(u'a' + i % 26)) + QString::number(i);
+        names.append(*store.storeAsset(text.toUtf8(), "txt"));
+        StickerBoardRecord record = note({});
+        record.text.reset();
+        record.textAsset = names.last();
+        records.append(record);
+    }
+    QList<qsizetype> unread;
+    QThread* worker =
+        QThread::create([&] { unread = StickerBoardStore(folder.board).readTexts(records, "board.json"); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    ASSERT_TRUE(unread.isEmpty());
+    // Bytes that are not the text's: a digest worked out now would be theirs.
+    const QByteArray other("not the text's bytes");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        ASSERT_TRUE(records[i].text) << i;
+        EXPECT_EQ(TextDigest::of(*records[i].text, &other) + QStringLiteral(".txt"), names[i]) << i;
+    }
+    // A text hashed nowhere yet is hashed from what it is given.
+    const QString fresh(70000, u'z');
+    EXPECT_EQ(TextDigest::of(fresh, &other), TextDigest::ofBytes(other));
 }
 
 TEST(BoardTextAssets, NamesReadFromAFileReachTheLogQuotedAndOnOneLine)

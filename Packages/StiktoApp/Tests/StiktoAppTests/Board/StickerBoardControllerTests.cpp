@@ -677,6 +677,11 @@ TEST_F(StickerBoardControllerTest, ALongNoteComesBackWholeAndATextBeyondTheResto
     QList<StickerBoardRecord> restored;
     {
         StickerBoardRestore run(desk.store, {}, {});
+        // Measured and cut by the worker that read the board, before any
+        // slice: a note of hundreds of megabytes is one pass over all of it.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return run.takeDocumentIfRead(); }, 30000));
+        ASSERT_EQ(run.remaining().size(), 2);
+        EXPECT_TRUE(run.remaining()[0].text == longText.left(int(limit / 2)));
         while (!run.runSlice(
             [&](const StickerBoardRecord& record, const PinnedContentPayload&) { restored.append(record); })) {}
     }

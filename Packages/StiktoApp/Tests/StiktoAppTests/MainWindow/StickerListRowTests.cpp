@@ -295,6 +295,51 @@ TEST(RowExcerptTest, ATitleOfALongLineKeepsItsStartAndItsEnd)
     EXPECT_TRUE(row.haystack.text().contains(QStringLiteral("mneedlem")));
 }
 
+TEST(RowExcerptTest, ARowReadsNoFurtherIntoATextThanItsBound)
+{
+    // A note of hundreds of megabytes in one line: its end is never looked
+    // for, and its title is its start alone.
+    const qsizetype bound = RowExcerpt::readUnits;
+    const qsizetype half = RowExcerpt::maximumTitleLength / 2;
+    const QString face = QStringLiteral("\U0001F600");
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<QString> title;
+        QStringList lines;
+    } cases[] = {
+        {"a line ending just within the bound keeps its start and its end",
+         QString(bound - 2, u'x') + QStringLiteral("y\nnext"),
+         QString(half, u'x') + u'\u2026' + QString(half - 1, u'x') + u'y',
+         {QString(bound - 2, u'x') + u'y'}},
+        {"a line running past it is titled by its start",
+         QStringLiteral(" \t") + QString(bound, QChar(0)) + QStringLiteral("end"),
+         QString(half, QChar(0)) + u'\u2026',
+         {QString(bound - 2, QChar(0))}},
+        {"a character across the title's cut is left out",
+         QString(half - 1, u'a') + face + QString(bound, u'b'),
+         QString(half - 1, u'a') + u'\u2026',
+         {QString(half - 1, u'a') + face + QString(bound - half - 1, u'b')}},
+        {"a line beginning past the bound is not read",
+         QString(bound, u' ') + QStringLiteral("\nlate"),
+         std::nullopt,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Compared whole, printed by size: the lines run to megabytes.
+        EXPECT_EQ(RowExcerpt::firstLineTitle(c.text), c.title);
+        const QStringList lines = RowExcerpt::nonBlankLines(c.text);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].size(), c.lines[i].size()) << i;
+            EXPECT_TRUE(lines[i] == c.lines[i]) << i;
+        }
+    }
+    // The excerpt of a note whose first line runs past the bound: its start.
+    EXPECT_EQ(RowExcerpt::forText(QString(bound + 10, u'q'), false), QString(160, u'q'));
+}
+
 TEST(RowExcerptTest, WebExcerptsKeepHostPathAndQueryOnly)
 {
     const struct {
