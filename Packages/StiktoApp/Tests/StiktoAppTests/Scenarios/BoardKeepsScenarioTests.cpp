@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -261,6 +262,55 @@ TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTe
     EXPECT_EQ(stickers()[4].toObject(), QJsonDocument::fromJson(forgedEntry).object());
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + lateAsset)), late.toUtf8());
     quit();
+}
+
+TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)
+{
+    // A sparse file of NUL characters (it costs no disk), named by its digest
+    // as the board names its texts.
+    constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 done = 0; done < noteBytes; done += zeros.size())
+        hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), noteBytes - done))));
+    const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
+    ASSERT_TRUE(write(QStringLiteral("assets/") + name, {}));
+    ASSERT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), noteBytes));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [{"kind": "text", "textAsset": ")" +
+                                                        name.toUtf8() +
+                                                        R"(", "frame": {"x": 300, "y": 500, "width": 260, )"
+                                                        R"("height": 160}, "opacity": 1}]})"));
+
+    std::optional<DBusProbe> probe;
+    start(&probe);
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 1 stickers"))) << log().toStdString();
+    // The history keeps the note by the file it came from: nothing of it is
+    // written again under another name.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return historyEntries().size() == 1 && historyEntries().at(0)["record"]["textAsset"].toString() == name;
+        },
+        timeoutMs))
+        << log().toStdString();
+    // The main window lists it, titled by the start of its one line.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "1 sticker$"})
+                        .out.trimmed()
+                        .isEmpty();
+        },
+        timeoutMs));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-note-of-200-megabytes"));
+    probe->stop();
+    // How long it was held is the benchmark's to measure (LongNoteRestore);
+    // here every call is answered, none waits out its timeout.
+    std::printf("a note of 200 MB restored: %s\n", probe->summary().c_str());
+    EXPECT_GT(probe->calls(), 0);
+    EXPECT_LT(probe->longestMs(), 20000);
+    quit();
+    EXPECT_EQ(assets(), QStringList{name});
+    EXPECT_EQ(QFileInfo(file(QStringLiteral("assets/") + name)).size(), noteBytes);
+    EXPECT_EQ(stickers().size(), 1);
 }
 
 struct SetAsideCause {
