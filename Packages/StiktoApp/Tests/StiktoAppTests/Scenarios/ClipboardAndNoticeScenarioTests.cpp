@@ -63,19 +63,24 @@ protected:
     }
 
     // What a click on the sticker and Ctrl+C put on the clipboard: the text the
-    // sticker holds.
+    // sticker holds. Something else is on the clipboard before, so that what
+    // is read is the sticker's copy.
     QString copiedFromSticker(const QString& window)
     {
+        const QByteArray before = "not the sticker's";
+        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, before);
+        const auto clipboard = [] { return run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}).out; };
+        EXPECT_TRUE(waitUntil([&] { return clipboard() == before; }, timeoutMs));
         run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "40", "30", "click", "1"});
         run(QStringLiteral("xdotool"), {"key", "ctrl+c"});
-        QString copied;
-        waitUntil(
+        QByteArray copied;
+        EXPECT_TRUE(waitUntil(
             [&] {
-                copied = QString::fromUtf8(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}).out);
-                return copied.size() > 1000;
+                copied = clipboard();
+                return copied != before;
             },
-            timeoutMs);
-        return copied;
+            timeoutMs));
+        return QString::fromUtf8(copied);
     }
 
     // Client windows from bottom to top, as the window manager stacks them.
