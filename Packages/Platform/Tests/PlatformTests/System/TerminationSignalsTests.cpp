@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TS = Platform::TerminationSignals;
 
@@ -27,7 +28,24 @@ void spinEventLoop(int ms)
 
 class TerminationSignalsDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The handlers leave a signal ignored at start as it is, and a suite
+        // started by `nohup ... &` has all three ignored: each case's child
+        // (a fresh run of this program) starts from their defaults instead.
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+            m_previous.push_back(::signal(sig, SIG_DFL));
+    }
+    void TearDown() override
+    {
+        const int sigs[] = {SIGTERM, SIGINT, SIGHUP};
+        for (std::size_t i = 0; i < m_previous.size(); ++i)
+            ::signal(sigs[i], m_previous[i]);
+    }
+
+private:
+    std::vector<sighandler_t> m_previous;
 };
 
 TEST_F(TerminationSignalsDeathTest, FirstSignalIsHandedToTheEventLoop)

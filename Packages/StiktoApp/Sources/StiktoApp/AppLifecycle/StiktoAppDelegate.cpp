@@ -404,8 +404,8 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
                 beep();
                 return;
             }
-            pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }},
-                      userTime);
+            // The whole text, up to the bound its sticker names when it applies.
+            pinQueued({[content] { return PinSourceResolver::boundedPayloads(content); }}, userTime);
         });
 }
 

@@ -15,9 +15,11 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -34,6 +36,15 @@ QString besideBoard(const QString& boardDirectory, const QString& name)
 }
 
 }  // namespace
+
+QString BoardServices::shownFolder(const QString& folder)
+{
+    const QString home = QDir::homePath();
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (absolute.startsWith(home + u'/'))
+        return QStringLiteral("~") + absolute.mid(home.size());
+    return absolute;
+}
 
 BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
@@ -83,33 +94,52 @@ bool BoardServices::isLockedOut() const
     return m_guard->isLockedOut();
 }
 
+void BoardServices::tellSetAside(const QString& message, const QString& fileName)
+{
+    // Stickers of a board set aside are still in the history, when it kept
+    // them: the person can pin them again from there.
+    bool inHistory = false;
+    if (m_history && fileName == QFileInfo(m_store.boardPath()).fileName()) {
+        const QSet<QUuid> live = m_history->liveEntryIDs();
+        const QList<PinHistoryEntry>& entries = m_history->history().entries;
+        inHistory = std::any_of(entries.cbegin(), entries.cend(),
+                                [&](const PinHistoryEntry& entry) { return !live.contains(entry.id); });
+    }
+    onFileSetAside(inHistory ? message + u' ' + NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"))
+                             : message);
+}
+
 bool BoardServices::launch()
 {
     // Files are set aside on the restore's worker thread too: the person hears
     // of it on the main thread.
-    m_guard->setSetAsideNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name,
-                                                                              const QString& keptAs) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, name, keptAs] {
-                const auto self = weak.lock();
-                if (self && (*self)->onFileSetAside)
-                    (*self)->onFileSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs));
-            },
-            Qt::QueuedConnection);
-    });
-    m_guard->setEntriesNotice(
-        [weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count, const QString& keptAs) {
+    m_guard->setSetAsideNotice(
+        [weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, const QString& keptAs) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [weak, name, count, keptAs] {
+                [weak, name, keptAs] {
                     const auto self = weak.lock();
                     if (self && (*self)->onFileSetAside)
-                        (*self)->onFileSetAside(NebrikShared::L(QStringLiteral("stikto.board.entriesSetAside"),
-                                                                QString::number(count), name, keptAs));
+                        (*self)->tellSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
+                                                              shownFolder((*self)->m_env.boardDirectory)),
+                                              name);
                 },
                 Qt::QueuedConnection);
         });
+    m_guard->setEntriesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count,
+                                                                             const QString& keptAs) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, name, count, keptAs] {
+                const auto self = weak.lock();
+                if (self && (*self)->onFileSetAside)
+                    (*self)->tellSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), count,
+                                                                {name, keptAs,
+                                                                 shownFolder((*self)->m_env.boardDirectory)}),
+                                          name);
+            },
+            Qt::QueuedConnection);
+    });
     m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -189,8 +219,8 @@ bool BoardServices::launch()
     // Read on the main thread, in the restore's first slice.
     m_board.onUnreadableStickers = [this](int count, const QString& keptAs) {
         if (onFileSetAside)
-            onFileSetAside(
-                NebrikShared::L(QStringLiteral("stikto.board.stickersUnreadable"), QString::number(count), keptAs));
+            onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), count,
+                                                 {keptAs, shownFolder(m_env.boardDirectory)}));
     };
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once

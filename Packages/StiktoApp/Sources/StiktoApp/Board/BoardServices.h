@@ -123,13 +123,23 @@ public:
     // of the board folder could not be used and was set aside (the program goes
     // on without what it held), once per run when some stickers of the
     // board could not be read (the others came back), and once per file when
-    // some of its entries wait for a text file that could not be read.
+    // some of its entries wait for a text file that could not be read. It
+    // names the folder where a copy is kept, in one sentence for one entry or
+    // sticker and in another for more; of the board's file, it adds that the
+    // history still lists stickers to pin again when it holds any that are not
+    // on the desk.
     std::function<void(const QString& message)> onFileSetAside;
+    // A folder as the messages name it: absolute, the home folder as "~".
+    static QString shownFolder(const QString& folder);
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;
 
 private:
+    // Tells onFileSetAside, adding when the file is the board's and the
+    // history holds stickers that are not on the desk that they can be pinned
+    // again from there.
+    void tellSetAside(const QString& message, const QString& fileName);
     void startAutosave();
     void saved();
     void interfaceChanged();

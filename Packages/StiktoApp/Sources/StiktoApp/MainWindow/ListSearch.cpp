@@ -2,7 +2,11 @@
 
 #include "Platform/Text/UnicodeText.h"
 
+#include <QHash>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace StiktoApp::ListSearch {
@@ -52,30 +56,107 @@ QString lowercased(QStringView text)
 
 struct Haystack::Lowered {
     QStringList parts;
-    std::optional<QString> text;
+    // Set once, by whichever of the worker and the main thread comes first.
+    std::once_flag once;
+    std::atomic<bool> done = false;
+    QString text;
+
+    void lower()
+    {
+        std::call_once(once, [this] {
+            qsizetype size = 0;
+            for (const QString& part : parts)
+                size += part.size() + 1;
+            QString joined;
+            joined.reserve(size);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    joined += u'\n';
+                joined += lowercased(parts[i]);
+            }
+            text = std::move(joined);
+            done.store(true, std::memory_order_release);
+        });
+    }
 };
 
-Haystack::Haystack(QStringList parts) : m_lowered(std::make_shared<Lowered>(Lowered{std::move(parts), {}})) {}
+namespace {
+
+// The strings themselves, not their contents: a row remade from the same
+// note holds the same shared string, and comparing contents would read the
+// megabytes the cache is there to spare.
+struct PartsKey {
+    QList<std::pair<const QChar*, qsizetype>> parts;
+    friend bool operator==(const PartsKey&, const PartsKey&) = default;
+};
+
+size_t qHash(const PartsKey& key, size_t seed = 0)
+{
+    for (const auto& [data, size] : key.parts)
+        seed = qHashMulti(seed, quintptr(data), size);
+    return seed;
+}
+
+PartsKey keyOf(const QStringList& parts)
+{
+    PartsKey key;
+    for (const QString& part : parts)
+        key.parts.append({part.constData(), part.size()});
+    return key;
+}
+
+// The large haystacks alive, by their strings. Main thread only.
+QHash<PartsKey, std::weak_ptr<Haystack::Lowered>>& liveLarge()
+{
+    static QHash<PartsKey, std::weak_ptr<Haystack::Lowered>> live;
+    return live;
+}
+
+}  // namespace
+
+Haystack::Haystack(QStringList parts)
+{
+    qsizetype size = 0;
+    for (const QString& part : parts)
+        size += part.size();
+    if (size <= workerThreshold) {
+        m_lowered = std::make_shared<Lowered>();
+        m_lowered->parts = std::move(parts);
+        return;
+    }
+    auto& live = liveLarge();
+    const PartsKey key = keyOf(parts);
+    if (const auto found = live.constFind(key); found != live.cend()) {
+        if ((m_lowered = found->lock()))
+            return;
+    }
+    // Forget the haystacks gone, now and then rather than at every one made.
+    static qsizetype sweepAt = 64;
+    if (live.size() >= sweepAt) {
+        live.removeIf([](const auto& entry) { return entry.value().expired(); });
+        sweepAt = std::max<qsizetype>(64, 2 * live.size());
+    }
+    m_lowered = std::make_shared<Lowered>();
+    m_lowered->parts = std::move(parts);
+    live.insert(key, m_lowered);
+    QThreadPool::globalInstance()->start([weak = std::weak_ptr<Lowered>(m_lowered)] {
+        if (const std::shared_ptr<Lowered> lowered = weak.lock())
+            lowered->lower();
+    });
+}
 
 const QString& Haystack::text() const
 {
     static const QString none;
     if (!m_lowered)
         return none;
-    if (!m_lowered->text) {
-        qsizetype size = 0;
-        for (const QString& part : m_lowered->parts)
-            size += part.size() + 1;
-        QString joined;
-        joined.reserve(size);
-        for (qsizetype i = 0; i < m_lowered->parts.size(); ++i) {
-            if (i > 0)
-                joined += u'\n';
-            joined += lowercased(m_lowered->parts[i]);
-        }
-        m_lowered->text = std::move(joined);
-    }
-    return *m_lowered->text;
+    m_lowered->lower();
+    return m_lowered->text;
+}
+
+bool Haystack::isLowered() const
+{
+    return !m_lowered || m_lowered->done.load(std::memory_order_acquire);
 }
 
 bool operator==(const Haystack& a, const Haystack& b)

@@ -13,13 +13,23 @@ namespace StiktoApp::ListSearch {
 
 // Full, locale-independent lower-casing, quick for ASCII text.
 QString lowercased(QStringView text);
-// What a row is searched by: its parts joined with line feeds, lower-cased the
-// first time a search asks for it. Rows are remade whenever a sticker or the
-// history changes, and lower-casing a note of megabytes then, with nobody
-// searching, would hold the event loop for nothing. Copies share what was
-// lowered; made and searched on the main thread only.
+// What a row is searched by: its parts joined with line feeds, lower-cased.
+// Rows are remade whenever a sticker or the history changes, and lower-casing
+// a note of megabytes then, on the main thread, would hold the event loop
+// with nobody searching; lowering every such note at the first search held it
+// as long. So a haystack of more than `workerThreshold` units is lowered on a
+// worker of the global thread pool as soon as it is made, and a haystack made
+// again of the very same strings (a history remade after one pin) takes the
+// lowering already done or under way instead of starting another. A smaller
+// one is lowered the first time a search asks for it. A search that comes
+// before a worker has started lowers the text itself; one that comes while a
+// worker is at it waits for that worker. Copies share what was lowered; made
+// and searched on the main thread only.
 class Haystack {
 public:
+    // UTF-16 units of all parts together.
+    static constexpr qsizetype workerThreshold = 64 * 1024;
+
     Haystack() = default;
     explicit Haystack(QStringList parts);
 
@@ -28,11 +38,16 @@ public:
     // each part apart, so that one character outside ASCII in a title does
     // not send a note of megabytes through the slow path.
     const QString& text() const;
+    // Whether text() is at hand without lowering or waiting (for tests and
+    // benchmarks).
+    bool isLowered() const;
 
     friend bool operator==(const Haystack& a, const Haystack& b);
 
-private:
+    // What copies share (opaque).
     struct Lowered;
+
+private:
     std::shared_ptr<Lowered> m_lowered;
 };
 

@@ -322,6 +322,23 @@ Representations bounded(Representations representations)
     return representations;
 }
 
+QList<PinnedContentPayload> boundedPayloads(const Representations& representations)
+{
+    const bool textCut =
+        std::any_of(representations.begin(), representations.end(), [](const NebrikCore::Representation& r) {
+            if (r.uti == UTI::plainText || r.uti == UTI::text)
+                return r.data.size() > maxSourceTextBytes;
+            return r.uti == UTI::utf16PlainText && r.data.size() > 2 * maxSourceTextBytes;
+        });
+    QList<PinnedContentPayload> out = payloads(bounded(representations));
+    if (textCut) {
+        for (PinnedContentPayload& payload : out)
+            if (PinnedTextPayload* text = payload.get<PinnedTextPayload>())
+                text->cutAtBytes = maxSourceTextBytes;
+    }
+    return out;
+}
+
 std::optional<PinnedContentPayload> payloadForFile(const QString& path)
 {
     return SecurityScopedFileAccess::withAccess({path}, [&](const auto&) { return payloadLocked(path); });

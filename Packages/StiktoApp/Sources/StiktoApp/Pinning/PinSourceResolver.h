@@ -61,6 +61,9 @@ bool mayGivePayloads(const NebrikCore::Representations& representations);
 // the log.
 NebrikCore::Representations bounded(NebrikCore::Representations representations);
 QList<PinnedContentPayload> payloads(const NebrikCore::Representations& representations);
+// The payloads of the content within those bounds; a text payload taken from a
+// text that was cut says so (cutAtBytes), so that its sticker tells the person.
+QList<PinnedContentPayload> boundedPayloads(const NebrikCore::Representations& representations);
 
 // The payload of one file, given by its absolute path; nothing when no file is
 // there. The path is the one recorded in the payload and its title.

@@ -38,7 +38,9 @@ protected:
     }
 
     // Starts stikto on the offscreen platform in the private home. `ignoreHangup`
-    // starts it the way nohup does.
+    // starts it the way nohup does. The session signals the tests send take
+    // their default otherwise, whatever the suite was started with: a shell's
+    // `nohup ... &` hands every child SIGHUP, SIGINT and SIGQUIT ignored.
     void start(QProcess& process, const QStringList& extraEnvironment = {}, bool ignoreHangup = false)
     {
         QStringList environment = m_home.environment();
@@ -52,8 +54,9 @@ protected:
             // Crashes on purpose must not leave core files behind.
             const rlimit none{0, 0};
             ::setrlimit(RLIMIT_CORE, &none);
-            if (ignoreHangup)
-                ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGHUP, ignoreHangup ? SIG_IGN : SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGQUIT, SIG_DFL);
         });
         process.start(TestSupport::stiktoExecutable(), {});
         ASSERT_TRUE(process.waitForStarted(5000));

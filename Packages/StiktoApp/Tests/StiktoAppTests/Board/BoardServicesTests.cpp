@@ -184,8 +184,9 @@ TEST_F(BoardServicesTest, StickersThatCannotBeReadStayInTheBoardWhileTheOthersCo
         desk.scheduler.advance(0);
         EXPECT_EQ(desk.manager.stickerCount(), 3 + run);
         ASSERT_EQ(keptCopies().size(), 1) << "the board as read is kept once, not once per run";
-        EXPECT_EQ(toldSetAside, QStringList{NebrikShared::L(QStringLiteral("stikto.board.stickersUnreadable"),
-                                                            QStringLiteral("1"), keptCopies()[0])});
+        EXPECT_EQ(toldSetAside,
+                  QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), 1,
+                                                    {keptCopies()[0], BoardServices::shownFolder(desk.folder.board)})});
 
         // A save keeps the entry as it was, and its picture.
         desk.manager.pin(PinnedTextPayload{QStringLiteral("new %1").arg(run), QString(), false});
@@ -249,8 +250,78 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideThePersonToldOnceAndNoAssetIsDe
     EXPECT_EQ(kept.readAll(), damaged);
     // Told on the main thread, though the board is read on a worker.
     QCoreApplication::processEvents();
-    EXPECT_EQ(toldSetAside, QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"),
-                                                        QStringLiteral("board.json"), setAside[0])});
+    EXPECT_EQ(toldSetAside,
+              QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), QStringLiteral("board.json"),
+                                          setAside[0], BoardServices::shownFolder(desk.folder.board))});
+}
+
+// The notice names the copy and its folder, says one entry in a sentence of
+// its own, and of the board's file adds that History still lists the stickers
+// when it holds some that are not on the desk.
+TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAndPointsToTheHistory)
+{
+    const QString note = QStringLiteral(
+        R"({"kind": "text", "text": "kept", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1})");
+    const QString deep =
+        QStringLiteral(R"({"kind": "text", "pad": )") + QString(20, u'[') + QString(20, u']') + QStringLiteral("}");
+    const auto boardOf = [&](int tooDeep) {
+        QStringList stickers{note};
+        for (int i = 0; i < tooDeep; ++i)
+            stickers << deep;
+        return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
+    };
+    const QString folder = BoardServices::shownFolder(desk.folder.board);
+    const QString history = NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"));
+    const struct {
+        const char* name;
+        QByteArray board;
+        bool historyHoldsAnother;
+        QString keptAs;
+        QString told;  // with %1 for the copy's name
+    } cases[] = {
+        {"one entry", boardOf(1), false, "board.json.unread-",
+         NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 1, {"board.json", "%1", folder})},
+        {"three entries", boardOf(3), false, "board.json.unread-",
+         NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 3, {"board.json", "%1", folder})},
+        {"a damaged board", "{\"version\": 1, \"sti", true, "board.json.corrupt-",
+         NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), "board.json", "%1", folder) + u' ' + history},
+        {"an entry, with the history", boardOf(1), true, "board.json.unread-",
+         NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 1, {"board.json", "%1", folder}) + u' ' +
+             history},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(desk.folder.board).removeRecursively();
+        if (c.historyHoldsAnother) {
+            // A run before pinned a note and closed it: History holds it.
+            auto before = make();
+            ASSERT_TRUE(before->launch());
+            desk.scheduler.advance(0);
+            desk.manager.pin(PinnedTextPayload{QStringLiteral("closed before"), QString(), false});
+            desk.manager.closeAll();
+            before->history().saveNow();
+            before->terminate();
+            before.reset();
+        }
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), c.board));
+        toldSetAside.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        QCoreApplication::processEvents();
+        const QStringList copies = desk.folder.entries().filter(c.keptAs);
+        ASSERT_EQ(copies.size(), 1) << desk.folder.entries().join(u' ').toStdString();
+        EXPECT_EQ(toldSetAside, QStringList{QString(c.told).replace(QStringLiteral("%1"), copies[0])});
+        services->terminate();
+        services.reset();
+        desk.manager.closeAll();
+    }
+    // The sentences for one and for many are not one sentence with a number.
+    const QString one =
+        NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 1, {"board.json", "x", folder});
+    EXPECT_FALSE(one.contains(QStringLiteral("1 "))) << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("they are"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(folder)) << one.toStdString();
 }
 
 TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)

@@ -1,6 +1,7 @@
 // The search of the main window's lists: the terms of a query, matching a
 // haystack, and the stretches of a shown text that the list highlights.
 #include "StiktoApp/MainWindow/ListSearch.h"
+#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,33 @@ TEST(ListSearchTest, LinesLowerCasedApartGiveTheirJoinedTextLowerCased)
         const QString joined = parts.join(u'\n');
         EXPECT_EQ(ListSearch::Haystack(parts).text(), ListSearch::lowercased(joined)) << qPrintable(joined.left(40));
     }
+}
+
+TEST(ListSearchTest, ALargeHaystackIsLoweredByAWorkerAndSharedByRowsRemadeOfTheSameStrings)
+{
+    const QString note = QStringLiteral("ΟΔΟΣ Straße İstanbul\n").repeated(8000);
+    ASSERT_GT(note.size(), ListSearch::Haystack::workerThreshold);
+    const QStringList parts{QStringLiteral("Title"), QString(), note};
+    const ListSearch::Haystack first(parts);
+    // Lowered with nobody searching, off the main thread.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first.isLowered(); }, 20000));
+    EXPECT_EQ(first.text(), ListSearch::lowercased(parts.join(u'\n')));
+    EXPECT_FALSE(ListSearch::matches(first, ListSearch::terms(QStringLiteral("strasse"))));
+    EXPECT_TRUE(ListSearch::matches(first, ListSearch::terms(QStringLiteral("STRAßE ΟΔΟΣ İstanbul"))));
+
+    // A list remade after a pin holds the same strings: their lowering is at hand.
+    const ListSearch::Haystack remade(parts);
+    EXPECT_TRUE(remade.isLowered());
+    EXPECT_EQ(&remade.text(), &first.text());
+    // The same text in a string of its own is lowered anew, to the same.
+    const ListSearch::Haystack other({QStringLiteral("Title"), QString(), QString(note.constData(), note.size())});
+    EXPECT_EQ(other.text(), first.text());
+
+    // A small one waits for a search.
+    const ListSearch::Haystack small({QStringLiteral("Small Note")});
+    EXPECT_FALSE(small.isLowered());
+    EXPECT_EQ(small.text(), QStringLiteral("small note"));
+    EXPECT_TRUE(small.isLowered());
 }
 
 TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)

@@ -240,6 +240,61 @@ TEST(PinSourceResolver, APasteboardIsDecidedByTheFirstContentThatApplies)
     EXPECT_EQ(colours[0].get<PinnedColorPayload>()->colors.size(), 2);
 }
 
+// The clipboard history reads a text's first 8 KiB; a pin takes all of it, up
+// to the bound of a text offered to pin, and a text cut there says so.
+TEST(PinSourceResolver, AnOfferedTextIsPinnedWholeUpToTheBoundItsStickerNames)
+{
+    const auto lines = [](qsizetype characters, QChar each) {
+        QString text;
+        for (qsizetype i = 0; i < characters; ++i)
+            text += (i % 80 == 79) ? QChar(u'\n') : each;
+        return text;
+    };
+    const QString ascii = lines(100000, u'x');
+    const QString accented = lines(100000, QChar(0xE9));
+    QByteArray utf16;
+    for (const QChar c : accented)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const QByteArray long8 = lines(300000, u'y').toUtf8();
+    // One byte, then characters of two: the bound falls on a character's second byte.
+    const QByteArray longAccented = "a" + QString(150000, QChar(0xE9)).toUtf8();
+
+    struct Case {
+        const char* name;
+        NebrikCore::Representations content;
+        QString text;
+        std::optional<qint64> cutAt;
+    };
+    const QList<Case> cases{
+        {"100,000 characters as xclip offers them", {{UTI::text, ascii.toUtf8()}}, ascii, std::nullopt},
+        {"100,000 characters of two bytes each", {{UTI::plainText, accented.toUtf8()}}, accented, std::nullopt},
+        {"100,000 characters as UTF-16 alone", {{UTI::utf16PlainText, utf16}}, accented, std::nullopt},
+        {"exactly the bound",
+         {{UTI::plainText, long8.left(262144)}},
+         QString::fromUtf8(long8.left(262144)),
+         std::nullopt},
+        {"one byte past the bound",
+         {{UTI::plainText, long8.left(262145)}},
+         QString::fromUtf8(long8.left(262144)),
+         262144},
+        {"300,000 bytes", {{UTI::text, long8}}, QString::fromUtf8(long8.left(262144)), 262144},
+        // The bound falls inside a character: the cut keeps whole characters.
+        {"cut inside a character",
+         {{UTI::plainText, longAccented}},
+         QString::fromUtf8(longAccented.left(262143)),
+         262144},
+    };
+    for (const Case& c : cases) {
+        const QList<PinnedContentPayload> pinned = PinSourceResolver::boundedPayloads(c.content);
+        ASSERT_EQ(pinned.size(), 1) << c.name;
+        const PinnedTextPayload* text = pinned[0].get<PinnedTextPayload>();
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(text->text.size(), c.text.size()) << c.name;
+        EXPECT_TRUE(text->text == c.text) << c.name;
+        EXPECT_EQ(text->cutAtBytes, c.cutAt) << c.name;
+    }
+}
+
 TEST(PinSourceResolver, TypedTextBecomesALinkOnlyForAWebAddress)
 {
     struct Case {

@@ -28,6 +28,12 @@ TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
     TestSupport::ScopedHome home;
     QProcess stikto;
     stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A suite started by `nohup ... &` hands its children these signals
+    // ignored, and the program rightly keeps them so: the case sends one.
+    stikto.setChildProcessModifier([] {
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(sig, SIG_DFL);
+    });
     stikto.start(TestSupport::stiktoExecutable(), {});
     ASSERT_TRUE(stikto.waitForStarted(5000));
     // Launched (its launch state says so), and still running.

@@ -2,6 +2,7 @@
 // that a line of a megabyte shows in a moment instead of minutes, while the
 // sticker keeps the whole text and an edit on the card keeps what it leaves out.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextShownPart.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "ShownTextCardTest.h"
 
 #include <QElapsedTimer>
@@ -136,6 +137,28 @@ TEST_F(PinnedLongTextTest, AnyLengthAndShapeOfTextIsShownWithoutHoldingTheProgra
     session.setTextContent(u"short again"_qs);
     EXPECT_EQ(view.displayedText(), u"short again"_qs);
     EXPECT_FALSE(view.showsPartOfText());
+}
+
+// A text cut when it was pinned says so at the card's foot, whether the card
+// shows all of what was kept or only its start.
+TEST_F(PinnedLongTextTest, ATextCutWhenPinnedSaysSoAtTheFootOfTheCard)
+{
+    const QString cutNote = L(u"sticker.text.pinnedInPart"_qs, 256);
+    const QString partNote = L(u"sticker.text.shownInPart"_qs);
+    EXPECT_TRUE(view.footNote().isEmpty());
+
+    session.setTextCutAtBytes(262144);
+    EXPECT_EQ(view.footNote(), cutNote);
+    EXPECT_FALSE(view.showsPartOfText());
+    EXPECT_TRUE(cutNote.contains(u"256"_qs)) << cutNote.toStdString();
+
+    // Too long to lay out as well: both are said.
+    session.setTextContent(QString(Shown::maxLineCharacters + 10, u'z'));
+    EXPECT_TRUE(view.showsPartOfText());
+    EXPECT_EQ(view.footNote(), cutNote + u' ' + partNote);
+
+    session.setTextCutAtBytes(std::nullopt);
+    EXPECT_EQ(view.footNote(), partNote);
 }
 
 TEST_F(PinnedLongTextTest, TypingOnTheShownStartKeepsTheRestOfTheText)

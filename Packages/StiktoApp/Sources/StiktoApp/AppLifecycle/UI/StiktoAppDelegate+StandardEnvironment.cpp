@@ -12,6 +12,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/Windows/WindowStack.h"
 #include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
@@ -49,15 +51,22 @@ QList<QUrl> chooseFilesToPin()
     return dialog.selectedUrls();
 }
 
-// A message box that does not wait: the launch goes on behind it.
+// A message box that does not wait: the launch goes on behind it. It keeps at
+// the alerts' level, above the stickers: above those already up and above
+// those the restore brings back after it, which a window merely kept above
+// other programs' windows is not.
 void showMessage(const QString& message)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("stiktoNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    // Above the stickers, which keep above other windows.
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    box->show();
+    Platform::FloatingWindow* floating =
+        Platform::makeFloating(*box, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog,
+                               Platform::WindowStack::shared());
+    // Its button takes Return and Escape once the person clicks it.
+    floating->setAcceptsKeyFocus(true);
+    floating->show();
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ public:
     virtual double textFontSize() const = 0;
     virtual QString textContent() const = 0;
     virtual bool isCodeText() const = 0;
+    // A text sticker whose text was cut when it was pinned: how many bytes
+    // (UTF-8) of the offered text it kept.
+    virtual std::optional<qint64> textCutAtBytes() const { return std::nullopt; }
     virtual bool isEditingText() const = 0;
     virtual bool isSelectingImageText() const = 0;
     virtual int rotationQuarterTurns() const = 0;

@@ -52,6 +52,9 @@ struct PinnedTextPayload {
     QString title;
     // Shown as source code: monospaced and coloured.
     bool isCode = false;
+    // The text offered was longer than a pin takes: only its first this many
+    // bytes (UTF-8) are the text, and the card says so.
+    std::optional<qint64> cutAtBytes = std::nullopt;
 };
 
 // The four kinds that show a file by its absolute path: `url` is its file URL and

@@ -136,7 +136,13 @@ std::optional<PinnedContentPayload> payload(const Representations& representatio
     if (content.kind == ClipKind::color || content.kind == ClipKind::other)
         return std::nullopt;
     const QString title = PasteboardReader::preview(content.kind, content.plainText, representations, std::nullopt);
-    return resolve(content.kind, title, content.plainText, representations);
+    // The kind and the title come from the text's first bytes (as the
+    // clipboard history reads it); the sticker takes the whole text. Without a
+    // plain-text type, the text derived from the others stands.
+    std::optional<QString> whole = PlainTextDecoding::text(representations);
+    if (!whole || whole->isEmpty())
+        whole = content.plainText;
+    return resolve(content.kind, title, whole, representations);
 }
 
 std::optional<PinnedContentPayload> payload(const ClipItem& item, const Representations& representations)

@@ -29,7 +29,8 @@ QList<PinnedContentPayload> payloads(const NebrikCore::Representations& represen
 
 // One payload from text, rich text, HTML, image, file or link content: an image
 // first, then one file, then a web link (http and https only), then text. Colour
-// and other content give nothing.
+// and other content give nothing. A text payload holds the whole text of the
+// most preferred plain-text type, however long (callers bound what they read).
 std::optional<PinnedContentPayload> payload(const Platform::Pasteboard& pasteboard);
 std::optional<PinnedContentPayload> payload(const NebrikCore::Representations& representations);
 // The same rule for a stored clip: its kind, its preview as title, its plain text.

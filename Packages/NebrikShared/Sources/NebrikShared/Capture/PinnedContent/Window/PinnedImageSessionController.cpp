@@ -125,6 +125,14 @@ void PinnedImageSessionController::setInitialText(const QString& text, bool isCo
         Q_EMIT changed();
 }
 
+void PinnedImageSessionController::setTextCutAtBytes(std::optional<qint64> bytes)
+{
+    if (m_textCutAtBytes == bytes)
+        return;
+    m_textCutAtBytes = bytes;
+    Q_EMIT changed();
+}
+
 void PinnedImageSessionController::setCodeText(bool isCode)
 {
     if (m_text.setCode(isCode))

@@ -54,6 +54,7 @@ public:
     double textFontSize() const override { return m_text.fontSize(); }
     QString textContent() const override { return m_text.content(); }
     bool isCodeText() const override { return m_text.isCode(); }
+    std::optional<qint64> textCutAtBytes() const override { return m_textCutAtBytes; }
     // The interaction mode: at most one of text editing, image-text selection
     // and browsing at a time.
     PinnedStickerMode mode() const { return m_mode; }
@@ -112,6 +113,8 @@ public:
     // Text. The first call marks the sticker as a text sticker; the content is
     // taken only while still empty, and code starts at 13 pt instead of 15.
     void setInitialText(const QString& text, bool isCode);
+    // The text was cut when it was pinned (see PinnedTextPayload::cutAtBytes).
+    void setTextCutAtBytes(std::optional<qint64> bytes);
     // Text stickers only.
     void setCodeText(bool isCode);
     void setTextContent(const QString& text) override;
@@ -214,6 +217,7 @@ private:
     PinnedStickerMode m_mode = PinnedStickerMode::none;
     PinnedStickerOpacity m_opacity;
     PinnedStickerText m_text;
+    std::optional<qint64> m_textCutAtBytes;
     PinnedStickerOrientation m_orientation;
     PinnedStickerSizing m_sizing;
     PinnedStickerViewport m_viewport;

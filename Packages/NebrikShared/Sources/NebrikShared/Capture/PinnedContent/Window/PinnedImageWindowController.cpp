@@ -48,8 +48,10 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_session->sizing().minimumResizeSize = m_payload.minimumStickerSize();
     if (m_payload.allowsAnnotationEditing())
         m_session->sizing().supportsViewportZoom = true;
-    if (const auto* text = m_payload.get<PinnedTextPayload>())
+    if (const auto* text = m_payload.get<PinnedTextPayload>()) {
         m_session->setInitialText(text->text, text->isCode);
+        m_session->setTextCutAtBytes(text->cutAtBytes);
+    }
     if (m_payload.kind() == PinnedContentPayload::Kind::image)
         m_session->sizing().isImageGeometry = true;
     m_session->setFrame(frame);

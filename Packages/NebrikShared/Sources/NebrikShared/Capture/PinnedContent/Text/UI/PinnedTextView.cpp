@@ -25,6 +25,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTextCursor>
 
 namespace NebrikShared {
@@ -136,7 +137,12 @@ QFont PinnedTextView::displayedFont() const
 
 bool PinnedTextView::showsPartOfText() const
 {
-    return !m_shownInPart->isHidden();
+    return m_showsPart && !m_shownInPart->isHidden();
+}
+
+QString PinnedTextView::footNote() const
+{
+    return m_shownInPart->isHidden() ? QString() : m_shownInPart->text();
 }
 
 bool PinnedTextView::isRevealOnly() const
@@ -210,9 +216,19 @@ void PinnedTextView::sessionChanged()
     // still takes clicks.
     m_textOpacity->setOpacity(0.0);
     m_textOpacity->setEnabled(isRevealOnly());
-    const bool showsPart = m_shownLength < m_shownFrom.size() && !isRevealOnly();
-    if (showsPart != !m_shownInPart->isHidden()) {
-        m_shownInPart->setVisible(showsPart);
+    // The foot line says what the card does not show: the rest of a text it
+    // shows the start of, and the rest of one that was cut when pinned.
+    m_showsPart = m_shownLength < m_shownFrom.size();
+    QStringList notes;
+    if (const std::optional<qint64> cut = m_session->textCutAtBytes())
+        notes.append(L(QStringLiteral("sticker.text.pinnedInPart"), qint64(*cut / 1024)));
+    if (m_showsPart)
+        notes.append(L(QStringLiteral("sticker.text.shownInPart")));
+    const QString note = notes.join(u' ');
+    const bool showsNote = !note.isEmpty() && !isRevealOnly();
+    if (note != m_shownInPart->text() || showsNote != !m_shownInPart->isHidden()) {
+        m_shownInPart->setText(note);
+        m_shownInPart->setVisible(showsNote);
         layoutChildren();
     }
     updateHighlight();

@@ -18,7 +18,8 @@
 //
 // A text too long to lay out at once shows only its start (PinnedTextShownPart),
 // with a line at the foot of the card that says so; an edit changes that start
-// and the session keeps the rest of the text after it.
+// and the session keeps the rest of the text after it. The same line says
+// when the text was longer than a pin takes and only its start was pinned.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -54,6 +55,8 @@ public:
     QFont displayedFont() const;
     // Whether the card says that it shows only the start of the text.
     bool showsPartOfText() const;
+    // The line at the card's foot, empty when none shows.
+    QString footNote() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +91,7 @@ private:
     // it shows, and the line saying when that is not all.
     QString m_shownFrom;
     qsizetype m_shownLength = 0;
+    bool m_showsPart = false;
     QLabel* m_shownInPart = nullptr;
 };
 
