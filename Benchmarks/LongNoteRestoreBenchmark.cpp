@@ -8,7 +8,8 @@
 // note's window is exposed ("restored_ms"); "longest_turn_ms" is the longest
 // the event loop went without running a 5 ms tick (what a D-Bus call or the
 // tray menu would have waited at most) from launch until a second after the
-// restore, and "peak_mib" the process's peak memory.
+// restore, and "peak_growth_mib" how far the process's peak memory rose
+// above what it held before launch().
 //
 // BM_LongNoteReadAndDecode is its reference in the same run: the same file
 // read whole and decoded from UTF-8 on one thread, the least any program
@@ -94,12 +95,21 @@ void BM_LongNoteRestore(benchmark::State& state)
     double restored = 0;
     double longestTurn = 0;
     double peak = 0;
+    const auto statusMiB = [](const QByteArray& field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith(QByteArray(field + ':')))
+                    return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+        return 0.0;
+    };
     for (auto _ : state) {
         note.reset();
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5");
         clear.close();
+        const double before = statusMiB("VmRSS");
         Platform::UserDefaults defaults;
         Platform::SystemScheduler scheduler;
         NebrikShared::LocalizationManager localization;
@@ -161,11 +171,7 @@ void BM_LongNoteRestore(benchmark::State& state)
         }
         manager.closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmHWM:"))
-                    peak = std::max(peak, line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024);
+        peak = std::max(peak, statusMiB("VmHWM") - before);
         if (pinned != 1) {
             state.SkipWithError("the note was not restored");
             break;
@@ -173,7 +179,7 @@ void BM_LongNoteRestore(benchmark::State& state)
     }
     state.counters["restored_ms"] = benchmark::Counter(restored, benchmark::Counter::kAvgIterations);
     state.counters["longest_turn_ms"] = longestTurn;
-    state.counters["peak_mib"] = peak;
+    state.counters["peak_growth_mib"] = peak;
 }
 
 void BM_LongNoteReadAndDecode(benchmark::State& state)

@@ -54,28 +54,116 @@ QString lowercased(QStringView text)
     return ascii ? text.toString().toLower() : Platform::UnicodeText::lowercased(text);
 }
 
+namespace {
+
+// A part lower-cased: the part itself, sharing its characters, when lowering
+// changes none of them (a note of NUL characters or of lower-case words costs
+// no copy of its megabytes).
+QString loweredPart(const QString& part)
+{
+    if (std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
+            return part;
+        return part.toLower();
+    }
+    QString lower = Platform::UnicodeText::lowercased(part);
+    return lower == part ? part : lower;
+}
+
+// One part and its lowering, done once by whichever thread comes first.
+struct Part {
+    QString original;
+    std::once_flag once;
+    QString lowered;
+
+    const QString& lower()
+    {
+        std::call_once(once, [this] { lowered = loweredPart(original); });
+        return lowered;
+    }
+};
+
+// The large parts alive, by their strings: the rows of one note in several
+// lists (the stickers, the history) lower it once between them. Main thread
+// only.
+QHash<std::pair<const QChar*, qsizetype>, std::weak_ptr<Part>>& liveParts()
+{
+    static QHash<std::pair<const QChar*, qsizetype>, std::weak_ptr<Part>> live;
+    return live;
+}
+
+std::shared_ptr<Part> newPart(const QString& text)
+{
+    auto part = std::make_shared<Part>();
+    part->original = text;
+    return part;
+}
+
+std::shared_ptr<Part> partOf(const QString& text)
+{
+    if (text.size() <= Haystack::workerThreshold || text.capacity() <= 0)
+        return newPart(text);
+    auto& live = liveParts();
+    const std::pair key(text.constData(), text.size());
+    if (const auto found = live.constFind(key); found != live.cend())
+        if (std::shared_ptr<Part> part = found->lock(); part && part->original.isSharedWith(text))
+            return part;
+    static qsizetype sweepAt = 64;
+    if (live.size() >= sweepAt) {
+        live.removeIf([](const auto& entry) { return entry.value().expired(); });
+        sweepAt = std::max<qsizetype>(64, 2 * live.size());
+    }
+    std::shared_ptr<Part> part = newPart(text);
+    live.insert(key, part);
+    return part;
+}
+
+}  // namespace
+
 struct Haystack::Lowered {
     QStringList parts;
+    QList<std::shared_ptr<Part>> lowered;
     // Set once, by whichever of the worker and the main thread comes first.
     std::once_flag once;
     std::atomic<bool> done = false;
+    // The parts' lowering joined, made only when asked for (a search looks
+    // into each part apart: no term holds a line feed).
+    std::once_flag joinedOnce;
     QString text;
 
     void lower()
     {
         std::call_once(once, [this] {
-            qsizetype size = 0;
-            for (const QString& part : parts)
-                size += part.size() + 1;
-            QString joined;
-            joined.reserve(size);
-            for (qsizetype i = 0; i < parts.size(); ++i) {
-                if (i > 0)
-                    joined += u'\n';
-                joined += lowercased(parts[i]);
-            }
-            text = std::move(joined);
+            for (const std::shared_ptr<Part>& part : std::as_const(lowered))
+                part->lower();
             done.store(true, std::memory_order_release);
+        });
+    }
+    const QString& joined()
+    {
+        lower();
+        std::call_once(joinedOnce, [this] {
+            if (lowered.size() == 1) {
+                text = lowered.first()->lowered;
+                return;
+            }
+            qsizetype size = 0;
+            for (const std::shared_ptr<Part>& part : std::as_const(lowered))
+                size += part->lowered.size() + 1;
+            text.reserve(size);
+            for (qsizetype i = 0; i < lowered.size(); ++i) {
+                if (i > 0)
+                    text += u'\n';
+                text += lowered[i]->lowered;
+            }
+        });
+        return text;
+    }
+    bool contains(const QString& term)
+    {
+        lower();
+        return std::any_of(lowered.cbegin(), lowered.cend(), [&](const std::shared_ptr<Part>& part) {
+            return part->lowered.contains(term, Qt::CaseSensitive);
         });
     }
 };
@@ -121,6 +209,8 @@ Haystack::Haystack(QStringList parts)
         size += part.size();
     if (size <= workerThreshold) {
         m_lowered = std::make_shared<Lowered>();
+        for (const QString& part : parts)
+            m_lowered->lowered.append(partOf(part));
         m_lowered->parts = std::move(parts);
         return;
     }
@@ -137,6 +227,8 @@ Haystack::Haystack(QStringList parts)
         sweepAt = std::max<qsizetype>(64, 2 * live.size());
     }
     m_lowered = std::make_shared<Lowered>();
+    for (const QString& part : parts)
+        m_lowered->lowered.append(partOf(part));
     m_lowered->parts = std::move(parts);
     live.insert(key, m_lowered);
     QThreadPool::globalInstance()->start([weak = std::weak_ptr<Lowered>(m_lowered)] {
@@ -150,8 +242,7 @@ const QString& Haystack::text() const
     static const QString none;
     if (!m_lowered)
         return none;
-    m_lowered->lower();
-    return m_lowered->text;
+    return m_lowered->joined();
 }
 
 bool Haystack::isLowered() const
@@ -205,7 +296,10 @@ bool matches(QStringView haystack, const QStringList& terms)
 
 bool matches(const Haystack& haystack, const QStringList& terms)
 {
-    return terms.isEmpty() || matches(haystack.text(), terms);
+    if (terms.isEmpty() || !haystack.m_lowered)
+        return terms.isEmpty();
+    return std::all_of(terms.cbegin(), terms.cend(),
+                       [&](const QString& term) { return haystack.m_lowered->contains(term); });
 }
 
 QList<Range> highlights(QStringView text, const QStringList& terms)

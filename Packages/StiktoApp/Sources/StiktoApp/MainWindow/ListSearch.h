@@ -23,7 +23,11 @@ QString lowercased(QStringView text);
 // lowering already done or under way instead of starting another. A smaller
 // one is lowered the first time a search asks for it. A search that comes
 // before a worker has started lowers the text itself; one that comes while a
-// worker is at it waits for that worker. Copies share what was lowered; made
+// worker is at it waits for that worker. A part of more than
+// `workerThreshold` units is lowered once for every haystack made of that very
+// string meanwhile (a note's row in the sticker list and in the history), and
+// a part that lowering leaves as it is (a note of NUL characters, or of
+// lower-case words) is kept without a copy. Copies share what was lowered; made
 // and searched on the main thread only.
 class Haystack {
 public:
@@ -43,6 +47,8 @@ public:
     bool isLowered() const;
 
     friend bool operator==(const Haystack& a, const Haystack& b);
+    // Looks into each part apart, joining nothing.
+    friend bool matches(const Haystack& haystack, const QStringList& terms);
 
     // What copies share (opaque).
     struct Lowered;

@@ -65,6 +65,31 @@ TEST(ListSearchTest, ALargeHaystackIsLoweredByAWorkerAndSharedByRowsRemadeOfTheS
     EXPECT_TRUE(small.isLowered());
 }
 
+TEST(ListSearchTest, ALongPartThatLoweringLeavesAsItIsIsNotCopied)
+{
+    // A restored note of hundreds of megabytes in the sticker list and the
+    // history: lowering it for a search must not double what it takes.
+    const qsizetype size = ListSearch::Haystack::workerThreshold + 1;
+    const struct {
+        const char* name;
+        QString text;
+        bool shared;
+    } cases[] = {
+        {"NUL characters", QString(size, QChar(0)), true},
+        {"lower-case words", QStringLiteral("only lower case words\n").repeated(size / 22 + 1), true},
+        {"lower-case umlauts", QStringLiteral("grüße aus köln\n").repeated(size / 15 + 1), true},
+        {"capitals", QStringLiteral("Capitals Here\n").repeated(size / 14 + 1), false},
+        {"capital umlauts", QStringLiteral("GRÜSSE\n").repeated(size / 7 + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListSearch::Haystack haystack({c.text});
+        EXPECT_TRUE(haystack.text() == ListSearch::lowercased(c.text));
+        EXPECT_EQ(haystack.text().isSharedWith(c.text), c.shared);
+        EXPECT_EQ(ListSearch::matches(haystack, ListSearch::terms(c.text.left(5))), true);
+    }
+}
+
 TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
 {
     const QString haystack = QStringLiteral("foobar notes\nbaz");
