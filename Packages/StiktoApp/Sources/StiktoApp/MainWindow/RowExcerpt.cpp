@@ -11,18 +11,33 @@ namespace StiktoApp::RowExcerpt {
 
 namespace {
 
-bool isLineBreak(QChar c)
+bool isLineBreak(char16_t c)
 {
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
+    // LF, VT, FF, CR; NEL; LINE and PARAGRAPH SEPARATOR.
+    return unsigned(c) - 0x0Au <= 3u || c == 0x85 || (c & 0xFFFE) == 0x2028;
+}
+
+// Where the first line break at or after `from` is, or `end`. Rows are made
+// for every sticker at each refresh, so a long line is passed over a block of
+// units at a time, with no branch inside the block (the compiler vectorises
+// it), and only the block that holds a break is looked into unit by unit.
+qsizetype nextLineBreak(const char16_t* units, qsizetype from, qsizetype end)
+{
+    constexpr qsizetype block = 32;
+    qsizetype i = from;
+    for (; i + block <= end; i += block) {
+        unsigned any = 0;
+        for (qsizetype k = 0; k < block; ++k) {
+            const unsigned c = units[i + k];
+            any |= unsigned(c - 0x0Au <= 3u) | unsigned(c == 0x85) | unsigned((c & 0xFFFEu) == 0x2028);
+        }
+        if (any)
+            break;
     }
+    for (; i < end; ++i)
+        if (isLineBreak(units[i]))
+            return i;
+    return end;
 }
 
 struct LineViews {
@@ -44,11 +59,13 @@ LineViews lineViews(QStringView text, qsizetype count)
                 lines.append(line);
     };
     const qsizetype read = std::min(text.size(), readUnits);
-    for (qsizetype i = 0; i < read && lines.size() != count; ++i)
-        if (isLineBreak(text[i])) {
-            take(i);
-            start = i + 1;
-        }
+    while (lines.size() != count) {
+        const qsizetype at = nextLineBreak(text.utf16(), start, read);
+        if (at == read)
+            break;
+        take(at);
+        start = at + 1;
+    }
     if (lines.size() != count) {
         const qsizetype taken = lines.size();
         take(read);

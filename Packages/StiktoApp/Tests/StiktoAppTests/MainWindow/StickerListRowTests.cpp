@@ -274,6 +274,18 @@ TEST(RowExcerptTest, OnlyTheLinesAskedForAreTaken)
     EXPECT_EQ(RowExcerpt::nonBlankLines(text, 2), QStringList({"one", "two"}));
     EXPECT_EQ(RowExcerpt::nonBlankLines(text, 5), QStringList({"one", "two", "three"}));
     EXPECT_TRUE(RowExcerpt::nonBlankLines(text, 0).isEmpty());
+
+    // Every kind of line break, each deep in a line of characters that are
+    // none (a tab, other controls, U+2027 and U+202A beside them): long lines
+    // are passed over many units at a time.
+    const QString breaks[] = {"\n", "\u000B", "\u000C", "\r", "\r\n", "\u0085", "\u2028", "\u2029"};
+    QString lines;
+    QStringList expected;
+    for (qsizetype i = 0; i < std::size(breaks); ++i) {
+        expected.append(QString(37 + i * 11, QChar(char16_t(u'a' + i))) + QStringLiteral("\t\u0009\u000E\u2027\u202A"));
+        lines += QStringLiteral(" ") + expected.last() + breaks[i];
+    }
+    EXPECT_EQ(RowExcerpt::nonBlankLines(QString(lines + QStringLiteral("end"))), expected + QStringList{"end"});
 }
 
 TEST(RowExcerptTest, ATitleOfALongLineKeepsItsStartAndItsEnd)
