@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -466,12 +467,25 @@ StickerBoardStore::TextRead StickerBoardStore::readTextAsset(const QString& name
 {
     {
         QMutexLocker locker(&m_textsLock);
-        // A text no one holds any more is read again from its file.
-        m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
-        for (const NamedText& named : std::as_const(m_texts))
-            if (named.name == name && named.bytes <= maxBytes)
-                return {named.text, {}, named.bytes, false};
+        for (;;) {
+            // A text no one holds any more is read again from its file.
+            m_texts.removeIf([](const QHash<const QChar*, NamedText>::iterator it) { return it->text.isDetached(); });
+            for (const NamedText& named : std::as_const(m_texts))
+                if (named.name == name && named.bytes <= maxBytes)
+                    return {named.text, {}, named.bytes, false};
+            // The board's and the history's readers of a start ask for the
+            // same files at once: one reads a file, the other shares its text.
+            if (!m_reading.contains(name))
+                break;
+            m_readingDone.wait(&m_textsLock);
+        }
+        m_reading.insert(name);
     }
+    const auto readingDone = qScopeGuard([&] {
+        QMutexLocker locker(&m_textsLock);
+        m_reading.remove(name);
+        m_readingDone.wakeAll();
+    });
     const std::optional<QUrl> url = assetURL(name);
     if (!url)
         return {std::nullopt, m_directory.isEmpty() ? QStringLiteral("there is no data folder")

@@ -47,6 +47,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
+#include <QWaitCondition>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,7 +126,8 @@ public:
     QSet<QString> assetsOf(const QList<StickerBoardRecord>& records);
     // The text of a text asset, read as assetData() reads; nothing when it
     // cannot be read or is not UTF-8. A text read already that is still held
-    // is handed out again, not read a second time.
+    // is handed out again, not read a second time, and one that another
+    // thread is reading is waited for and shared.
     std::optional<QString> textAssetData(const QString& name);
     // Brings back the text of every record that names its text's asset, each
     // file read once, within `budget` bytes of text in all, each record
@@ -213,6 +215,9 @@ private:
     // Texts kept apart, by where their characters are; read on any thread.
     QMutex m_textsLock;
     QHash<const QChar*, NamedText> m_texts;
+    // The text files being read, and the signal that one was.
+    QSet<QString> m_reading;
+    QWaitCondition m_readingDone;
     // The texts being stored, and who waits for them.
     QList<QString> m_storing;
     QList<std::function<void()>> m_whenStored;

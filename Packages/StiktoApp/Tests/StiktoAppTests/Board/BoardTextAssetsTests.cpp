@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,6 +339,38 @@ TEST(BoardTextAssets, EveryLongTextABoardReadsIsNamedByItsDigestOnTheReadingThre
     // A text hashed nowhere yet is hashed from what it is given.
     const QString fresh(70000, u'z');
     EXPECT_EQ(TextDigest::of(fresh, &other), TextDigest::ofBytes(other));
+}
+
+TEST(BoardTextAssets, TwoThreadsReadingOneFileAtOnceShareOneText)
+{
+    // The board's and the history's readers at a start both name a long
+    // note: it is read once and held once.
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    const QString name = *store.storeAsset(QByteArray(32 * 1024 * 1024, 'n'), "txt");
+    std::optional<QString> first, second;
+    QSemaphore ready;
+    QSemaphore go;
+    const auto reader = [&](std::optional<QString>& text) {
+        return QThread::create([&] {
+            ready.release();
+            go.acquire();
+            text = store.textAssetData(name);
+        });
+    };
+    QThread* one = reader(first);
+    QThread* other = reader(second);
+    one->start();
+    other->start();
+    ready.acquire(2);
+    go.release(2);
+    one->wait();
+    other->wait();
+    delete one;
+    delete other;
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->size(), 32 * 1024 * 1024);
+    EXPECT_TRUE(first->isSharedWith(*second));
 }
 
 TEST(BoardTextAssets, NamesReadFromAFileReachTheLogQuotedAndOnOneLine)
