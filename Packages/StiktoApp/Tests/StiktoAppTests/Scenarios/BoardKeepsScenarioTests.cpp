@@ -4,7 +4,8 @@
 // start, the history with them, while D-Bus is answered; and a board set
 // aside for any cause (cut, too large, too deep, not JSON, one entry too deep)
 // keeps its picture through later pins and a restart, the person told once in
-// words; a note whose text file arrives after a start comes back at the next.
+// words; a note whose text file arrives after a start comes back at the next;
+// a note of 200 MB in its file comes back, twice, while D-Bus is answered.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
@@ -311,6 +312,18 @@ TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAn
     EXPECT_EQ(assets(), QStringList{name});
     EXPECT_EQ(QFileInfo(file(QStringLiteral("assets/") + name)).size(), noteBytes);
     EXPECT_EQ(stickers().size(), 1);
+
+    // The next start finds the board and the history naming the file.
+    std::optional<DBusProbe> again;
+    start(&again);
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 1 stickers"))) << log().toStdString();
+    again->stop();
+    std::printf("restored again beside the history: %s\n", again->summary().c_str());
+    EXPECT_LT(again->longestMs(), 20000);
+    quit();
+    EXPECT_EQ(assets(), QStringList{name});
+    EXPECT_EQ(stickers().at(0)["textAsset"].toString(), name);
+    EXPECT_EQ(historyEntries().size(), 1);
 }
 
 struct SetAsideCause {
