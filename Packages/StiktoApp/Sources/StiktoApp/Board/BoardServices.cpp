@@ -243,7 +243,15 @@ void BoardServices::terminate()
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();
-    if (somethingUnsaved() && onNotSaved)
+    if (!somethingUnsaved())
+        return;
+    m_guard->log(QStringLiteral("the program ends with %1 stickers and %2 history entries not saved as they are%3")
+                     .arg(m_board.unsavedStickers())
+                     .arg(m_history ? m_history->unsavedEntries() : 0)
+                     .arg(m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
+                              ? QStringLiteral(", and the last save failed")
+                              : QString()));
+    if (onNotSaved)
         onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), m_env.boardDirectory));
 }
 

@@ -132,8 +132,13 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     if (onPinned)
         onPinned(snapshot.id, restoring);
     const std::optional<StickerBoardRecord> made = record(snapshot);
-    if (!made)
+    if (!made) {
+        // Its picture could not be stored just now: it is recorded when it
+        // closes, should the board not have it by then.
+        if (!restoring && m_c.preferences().recordsHistory)
+            m_unrecorded.insert(snapshot.id);
         return;
+    }
     if (restoring) {
         // A restored sticker finds its entry again without becoming a new pin.
         if (const std::optional<QString> key = PinHistoryKey::key(*made))
@@ -154,8 +159,13 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
 {
-    const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
-                                   [&](const auto& pair) { return pair.first == snapshot.id; });
+    auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
+                             [&](const auto& pair) { return pair.first == snapshot.id; });
+    if (link == m_entryByStickerID.end() && m_unrecorded.remove(snapshot.id)) {
+        if (const std::optional<StickerBoardRecord> made = record(snapshot))
+            if (const std::optional<QUuid> entry = m_history.recordPin(*made, m_c.scheduler.now()))
+                link = m_entryByStickerID.insert(m_entryByStickerID.end(), {snapshot.id, *entry});
+    }
     if (link == m_entryByStickerID.end())
         return;
     const QUuid entry = link->second;

@@ -148,6 +148,9 @@ private:
     PinHistory m_history;
     // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
     QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
+    // Stickers whose pin could not be recorded (their picture could not be
+    // stored then): recorded when they close.
+    QSet<QUuid> m_unrecorded;
     quint64 m_generation = 0;
     Platform::CoalescedAction m_save;
     // Each entry's record as history.json last held it, by entry.

@@ -80,10 +80,12 @@ OnDisk onDisk(const BoardFolderFixture::Folder& folder)
     if (QFile::exists(folder.path("history.json")))
         for (const PinHistoryEntry& entry : PinHistory::decode(TestSupport::readFile(folder.path("history.json"))).entries)
             look(entry.record, false);
-    for (const QString& copy : folder.entries().filter(QStringLiteral(".json.")))
-        for (const QString& name : *BoardCopiesAside::namesIn(TestSupport::readFile(folder.path(copy))))
+    for (const QString& copy : folder.entries().filter(QStringLiteral(".json."))) {
+        const QSet<QString> names = BoardCopiesAside::namesIn(TestSupport::readFile(folder.path(copy))).value();
+        for (const QString& name : names)
             if (!QFile::exists(folder.path("assets/" + name)))
                 seen.missing << name;
+    }
     return seen;
 }
 

@@ -329,12 +329,18 @@ TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAn
             }
             desk.manager.pin(PinnedTextPayload{QStringLiteral("pinned in run %1").arg(run), QString(), false});
             desk.scheduler.advance(StickerBoardController::saveDelay);
+            // A copy of megabytes is read on a worker thread meanwhile: the
+            // next save collects.
+            services->store().waitForCopiesAside();
+            desk.manager.pin(PinnedTextPayload{QStringLiteral("and another in run %1").arg(run), QString(), false});
+            desk.scheduler.advance(StickerBoardController::saveDelay);
             services->history().saveNow();
             desk.scheduler.advance(StickerBoardController::pollInterval);
             EXPECT_TRUE(assets().contains(picture)) << assets().join(u' ').toStdString();
             EXPECT_TRUE(assets().contains(text)) << assets().join(u' ').toStdString();
-            if (run == 1)
+            if (run == 1) {
                 EXPECT_FALSE(assets().contains(strayAsset)) << "collection ran";
+            }
             services->terminate();
             services.reset();
             desk.manager.closeAll();

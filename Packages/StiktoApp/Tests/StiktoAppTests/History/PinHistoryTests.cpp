@@ -264,7 +264,7 @@ TEST(PinHistory, ExactlyAThousandEntriesTooDeepToReadAreSetAsideAndOneMoreIsNoHi
     QByteArray entries = deep;
     for (int i = 1; i < 1000; ++i)
         entries += ", " + deep;
-    const auto history = [](const QByteArray& entries) {
+    const auto history = [](const QByteArray& entries) -> QByteArray {
         return R"({"version": 1, "entries": [)" + entries + "]}";
     };
     EXPECT_EQ(PinHistory::decode(history(entries)).setAside.size(), 1000);
