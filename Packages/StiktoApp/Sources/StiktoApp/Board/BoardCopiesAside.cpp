@@ -190,8 +190,8 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
                 cannotRead.append(key);
                 continue;
             }
-            const Copy identity{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedOf(info),
-                                false, {}};
+            const Copy identity{
+                quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedOf(info), false, {}};
             const auto known = m_copies.constFind(key);
             if (known != m_copies.cend() && sameFile(*known, identity)) {
                 complete = complete && known->readable;

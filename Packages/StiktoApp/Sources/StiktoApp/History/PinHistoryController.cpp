@@ -208,8 +208,10 @@ void PinHistoryController::write()
     qint64 inlineRoom = StickerBoardStore::inlineFallbackBytes;
     for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
         const auto previous = m_savedRecords.constFind(entry.id);
-        StickerBoardStore::Kept kept = m_c.boardStore.keptForSave(
-            entry.record, previous == m_savedRecords.cend() ? std::nullopt : std::optional(*previous), inlineRoom);
+        StickerBoardStore::Kept kept =
+            m_c.boardStore.keptForSave(entry.record,
+                                       previous == m_savedRecords.cend() ? std::nullopt : std::optional(*previous),
+                                       inlineRoom);
         if (!kept.whole)
             ++unsaved;
         if (!kept.written)

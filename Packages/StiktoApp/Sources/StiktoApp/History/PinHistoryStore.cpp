@@ -1,9 +1,9 @@
 #include "StiktoApp/History/PinHistoryStore.h"
 
 #include "Platform/Files/AtomicFile.h"
-#include "StiktoApp/Board/BoardCopiesAside.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Board/BoardCopiesAside.h"
 
 #include <QCryptographicHash>
 #include <QDir>

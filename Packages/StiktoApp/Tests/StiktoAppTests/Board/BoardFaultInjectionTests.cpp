@@ -6,16 +6,16 @@
 // the next start, and no file that the board, the history or a copy set aside
 // names is ever missing.
 #include "Board/BoardControllerFixture.h"
-#include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Board/BoardCopiesAside.h"
+#include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/History/PinHistory.h"
 #include "StiktoApp/History/PinHistoryStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <memory>
 
 using namespace StiktoApp;
@@ -78,7 +78,8 @@ OnDisk onDisk(const BoardFolderFixture::Folder& folder)
              StickerBoardDocument::decode(TestSupport::readFile(folder.path("board.json"))).stickers)
             look(record, true);
     if (QFile::exists(folder.path("history.json")))
-        for (const PinHistoryEntry& entry : PinHistory::decode(TestSupport::readFile(folder.path("history.json"))).entries)
+        for (const PinHistoryEntry& entry :
+             PinHistory::decode(TestSupport::readFile(folder.path("history.json"))).entries)
             look(entry.record, false);
     for (const QString& copy : folder.entries().filter(QStringLiteral(".json."))) {
         const QSet<QString> names = BoardCopiesAside::namesIn(TestSupport::readFile(folder.path(copy))).value();
@@ -112,10 +113,10 @@ int runSession(int failAt, const Fault& fault)
             const int step = ++*steps;
             return failAt > 0 && (step == failAt || (fault.staysFailing && step > failAt)) ? fault.error : 0;
         });
-    auto services = std::make_unique<BoardServices>(BoardServices::Environment{
-        desk.manager, desk.scheduler, desk.test.screens,
-        [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
-        [&preferences] { return preferences; }, desk.folder.board, [](const QString&) {}});
+    auto services = std::make_unique<BoardServices>(
+        BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
+                                   [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
+                                   [&preferences] { return preferences; }, desk.folder.board, [](const QString&) {}});
     EXPECT_TRUE(services->launch());
 
     // What was on disk after each step: what a save acknowledged.

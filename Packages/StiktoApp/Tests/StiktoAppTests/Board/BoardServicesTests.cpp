@@ -488,9 +488,8 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
 
         bool failing = true;
         {
-            BoardFolderFixture::FileFaults faults([&](Platform::FileFaults::Step, const QString& path) {
-                return failing && c.fails(path) ? ENOSPC : 0;
-            });
+            BoardFolderFixture::FileFaults faults(
+                [&](Platform::FileFaults::Step, const QString& path) { return failing && c.fails(path) ? ENOSPC : 0; });
             desk.manager.controller(note)->sessionController().setTextContent(edited);
             settle(*services);
             desk.manager.closeSticker(note);
@@ -502,8 +501,8 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
             QList<StickerBoardRecord> records{read.entries[0].record};
             StickerBoardStore(desk.folder.board, desk.folder.makeGuard()).readTexts(records, "history.json");
             EXPECT_TRUE(records[0].text == before);
-            EXPECT_EQ(toldNotSaved, QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
-                                                                desk.folder.board)});
+            EXPECT_EQ(toldNotSaved,
+                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"), desk.folder.board)});
 
             // Told again at the end while it still fails.
             services->terminate();
@@ -532,9 +531,8 @@ TEST_F(BoardServicesTest, ANoteWhoseTextCannotBeStoredKeepsTheRestOfTheBoardFrom
     const QUuid earlier = desk.manager.pin(PinnedTextPayload{saved, QString(), false});
     settle(*services);
 
-    BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
-        return path.endsWith(u".txt") ? ENOSPC : 0;
-    });
+    BoardFolderFixture::FileFaults faults(
+        [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".txt") ? ENOSPC : 0; });
     // Five megabytes: too long to keep inline. A few kilobytes: kept inline.
     const QString huge = QStringLiteral("five megabytes of a long note ").repeated(170000);
     const QString small = QStringLiteral("a few kilobytes ").repeated(300);

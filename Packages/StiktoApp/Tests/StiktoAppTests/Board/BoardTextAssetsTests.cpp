@@ -173,30 +173,27 @@ TEST(BoardTextAssets, TextsAreStoredBeforeTheBoardAndOneThatCannotBeCostsItsReco
     first.stickers = {note(QString(2000, u'a'))};
     store.save(first);
 
-    BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
-        return path.endsWith(u".txt") ? ENOSPC : 0;
-    });
+    BoardFolderFixture::FileFaults faults(
+        [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".txt") ? ENOSPC : 0; });
     StickerBoardDocument next;
     // Changed; new and past what is kept inline; new and small enough to be; short.
     next.stickers = {note(QString(3000, u'b')), note(QString(2 * 1024 * 1024, u'c')), note(QString(5000, u'd')),
                      note(QStringLiteral("short"))};
-    const StickerBoardStore::Saved saved = store.save(next, [&](qsizetype index) {
-        return index == 0 ? std::optional(first.stickers[0]) : std::nullopt;
-    });
+    const StickerBoardStore::Saved saved =
+        store.save(next, [&](qsizetype index) { return index == 0 ? std::optional(first.stickers[0]) : std::nullopt; });
     EXPECT_EQ(saved.unsaved, 2);
     EXPECT_EQ(saved.records, (QList<std::optional<StickerBoardRecord>>{first.stickers[0], std::nullopt,
-                                                                        next.stickers[2], next.stickers[3]}));
+                                                                       next.stickers[2], next.stickers[3]}));
 
     // board.json names no text that is not there, and reads back as saved.
-    const QJsonArray entries =
-        Platform::Json::parse(TestSupport::readFile(store.boardPath()))["stickers"].toArray();
+    const QJsonArray entries = Platform::Json::parse(TestSupport::readFile(store.boardPath()))["stickers"].toArray();
     ASSERT_EQ(entries.size(), 3);
     for (const QJsonValue& entry : entries)
         if (entry["textAsset"].isString())
             EXPECT_TRUE(QFile::exists(folder.path("assets/" + entry["textAsset"].toString())));
     StickerBoardStore restarted(folder.board, folder.makeGuard());
-    EXPECT_EQ(restarted.load().stickers, (QList<StickerBoardRecord>{first.stickers[0], next.stickers[2],
-                                                                     next.stickers[3]}));
+    EXPECT_EQ(restarted.load().stickers,
+              (QList<StickerBoardRecord>{first.stickers[0], next.stickers[2], next.stickers[3]}));
 }
 
 TEST(BoardTextAssets, NothingIsCollectedWhileATextIsBeingStored)

@@ -216,8 +216,8 @@ TEST(StickerBoardStore, ABoardWhoseEntriesSetAsideCannotBeKeptInACopyIsSetAsideW
 {
     const QByteArray note =
         R"({"kind": "text", "text": "kept", "frame": {"x": 1, "y": 2, "width": 3, "height": 4}, "opacity": 1})";
-    const QByteArray deep = R"({"kind": "text", "text": "deep", "extra": )" + QByteArray(20, '[') +
-                            QByteArray(20, ']') + "}";
+    const QByteArray deep =
+        R"({"kind": "text", "text": "deep", "extra": )" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
     const QByteArray original = R"({"version": 1, "stickers": [)" + note + ", " + deep + "]}";
     const QString copy = StickerBoardStore::unreadableCopyName(StickerBoardDocument::decode(original));
     ASSERT_FALSE(copy.isEmpty());

@@ -46,11 +46,12 @@ TEST(PinHistoryStore, EntriesTooDeepToReadAreKeptInTheFileAsReadOrTheWholeFileIs
     const QByteArray deep = R"({"record": )" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
     const QByteArray original = R"({"version": 1, "entries": [)" + entry + ", " + deep + "]}";
     // The name of the copy as read: "history.json.unread-" and a digest of the entries set aside.
-    const QString copy = QStringLiteral("history.json.unread-") +
-                         QString::fromLatin1(QCryptographicHash::hash(QCryptographicHash::hash(deep, QCryptographicHash::Sha256),
-                                                                      QCryptographicHash::Sha256)
-                                                 .toHex()
-                                                 .left(16));
+    const QString copy =
+        QStringLiteral("history.json.unread-") +
+        QString::fromLatin1(QCryptographicHash::hash(QCryptographicHash::hash(deep, QCryptographicHash::Sha256),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(16));
     const struct {
         const char* name;
         // A link to nowhere where the copy goes: it cannot be made.
