@@ -172,6 +172,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             weak->m_environment.tellUser(message);
     };
     m_board->onFileSetAside = m_board->onLockedOut;
+    m_board->onNotSaved = m_board->onLockedOut;
     // Restoring, scene switches and the history's changes are folded into one
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
