@@ -207,6 +207,8 @@ bool BoardServices::launch()
                     // one who saves; an unchanged board is not written again.
                     (*self)->m_board.scheduleSave();
                     (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
+                    if ((*self)->onRestored)
+                        (*self)->onRestored();
                 } else {
                     Platform::HeavyModules::releaseLoading();
                 }
@@ -214,6 +216,8 @@ bool BoardServices::launch()
             restoreGate);
     } else {
         startAutosave();
+        if (onRestored)
+            onRestored();
     }
     return owner;
 }
@@ -225,8 +229,16 @@ void BoardServices::startAutosave()
         interfaceChanged();
     };
     m_history->onChange = [this] { interfaceChanged(); };
-    m_board.onSaved = [this] { saved(); };
-    m_history->onSaved = [this] { saved(); };
+    m_board.onSaved = [this] {
+        saved();
+        if (onBoardSaved)
+            onBoardSaved();
+    };
+    m_history->onSaved = [this] {
+        saved();
+        if (onHistorySaved)
+            onHistorySaved();
+    };
     m_board.start();
 }
 

@@ -124,6 +124,12 @@ public:
     // on without what it held), and once per run when some stickers of the
     // board could not be read (the others came back).
     std::function<void(const QString& message)> onFileSetAside;
+    // After each write of board.json, and after each save of history.json.
+    std::function<void()> onBoardSaved;
+    std::function<void()> onHistorySaved;
+    // Once the board is restored and saves on its own, or at launch when it
+    // is not restored.
+    std::function<void()> onRestored;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;

@@ -84,6 +84,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
+        m_acceptedPinsAsRead = document.acceptedPins;
         m_unreadable = document.unreadable;
         if (!m_unreadable.isEmpty() && onUnreadableStickers)
             onUnreadableStickers(int(m_unreadable.size()), StickerBoardStore::unreadableCopyName(document));
@@ -321,6 +322,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
     StickerBoardDocument document;
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
+    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;

@@ -181,6 +181,12 @@ public:
     std::function<void()> onStickersChanged;
     // After every successful write of board.json.
     std::function<void()> onSaved;
+    // The accepted pins the board written now holds, given those the board as
+    // read named (see StickerBoardDocument::acceptedPins); without it, those
+    // read are written back.
+    std::function<QList<QUuid>(const QList<QUuid>& asRead)> acceptedPins;
+    // The accepted pins board.json named when it was read; none before.
+    const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -227,6 +233,7 @@ private:
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
+    QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, written back as read.
     QList<QJsonValue> m_unreadable;
     Platform::CoalescedAction m_save;
