@@ -139,8 +139,7 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
         ParsedRequest parsed = ApplicationRequests::open(uris);
         if (!parsed.request)
             return refuse(message, parsed.error);
-        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message); },
-               message);
+        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message); }, message);
         return;
     }
     inTurn(
@@ -148,24 +147,24 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
             m_checking = true;
             m_checkingMessage = message;
             QPointer<ApplicationDBusAdaptor> self(this);
-        m_checker.start([self, uris, message] {
-            ParsedRequest parsed = ApplicationRequests::open(uris);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, parsed = std::move(parsed), message]() mutable {
-                    if (!self)
-                        return;
-                    self->m_checking = false;
-                    self->m_checkingMessage.reset();
-                    self->opened(std::move(parsed), message);
-                    while (!self->m_checking && !self->m_waiting.empty()) {
-                        std::function<void()> step = std::move(self->m_waiting.front().step);
-                        self->m_waiting.pop_front();
-                        step();
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+            m_checker.start([self, uris, message] {
+                ParsedRequest parsed = ApplicationRequests::open(uris);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, parsed = std::move(parsed), message]() mutable {
+                        if (!self)
+                            return;
+                        self->m_checking = false;
+                        self->m_checkingMessage.reset();
+                        self->opened(std::move(parsed), message);
+                        while (!self->m_checking && !self->m_waiting.empty()) {
+                            std::function<void()> step = std::move(self->m_waiting.front().step);
+                            self->m_waiting.pop_front();
+                            step();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
         },
         message);
 }
@@ -184,11 +183,10 @@ void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& me
             return;
         }
     // Answered once handled: what it asks to pin is kept on disk by then.
-    m_service.submit(std::move(*parsed.request),
-                     [connection = m_connection, message](const std::optional<QString>& failure) mutable {
-                         connection.send(failure ? message.createErrorReply(QDBusError::Failed, *failure)
-                                                 : message.createReply());
-                     });
+    m_service.submit(std::move(*parsed.request), [connection = m_connection,
+                                                  message](const std::optional<QString>& failure) mutable {
+        connection.send(failure ? message.createErrorReply(QDBusError::Failed, *failure) : message.createReply());
+    });
 }
 
 void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,
@@ -206,11 +204,11 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
     message.setDelayedReply(true);
     inTurn(
         [this, request = std::move(*parsed.request), message]() mutable {
-            m_service.submit(std::move(request), [connection = m_connection,
-                                                  message](const std::optional<QString>& failure) mutable {
-                connection.send(failure ? message.createErrorReply(nothingToPinError, *failure)
-                                        : message.createReply());
-            });
+            m_service.submit(std::move(request),
+                             [connection = m_connection, message](const std::optional<QString>& failure) mutable {
+                                 connection.send(failure ? message.createErrorReply(nothingToPinError, *failure)
+                                                         : message.createReply());
+                             });
         },
         message);
 }

@@ -92,7 +92,8 @@ PinQueue::Resolve StiktoAppDelegate::resolverFor(const PendingPins::Item& item)
         };
     case PendingPins::Item::Kind::text:
         return [text = item.value] {
-            return PinSourceResolver::payloads(NebrikCore::Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
+            return PinSourceResolver::payloads(
+                NebrikCore::Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
         };
     }
     return {};

@@ -187,8 +187,8 @@ bool PendingPins::write()
             entry.insert("valueFile", state.valueFile);
         pins.append(entry);
     }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(
-        QJsonDocument::Compact);
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(QJsonDocument::Compact);
     QString reason;
     if (!Platform::AtomicFile::write(path, bytes, &reason)) {
         log(QStringLiteral("the pending pins could not be kept on disk: ") + reason);

@@ -173,9 +173,9 @@ TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatCannotBePinnedAnswersNothingToPin)
     }
     // Each file is named, with why it cannot be pinned.
     const auto both = call("Open", {QStringLiteral("['%1', '%2', 'file:///dev/zero']").arg(missingURL, fifoURL), "{}"});
-    for (const QString& why : {dir.filePath(QStringLiteral("gone.png")), QStringLiteral(" does not exist."), fifo,
-                               QStringLiteral(" is a named pipe (FIFO), "), QStringLiteral("/dev/zero"),
-                               QStringLiteral(" is a device, ")})
+    for (const QString& why :
+         {dir.filePath(QStringLiteral("gone.png")), QStringLiteral(" does not exist."), fifo,
+          QStringLiteral(" is a named pipe (FIFO), "), QStringLiteral("/dev/zero"), QStringLiteral(" is a device, ")})
         EXPECT_TRUE(QString::fromUtf8(both.err).contains(why)) << why.toStdString() << " in " << both.err.toStdString();
     const auto withCommand = call("Open", {QStringLiteral("['%1', 'stikto://clipboard']").arg(fifoURL), "{}"});
     EXPECT_EQ(withCommand.exitCode, 0) << withCommand.err.toStdString();

@@ -156,16 +156,15 @@ TEST_F(PendingPinsTest, ADamagedJournalIsSetAsideNotReadAsPinsAndNotOverwritten)
     // An entry that cannot be read costs that entry alone.
     BoardFolderFixture::Folder folder;
     const QUuid id = QUuid::createUuid();
-    ASSERT_TRUE(folder.write(PendingPins::fileName,
-                             QJsonDocument(QJsonObject{
-                                               {"version", 1},
-                                               {"pins", QJsonArray{QJsonObject{{"id", "not an id"}, {"kind", "url"}},
-                                                                   QJsonObject{{"id", id.toString()},
-                                                                               {"kind", "rocket"}},
-                                                                   QJsonObject{{"id", id.toString()},
-                                                                               {"kind", "file"},
-                                                                               {"value", "/tmp/kept.png"}}}}})
-                                 .toJson()));
+    ASSERT_TRUE(folder.write(
+        PendingPins::fileName,
+        QJsonDocument(
+            QJsonObject{{"version", 1},
+                        {"pins",
+                         QJsonArray{QJsonObject{{"id", "not an id"}, {"kind", "url"}},
+                                    QJsonObject{{"id", id.toString()}, {"kind", "rocket"}},
+                                    QJsonObject{{"id", id.toString()}, {"kind", "file"}, {"value", "/tmp/kept.png"}}}}})
+            .toJson()));
     EXPECT_EQ(PendingPins(folder.board, folder.guard).load(),
               (QList<Item>{{id, Item::Kind::file, QStringLiteral("/tmp/kept.png")}}));
 }

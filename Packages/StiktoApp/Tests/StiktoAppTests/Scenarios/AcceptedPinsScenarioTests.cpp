@@ -97,7 +97,7 @@ QList<Kind> kinds()
                         {QStringLiteral("asset:") + digest(note.toUtf8())}};
     Kind files{"40 pictures", {}, {}};
     for (const QString& file : pictures()) {
-        files.uris.append(QUrl::fromLocalFile(file).toString());
+        files.uris.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
         files.stickers.append(QStringLiteral("path:") + file);
     }
     return {notes, longNote, files};
@@ -192,14 +192,14 @@ TEST_P(EveryEnding, KeepsWhatOneOpenOfEachKindWasAnsweredForOnceAndInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding,
-                         ::testing::Values(Ending::quitAction, Ending::sigterm, Ending::kill9),
+INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding, ::testing::Values(Ending::quitAction, Ending::sigterm, Ending::kill9),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // The panel's windows: named as the program names its file panel.
 QStringList panelWindows()
 {
-    return QString::fromUtf8(run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Choose files to pin"}).out)
+    return QString::fromUtf8(
+               run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Choose files to pin"}).out)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -212,7 +212,8 @@ TEST_F(AcceptedPinsScenario, AQuitAndAPinArrivingWhileTheFilePanelIsOpenAreCarri
     ASSERT_TRUE(waitUntil([] { return !panelWindows().isEmpty(); }, timeoutMs)) << "no file panel";
 
     const QDBusMessage pinned =
-        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=while%20choosing")}, QVariantMap()});
+        call(QStringLiteral("Open"),
+             {QStringList{QStringLiteral("stikto://pin?text=while%20choosing")}, QVariantMap()});
     ASSERT_NE(pinned.type(), QDBusMessage::ErrorMessage) << pinned.errorMessage().toStdString();
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:while choosing"}; }, timeoutMs))
         << "the pin waited for the panel";

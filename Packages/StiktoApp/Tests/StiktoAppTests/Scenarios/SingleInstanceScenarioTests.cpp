@@ -169,8 +169,9 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
         << missing.err.toStdString();
     const auto started = TestSupport::run(TestSupport::stiktoExecutable(), {"/nonexistent/gone.png"}, 20000);
     EXPECT_NE(started.exitCode, 0);
-    EXPECT_TRUE(QString::fromUtf8(started.err).contains(QStringLiteral("did not take the request: \u201c/nonexistent/gone.png\u201d "
-                                                    "does not exist.")))
+    EXPECT_TRUE(QString::fromUtf8(started.err)
+                    .contains(QStringLiteral("did not take the request: \u201c/nonexistent/gone.png\u201d "
+                                             "does not exist.")))
         << started.err.toStdString();
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();

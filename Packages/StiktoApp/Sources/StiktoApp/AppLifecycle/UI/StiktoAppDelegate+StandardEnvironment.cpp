@@ -31,8 +31,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <utility>
 #include <QToolTip>
+#include <utility>
 
 namespace StiktoApp {
 
