@@ -2,6 +2,7 @@
 // the application's commands and the pin service.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
@@ -111,10 +112,18 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
     const auto itemDone = [weak, ids](qsizetype item, int pinned) {
         if (!weak || item < 0 || item >= ids.size())
             return;
-        if (pinned > 0)
+        if (pinned > 0) {
             weak->m_pending->pinned(ids[item]);
-        else
-            weak->m_pending->nothingPinned(ids[item]);
+            return;
+        }
+        // Those that gave nothing leave with one write per turn of the event
+        // loop, however many fail in a row.
+        weak->m_nothingPinned.append(ids[item]);
+        if (weak->m_nothingPinned.size() == 1)
+            weak->m_services.scheduler().after(0, [weak] {
+                if (weak)
+                    weak->m_pending->nothingPinned(std::exchange(weak->m_nothingPinned, {}));
+            });
     };
     const auto finished = [weak](int pinned) {
         if (weak && pinned == 0)

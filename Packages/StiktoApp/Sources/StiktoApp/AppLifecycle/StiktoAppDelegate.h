@@ -266,6 +266,8 @@ private:
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PendingPins> m_pending;
     bool m_pendingLoaded = false;
+    // Accepted items that gave nothing to pin, leaving the pending pins soon.
+    QList<QUuid> m_nothingPinned;
     bool m_choosingFiles = false;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;

@@ -207,10 +207,9 @@ void PendingPins::pinned(const QUuid& id)
     state->historySaved = false;
 }
 
-void PendingPins::nothingPinned(const QUuid& id)
+void PendingPins::nothingPinned(const QList<QUuid>& ids)
 {
-    if (m_states.contains(id))
-        remove({id});
+    remove(ids);
 }
 
 void PendingPins::boardSaved()
@@ -243,8 +242,6 @@ void PendingPins::removeDone()
 
 void PendingPins::remove(const QList<QUuid>& ids)
 {
-    if (ids.isEmpty())
-        return;
     QStringList files;
     for (const QUuid& id : ids) {
         const auto state = m_states.find(id);
@@ -254,7 +251,9 @@ void PendingPins::remove(const QList<QUuid>& ids)
             files.append(state->valueFile);
         m_states.erase(state);
     }
-    m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    const qsizetype removed = m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    if (removed == 0)
+        return;
     // The journal first: a value file is never missing while a journal names it.
     if (!m_guard || m_directory.isEmpty() || !m_guard->ensureLock() || !write())
         return;

@@ -73,8 +73,8 @@ public:
 
     // The item's stickers are on the desk now.
     void pinned(const QUuid& id);
-    // Nothing came of the item: removed now.
-    void nothingPinned(const QUuid& id);
+    // Nothing came of these items: removed now, with one write.
+    void nothingPinned(const QList<QUuid>& ids);
     // board.json or history.json was written: items pinned before both are
     // written are removed.
     void boardSaved();

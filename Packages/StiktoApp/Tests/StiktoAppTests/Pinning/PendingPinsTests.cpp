@@ -75,7 +75,7 @@ TEST_F(PendingPinsTest, AnItemLeavesOnlyOnceItsStickersAreInBothTheBoardAndTheHi
     EXPECT_EQ(values(nextRun()), QStringList{accepted[2].value});
 
     // Nothing came of it: nothing to wait for.
-    journal.nothingPinned(accepted[2].id);
+    journal.nothingPinned({accepted[2].id});
     EXPECT_TRUE(nextRun().isEmpty());
     EXPECT_TRUE(journal.isEmpty());
 }
