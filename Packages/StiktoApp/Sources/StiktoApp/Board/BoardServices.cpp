@@ -261,6 +261,8 @@ bool BoardServices::launch()
                     // one who saves; an unchanged board is not written again.
                     (*self)->m_board.scheduleSave();
                     (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
+                    if ((*self)->onRestored)
+                        (*self)->onRestored();
                 } else {
                     Platform::HeavyModules::releaseLoading();
                 }
@@ -268,6 +270,8 @@ bool BoardServices::launch()
             restoreGate);
     } else {
         startAutosave();
+        if (onRestored)
+            onRestored();
     }
     return owner;
 }
@@ -279,8 +283,18 @@ void BoardServices::startAutosave()
         interfaceChanged();
     };
     m_history->onChange = [this] { interfaceChanged(); };
-    m_board.onSaved = [this] { saved(); };
-    m_history->onSaved = [this] { saved(); };
+    // The journal of accepted pins hears only of saves that wrote every
+    // sticker and entry: one left out is still to be kept by it.
+    m_board.onSaved = [this] {
+        saved();
+        if (onBoardSaved && !m_board.lastSaveFailed() && m_board.unsavedStickers() == 0)
+            onBoardSaved();
+    };
+    m_history->onSaved = [this] {
+        saved();
+        if (onHistorySaved && !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
+            onHistorySaved();
+    };
     m_board.onSaveFailed = [this] { tellIfNotSaved(); };
     m_history->onSaveFailed = [this] { tellIfNotSaved(); };
     m_board.start();

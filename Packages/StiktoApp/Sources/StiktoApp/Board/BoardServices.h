@@ -142,6 +142,13 @@ public:
     std::function<void(const QString& message)> onNotSaved;
     // A folder as the messages name it: absolute, the home folder as "~".
     static QString shownFolder(const QString& folder);
+    // After each write of board.json, and after each save of history.json,
+    // that wrote every sticker and entry held.
+    std::function<void()> onBoardSaved;
+    std::function<void()> onHistorySaved;
+    // Once the board is restored and saves on its own, or at launch when it
+    // is not restored.
+    std::function<void()> onRestored;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;

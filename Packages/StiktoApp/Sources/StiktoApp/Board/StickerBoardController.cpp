@@ -85,6 +85,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
+        m_acceptedPinsAsRead = document.acceptedPins;
         m_unreadable = document.unreadable;
         m_waiting = document.waiting;
         if (!m_unreadable.isEmpty() && onUnreadableStickers)
@@ -328,6 +329,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
     document.waiting = m_waiting;
+    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;

@@ -197,6 +197,12 @@ public:
     std::function<void()> onSaved;
     // After every save that failed whole.
     std::function<void()> onSaveFailed;
+    // The accepted pins the board written now holds, given those the board as
+    // read named (see StickerBoardDocument::acceptedPins); without it, those
+    // read are written back.
+    std::function<QList<QUuid>(const QList<QUuid>& asRead)> acceptedPins;
+    // The accepted pins board.json named when it was read; none before.
+    const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -249,6 +255,7 @@ private:
     QHash<QUuid, StickerBoardRecord> m_savedRecords;
     bool m_saveFailed = false;
     qsizetype m_unsaved = 0;
+    QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, and those whose
     // text could not be read from its file at this start: written back as read.
     QList<QJsonValue> m_unreadable;
