@@ -1,5 +1,6 @@
 #include "Platform/Files/AtomicFile.h"
 
+#include "Platform/Files/FileFaults.h"
 #include "Platform/Files/StandardFolders.h"
 
 #include <QDateTime>
@@ -37,6 +38,10 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* errorO
     }
     bool ok = ::fchmod(fd, 0600) == 0;
     const char* step = "set mode";
+    if (ok && FileFaults::fault(FileFaults::Step::write, path) != 0) {
+        ok = false;
+        step = "write";
+    }
     for (qsizetype written = 0; ok && written < data.size();) {
         const ssize_t n = ::write(fd, data.constData() + written, std::size_t(data.size() - written));
         if (n < 0 && errno == EINTR)
@@ -54,14 +59,17 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* errorO
         ok = false;
         step = "close";
     }
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (ok && (FileFaults::fault(FileFaults::Step::rename, path) != 0 ||
+               ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)) {
         ok = false;
         step = "rename";
     }
     if (!ok) {
         if (errorOut)
             *errorOut = systemError(step);
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
     }
     return ok;
 }
@@ -138,6 +146,8 @@ QString moveAside(const QString& path, const QString& label)
         return QString();
     const QString target = freeAsideName(path, label);
     // rename(2) moves the entry itself, whatever it is, and never copies.
+    if (FileFaults::fault(FileFaults::Step::rename, path) != 0)
+        return QString();
     return ::rename(source.constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
 }
 

@@ -44,10 +44,18 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
 
 AppServices::~AppServices()
 {
-    m_requests->setHandler(nullptr);
+    endRequests();
     // The delegate's listeners to the stickers end with it.
     m_delegate.reset();
     m_stickers.reset();
+}
+
+void AppServices::endRequests()
+{
+    if (!m_requests)
+        return;
+    m_requests->setHandler(nullptr);
+    m_requests.reset();
 }
 
 AppServices::Foundations AppServices::processFoundations()

@@ -146,6 +146,10 @@ public:
     // way out runs its termination. Requests from other programs are delivered
     // once the launch has finished.
     void connectApplication(QCoreApplication& application);
+    // Once the event loop has ended: the requests of other programs still
+    // waiting are answered that they were not carried out, and no more are
+    // taken.
+    void endRequests();
 
 private:
     Foundations m_foundations;

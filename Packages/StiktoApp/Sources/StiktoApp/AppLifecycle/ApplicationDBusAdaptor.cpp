@@ -32,27 +32,44 @@ QVariant plain(const QVariant& value)
     return value;
 }
 
-// Whether every URL names a file that is not there or is never opened (a
-// FIFO, a device, a socket, a kernel pseudo file): such a request could pin
-// nothing. Only metadata is read, so a FIFO never holds the bus.
-bool onlyUnpinnableFiles(const QList<QUrl>& urls)
+// Why a file named by a URL cannot be pinned, in words for the person: it is
+// not there or is never opened (a FIFO, a device, a socket, a kernel pseudo
+// file). Empty when it may be pinned. Only metadata is read, so a FIFO never
+// holds the bus.
+QString refusal(const QString& path)
+{
+    const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
+    if (!QFileInfo::exists(path))
+        return NebrikShared::L("stikto.service.fileMissing", shown);
+    const QString reason = Platform::RegularFile::refusalReason(path);
+    if (reason.isEmpty())
+        return {};
+    qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
+    if (reason == QLatin1String("a FIFO"))
+        return NebrikShared::L("stikto.service.fileIsFIFO", shown);
+    if (reason == QLatin1String("a device"))
+        return NebrikShared::L("stikto.service.fileIsDevice", shown);
+    return NebrikShared::L("stikto.service.fileIsSpecial", shown);
+}
+
+// When every URL names a file that cannot be pinned (see refusal), such a
+// request could pin nothing: why, one line per file; empty otherwise.
+QString unpinnableFiles(const QList<QUrl>& urls)
 {
     QStringList refusals;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
-            return false;
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        const QString reason = info.exists() ? Platform::RegularFile::refusalReason(path) : QStringLiteral("not there");
-        if (reason.isEmpty())
-            return false;
-        refusals.append(NebrikShared::LaunchDiagnostics::escapeControlCharacters(path) + QStringLiteral(" is ") +
-                        reason);
+            return {};
+        const QString why = refusal(url.toLocalFile());
+        if (why.isEmpty())
+            return {};
+        refusals.append(why);
     }
-    for (const QString& refusal : std::as_const(refusals))
-        qCInfo(lcApp).noquote() << "not pinned:" << refusal;
-    return !urls.isEmpty();
+    return refusals.join(u'\n');
 }
+
+// What a call still waiting is told when the program ends first.
+const QString quitBeforeHandled = QStringLiteral("the application quit before it handled the request");
 
 }  // namespace
 
@@ -65,12 +82,19 @@ ApplicationDBusAdaptor::ApplicationDBusAdaptor(ApplicationService& service, cons
 ApplicationDBusAdaptor::~ApplicationDBusAdaptor()
 {
     m_checker.waitForDone();
+    // The Open being checked and the calls waiting behind it are told that
+    // they were not carried out, rather than left without an answer.
+    if (m_checkingMessage)
+        m_connection.send(m_checkingMessage->createErrorReply(QDBusError::Failed, quitBeforeHandled));
+    for (const Waiting& waiting : m_waiting)
+        if (waiting.unanswered)
+            m_connection.send(waiting.unanswered->createErrorReply(QDBusError::Failed, quitBeforeHandled));
 }
 
-void ApplicationDBusAdaptor::inTurn(std::function<void()> step)
+void ApplicationDBusAdaptor::inTurn(std::function<void()> step, std::optional<QDBusMessage> unanswered)
 {
     if (m_checking)
-        m_waiting.push_back(std::move(step));
+        m_waiting.push_back({std::move(step), std::move(unanswered)});
     else
         step();
 }
@@ -89,10 +113,11 @@ void ApplicationDBusAdaptor::submitInTurn(ApplicationRequest request, const QDBu
     }
     // Answered once queued, as it would have been at once.
     message.setDelayedReply(true);
-    m_waiting.push_back([this, request = std::move(request), message]() mutable {
-        m_service.submit(std::move(request));
-        m_connection.send(message.createReply());
-    });
+    m_waiting.push_back({[this, request = std::move(request), message]() mutable {
+                             m_service.submit(std::move(request));
+                             m_connection.send(message.createReply());
+                         },
+                         message});
 }
 
 void ApplicationDBusAdaptor::Activate(const QVariantMap&, const QDBusMessage& message)
@@ -106,7 +131,7 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
     for (const QString& uri : uris)
         characters += uri.size();
     if (characters <= openCheckedApartFrom && !m_checking) {
-        opened(ApplicationRequests::open(uris), message, false);
+        opened(ApplicationRequests::open(uris), message);
         return;
     }
     message.setDelayedReply(true);
@@ -114,47 +139,54 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
         ParsedRequest parsed = ApplicationRequests::open(uris);
         if (!parsed.request)
             return refuse(message, parsed.error);
-        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message, true); });
+        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message); }, message);
         return;
     }
-    inTurn([this, uris, message] {
-        m_checking = true;
-        QPointer<ApplicationDBusAdaptor> self(this);
-        m_checker.start([self, uris, message] {
-            ParsedRequest parsed = ApplicationRequests::open(uris);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, parsed = std::move(parsed), message]() mutable {
-                    if (!self)
-                        return;
-                    self->m_checking = false;
-                    self->opened(std::move(parsed), message, true);
-                    while (!self->m_checking && !self->m_waiting.empty()) {
-                        std::function<void()> step = std::move(self->m_waiting.front());
-                        self->m_waiting.pop_front();
-                        step();
-                    }
-                },
-                Qt::QueuedConnection);
-        });
-    });
+    inTurn(
+        [this, uris, message] {
+            m_checking = true;
+            m_checkingMessage = message;
+            QPointer<ApplicationDBusAdaptor> self(this);
+            m_checker.start([self, uris, message] {
+                ParsedRequest parsed = ApplicationRequests::open(uris);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, parsed = std::move(parsed), message]() mutable {
+                        if (!self)
+                            return;
+                        self->m_checking = false;
+                        self->m_checkingMessage.reset();
+                        self->opened(std::move(parsed), message);
+                        while (!self->m_checking && !self->m_waiting.empty()) {
+                            std::function<void()> step = std::move(self->m_waiting.front().step);
+                            self->m_waiting.pop_front();
+                            step();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        message);
 }
 
-void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& message, bool answer)
+void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& message)
 {
     if (!parsed.request)
         return refuse(message, parsed.error);
-    // Answered once queued; one that could pin nothing is told so now, as the
-    // pin action tells it.
+    message.setDelayedReply(true);
+    // One that could pin nothing is told so now, and why, as the pin action
+    // tells it.
     const auto* open = std::get_if<ApplicationRequest::Open>(&parsed.request->value);
-    if (open && onlyUnpinnableFiles(open->urls)) {
-        message.setDelayedReply(true);
-        m_connection.send(message.createErrorReply(nothingToPinError, NebrikShared::L("stikto.service.nothing")));
-        return;
-    }
-    m_service.submit(std::move(*parsed.request));
-    if (answer)
-        m_connection.send(message.createReply());
+    if (open)
+        if (const QString why = unpinnableFiles(open->urls); !why.isEmpty()) {
+            m_connection.send(message.createErrorReply(nothingToPinError, why));
+            return;
+        }
+    // Answered once handled: what it asks to pin is kept on disk by then.
+    m_service.submit(std::move(*parsed.request), [connection = m_connection,
+                                                  message](const std::optional<QString>& failure) mutable {
+        connection.send(failure ? message.createErrorReply(QDBusError::Failed, *failure) : message.createReply());
+    });
 }
 
 void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,
@@ -170,12 +202,15 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
         return submitInTurn(std::move(*parsed.request), message);
     // The caller learns whether anything was pinned.
     message.setDelayedReply(true);
-    inTurn([this, request = std::move(*parsed.request), message]() mutable {
-        m_service.submit(std::move(request), [connection = m_connection,
-                                              message](const std::optional<QString>& failure) mutable {
-            connection.send(failure ? message.createErrorReply(nothingToPinError, *failure) : message.createReply());
-        });
-    });
+    inTurn(
+        [this, request = std::move(*parsed.request), message]() mutable {
+            m_service.submit(std::move(request),
+                             [connection = m_connection, message](const std::optional<QString>& failure) mutable {
+                                 connection.send(failure ? message.createErrorReply(nothingToPinError, *failure)
+                                                         : message.createReply());
+                             });
+        },
+        message);
 }
 
 }  // namespace StiktoApp

@@ -2,12 +2,14 @@
 // org.freedesktop.Application on the session bus: Activate, Open and
 // ActivateAction, turned into checked requests for the ApplicationService.
 // Calls with arguments that fail the checks are answered with
-// org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate, Open and
-// the plain actions are answered once queued; the "pin" action is answered when
-// it has been handled, with the error app.nebrik.stikto.Error.NothingToPin when
-// nothing could be pinned. An Open whose every file is one that is not there or
-// is never opened (a FIFO, a device) is answered with that error at once and
-// goes no further.
+// org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate and the
+// plain actions are answered once queued; Open once it has been handled (what
+// it asks to pin is then kept on disk), and the "pin" action too, with the
+// error app.nebrik.stikto.Error.NothingToPin when nothing could be pinned. An
+// Open whose every file is one that is not there or is never opened (a FIFO,
+// a device) is answered with that error at once, naming each file and why,
+// and goes no further. A call the program ends before handling is answered
+// with org.freedesktop.DBus.Error.Failed.
 //
 // An Open of more than openCheckedApartFrom characters (a note of megabytes in
 // a pin URL) is checked on a worker, so that the event loop goes on; the calls
@@ -28,6 +30,7 @@
 #include <QVariantMap>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace StiktoApp {
 
@@ -54,7 +57,8 @@ public:
 
     // Made as a child of the service, which is the object exported on the bus.
     ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection);
-    // Waits for an Open being checked.
+    // Waits for an Open being checked; it and the calls waiting behind it are
+    // answered that they were not carried out.
     ~ApplicationDBusAdaptor() override;
 
 public Q_SLOTS:
@@ -65,17 +69,23 @@ public Q_SLOTS:
 
 private:
     void refuse(const QDBusMessage& message, const QString& error);
-    // Runs the step now, or after the Open being checked and the steps before it.
-    void inTurn(std::function<void()> step);
+    // Runs the step now, or after the Open being checked and the steps before
+    // it; `unanswered` is the call the step answers.
+    void inTurn(std::function<void()> step, std::optional<QDBusMessage> unanswered);
     // Submits the request in its turn; the call is answered then.
     void submitInTurn(ApplicationRequest request, const QDBusMessage& message);
-    // An Open once checked; `answer` when its reply was delayed.
-    void opened(ParsedRequest parsed, const QDBusMessage& message, bool answer);
+    // An Open once checked: refused, or submitted and answered once handled.
+    void opened(ParsedRequest parsed, const QDBusMessage& message);
 
     ApplicationService& m_service;
     QDBusConnection m_connection;
+    struct Waiting {
+        std::function<void()> step;
+        std::optional<QDBusMessage> unanswered;
+    };
     bool m_checking = false;
-    std::deque<std::function<void()>> m_waiting;
+    std::optional<QDBusMessage> m_checkingMessage;
+    std::deque<Waiting> m_waiting;
     // Last: joined before the rest goes.
     QThreadPool m_checker;
 };

@@ -2,12 +2,14 @@
 // the application's commands and the pin service.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 namespace StiktoApp {
 
@@ -21,10 +23,22 @@ void StiktoAppDelegate::activate()
 
 void StiktoAppDelegate::open(const QList<QUrl>& urls)
 {
-    QList<QUrl> files;
-    // Once a pin command is queued, the commands after it wait for it, so
-    // that they still run in the order given.
-    bool queued = false;
+    // What is to be pinned is kept on disk before the caller hears that it was
+    // accepted: whatever ends the program, the next start pins it.
+    QList<PendingPins::Item> accepted;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            accepted.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
+        else if (StiktoURLCommand::isPin(url))
+            accepted.append({{}, PendingPins::Item::Kind::url, url.toString(QUrl::FullyEncoded)});
+    }
+    if (!accepted.isEmpty())
+        accepted = m_pending->accept(std::move(accepted));
+    QList<PendingPins::Item> files;
+    qsizetype next = 0;
+    // While pins of this call or an earlier one are queued, the commands after
+    // them wait for them, so that they still run in the order given.
+    bool queued = !m_pinQueue->isIdle();
     const auto inOrder = [&](std::function<void()> step) {
         if (!queued)
             return step();
@@ -36,9 +50,10 @@ void StiktoAppDelegate::open(const QList<QUrl>& urls)
     };
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
-            files.append(url);
+            files.append(accepted[next++]);
         } else if (StiktoURLCommand::isPin(url)) {
-            pinCommandQueued(url);
+            // Each URL is a pin of its own, as a pin command performed at once is.
+            pinAccepted({accepted[next++]}, true);
             queued = true;
         } else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url)) {
             inOrder([this, command = *command] { perform(command); });
@@ -47,7 +62,7 @@ void StiktoAppDelegate::open(const QList<QUrl>& urls)
         }
     }
     if (!files.isEmpty())
-        pinFiles(files);
+        pinAccepted(files, false);
 }
 
 void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
@@ -56,49 +71,155 @@ void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
     pin(payload ? QList<PinnedContentPayload>{*payload} : QList<PinnedContentPayload>{});
 }
 
-void StiktoAppDelegate::pinCommandQueued(const QUrl& url)
+PinQueue::Resolve StiktoAppDelegate::resolverFor(const PendingPins::Item& item)
 {
-    // Decoded, and its text judged, on a worker: a text of megabytes takes
-    // passes that would hold the event loop. Each URL is a pin of its own, as
-    // a pin command performed at once is.
-    const QString title = L("stikto.composer.noteTitle");
-    QPointer<StiktoAppDelegate> weak(this);
-    m_pinQueue->add(
-        {[url, title] {
+    // Decoded, and a text judged, on a worker: a text of megabytes takes
+    // passes that would hold the event loop.
+    switch (item.kind) {
+    case PendingPins::Item::Kind::url:
+        return [url = QUrl(item.value), title = L("stikto.composer.noteTitle")] {
             QList<PinnedContentPayload> payloads;
             if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
                 if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
                     payloads.append(std::move(*payload));
             return payloads;
-        }},
-        [weak](const PinnedContentPayload& payload, int, bool) {
+        };
+    case PendingPins::Item::Kind::file:
+        return [path = item.value] {
+            QList<PinnedContentPayload> payloads;
+            if (auto payload = PinSourceResolver::payloadForFile(path))
+                payloads.append(std::move(*payload));
+            return payloads;
+        };
+    case PendingPins::Item::Kind::text:
+        return [text = item.value] {
+            return PinSourceResolver::payloads(
+                NebrikCore::Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
+        };
+    }
+    return {};
+}
+
+void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool eachAlone)
+{
+    QList<PinQueue::Resolve> resolves;
+    QList<QUuid> ids;
+    for (const PendingPins::Item& item : items) {
+        resolves.append(resolverFor(item));
+        ids.append(item.id);
+    }
+    QPointer<StiktoAppDelegate> weak(this);
+    const auto itemDone = [weak, ids](qsizetype item, int pinned) {
+        if (!weak || item < 0 || item >= ids.size())
+            return;
+        if (pinned > 0) {
+            weak->m_pending->pinned(ids[item]);
+            return;
+        }
+        // Those that gave nothing leave with one write per turn of the event
+        // loop, however many fail in a row.
+        weak->m_nothingPinned.append(ids[item]);
+        if (weak->m_nothingPinned.size() == 1)
+            weak->m_services.scheduler().after(0, [weak] {
+                if (weak)
+                    weak->m_pending->nothingPinned(std::exchange(weak->m_nothingPinned, {}));
+            });
+    };
+    const auto finished = [weak](int pinned) {
+        if (weak && pinned == 0)
+            weak->beep();
+    };
+    if (eachAlone) {
+        // A pin of its own, as a pin command performed at once is.
+        m_pinQueue->add(
+            resolves,
+            [weak](const PinnedContentPayload& payload, int, bool) {
+                if (weak)
+                    weak->pin({payload});
+            },
+            finished, itemDone);
+        return;
+    }
+    m_pinQueue->add(
+        resolves,
+        [weak](const PinnedContentPayload& payload, int index, bool isLast) {
             if (weak)
-                weak->pin({payload});
+                weak->pinCascaded(payload, index, isLast, 0);
         },
-        [weak](int pinned) {
-            if (weak && pinned == 0)
-                weak->beep();
-        });
+        finished, itemDone);
+}
+
+void StiktoAppDelegate::pinWhatWasAccepted()
+{
+    if (!m_pending)
+        return;
+    if (!m_pendingLoaded) {
+        m_pendingLoaded = true;
+        m_pending->load();
+    }
+    // The board as read names the pins it already holds; the others come
+    // back in the order they were accepted, each as it was first pinned.
+    const QList<PendingPins::Item> again = m_pending->resume(m_board->board().acceptedPinsAsRead());
+    QList<PendingPins::Item> files;
+    for (const PendingPins::Item& item : again) {
+        if (item.kind == PendingPins::Item::Kind::file) {
+            files.append(item);
+            continue;
+        }
+        if (!files.isEmpty())
+            pinAccepted(std::exchange(files, {}), false);
+        pinAccepted({item}, true);
+    }
+    if (!files.isEmpty())
+        pinAccepted(files, false);
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)
 {
-    perform(action, Origin::outsideRequest);
+    // After the pins asked for before it, as a command of an Open waits for
+    // them; a quit does not wait: what is not pinned yet is kept on disk.
+    if (action == ApplicationCommand::quit || m_pinQueue->isIdle())
+        return perform(action, Origin::outsideRequest);
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add({}, {}, [weak, action](int) {
+        if (weak)
+            weak->perform(action, Origin::outsideRequest);
+    });
 }
 
 std::optional<QString> StiktoAppDelegate::pin(const PinServiceRequest& request)
 {
     NebrikCore::Representations content;
+    QList<PendingPins::Item> accepted;
     if (const auto* text = std::get_if<QString>(&request.content)) {
         content.append({NebrikCore::UTI::plainText, text->toUtf8()});
+        accepted.append({{}, PendingPins::Item::Kind::text, *text});
     } else {
-        for (const QUrl& url : std::get<QList<QUrl>>(request.content))
+        for (const QUrl& url : std::get<QList<QUrl>>(request.content)) {
             content.append({NebrikCore::UTI::fileURL, url.toEncoded()});
+            accepted.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
+        }
     }
+    // The caller learns whether anything can be pinned: judged now.
     const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
     if (payloads.isEmpty())
         return L("stikto.service.nothing");
-    pin(payloads);
+    // Kept on disk, then pinned after what was asked for before.
+    QList<QUuid> ids;
+    for (const PendingPins::Item& item : m_pending->accept(std::move(accepted)))
+        ids.append(item.id);
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add(
+        {[payloads] { return payloads; }},
+        [weak](const PinnedContentPayload& payload, int index, bool isLast) {
+            if (weak)
+                weak->pinCascaded(payload, index, isLast, 0);
+        },
+        [weak, ids](int) {
+            if (weak)
+                for (const QUuid& id : ids)
+                    weak->m_pending->pinned(id);
+        });
     return std::nullopt;
 }
 

@@ -53,6 +53,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
                                      [this] { return loadPreferences(); }}))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
+    , m_pending(std::make_unique<PendingPins>(m_board->store().directory(), m_board->store().guard()))
 {
     QPointer<StiktoAppDelegate> weak(this);
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
@@ -81,6 +82,8 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
 
 void StiktoAppDelegate::applicationWillTerminate()
 {
+    if (m_choosingFiles && m_environment.closeFileChooser)
+        m_environment.closeFileChooser();
     m_board->terminate();
     LaunchDiagnostics::willTerminate();
 }
@@ -172,6 +175,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             weak->m_environment.tellUser(message);
     };
     m_board->onFileSetAside = m_board->onLockedOut;
+    m_board->onNotSaved = m_board->onLockedOut;
     // Restoring, scene switches and the history's changes are folded into one
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
@@ -179,6 +183,23 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             weak->interfaceChanged();
     };
     restorePicturesWithCare();
+    // What other programs were told was accepted stays on disk until its
+    // stickers are saved, and the board names it once they are.
+    m_board->onBoardSaved = [weak] {
+        if (weak)
+            weak->m_pending->boardSaved();
+    };
+    m_board->onHistorySaved = [weak] {
+        if (weak)
+            weak->m_pending->historySaved();
+    };
+    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead) {
+        return weak ? weak->m_pending->idsOnBoard(asRead) : asRead;
+    };
+    m_board->onRestored = [weak] {
+        if (weak)
+            weak->pinWhatWasAccepted();
+    };
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming
     // back once the tray shows the icon, or trayIconWait seconds after this.
@@ -197,6 +218,12 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         weak->m_statusItem->whenShown(begin);
     };
     m_board->launch();
+    // Before any request is delivered: those of the earlier run come first in
+    // the file.
+    if (!m_pendingLoaded) {
+        m_pendingLoaded = true;
+        m_pending->load();
+    }
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};
@@ -359,13 +386,8 @@ void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTi
     m_pinQueue->add(
         std::move(items),
         [weak, userTime](const PinnedContentPayload& payload, int index, bool isLast) {
-            if (!weak)
-                return;
-            NebrikShared::PinnedImageManager::PinOptions options;
-            options.allowsInitialKey = isLast;
-            options.cascadeOffset = cascadeStep * double(index);
-            options.userTime = userTime;
-            weak->m_stickers.pin(payload, options);
+            if (weak)
+                weak->pinCascaded(payload, index, isLast, userTime);
         },
         [weak](int pinned) {
             if (weak && pinned == 0)
@@ -373,12 +395,21 @@ void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTi
         });
 }
 
+void StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
+{
+    NebrikShared::PinnedImageManager::PinOptions options;
+    options.allowsInitialKey = isLast;
+    options.cascadeOffset = cascadeStep * double(index);
+    options.userTime = userTime;
+    m_stickers.pin(payload, options);
+}
+
 bool StiktoAppDelegate::drop(const QMimeData& data)
 {
     const NebrikCore::Representations content = DropContent::representations(data);
     if (!PinSourceResolver::mayGivePayloads(content))
         return false;
-    pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }});
+    pinQueued({[content] { return PinSourceResolver::boundedPayloads(content); }});
     return true;
 }
 
@@ -411,11 +442,21 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
 
 void StiktoAppDelegate::pinFile()
 {
-    if (!m_environment.chooseFiles)
+    if (!m_environment.chooseFiles || m_choosingFiles)
         return;
-    const QList<QUrl> chosen = m_stickers.withStickersLowered([&] { return m_environment.chooseFiles(); });
-    if (!chosen.isEmpty())
-        pinFiles(chosen);
+    // The panel does not hold the event loop: other programs' requests, a
+    // quit among them, are carried out while it is open.
+    m_choosingFiles = true;
+    m_stickers.setStickersLowered(true);
+    QPointer<StiktoAppDelegate> weak(this);
+    m_environment.chooseFiles([weak](const QList<QUrl>& chosen) {
+        if (!weak)
+            return;
+        weak->m_choosingFiles = false;
+        weak->m_stickers.setStickersLowered(false);
+        if (!chosen.isEmpty())
+            weak->pinFiles(chosen);
+    });
 }
 
 void StiktoAppDelegate::pinFiles(const QList<QUrl>& fileURLs)

@@ -21,7 +21,15 @@
 // URLs opened with the application are handled in the order given; their pin
 // commands, like files, are decoded and resolved on workers and pinned through
 // the pin queue, so that a text of megabytes or hundreds of URLs in one call
-// leave the event loop turning.
+// leave the event loop turning. The commands of an Open, and other programs'
+// actions other than quit, wait for the pins asked for before them.
+//
+// What other programs were told was accepted for pinning (an Open's pin URLs
+// and files, the pin service's content) is kept in the board folder's pending
+// pins (PendingPins) before the request returns, so before the caller is
+// answered; it leaves them once its stickers are saved. Once the board is
+// restored, what is still there from an earlier run is pinned again. Quitting
+// therefore waits for no pin: the open panel is closed and the program ends.
 //
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
@@ -43,6 +51,7 @@
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
 #include "StiktoApp/Pinning/DragEdgeWatch.h"
 #include "StiktoApp/Pinning/DropZonePanel.h"
+#include "StiktoApp/Pinning/PendingPins.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
@@ -79,8 +88,11 @@ public:
         Platform::Pasteboard* pasteboard = nullptr;
         std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
         std::function<void()> beep;
-        // The open panel: the files chosen, none when cancelled. Runs modally.
-        std::function<QList<QUrl>()> chooseFiles;
+        // Opens the open panel without waiting for it: `chosen` gets the files
+        // chosen, none when cancelled. Other requests go on meanwhile.
+        std::function<void(std::function<void(const QList<QUrl>& chosen)> chosen)> chooseFiles;
+        // Closes the open panel, as cancelled, when it is open.
+        std::function<void()> closeFileChooser;
         std::function<void(bool enabled)> applyLaunchAtLogin;
         // Gives the whole application the theme's palette.
         std::function<void(NebrikShared::AppearanceMode mode)> applyAppearance;
@@ -154,6 +166,9 @@ public:
     // that updates come from the package manager.
     void makeUpdater();
     void finishLaunching();
+    // Pins again what the pending pins still hold from an earlier run, once
+    // the board is restored.
+    void pinWhatWasAccepted();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
 
@@ -162,6 +177,8 @@ public:
     // Resolves the content on worker threads and pins it in slices (the pin
     // queue), cascaded; a beep when nothing came of it.
     void pinQueued(QList<PinQueue::Resolve> items, quint32 userTime = 0);
+    // The accepted pins the board folder keeps; made when the board starts.
+    PendingPins* pendingPins() const { return m_pending.get(); }
     void pinClipboard(Origin origin, quint32 userTime = 0);
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
@@ -222,9 +239,15 @@ public:
     MainWindowPresenting* mainWindow();
 
 private:
-    // A pin command's URL, decoded and resolved on a worker and pinned through
-    // the pin queue as a pin of its own; a beep when it gives nothing.
-    void pinCommandQueued(const QUrl& url);
+    // How an accepted item is resolved, on a worker.
+    static PinQueue::Resolve resolverFor(const PendingPins::Item& item);
+    // Accepted items through the pin queue, each leaving the pending pins once
+    // pinned; each alone (a pin URL, pinned as a pin of its own) or cascaded
+    // together (files); a beep when nothing came of them.
+    void pinAccepted(const QList<PendingPins::Item>& items, bool eachAlone);
+    // The index-th payload of a pin of several: one cascade step each, the
+    // last allowed to take key focus.
+    void pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
     void beep();
     void notAvailableYet(const QString& what);
     void interfaceChanged();
@@ -241,6 +264,11 @@ private:
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
+    std::unique_ptr<PendingPins> m_pending;
+    bool m_pendingLoaded = false;
+    // Accepted items that gave nothing to pin, leaving the pending pins soon.
+    QList<QUuid> m_nothingPinned;
+    bool m_choosingFiles = false;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;
     std::unique_ptr<MainWindowPresenting> m_mainWindow;

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace StiktoApp {
@@ -140,8 +141,22 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     const int status = app.exec();
+    // The termination work has run: the board, the history and the pending
+    // pins are on disk. The calls still waiting are answered now, and the
+    // bus name given back: a call that returns once the answers sent before
+    // it have left.
+    services.endRequests();
+    if (claim.role == SingleInstance::Role::primary)
+        SingleInstance::sessionConnection().interface()->unregisterService(SingleInstance::serviceName());
 #ifdef STIKTO_SANITIZED
+    // The heap is checked for leaks on the way out: everything is taken down.
     Platform::GraphicsDrivers::keepLoadedUntilExit();
-#endif
     return status;
+#else
+    // Nothing else is left to keep. Taking down thousands of sticker windows
+    // one by one would cost the X server a round trip each, minutes in all:
+    // the server takes them down with the connection instead.
+    std::fflush(nullptr);
+    std::quick_exit(status);
+#endif
 }

@@ -1,9 +1,10 @@
 #include "StiktoApp/Board/BoardCopiesAside.h"
 
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Files/OpenFolder.h"
 
-#include <QByteArrayView>
 #include <QFile>
+#include <QMutexLocker>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -51,19 +52,48 @@ bool isAssetNameForm(QByteArrayView run)
     return true;
 }
 
+// Finds the asset names in bytes given a part at a time.
+class NameScanner {
+public:
+    explicit NameScanner(QSet<QString>& names) : m_names(names) {}
+
+    void feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            if (!isNameCharacter(c)) {
+                if (!m_run.isEmpty() || m_runTooLong)
+                    endRun();
+                continue;
+            }
+            if (m_run.size() < longestNameRun)
+                m_run.append(c);
+            else
+                m_runTooLong = true;
+        }
+    }
+    void finish() { endRun(); }
+
+private:
+    void endRun()
+    {
+        if (!m_runTooLong && isAssetNameForm(m_run))
+            m_names.insert(QString::fromLatin1(m_run));
+        m_run.clear();
+        m_runTooLong = false;
+    }
+
+    QSet<QString>& m_names;
+    QByteArray m_run;
+    bool m_runTooLong = false;
+};
+
 // Collects the asset names in the file, a megabyte at a time; false when it
-// cannot be read or holds more than `most` names.
-bool scanNames(int file, QSet<QString>& names, qsizetype most)
+// cannot be read, holds more than `most` names or more than `longest` bytes.
+bool scanNames(int file, QSet<QString>& names, qsizetype most, qint64 longest)
 {
     std::vector<char> buffer(1024 * 1024);
-    QByteArray run;
-    bool runTooLong = false;
-    const auto endRun = [&] {
-        if (!runTooLong && isAssetNameForm(run))
-            names.insert(QString::fromLatin1(run));
-        run.clear();
-        runTooLong = false;
-    };
+    NameScanner scanner(names);
+    qint64 total = 0;
     for (;;) {
         const ssize_t count = ::read(file, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
@@ -72,26 +102,61 @@ bool scanNames(int file, QSet<QString>& names, qsizetype most)
             return false;
         if (count == 0)
             break;
-        for (ssize_t i = 0; i < count; ++i) {
-            const char c = buffer[size_t(i)];
-            if (!isNameCharacter(c)) {
-                if (!run.isEmpty() || runTooLong)
-                    endRun();
-                continue;
-            }
-            if (run.size() < longestNameRun)
-                run.append(c);
-            else
-                runTooLong = true;
-        }
+        // A file that grows while it is read is read no further than its bound.
+        total += count;
+        if (total > longest)
+            return false;
+        scanner.feed(QByteArrayView(buffer.data(), count));
         if (names.size() > most)
             return false;
     }
-    endRun();
+    scanner.finish();
     return names.size() <= most;
 }
 
+// A name read from the folder, as a log line shows it.
+QString shown(const QString& name)
+{
+    return NebrikShared::LaunchDiagnostics::escapeControlCharacters(name);
+}
+
+qint64 modifiedOf(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 }  // namespace
+
+BoardCopiesAside::BoardCopiesAside()
+{
+    m_scanner.setMaxThreadCount(1);
+}
+
+BoardCopiesAside::~BoardCopiesAside()
+{
+    m_scanner.waitForDone();
+}
+
+void BoardCopiesAside::waitForScans()
+{
+    m_scanner.waitForDone();
+}
+
+std::optional<QSet<QString>> BoardCopiesAside::namesIn(QByteArrayView bytes)
+{
+    QSet<QString> names;
+    NameScanner scanner(names);
+    scanner.feed(bytes);
+    scanner.finish();
+    if (names.size() > maximumNames)
+        return std::nullopt;
+    return names;
+}
+
+bool BoardCopiesAside::sameFile(const Copy& a, const Copy& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
 
 std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, BoardFileGuard& guard)
 {
@@ -99,46 +164,126 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
     if (!folder.isOpen())
         return std::nullopt;
     QSet<QString> named;
-    QHash<QString, Copy> seen;
     bool complete = true;
-    for (const QByteArray& copy : folder.entries()) {
-        if (!isCopyAside(copy))
-            continue;
-        // Only a file can name an asset of ours; one that cannot be read might.
-        struct stat info = {};
-        if (::fstatat(folder.descriptor(), copy.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        const int file =
-            ::openat(folder.descriptor(), copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (file < 0 || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    QList<Found> unread;
+    qint64 unreadBytes = 0;
+    QSet<QString> present;
+    QStringList cannotRead;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const QByteArray& copy : folder.entries()) {
+            if (!isCopyAside(copy))
+                continue;
+            const QString key = QFile::decodeName(copy);
+            present.insert(key);
+            // Looked at without following a link and without waiting on a FIFO:
+            // anything here that is not a file that opens might still hold
+            // names of ours (a link to the board the person kept elsewhere).
+            struct stat info = {};
+            const int file =
+                ::openat(folder.descriptor(), copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            const bool opened = file >= 0 && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
             if (file >= 0)
                 ::close(file);
-            complete = false;
-            continue;
-        }
-        const QString key = QFile::decodeName(copy);
-        const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-        Copy scanned = m_copies.value(key);
-        if (scanned.device != quint64(info.st_dev) || scanned.inode != quint64(info.st_ino) ||
-            scanned.size != qint64(info.st_size) || scanned.modified != modified) {
-            scanned = {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modified, false, {}};
-            scanned.readable = scanNames(file, scanned.names, maximumNames);
-            if (!scanned.readable) {
-                scanned.names.clear();
-                guard.log(QStringLiteral("%1 could not be read for the pictures and texts it names, or names too "
-                                         "many: no sticker asset is deleted while it is there")
-                              .arg(key));
+            if (!opened) {
+                complete = false;
+                cannotRead.append(key);
+                continue;
             }
+            const Copy identity{
+                quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedOf(info), false, {}};
+            const auto known = m_copies.constFind(key);
+            if (known != m_copies.cend() && sameFile(*known, identity)) {
+                complete = complete && known->readable;
+                named.unite(known->names);
+                continue;
+            }
+            if (identity.size > maximumScanBytes) {
+                // Gigabytes are no board of ours: not read, and kept.
+                m_copies.insert(key, identity);
+                complete = false;
+                cannotRead.append(key);
+                continue;
+            }
+            unread.append({key, identity});
+            unreadBytes += identity.size;
         }
-        ::close(file);
-        complete = complete && scanned.readable;
-        named.unite(scanned.names);
-        seen.insert(key, std::move(scanned));
+        m_copies.removeIf([&](const QHash<QString, Copy>::iterator it) { return !present.contains(it.key()); });
+        m_told.removeIf([&](const QString& key) { return !present.contains(key); });
+        for (const QString& key : std::as_const(cannotRead))
+            if (!m_told.contains(key)) {
+                m_told.insert(key);
+                guard.log(QStringLiteral("%1 could not be read for the pictures and texts it names (it is no file "
+                                         "that opens, or larger than %2 MiB): no sticker asset is deleted while it "
+                                         "is there")
+                              .arg(shown(key))
+                              .arg(maximumScanBytes / (1024 * 1024)));
+            }
+        if (!unread.isEmpty() && m_scanning)
+            return std::nullopt;
+        if (!unread.isEmpty() && unreadBytes > scanAtOnceBytes) {
+            m_scanning = true;
+            m_scanner.start([this, directory, unread, guard = &guard] {
+                scan(directory, unread, guard);
+                if (m_scanned)
+                    m_scanned();
+            });
+            return std::nullopt;
+        }
     }
-    m_copies = std::move(seen);
+    if (!unread.isEmpty()) {
+        scan(directory, unread, &guard);
+        QMutexLocker locker(&m_lock);
+        for (const Found& found : std::as_const(unread)) {
+            const auto read = m_copies.constFind(found.key);
+            // One that changed while it was read counts as unread until the next look.
+            const bool readWhole = read != m_copies.cend() && sameFile(*read, found.identity) && read->readable;
+            complete = complete && readWhole;
+            if (readWhole)
+                named.unite(read->names);
+        }
+    }
     if (!complete)
         return std::nullopt;
     return named;
+}
+
+void BoardCopiesAside::scan(const QString& directory, const QList<Found>& copies, BoardFileGuard* guard)
+{
+    const Platform::OpenFolder folder(directory);
+    QList<std::pair<QString, Copy>> read;
+    QStringList unreadable;
+    for (const Found& found : copies) {
+        Copy scanned = found.identity;
+        const int file = folder.isOpen() ? ::openat(folder.descriptor(), QFile::encodeName(found.key).constData(),
+                                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
+                                         : -1;
+        struct stat info = {};
+        // Read only when it is still the file that was looked at: one changed
+        // meanwhile is looked at again by the next collection.
+        if (file >= 0 && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+            quint64(info.st_ino) == found.identity.inode && quint64(info.st_dev) == found.identity.device) {
+            scanned.readable = scanNames(file, scanned.names, maximumNames, maximumScanBytes);
+            if (!scanned.readable) {
+                scanned.names.clear();
+                unreadable.append(found.key);
+            }
+            read.append({found.key, std::move(scanned)});
+        }
+        if (file >= 0)
+            ::close(file);
+    }
+    QMutexLocker locker(&m_lock);
+    for (auto& [key, copy] : read)
+        m_copies.insert(key, std::move(copy));
+    for (const QString& key : std::as_const(unreadable))
+        if (!m_told.contains(key)) {
+            m_told.insert(key);
+            guard->log(QStringLiteral("%1 could not be read for the pictures and texts it names, or names too "
+                                      "many: no sticker asset is deleted while it is there")
+                           .arg(shown(key)));
+        }
+    m_scanning = false;
 }
 
 }  // namespace StiktoApp

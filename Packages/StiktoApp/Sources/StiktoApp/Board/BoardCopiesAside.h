@@ -5,12 +5,26 @@
 // copy kept aside could still bring back. Each copy is read as bytes, a
 // megabyte at a time, for runs that have the form of an asset name (32
 // lower-case hexadecimal digits, a point, an extension), whatever else it
-// holds; and read again only when its file changed. Main thread.
+// holds; and read again only when its file changed.
+//
+// Reading is bounded and kept off the main thread: copies of at most
+// scanAtOnceBytes in all are read at once (a board's copy is a few kilobytes
+// to megabytes), larger ones on a worker thread of their own, and names()
+// answers nothing until that is done. A copy larger than maximumScanBytes is
+// not read at all: while it is there no asset may be deleted (said once in
+// the log). So is anything named like a copy that cannot be opened and read as
+// a file (a folder, a link, a file of no access): it might hold names too.
+//
+// names() on one thread at a time (the main thread); the scans on the worker.
 #include "StiktoApp/Board/BoardFileGuard.h"
 
+#include <QByteArrayView>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
+#include <functional>
 #include <optional>
 
 namespace StiktoApp {
@@ -19,11 +33,30 @@ class BoardCopiesAside {
 public:
     // More asset names than this in one copy stop collection.
     static constexpr qsizetype maximumNames = 100000;
+    // A copy larger than this is not read, and stops collection while there.
+    static constexpr qint64 maximumScanBytes = qint64(256) * 1024 * 1024;
+    // Copies new or changed since the last look are read at once up to this
+    // many bytes in all, else on the worker thread.
+    static constexpr qint64 scanAtOnceBytes = qint64(1) * 1024 * 1024;
 
-    // Every asset name the copies in the folder hold; nothing (and a line in
-    // the guard's log) when a copy cannot be read or holds more than
-    // maximumNames: then no asset may be deleted.
+    BoardCopiesAside();
+    // Waits for a scan under way.
+    ~BoardCopiesAside();
+
+    // Every asset name the copies in the folder hold; nothing (and, once per
+    // copy, a line in the guard's log) when a copy cannot be read, is too large
+    // or holds more than maximumNames, or while copies are still being read:
+    // then no asset may be deleted.
     std::optional<QSet<QString>> names(const QString& directory, BoardFileGuard& guard);
+    // Waits until no copy is being read.
+    void waitForScans();
+    // Called on the worker thread when a read there has ended: a collection
+    // that found nothing to go on meanwhile may run again.
+    void setScanned(std::function<void()> scanned) { m_scanned = std::move(scanned); }
+
+    // The asset names the bytes hold, as a copy's are found; more than
+    // maximumNames are not collected (the answer is then nothing).
+    static std::optional<QSet<QString>> namesIn(QByteArrayView bytes);
 
 private:
     // A copy as last read, and the asset names it holds.
@@ -35,7 +68,23 @@ private:
         bool readable = false;
         QSet<QString> names;
     };
+    // What names() found of one copy without reading it.
+    struct Found {
+        QString key;
+        Copy identity;
+    };
+    static bool sameFile(const Copy& a, const Copy& b);
+    void scan(const QString& directory, const QList<Found>& copies, BoardFileGuard* guard);
+
+    // The copies read so far, by name; written by the scan too.
+    QMutex m_lock;
     QHash<QString, Copy> m_copies;
+    // The copies that cannot be read, by name, and logged once.
+    QSet<QString> m_told;
+    bool m_scanning = false;
+    std::function<void()> m_scanned;
+    // Last: joined before the rest goes.
+    QThreadPool m_scanner;
 };
 
 }  // namespace StiktoApp

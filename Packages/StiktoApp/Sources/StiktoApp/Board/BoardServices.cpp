@@ -55,7 +55,20 @@ BoardServices::BoardServices(Environment environment)
                [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
     , m_groups(m_env.stickers)
     , m_self(std::make_shared<BoardServices*>(this))
-{}
+{
+    // Copies aside of megabytes are read on a worker while a collection waits:
+    // once they are, the collection runs again with what memory holds then.
+    m_store.setCopiesAsideRead([weak = std::weak_ptr<BoardServices*>(m_self)] {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [weak] {
+                    if (const auto self = weak.lock())
+                        (*self)->collect();
+                },
+                Qt::QueuedConnection);
+    });
+}
 
 BoardServices::~BoardServices()
 {
@@ -248,6 +261,8 @@ bool BoardServices::launch()
                     // one who saves; an unchanged board is not written again.
                     (*self)->m_board.scheduleSave();
                     (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
+                    if ((*self)->onRestored)
+                        (*self)->onRestored();
                 } else {
                     Platform::HeavyModules::releaseLoading();
                 }
@@ -255,6 +270,8 @@ bool BoardServices::launch()
             restoreGate);
     } else {
         startAutosave();
+        if (onRestored)
+            onRestored();
     }
     return owner;
 }
@@ -266,8 +283,20 @@ void BoardServices::startAutosave()
         interfaceChanged();
     };
     m_history->onChange = [this] { interfaceChanged(); };
-    m_board.onSaved = [this] { saved(); };
-    m_history->onSaved = [this] { saved(); };
+    // The journal of accepted pins hears only of saves that wrote every
+    // sticker and entry: one left out is still to be kept by it.
+    m_board.onSaved = [this] {
+        saved();
+        if (onBoardSaved && !m_board.lastSaveFailed() && m_board.unsavedStickers() == 0)
+            onBoardSaved();
+    };
+    m_history->onSaved = [this] {
+        saved();
+        if (onHistorySaved && !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
+            onHistorySaved();
+    };
+    m_board.onSaveFailed = [this] { tellIfNotSaved(); };
+    m_history->onSaveFailed = [this] { tellIfNotSaved(); };
     m_board.start();
 }
 
@@ -282,13 +311,47 @@ void BoardServices::terminate()
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();
+    if (!somethingUnsaved())
+        return;
+    m_guard->log(QStringLiteral("the program ends with %1 stickers and %2 history entries not saved as they are%3")
+                     .arg(m_board.unsavedStickers())
+                     .arg(m_history ? m_history->unsavedEntries() : 0)
+                     .arg(m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
+                              ? QStringLiteral(", and the last save failed")
+                              : QString()));
+    if (onNotSaved)
+        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), m_env.boardDirectory));
+}
+
+bool BoardServices::somethingUnsaved() const
+{
+    return m_board.lastSaveFailed() || m_board.unsavedStickers() > 0 ||
+           (m_history && (m_history->lastWriteFailed() || m_history->unsavedEntries() > 0));
+}
+
+void BoardServices::tellIfNotSaved()
+{
+    if (m_toldNotSaved || !somethingUnsaved())
+        return;
+    m_toldNotSaved = true;
+    if (onNotSaved)
+        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"), m_env.boardDirectory));
 }
 
 void BoardServices::saved()
 {
+    // Saved in part: a text could not be stored.
+    tellIfNotSaved();
+    collect();
+    NebrikShared::SecurityScopedFileAccess::pruneUnreferenced();
+}
+
+void BoardServices::collect()
+{
     // Without a board document of our own, board.json may still name assets
-    // that neither the history nor anything in memory knows.
-    if (m_board.lastSaved()) {
+    // that neither the history nor anything in memory knows; and while a
+    // write failed, what memory holds is not what the file on disk names.
+    if (m_board.lastSaved() && !m_board.lastSaveFailed() && !(m_history && m_history->lastWriteFailed())) {
         QSet<QString> keeping = m_board.referencedAssets();
         if (m_history) {
             QList<StickerBoardRecord> records;
@@ -296,9 +359,13 @@ void BoardServices::saved()
                 records.append(entry.record);
             keeping.unite(m_store.assetsOf(records));
         }
-        m_store.collectGarbage(keeping);
+        // What history.json names on disk; board.json's the store keeps itself.
+        std::optional<QSet<QString>> history = QSet<QString>();
+        if (m_history)
+            history = m_history->namesOnDisk();
+        if (history)
+            m_store.collectGarbage(keeping.unite(*history));
     }
-    NebrikShared::SecurityScopedFileAccess::pruneUnreferenced();
 }
 
 void BoardServices::interfaceChanged()

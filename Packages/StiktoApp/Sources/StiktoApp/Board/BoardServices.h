@@ -14,9 +14,16 @@
 // is told once per file through onFileSetAside.
 //
 // Assets are collected after a save of the board or of the history, keeping
-// what either references, but only once the board has a document of its own
-// (restored or written): before that, the board.json on disk may name assets
-// that nothing in memory knows about.
+// what either references in memory and what board.json, history.json and the
+// copies set aside name on disk, but only once the board has a document of
+// its own (restored or written), and only while the last writes of both
+// succeeded: before that, the files on disk may name assets that nothing in
+// memory knows about.
+//
+// When the board or the history cannot be saved, whole or in part (a text
+// that cannot be stored on a full disk), the person is told once through
+// onNotSaved while saves fail, and again when the program ends with
+// something not saved.
 //
 // The refreshes that changes of the stickers, groups and history ask of the
 // interface (status menu, main window) reach onInterfaceChanged at most once
@@ -129,8 +136,19 @@ public:
     // history still lists stickers to pin again when it holds any that are not
     // on the desk.
     std::function<void(const QString& message)> onFileSetAside;
+    // The localised message, on the main thread, when stickers or history
+    // could not be saved: once while saves fail, and when the program ends
+    // with something not saved.
+    std::function<void(const QString& message)> onNotSaved;
     // A folder as the messages name it: absolute, the home folder as "~".
     static QString shownFolder(const QString& folder);
+    // After each write of board.json, and after each save of history.json,
+    // that wrote every sticker and entry held.
+    std::function<void()> onBoardSaved;
+    std::function<void()> onHistorySaved;
+    // Once the board is restored and saves on its own, or at launch when it
+    // is not restored.
+    std::function<void()> onRestored;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;
@@ -142,6 +160,11 @@ private:
     void tellSetAside(const QString& message, const QString& fileName);
     void startAutosave();
     void saved();
+    // Deletes the assets nothing names, when what memory holds is what the files name.
+    void collect();
+    // Whether the last saves left anything unsaved.
+    bool somethingUnsaved() const;
+    void tellIfNotSaved();
     void interfaceChanged();
 
     Environment m_env;
@@ -157,6 +180,7 @@ private:
     // The history, service, dictionary, speaker and pair installer of the process.
     std::unique_ptr<NebrikShared::AnnotationTranslationAssembly> m_translation;
     bool m_refreshQueued = false;
+    bool m_toldNotSaved = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;
     std::shared_ptr<BoardServices*> m_self;

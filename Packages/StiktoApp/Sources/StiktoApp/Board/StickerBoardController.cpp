@@ -80,10 +80,12 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         run->pinCard = [this](const StickerBoardRecord& record) {
             const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
             awaitFirstPaint(id);
+            m_savedRecords.insert(id, record);
             m_restoredMembership.insert(id, record.group);
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
+        m_acceptedPinsAsRead = document.acceptedPins;
         m_unreadable = document.unreadable;
         m_waiting = document.waiting;
         if (!m_unreadable.isEmpty() && onUnreadableStickers)
@@ -130,6 +132,8 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         options.startsHidden = record.hidden == true;
         const QUuid id = pinRestored([&] { return m_c.stickers.pin(content, options); });
         awaitFirstPaint(id);
+        // What board.json holds of it, should a later text of it fail to be stored.
+        m_savedRecords.insert(id, record);
         // Its saved group, given once the board is back.
         m_restoredMembership.insert(id, record.group);
     });
@@ -286,7 +290,7 @@ void StickerBoardController::scheduleSave()
     m_save.request();
 }
 
-std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
+std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers)
 {
     const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
     // Mid-restore, each restored sticker is written in its saved group until
@@ -314,6 +318,8 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
             if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
                 record->group = *member;
         records.append(std::move(*record));
+        if (stickers)
+            stickers->append(snapshot.id);
     }
     // Mid-restore, the records still to come follow as read: a board written
     // now must not lose them, and the restore pins them from the board it read.
@@ -323,6 +329,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
     document.waiting = m_waiting;
+    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;
@@ -349,11 +356,11 @@ void StickerBoardController::saveNow()
     // asking until the disk has room.
     if (!m_c.store.guard()->ensureLock())
         return;
-    const std::optional<StickerBoardDocument> document = currentDocument();
+    QList<QUuid> stickers;
+    const std::optional<StickerBoardDocument> document = currentDocument(&stickers);
     if (!document) {
         // Writing the board without that sticker would lose it for good.
-        m_c.store.guard()->log(
-            QStringLiteral("saving the sticker board failed: the image of a sticker could not be stored"));
+        saveFailed(QStringLiteral("the image of a sticker could not be stored"));
         return;
     }
     if (m_lastSaved == document)
@@ -365,17 +372,46 @@ void StickerBoardController::saveNow()
                 (*self)->saveNow();
         }))
         return;
+    StickerBoardStore::Saved saved;
     try {
-        m_c.store.save(*document);
+        saved = m_c.store.save(*document, [&](qsizetype index) -> std::optional<StickerBoardRecord> {
+            if (index >= stickers.size())
+                return std::nullopt;
+            const auto found = m_savedRecords.constFind(stickers[index]);
+            return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
+        });
     } catch (const BoardFileError& error) {
-        m_c.store.guard()->log(QStringLiteral("saving the sticker board failed: ") + QString::fromUtf8(error.what()));
+        saveFailed(QString::fromUtf8(error.what()));
         return;
     }
-    m_lastSaved = document;
+    // The board as written: a sticker whose text could not be stored differs
+    // from the live one, so the next poll tries again.
+    StickerBoardDocument written = *document;
+    written.stickers.clear();
+    QHash<QUuid, StickerBoardRecord> savedRecords;
+    for (qsizetype i = 0; i < saved.records.size(); ++i) {
+        if (!saved.records[i])
+            continue;
+        written.stickers.append(*saved.records[i]);
+        if (i < stickers.size())
+            savedRecords.insert(stickers[i], *saved.records[i]);
+    }
+    m_lastSaved = std::move(written);
+    m_savedRecords = std::move(savedRecords);
+    m_saveFailed = false;
+    m_unsaved = saved.unsaved;
     m_changedWhileRestoring = false;
     m_c.referencedPaths.setPaths(pathsOf(document->stickers), boardPart);
     if (onSaved)
         onSaved();
+}
+
+void StickerBoardController::saveFailed(const QString& reason)
+{
+    m_c.store.guard()->log(QStringLiteral("saving the sticker board failed: ") + reason);
+    m_saveFailed = true;
+    if (onSaveFailed)
+        onSaveFailed();
 }
 
 QSet<QString> StickerBoardController::referencedAssets() const

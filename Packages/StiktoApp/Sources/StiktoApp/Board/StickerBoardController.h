@@ -16,7 +16,10 @@
 // cannot be stored, the save fails, the last good board stays, and the next
 // change or poll tries again. A long text not stored yet is stored on a
 // worker thread first (see StickerBoardStore::storeTexts): the save follows
-// once it is. While the store's guard locks this copy out of
+// once it is. A text that cannot be stored costs its sticker alone: the board
+// is written with that sticker's last saved state (or its text inline, see
+// StickerBoardStore::keptForSave), lastSaved is the board as written, so the
+// next change or poll tries again. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
 // A sticker entry whose text is kept in a file that could not be read at this
@@ -174,7 +177,12 @@ public:
     // save, read its text), the picture does it once it is back.
     void restorePicture(const QUuid& card,
                         std::optional<NebrikShared::PinnedImageContextMenu::Action> wish = std::nullopt);
+    // The board as board.json holds it since the last save (or as read).
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
+    // Whether the last save failed whole (board.json stayed as it was).
+    bool lastSaveFailed() const { return m_saveFailed; }
+    // The stickers the last save could not write as they are.
+    qsizetype unsavedStickers() const { return m_unsaved; }
     // The asset names of lastSaved, and those that the entries written back as
     // read name (unreadable, or waiting for their texts).
     QSet<QString> referencedAssets() const;
@@ -185,8 +193,16 @@ public:
 
     // After the board's own handling of announced changes, once per event-loop turn.
     std::function<void()> onStickersChanged;
-    // After every successful write of board.json.
+    // After every successful write of board.json, whole or in part.
     std::function<void()> onSaved;
+    // After every save that failed whole.
+    std::function<void()> onSaveFailed;
+    // The accepted pins the board written now holds, given those the board as
+    // read named (see StickerBoardDocument::acceptedPins); without it, those
+    // read are written back.
+    std::function<QList<QUuid>(const QList<QUuid>& asRead)> acceptedPins;
+    // The accepted pins board.json named when it was read; none before.
+    const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -198,7 +214,9 @@ private:
     // The picture's sticker; none when it could not be restored.
     std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
-    std::optional<StickerBoardDocument> currentDocument();
+    // With the sticker of each record that has one, in the same order.
+    std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers = nullptr);
+    void saveFailed(const QString& reason);
     void poll();
     void stickersChanged();
 
@@ -233,6 +251,11 @@ private:
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
+    // Each sticker's record as board.json last held it (saved or restored).
+    QHash<QUuid, StickerBoardRecord> m_savedRecords;
+    bool m_saveFailed = false;
+    qsizetype m_unsaved = 0;
+    QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, and those whose
     // text could not be read from its file at this start: written back as read.
     QList<QJsonValue> m_unreadable;

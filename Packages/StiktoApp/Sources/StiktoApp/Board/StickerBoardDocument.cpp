@@ -29,6 +29,12 @@ QByteArray StickerBoardDocument::encode() const
     }
     if (scene)
         object.insert("scene", scene->toJson());
+    if (!acceptedPins.isEmpty()) {
+        QJsonArray ids;
+        for (const QUuid& id : acceptedPins)
+            ids.append(id.toString(QUuid::WithoutBraces));
+        object.insert("acceptedPins", ids);
+    }
     return Json::write(object, {.pretty = true, .escapeSlashes = true});
 }
 
@@ -42,7 +48,8 @@ const Json::Shape& StickerBoardDocument::jsonShape()
         return Json::Shape::object({{"version", any},
                                     {"stickers", Json::Shape::handedOver(StickerBoardRecord::jsonShape())},
                                     {"groups", Json::Shape::arrayOf(group)},
-                                    {"scene", scene}});
+                                    {"scene", scene},
+                                    {"acceptedPins", Json::Shape::arrayOf(any)}});
     }();
     return shape;
 }
@@ -175,6 +182,11 @@ StickerBoardDocument StickerBoardDocument::fromJson(const QJsonValue& value)
     }
     if (reader.has(u"scene") && !reader.value(u"scene").isNull())
         document.scene = StickerScene::fromJson(reader.value(u"scene"));
+    // Ids that do not read as ids name no pin: left out.
+    if (reader.has(u"acceptedPins") && reader.value(u"acceptedPins").isArray())
+        for (const QJsonValue& id : reader.value(u"acceptedPins").toArray())
+            if (const QUuid pin = QUuid::fromString(id.toString()); !pin.isNull())
+                document.acceptedPins.append(pin);
     return document;
 }
 

@@ -44,6 +44,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <optional>
 
 namespace StiktoApp {
@@ -74,6 +75,10 @@ struct StickerBoardDocument {
     // Absent when there are no groups; an empty list is not the same.
     std::optional<QList<StickerGroup>> groups;
     std::optional<StickerScene> scene;
+    // The ids of the accepted pins whose stickers this board holds (see
+    // PendingPins): the next start does not pin them again. Written as
+    // "acceptedPins" only when there are any.
+    QList<QUuid> acceptedPins;
 
     friend bool operator==(const StickerBoardDocument&, const StickerBoardDocument&) = default;
 

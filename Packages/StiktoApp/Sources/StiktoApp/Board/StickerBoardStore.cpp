@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/FileFaults.h"
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
@@ -84,6 +85,12 @@ StickerBoardDocument StickerBoardStore::load()
 {
     const QString path = boardPath();
     const std::optional<QByteArray> bytes = m_guard->read(path, StickerBoardDocument::maximumFileBytes);
+    {
+        // What it names stays kept while it is there, whatever of it is used;
+        // one set aside is a copy aside, kept for what it names as such.
+        QMutexLocker locker(&m_namesLock);
+        m_namesOnDisk = bytes ? BoardCopiesAside::namesIn(*bytes) : QSet<QString>();
+    }
     if (!bytes)
         return {};
     StickerBoardDocument document;
@@ -173,7 +180,7 @@ bool StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDo
     return true;
 }
 
-void StickerBoardStore::save(const StickerBoardDocument& document)
+StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& document, const LastSaved& lastSaved)
 {
     const QString path = boardPath();
     if (path.isEmpty())
@@ -181,12 +188,18 @@ void StickerBoardStore::save(const StickerBoardDocument& document)
     m_guard->checkSave(path);
     if (!Platform::StandardFolders::ensureOwnFolder(m_directory))
         throw BoardFileError(QStringLiteral("cannot create the folder %1").arg(m_directory).toStdString());
+    // Every text is stored before the board that names it is written.
     StickerBoardDocument written = document;
-    for (StickerBoardRecord& record : written.stickers) {
-        std::optional<StickerBoardRecord> stored = this->written(record);
-        if (!stored)
-            throw BoardFileError("the text of a sticker could not be stored");
-        record = std::move(*stored);
+    written.stickers.clear();
+    Saved saved;
+    qint64 inlineRoom = inlineFallbackBytes;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        Kept kept = keptForSave(document.stickers[i], lastSaved ? lastSaved(i) : std::nullopt, inlineRoom);
+        if (!kept.whole)
+            ++saved.unsaved;
+        if (kept.written)
+            written.stickers.append(std::move(*kept.written));
+        saved.records.append(std::move(kept.asSaved));
     }
     QByteArray bytes;
     try {
@@ -197,6 +210,33 @@ void StickerBoardStore::save(const StickerBoardDocument& document)
     QString reason;
     if (!Platform::AtomicFile::write(path, bytes, &reason))
         throw BoardFileError(reason.toStdString());
+    QMutexLocker locker(&m_namesLock);
+    m_namesOnDisk = BoardCopiesAside::namesIn(bytes);
+    return saved;
+}
+
+std::optional<QSet<QString>> StickerBoardStore::namesOnDisk() const
+{
+    QMutexLocker locker(&m_namesLock);
+    return m_namesOnDisk;
+}
+
+StickerBoardStore::Kept StickerBoardStore::keptForSave(const StickerBoardRecord& record,
+                                                       const std::optional<StickerBoardRecord>& previous,
+                                                       qint64& inlineRoom)
+{
+    if (std::optional<StickerBoardRecord> made = this->written(record))
+        return {std::move(made), record, true};
+    if (previous && previous != record)
+        if (std::optional<StickerBoardRecord> made = this->written(*previous))
+            return {std::move(made), previous, false};
+    // keepsTextApart() held: the text is there and longer than the inline bound.
+    const qint64 bytes = record.text ? record.text->toUtf8().size() : 0;
+    if (bytes <= inlineRoom) {
+        inlineRoom -= bytes;
+        return {record, record, true};
+    }
+    return {};
 }
 
 QString StickerBoardStore::nameFor(const QByteArray& data, const QString& extension)
@@ -266,9 +306,20 @@ bool StickerBoardStore::writeAsset(const QString& path, const QByteArray& data)
     if (!Platform::StandardFolders::ensureOwnFolder(m_directory) ||
         !Platform::StandardFolders::ensureOwnFolder(assetsFolder()))
         reason = QStringLiteral("cannot create the folder %1").arg(assetsFolder());
-    else if (Platform::AtomicFile::write(path, data, &reason))
+    else if (Platform::AtomicFile::write(path, data, &reason)) {
+        QMutexLocker locker(&m_textsLock);
+        m_unwritten.remove(path);
         return true;
-    m_guard->log(QStringLiteral("could not store sticker asset: ") + reason);
+    }
+    bool first = false;
+    {
+        QMutexLocker locker(&m_textsLock);
+        first = !m_unwritten.contains(path);
+        m_unwritten.insert(path);
+    }
+    // A full disk fails every save until there is room: said once.
+    if (first)
+        m_guard->log(QStringLiteral("could not store sticker asset: ") + reason);
     return false;
 }
 
@@ -305,14 +356,25 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
         if (!m_storing.isEmpty())
             return;
     }
+    // What board.json names on disk, whatever memory holds; while that is not
+    // known, nothing goes.
+    std::optional<QSet<QString>> onDisk = namesOnDisk();
+    if (!onDisk) {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(boardPath()).constData(), &info) == 0)
+            return;
+        onDisk.emplace();
+    }
     // The folder is opened without following a link, and every entry is looked at
     // and removed relative to that one open folder, so that nothing outside it
     // (a linked folder, a folder swapped in meanwhile) is ever touched.
     const Platform::OpenFolder folder(assetsFolder());
     std::vector<QByteArray> names;
-    for (QByteArray& name : folder.entries())
-        if (!keeping.contains(QFile::decodeName(name)))
+    for (QByteArray& name : folder.entries()) {
+        const QString decoded = QFile::decodeName(name);
+        if (!keeping.contains(decoded) && !onDisk->contains(decoded))
             names.push_back(std::move(name));
+    }
     // Only when something would go: the copies aside are read for what they name.
     std::optional<QSet<QString>> aside;
     if (!names.empty())
@@ -325,7 +387,9 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
         struct stat info = {};
         if (::fstatat(folder.descriptor(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        if ((S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+            Platform::FileFaults::fault(Platform::FileFaults::Step::remove,
+                                        assetsFolder() + u'/' + QFile::decodeName(name)) == 0)
             ::unlinkat(folder.descriptor(), name.constData(), 0);
     }
 }

@@ -26,10 +26,16 @@
 // nothing it has hashed before. The name is kept as long as some sticker still
 // shares the bytes.
 //
-// Garbage collection keeps whatever a copy of board.json or history.json set
-// aside in the board folder names (BoardCopiesAside), so that a board kept
-// aside for any reason can still bring back its pictures and texts. A copy
-// that cannot be read, or that names too many, keeps every asset.
+// Garbage collection keeps whatever the files on disk name: board.json as
+// this store last read or wrote it, what its caller keeps (history.json), and
+// every copy of board.json or history.json set aside in the board folder
+// (BoardCopiesAside), so that a board kept aside for any reason can still
+// bring back its pictures and texts. A copy that cannot be read, or that
+// names too many, keeps every asset.
+//
+// A text that cannot be stored (a full disk) costs that record alone: the
+// file is saved with the record's last saved state, or its text inline while
+// that stays small, and the caller learns how many were not saved whole.
 //
 // Main thread, apart from load(), assetURL(), assetData(), textAssetData()
 // and readTexts(), which any thread may call. What it may read, write and
@@ -97,10 +103,25 @@ public:
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
     static QString unreadableCopyName(const StickerBoardDocument& document);
-    // Writes board.json, each record as written() makes it. Throws
-    // BoardFileError when the folder cannot be made, a text or the document
-    // cannot be stored, encoded or written, or the guard forbids it.
-    void save(const StickerBoardDocument& document);
+    // What a save wrote: each record of the document as the file now holds it
+    // (in the form held in memory, with its text; absent when it was left out),
+    // in the document's order, and how many records were not written as they
+    // are.
+    struct Saved {
+        QList<std::optional<StickerBoardRecord>> records;
+        qsizetype unsaved = 0;
+    };
+    // The last saved state of the record at an index of the document, as a
+    // save answered it; nothing when it has none.
+    using LastSaved = std::function<std::optional<StickerBoardRecord>(qsizetype index)>;
+    // Writes board.json, each record as keptForSave() makes it: a text that
+    // cannot be stored keeps the rest of the board from being saved no longer.
+    // Throws BoardFileError when the folder cannot be made, the document cannot
+    // be encoded or written, or the guard forbids it.
+    Saved save(const StickerBoardDocument& document, const LastSaved& lastSaved = {});
+    // The asset names board.json holds as this store last read or wrote it;
+    // nothing before either, or when it holds too many to keep in mind.
+    std::optional<QSet<QString>> namesOnDisk() const;
 
     // Whether the text is kept as an asset: longer than inlineTextBytes of UTF-8.
     static bool keepsTextApart(const QString& text);
@@ -109,6 +130,23 @@ public:
     // textAsset instead; nothing, after a line in the log, when it cannot be
     // stored. Any other record as it is.
     std::optional<StickerBoardRecord> written(const StickerBoardRecord& record);
+    // Texts kept inline in one file because their own could not be stored
+    // (see keptForSave), in bytes of UTF-8 in all: a board or history of
+    // notes that cannot be stored stays far within its reader's bounds.
+    static constexpr qint64 inlineFallbackBytes = qint64(1) * 1024 * 1024;
+    // How a record is written to a file that is saved even when its text
+    // cannot be stored: as written() makes it; failing that, its last saved
+    // state `previous` as written() makes that; failing that, with its text
+    // inline while `inlineRoom` (bytes, taken from) still has room for it;
+    // failing all, not at all. `asSaved` is what the file then holds of it in
+    // the form held in memory, `whole` whether that is the record itself.
+    struct Kept {
+        std::optional<StickerBoardRecord> written;
+        std::optional<StickerBoardRecord> asSaved;
+        bool whole = false;
+    };
+    Kept keptForSave(const StickerBoardRecord& record, const std::optional<StickerBoardRecord>& previous,
+                     qint64& inlineRoom);
     // Stores each text the records keep apart that is not stored yet on a
     // worker thread (its UTF-8, its name and its file: a note of ten megabytes
     // takes the main thread a good part of a second), and answers whether all
@@ -158,11 +196,18 @@ public:
     // maximumAssetBytes that is not a symbolic link; nothing otherwise.
     std::optional<QByteArray> assetData(const QString& name) const;
     // Deletes every regular file and symbolic link directly inside the assets
-    // folder whose name is neither kept nor named by a set-aside copy. Only a
-    // real folder is looked into (never a link to one); folders and anything
-    // else inside it are left alone. Does nothing while the guard keeps
-    // collection off.
+    // folder whose name is neither kept, nor named by board.json as last read
+    // or written, nor by a set-aside copy. Only a real folder is looked into
+    // (never a link to one); folders and anything else inside it are left
+    // alone. Does nothing while the guard keeps collection off, while a text is
+    // being stored, while board.json is there but what it names is not known,
+    // or while the copies aside are being read (BoardCopiesAside).
     void collectGarbage(const QSet<QString>& keeping);
+    // Waits until no copy aside is being read (tests).
+    void waitForCopiesAside() { m_copiesAside.waitForScans(); }
+    // Called on a worker thread when copies aside read there are done (see
+    // BoardCopiesAside::setScanned). Set before the first collection.
+    void setCopiesAsideRead(std::function<void()> read) { m_copiesAside.setScanned(std::move(read)); }
 
 private:
     struct NamedText {
@@ -200,6 +245,7 @@ private:
     NamedText namedText(const QString& text, QByteArray* utf8);
     void storeText(const QString& text);
     bool hasAsset(const QString& path, qint64 size) const;
+    // Logs a failure once per asset until it is stored.
     bool writeAsset(const QString& path, const QByteArray& data);
 
     struct NamedBytes {
@@ -221,6 +267,10 @@ private:
     // The texts being stored, and who waits for them.
     QList<QString> m_storing;
     QList<std::function<void()>> m_whenStored;
+    // The assets that could not be written, each logged once until it is.
+    QSet<QString> m_unwritten;
+    mutable QMutex m_namesLock;
+    std::optional<QSet<QString>> m_namesOnDisk;
     BoardCopiesAside m_copiesAside;
     // Last: joined before the rest goes.
     QThreadPool m_textWriter;

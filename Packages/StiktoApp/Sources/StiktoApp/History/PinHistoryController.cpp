@@ -35,6 +35,8 @@ PinHistoryController::PinHistoryController(Collaborators collaborators)
     , m_self(std::make_shared<PinHistoryController*>(this))
 {
     m_history = m_c.store.load();
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+        m_savedRecords.insert(entry.id, entry.record);
     m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
     readTexts();
 }
@@ -134,8 +136,13 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     if (onPinned)
         onPinned(snapshot.id, restoring);
     const std::optional<StickerBoardRecord> made = record(snapshot);
-    if (!made)
+    if (!made) {
+        // Its picture could not be stored just now: it is recorded when it
+        // closes, should the board not have it by then.
+        if (!restoring && m_c.preferences().recordsHistory)
+            m_unrecorded.insert(snapshot.id);
         return;
+    }
     if (restoring) {
         // A restored sticker finds its entry again without becoming a new pin.
         if (const std::optional<QString> key = PinHistoryKey::key(*made))
@@ -156,8 +163,13 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
 {
-    const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
-                                   [&](const auto& pair) { return pair.first == snapshot.id; });
+    auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
+                             [&](const auto& pair) { return pair.first == snapshot.id; });
+    if (link == m_entryByStickerID.end() && m_unrecorded.remove(snapshot.id)) {
+        if (const std::optional<StickerBoardRecord> made = record(snapshot))
+            if (const std::optional<QUuid> entry = m_history.recordPin(*made, m_c.scheduler.now()))
+                link = m_entryByStickerID.insert(m_entryByStickerID.end(), {snapshot.id, *entry});
+    }
     if (link == m_entryByStickerID.end())
         return;
     const QUuid entry = link->second;
@@ -175,37 +187,77 @@ void PinHistoryController::write()
 {
     // The whole history is written: nothing waits any longer.
     m_save.cancel();
+    // A copy locked out of the data folder keeps its history in memory only;
+    // that was logged once.
+    if (!m_c.boardStore.guard()->ensureLock())
+        return;
+    QList<StickerBoardRecord> records;
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+        records.append(entry.record);
+    // Long texts are stored first, off this thread; the save follows.
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    if (!m_c.boardStore.storeTexts(records, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->write();
+        })) {
+        m_save.request();
+        return;
+    }
+    // An entry whose text cannot be stored keeps its last saved state: the
+    // rest is written all the same.
+    PinHistory written = m_history;
+    written.entries.clear();
+    QHash<QUuid, StickerBoardRecord> savedRecords;
+    qsizetype unsaved = 0;
+    qint64 inlineRoom = StickerBoardStore::inlineFallbackBytes;
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
+        const auto previous = m_savedRecords.constFind(entry.id);
+        StickerBoardStore::Kept kept =
+            m_c.boardStore.keptForSave(entry.record,
+                                       previous == m_savedRecords.cend() ? std::nullopt : std::optional(*previous),
+                                       inlineRoom);
+        if (!kept.whole)
+            ++unsaved;
+        if (!kept.written)
+            continue;
+        PinHistoryEntry made = entry;
+        made.record = std::move(*kept.written);
+        written.entries.append(std::move(made));
+        savedRecords.insert(entry.id, std::move(*kept.asSaved));
+    }
     try {
-        // A copy locked out of the data folder keeps its history in memory only;
-        // that was logged once.
-        if (m_c.boardStore.guard()->ensureLock()) {
-            QList<StickerBoardRecord> records;
-            for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
-                records.append(entry.record);
-            // Long texts are stored first, off this thread; the save follows.
-            std::weak_ptr<PinHistoryController*> weak = m_self;
-            if (!m_c.boardStore.storeTexts(records, [weak] {
-                    if (const auto self = weak.lock())
-                        (*self)->write();
-                })) {
-                m_save.request();
-                return;
-            }
-            PinHistory written = m_history;
-            for (PinHistoryEntry& entry : written.entries) {
-                std::optional<StickerBoardRecord> record = m_c.boardStore.written(entry.record);
-                if (!record)
-                    throw BoardFileError("the text of an entry could not be stored");
-                entry.record = std::move(*record);
-            }
-            m_c.store.save(written);
-        }
+        m_c.store.save(written);
     } catch (const BoardFileError& error) {
         m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +
                                     QString::fromUtf8(error.what()));
+        m_writeFailed = true;
+        retryLater();
+        if (onSaveFailed)
+            onSaveFailed();
+        return;
     }
+    m_writeFailed = false;
+    m_savedRecords = std::move(savedRecords);
+    m_unsaved = unsaved;
+    if (m_unsaved > 0)
+        retryLater();
     if (onSaved)
         onSaved();
+}
+
+void PinHistoryController::retryLater()
+{
+    if (m_retryScheduled)
+        return;
+    m_retryScheduled = true;
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    m_c.scheduler.after(retryDelay, [weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        (*self)->m_retryScheduled = false;
+        (*self)->saveNow();
+    });
 }
 
 void PinHistoryController::save()
@@ -228,7 +280,7 @@ void PinHistoryController::changed()
 
 void PinHistoryController::saveNow()
 {
-    if (m_save.isPending())
+    if (m_save.isPending() || m_writeFailed || m_unsaved > 0)
         write();
 }
 

@@ -16,8 +16,11 @@
 // The application's other reactions to a new sticker that must follow the
 // history's own (the groups') reach it through onPinned.
 //
-// A failed write is logged and otherwise ignored: the history in memory stays
-// current and the next save writes it. Texts kept apart as assets (see
+// A failed write is logged, onSaveFailed hears of it, and the write is tried
+// again retryDelay later and by saveNow(): the history in memory stays
+// current. An entry whose text cannot be stored keeps its last saved state in
+// the file (see StickerBoardStore::keptForSave) while the rest is written,
+// and is tried again the same way. Texts kept apart as assets (see
 // StickerBoardStore) are written there and read back on a worker thread after
 // history.json, within the store's budget: until an entry's text is back it
 // shows none (and pinning it again reads it then); one that cannot be read
@@ -58,6 +61,8 @@ public:
     static constexpr int reopenAllLimit = 20;
     static constexpr double saveDelay = 0.4;
     static constexpr double longestSaveWait = 1;
+    // How long after a write that failed, whole or in part, it is tried again.
+    static constexpr double retryDelay = 5;
 
     struct Collaborators {
         PinHistoryStore store;
@@ -101,15 +106,25 @@ public:
     void remove(const QUuid& entry);
     void setFavorite(const QUuid& entry, bool favorite);
     std::optional<QUuid> stickerID(const QUuid& entry) const;
-    // Writes a waiting save of pins and closes now; nothing when none waits.
+    // Writes a waiting save of pins and closes now, or one that failed, whole
+    // or in part; nothing when none waits.
     void saveNow();
     bool hasUnsavedChanges() const { return m_save.isPending(); }
+    // Whether the last write of history.json failed.
+    bool lastWriteFailed() const { return m_writeFailed; }
+    // The entries the last write could not write as they are (their text
+    // could not be stored).
+    qsizetype unsavedEntries() const { return m_unsaved; }
+    // The asset names history.json holds on disk (see PinHistoryStore).
+    const std::optional<QSet<QString>>& namesOnDisk() const { return m_c.store.namesOnDisk(); }
     QSet<QUuid> liveEntryIDs() const;
 
     // After every change of the history, at once, even when its save waits.
     std::function<void()> onChange;
-    // After every save.
+    // After every write of history.json that succeeded, whole or in part.
     std::function<void()> onSaved;
+    // After every write that failed.
+    std::function<void()> onSaveFailed;
     // Every new sticker, before anything is recorded, with whether the board restores.
     std::function<void(const QUuid& sticker, bool isRestoring)> onPinned;
     // The group of a closing sticker.
@@ -123,6 +138,7 @@ private:
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
     void save();
     void write();
+    void retryLater();
     // A pin or close: the paths and listeners hear of it now, the file soon.
     void changed();
     void schedulePrune();
@@ -134,8 +150,16 @@ private:
     PinHistory m_history;
     // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
     QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
+    // Stickers whose pin could not be recorded (their picture could not be
+    // stored then): recorded when they close.
+    QSet<QUuid> m_unrecorded;
     quint64 m_generation = 0;
     Platform::CoalescedAction m_save;
+    // Each entry's record as history.json last held it, by entry.
+    QHash<QUuid, StickerBoardRecord> m_savedRecords;
+    bool m_writeFailed = false;
+    qsizetype m_unsaved = 0;
+    bool m_retryScheduled = false;
     std::shared_ptr<PinHistoryController*> m_self;
     // The context of the connections to the manager (and of the texts read
     // back): they end with the controller.

@@ -3,6 +3,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Board/BoardCopiesAside.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,7 +16,7 @@ PinHistoryStore::PinHistoryStore(QString url, std::shared_ptr<BoardFileGuard> gu
     , m_guard(guard ? std::move(guard) : std::make_shared<BoardFileGuard>())
 {}
 
-void PinHistoryStore::save(const PinHistory& history) const
+void PinHistoryStore::save(const PinHistory& history)
 {
     if (m_url.isEmpty())
         throw BoardFileError("there is no data folder to write to");
@@ -32,11 +33,15 @@ void PinHistoryStore::save(const PinHistory& history) const
     QString reason;
     if (!Platform::AtomicFile::write(m_url, bytes, &reason))
         throw BoardFileError(reason.toStdString());
+    m_namesOnDisk = BoardCopiesAside::namesIn(bytes);
 }
 
-PinHistory PinHistoryStore::load() const
+PinHistory PinHistoryStore::load()
 {
     const std::optional<QByteArray> bytes = m_guard->read(m_url, PinHistory::maximumFileBytes);
+    // What it names stays kept while it is there; one set aside is a copy
+    // aside, kept for what it names as such.
+    m_namesOnDisk = bytes ? BoardCopiesAside::namesIn(*bytes) : QSet<QString>();
     if (!bytes)
         return {};
     PinHistory history;

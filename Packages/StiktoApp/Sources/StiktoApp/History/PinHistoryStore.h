@@ -10,8 +10,10 @@
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/History/PinHistory.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace StiktoApp {
 
@@ -23,14 +25,19 @@ public:
 
     // Writes the whole history atomically (0600, in a 0700 folder made when
     // missing). Throws BoardFileError; the old file then stays as it was.
-    void save(const PinHistory& history) const;
-    PinHistory load() const;
+    void save(const PinHistory& history);
+    PinHistory load();
+    // The asset names history.json holds as this store last read or wrote it
+    // (none when there was none); nothing before either, or when it holds too
+    // many to keep in mind.
+    const std::optional<QSet<QString>>& namesOnDisk() const { return m_namesOnDisk; }
 
 private:
     bool keepAsRead(const PinHistory& history) const;
 
     QString m_url;
     std::shared_ptr<BoardFileGuard> m_guard;
+    std::optional<QSet<QString>> m_namesOnDisk;
 };
 
 }  // namespace StiktoApp

@@ -18,12 +18,15 @@ struct PinQueue::Batch {
     QList<Resolve> items;
     Pin pin;
     Finished finished;
+    ItemDone itemDone;
     std::vector<std::future<QList<PinnedContentPayload>>> pending;
     qsizetype submitted = 0;
     qsizetype next = 0;
     // The payloads of the item at `next` not yet pinned.
     QList<PinnedContentPayload> current;
     qsizetype currentIndex = 0;
+    // Whether the item before `next` was reported done.
+    bool currentReported = true;
     int pinned = 0;
 };
 
@@ -66,12 +69,13 @@ bool PinQueue::isIdle() const
     return m_batches.empty();
 }
 
-void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished)
+void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone)
 {
     auto batch = std::make_unique<Batch>();
     batch->items = std::move(items);
     batch->pin = std::move(pin);
     batch->finished = std::move(finished);
+    batch->itemDone = std::move(itemDone);
     batch->pending.resize(size_t(batch->items.size()));
     m_batches.push_back(std::move(batch));
     scheduleSlice();
@@ -120,19 +124,31 @@ bool PinQueue::runSlice()
     while (!m_batches.empty()) {
         submitAhead();
         Batch& batch = *m_batches.front();
+        const auto reportItem = [&batch] {
+            if (batch.currentReported)
+                return;
+            batch.currentReported = true;
+            if (batch.itemDone)
+                batch.itemDone(batch.next - 1, int(batch.current.size()));
+        };
         while (batch.currentIndex >= batch.current.size() && batch.next < batch.items.size()) {
+            reportItem();
             std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
             if (future.wait_until(deadline) != std::future_status::ready)
                 return false;
             batch.current = future.get();
             batch.currentIndex = 0;
+            batch.currentReported = false;
             ++batch.next;
         }
         if (batch.currentIndex < batch.current.size()) {
             const bool isLast = batch.currentIndex == batch.current.size() - 1 && batch.next >= batch.items.size();
             const PinnedContentPayload payload = std::move(batch.current[batch.currentIndex++]);
             batch.pin(payload, batch.pinned++, isLast);
+            if (batch.currentIndex >= batch.current.size())
+                reportItem();
         } else {
+            reportItem();
             // Every item resolved and pinned.
             std::unique_ptr<Batch> done = std::move(m_batches.front());
             m_batches.pop_front();

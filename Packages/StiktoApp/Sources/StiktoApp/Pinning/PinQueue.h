@@ -31,13 +31,16 @@ public:
     using Pin = std::function<void(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast)>;
     // Main thread: after the batch, with the number of payloads pinned.
     using Finished = std::function<void(int pinned)>;
+    // Main thread: the index-th item is done, with the number of its payloads
+    // pinned (none when it gave nothing), after its last pin.
+    using ItemDone = std::function<void(qsizetype item, int pinned)>;
 
     explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4);
     ~PinQueue();
     PinQueue(const PinQueue&) = delete;
     PinQueue& operator=(const PinQueue&) = delete;
 
-    void add(QList<Resolve> items, Pin pin, Finished finished = {});
+    void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {});
     bool isIdle() const;
 
 private:

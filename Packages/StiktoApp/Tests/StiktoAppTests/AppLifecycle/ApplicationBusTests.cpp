@@ -70,18 +70,26 @@ TEST_F(ApplicationBus, CallsBeforeLaunchWaitAndArriveInOrder)
 {
     ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
 
-    const auto open = call("Open", {"['stikto://clipboard', 'file:///tmp/a%20b.png']", "{}"});
-    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    // An Open is answered once handled (what it pins is kept by then): its
+    // caller waits for the launch.
+    QProcess open;
+    open.start(QStringLiteral("gdbus"),
+               gdbusArguments("Open", {"['stikto://clipboard', 'file:///tmp/a%20b.png']", "{}"}));
+    ASSERT_TRUE(open.waitForStarted(5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return service.pendingCount() == 1; }));
     const auto action = call("ActivateAction", {"pinFile", "[]", "{}"});
     EXPECT_EQ(action.exitCode, 0) << action.err.toStdString();
     const auto activate = call("Activate", {"{'desktop-startup-id': <'x'>}"});
     EXPECT_EQ(activate.exitCode, 0) << activate.err.toStdString();
     EXPECT_TRUE(handler.received.isEmpty());
+    EXPECT_EQ(open.state(), QProcess::Running);
 
     service.launchDidFinish();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return handler.received.size() == 3; }));
     EXPECT_EQ(handler.received,
               (QStringList{"open stikto://clipboard file:///tmp/a b.png", "perform pinFile", "activate"}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return open.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
 }
 
 struct RefusedCall {
@@ -163,6 +171,12 @@ TEST_F(ApplicationBus, AnOpenOfOnlyFilesThatCannotBePinnedAnswersNothingToPin)
         EXPECT_NE(open.exitCode, 0) << uris.toStdString();
         EXPECT_TRUE(open.err.contains("app.nebrik.stikto.Error.NothingToPin")) << open.err.toStdString();
     }
+    // Each file is named, with why it cannot be pinned.
+    const auto both = call("Open", {QStringLiteral("['%1', '%2', 'file:///dev/zero']").arg(missingURL, fifoURL), "{}"});
+    for (const QString& why :
+         {dir.filePath(QStringLiteral("gone.png")), QStringLiteral(" does not exist."), fifo,
+          QStringLiteral(" is a named pipe (FIFO), "), QStringLiteral("/dev/zero"), QStringLiteral(" is a device, ")})
+        EXPECT_TRUE(QString::fromUtf8(both.err).contains(why)) << why.toStdString() << " in " << both.err.toStdString();
     const auto withCommand = call("Open", {QStringLiteral("['%1', 'stikto://clipboard']").arg(fifoURL), "{}"});
     EXPECT_EQ(withCommand.exitCode, 0) << withCommand.err.toStdString();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.received.isEmpty(); }));

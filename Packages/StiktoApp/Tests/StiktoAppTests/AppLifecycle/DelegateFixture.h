@@ -148,6 +148,9 @@ struct DelegateFixture {
     int beeps = 0;
     int quits = 0;
     QList<QUrl> chosenFiles;
+    // Whether the open panel stays open (openChooser) until the test answers it.
+    bool holdsChooser = false;
+    std::function<void(const QList<QUrl>&)> openChooser;
     QList<bool> launchAtLogin;
     // What the main window was asked, and the callbacks it was given.
     QStringList mainWindowCalls;
@@ -176,7 +179,16 @@ struct DelegateFixture {
             return item;
         };
         desktop.delegate.beep = [this] { ++beeps; };
-        desktop.delegate.chooseFiles = [this] { return chosenFiles; };
+        desktop.delegate.chooseFiles = [this](std::function<void(const QList<QUrl>&)> chosen) {
+            if (holdsChooser)
+                openChooser = std::move(chosen);
+            else
+                chosen(chosenFiles);
+        };
+        desktop.delegate.closeFileChooser = [this] {
+            if (openChooser)
+                std::exchange(openChooser, {})({});
+        };
         desktop.delegate.applyLaunchAtLogin = [this](bool enabled) { launchAtLogin.append(enabled); };
         desktop.delegate.quit = [this] { ++quits; };
         desktop.delegate.makeMainWindow = [this](NebrikShared::PinnedImageManager&, BoardServices&,

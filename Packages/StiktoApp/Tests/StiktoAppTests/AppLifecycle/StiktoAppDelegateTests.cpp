@@ -207,6 +207,8 @@ TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverFo
 TEST_F(StiktoAppDelegateTest, ThePinServiceAnswersNothingToPinWithoutABeep)
 {
     EXPECT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("a note")}), std::nullopt);
+    // Pinned after what was asked before it, through the pin queue.
+    scheduler.advance(0);
     ASSERT_EQ(snapshots().size(), 1);
 
     EXPECT_EQ(delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}}),

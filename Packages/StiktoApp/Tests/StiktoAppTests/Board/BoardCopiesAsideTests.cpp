@@ -1,10 +1,15 @@
 // The asset names that the copies set aside in the board folder hold, and the
-// copies that stop collection: one too full of names to be kept in mind.
+// copies that stop collection: one too full of names to be kept in mind, one
+// too large to read, one that cannot be opened.
 #include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Board/BoardCopiesAside.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 
 #include <QFile>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace StiktoApp;
 using BoardFolderFixture::Folder;
@@ -32,6 +37,8 @@ TEST(BoardCopiesAside, ACopyNamingMoreAssetsThanTheBoundStopsCollectionUntilItIs
     BoardCopiesAside copies;
     const int bound = int(BoardCopiesAside::maximumNames);
     ASSERT_TRUE(folder.write("board.json.corrupt-1", namesFile(bound)));
+    EXPECT_EQ(copies.names(folder.board, *folder.guard), std::nullopt) << "being read";
+    copies.waitForScans();
     const std::optional<QSet<QString>> atTheBound = copies.names(folder.board, *folder.guard);
     ASSERT_TRUE(atTheBound);
     EXPECT_EQ(atTheBound->size(), bound);
@@ -39,6 +46,9 @@ TEST(BoardCopiesAside, ACopyNamingMoreAssetsThanTheBoundStopsCollectionUntilItIs
     EXPECT_TRUE(folder.lines->isEmpty()) << qPrintable(folder.lines->join(u'\n'));
 
     ASSERT_TRUE(folder.write("history.json.too-large-1", namesFile(bound + 1)));
+    // Megabytes are read on a worker thread: nothing may go meanwhile.
+    EXPECT_EQ(copies.names(folder.board, *folder.guard), std::nullopt);
+    copies.waitForScans();
     EXPECT_EQ(copies.names(folder.board, *folder.guard), std::nullopt);
     EXPECT_TRUE(folder.lines->join(u'\n').contains(QStringLiteral("history.json.too-large-1 could not be read")))
         << qPrintable(folder.lines->join(u'\n'));
@@ -49,19 +59,98 @@ TEST(BoardCopiesAside, ACopyNamingMoreAssetsThanTheBoundStopsCollectionUntilItIs
     EXPECT_EQ(after->size(), bound);
 }
 
-TEST(BoardCopiesAside, OnlyFilesNamedAsCopiesCountAndAMissingFolderHoldsNothingToGoBy)
+TEST(BoardCopiesAside, OnlyNamesLikeCopiesCountAndOneThatCannotBeOpenedStopsCollectionUntilItIsGone)
 {
+    const QString named = assetName(7, "txt");
+    const QString stray = assetName(9, "png");
+    const struct {
+        const char* name;
+        QString copy;
+        std::function<bool(const QString& path)> make;
+    } cases[] = {
+        {"a folder", "history.json.v2-3", [](const QString& path) { return QDir().mkpath(path); }},
+        {"a link to nowhere", "board.json.corrupt-2",
+         [](const QString& path) { return QFile::link(QStringLiteral("/no/such/board.json"), path); }},
+        {"a link to a file", "board.json.corrupt-3",
+         [](const QString& path) { return QFile::link(QFileInfo(path).absolutePath() + "/elsewhere", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        BoardCopiesAside copies;
+        ASSERT_TRUE(folder.write("board.json.cut-1", named.toUtf8()));
+        // Names unlike a copy's are no copies, whatever they hold.
+        ASSERT_TRUE(folder.write("elsewhere", assetName(8, "png").toUtf8()));
+        ASSERT_TRUE(folder.write("board.jsonx.corrupt-1", assetName(8, "png").toUtf8()));
+        EXPECT_EQ(copies.names(folder.board, *folder.guard), QSet<QString>{named});
+
+        ASSERT_TRUE(c.make(folder.path(c.copy)));
+        EXPECT_EQ(copies.names(folder.board, *folder.guard), std::nullopt);
+        EXPECT_EQ(copies.names(folder.board, *folder.guard), std::nullopt);
+        EXPECT_EQ(folder.lines->filter(c.copy + " could not be read").size(), 1)
+            << "said once: " << qPrintable(folder.lines->join(u'\n'));
+        // Collection keeps every asset while it is there.
+        StickerBoardStore store(folder.board, folder.guard);
+        ASSERT_TRUE(folder.write("assets/" + stray, "stray"));
+        store.collectGarbage({});
+        EXPECT_EQ(folder.entries("assets"), QStringList{stray});
+
+        ASSERT_EQ(::remove(QFile::encodeName(folder.path(c.copy)).constData()), 0);
+        EXPECT_EQ(copies.names(folder.board, *folder.guard), QSet<QString>{named});
+        store.collectGarbage({});
+        EXPECT_TRUE(folder.entries("assets").isEmpty());
+    }
+
     Folder folder;
     BoardCopiesAside copies;
-    const QString named = assetName(7, "txt");
-    ASSERT_TRUE(folder.write("board.json.cut-1", named.toUtf8()));
-    // A link to a copy and a folder named as one are not read.
-    ASSERT_TRUE(folder.write("elsewhere", assetName(8, "png").toUtf8()));
-    ASSERT_TRUE(QFile::link(folder.path("elsewhere"), folder.path("board.json.corrupt-2")));
-    ASSERT_TRUE(QDir().mkpath(folder.path("history.json.v2-3")));
-    EXPECT_EQ(copies.names(folder.board, *folder.guard), QSet<QString>{named});
-
     EXPECT_EQ(copies.names(folder.path("no such folder"), *folder.guard), std::nullopt);
+}
+
+TEST(BoardCopiesAside, ACopyTooLargeToReadIsNotReadAndKeepsEveryAssetWhileItIsThere)
+{
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    const QString stray = assetName(9, "png");
+    ASSERT_TRUE(folder.write("assets/" + stray, "stray"));
+    // Two gibibytes that take no disk: reading them would hold the program
+    // for half a minute.
+    ASSERT_TRUE(folder.write("board.json.too-large-1", {}));
+    const int file = ::open(QFile::encodeName(folder.path("board.json.too-large-1")).constData(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::ftruncate(file, qint64(2) * 1024 * 1024 * 1024), 0);
+    ::close(file);
+
+    for (int save = 0; save < 3; ++save) {
+        store.collectGarbage({});
+        store.waitForCopiesAside();
+    }
+    EXPECT_EQ(folder.entries("assets"), QStringList{stray});
+    const QStringList said = folder.lines->filter(QStringLiteral("board.json.too-large-1 could not be read"));
+    ASSERT_EQ(said.size(), 1) << "said once: " << qPrintable(folder.lines->join(u'\n'));
+    EXPECT_TRUE(said[0].contains(QStringLiteral("larger than 256 MiB"))) << qPrintable(said[0]);
+
+    ASSERT_TRUE(QFile::remove(folder.path("board.json.too-large-1")));
+    store.collectGarbage({});
+    EXPECT_TRUE(folder.entries("assets").isEmpty());
+}
+
+TEST(BoardCopiesAside, CopiesOfMegabytesAreReadOffTheCallersThreadAndKeepWhatTheyNameMeanwhile)
+{
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    const QString named = assetName(3, "txt");
+    const QString stray = assetName(4, "png");
+    ASSERT_TRUE(folder.write("assets/" + named, "a text a large copy names"));
+    ASSERT_TRUE(folder.write("assets/" + stray, "stray"));
+    // The name at the very end of two megabytes.
+    ASSERT_TRUE(folder.write("board.json.corrupt-1", QByteArray(2 * 1024 * 1024, ' ') + named.toUtf8()));
+
+    store.collectGarbage({});
+    EXPECT_EQ(folder.entries("assets").size(), 2) << "nothing goes while the copy is being read";
+    store.waitForCopiesAside();
+    store.collectGarbage({});
+    EXPECT_EQ(folder.entries("assets"), QStringList{named});
+    EXPECT_TRUE(folder.lines->isEmpty()) << qPrintable(folder.lines->join(u'\n'));
 }
 
 }  // namespace

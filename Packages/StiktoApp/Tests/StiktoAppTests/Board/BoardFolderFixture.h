@@ -1,5 +1,6 @@
 #pragma once
 // A board folder of the test's own, with a guard whose log lines the test can read.
+#include "Platform/Files/FileFaults.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "TestSupport/TestSupport.h"
 
@@ -34,6 +35,14 @@ struct Folder {
         QDir().mkpath(QFileInfo(path(name)).absolutePath());
         return TestSupport::writeFile(path(name), data);
     }
+};
+
+// The file layer's steps fail as the hook says while this lives.
+struct FileFaults {
+    explicit FileFaults(Platform::FileFaults::Hook hook) { Platform::FileFaults::setHook(std::move(hook)); }
+    ~FileFaults() { Platform::FileFaults::setHook({}); }
+    FileFaults(const FileFaults&) = delete;
+    FileFaults& operator=(const FileFaults&) = delete;
 };
 
 }  // namespace BoardFolderFixture

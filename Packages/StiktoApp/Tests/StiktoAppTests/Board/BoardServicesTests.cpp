@@ -10,6 +10,7 @@
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/History/PinHistory.h"
+#include "StiktoApp/History/PinHistoryStore.h"
 #include "TestSupport/PngBytes.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -39,6 +41,7 @@ protected:
             [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); }});
         made->onLockedOut = [this](const QString& message) { lockedOut.append(message); };
         made->onFileSetAside = [this](const QString& message) { toldSetAside.append(message); };
+        made->onNotSaved = [this](const QString& message) { toldNotSaved.append(message); };
         made->onInterfaceChanged = [this] { ++refreshes; };
         return made;
     }
@@ -58,7 +61,22 @@ protected:
     StiktoPreferences preferences;
     QStringList lockedOut;
     QStringList toldSetAside;
+    QStringList toldNotSaved;
     int refreshes = 0;
+    // Saves until no text is being stored and no save waits.
+    void settle(BoardServices& services)
+    {
+        desk.scheduler.advance(StickerBoardController::pollInterval);
+        for (int turn = 0; turn < 3; ++turn) {
+            services.store().waitForTexts();
+            QCoreApplication::processEvents();
+            desk.scheduler.advance(StickerBoardController::longestSaveWait);
+        }
+    }
+    PinHistory historyOnDisk() const
+    {
+        return PinHistory::decode(TestSupport::readFile(desk.folder.path(QStringLiteral("history.json"))));
+    }
 };
 
 TEST_F(BoardServicesTest, ACopyThatCannotTakeTheFolderLockNeitherRestoresNorWritesNorDeletes)
@@ -382,12 +400,18 @@ TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAn
             }
             desk.manager.pin(PinnedTextPayload{QStringLiteral("pinned in run %1").arg(run), QString(), false});
             desk.scheduler.advance(StickerBoardController::saveDelay);
+            // A copy of megabytes is read on a worker thread meanwhile: the
+            // next save collects.
+            services->store().waitForCopiesAside();
+            desk.manager.pin(PinnedTextPayload{QStringLiteral("and another in run %1").arg(run), QString(), false});
+            desk.scheduler.advance(StickerBoardController::saveDelay);
             services->history().saveNow();
             desk.scheduler.advance(StickerBoardController::pollInterval);
             EXPECT_TRUE(assets().contains(picture)) << assets().join(u' ').toStdString();
             EXPECT_TRUE(assets().contains(text)) << assets().join(u' ').toStdString();
-            if (run == 1)
+            if (run == 1) {
                 EXPECT_FALSE(assets().contains(strayAsset)) << "collection ran";
+            }
             services->terminate();
             services.reset();
             desk.manager.closeAll();
@@ -489,6 +513,116 @@ TEST_F(BoardServicesTest, StickersPinnedJustBeforeTheProgramEndsAreInTheBoardAnd
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(PinHistory::decode(file.readAll()), services->history().history());
     EXPECT_EQ(services->history().history().entries.size(), 30);
+}
+
+TEST_F(BoardServicesTest, ALongNoteChangedJustBeforeTheProgramEndsIsWrittenOnceItsTextIsStored)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    const QUuid note = desk.manager.pin(PinnedTextPayload{QStringLiteral("short"), QString(), false});
+    settle(*services);
+    const QString changed = QStringLiteral("changed just before the end\n").repeated(20000);
+    desk.manager.controller(note)->sessionController().setTextContent(changed);
+
+    services->terminate();
+    StickerBoardStore next(desk.folder.board, desk.folder.makeGuard());
+    const StickerBoardDocument board = next.load();
+    ASSERT_EQ(board.stickers.size(), 1);
+    EXPECT_TRUE(board.stickers[0].text == changed);
+    EXPECT_TRUE(toldNotSaved.isEmpty());
+}
+
+TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAndThePersonIsToldOnce)
+{
+    const QString before = QStringLiteral("a note of three thousand characters ").repeated(84);
+    const QString edited = QStringLiteral("two hundred kilobytes pasted in ").repeated(6400);
+    const struct {
+        const char* name;
+        // Whether a step on this path fails.
+        std::function<bool(const QString& path)> fails;
+    } cases[] = {
+        {"the texts cannot be stored", [](const QString& path) { return path.endsWith(u".txt"); }},
+        {"history.json cannot be written", [](const QString& path) { return path.endsWith(u"history.json"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(desk.folder.board).removeRecursively();
+        toldNotSaved.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        const QUuid note = desk.manager.pin(PinnedTextPayload{before, QString(), false});
+        settle(*services);
+        const QString kept = desk.store.textAssetName(before);
+        ASSERT_TRUE(historyOnDisk().referencedAssets().contains(kept));
+
+        bool failing = true;
+        {
+            BoardFolderFixture::FileFaults faults(
+                [&](Platform::FileFaults::Step, const QString& path) { return failing && c.fails(path) ? ENOSPC : 0; });
+            desk.manager.controller(note)->sessionController().setTextContent(edited);
+            settle(*services);
+            desk.manager.closeSticker(note);
+            settle(*services);
+            // history.json still names the first text: it stays, and reads back whole.
+            EXPECT_TRUE(assets().contains(kept)) << assets().join(u' ').toStdString();
+            PinHistory read = PinHistoryStore(desk.folder.path("history.json"), desk.folder.makeGuard()).load();
+            ASSERT_EQ(read.entries.size(), 1);
+            QList<StickerBoardRecord> records{read.entries[0].record};
+            StickerBoardStore(desk.folder.board, desk.folder.makeGuard()).readTexts(records, "history.json");
+            EXPECT_TRUE(records[0].text == before);
+            EXPECT_EQ(toldNotSaved,
+                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"), desk.folder.board)});
+
+            // Told again at the end while it still fails.
+            services->terminate();
+            EXPECT_EQ(toldNotSaved.size(), 2);
+            EXPECT_EQ(toldNotSaved.value(1),
+                      NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board));
+
+            // Once there is room, the next save writes it all and collects the first text.
+            failing = false;
+            settle(*services);
+            EXPECT_TRUE(historyOnDisk().referencedAssets().contains(desk.store.textAssetName(edited)));
+            EXPECT_FALSE(assets().contains(kept)) << assets().join(u' ').toStdString();
+            EXPECT_EQ(toldNotSaved.size(), 2) << "told once while it failed";
+        }
+        services.reset();
+        desk.manager.closeAll();
+    }
+}
+
+TEST_F(BoardServicesTest, ANoteWhoseTextCannotBeStoredKeepsTheRestOfTheBoardFromBeingSavedNoLonger)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    const QString saved = QStringLiteral("saved before the disk was full ").repeated(100);
+    const QUuid earlier = desk.manager.pin(PinnedTextPayload{saved, QString(), false});
+    settle(*services);
+
+    BoardFolderFixture::FileFaults faults(
+        [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".txt") ? ENOSPC : 0; });
+    // Five megabytes: too long to keep inline. A few kilobytes: kept inline.
+    const QString huge = QStringLiteral("five megabytes of a long note ").repeated(170000);
+    const QString small = QStringLiteral("a few kilobytes ").repeated(300);
+    desk.manager.controller(earlier)->sessionController().setTextContent(huge);
+    desk.manager.pin(PinnedTextPayload{huge + QStringLiteral(" again"), QString(), false});
+    desk.manager.pin(PinnedTextPayload{small, QString(), false});
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("short"), QString(), false});
+    settle(*services);
+
+    StickerBoardStore next(desk.folder.board, desk.folder.makeGuard());
+    const StickerBoardDocument board = next.load();
+    ASSERT_EQ(board.stickers.size(), 3) << "all but the new one whose text could not be stored";
+    EXPECT_TRUE(board.stickers[0].text == saved) << "its last saved state";
+    EXPECT_TRUE(board.stickers[1].text == small) << "inline";
+    EXPECT_EQ(board.stickers[2].text, QStringLiteral("short"));
+    EXPECT_EQ(services->board().unsavedStickers(), 2);
+    EXPECT_EQ(toldNotSaved.size(), 1);
+    EXPECT_EQ(desk.folder.lines->filter(QStringLiteral("could not store sticker asset")).size(), 3)
+        << "each text said once, not at every save: " << qPrintable(desk.folder.lines->join(u'\n'));
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)

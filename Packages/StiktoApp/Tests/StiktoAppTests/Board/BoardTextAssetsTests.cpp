@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QThread>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,15 +42,16 @@ QString textAssetOf(const QString& text)
 
 TEST(BoardTextAssets, TextsLongerThanTheInlineBoundAreFilesOfTheirOwnAndComeBackWhole)
 {
-    const qsizetype bound = StickerBoardStore::inlineTextBytes;
+    // Written out: a test that moved with the constant would never notice it moved.
+    const qsizetype bound = 1024;
     const struct {
         const char* name;
         QString text;
         bool apart;
     } cases[] = {
         {"a short note", QStringLiteral("remember"), false},
-        {"as long as the bound", QString(bound, u'x'), false},
-        {"a byte longer", QString(bound + 1, u'x'), true},
+        {"1,024 bytes: inline", QString(1024, u'x'), false},
+        {"1,025 bytes: apart", QString(1025, u'x'), true},
         {"shorter in characters, longer in bytes", QString(bound / 2 + 1, QChar(0x00E9)), true},
         {"control characters, six bytes each in the file", QString(bound, QChar(0x01)), false},
         {"characters beyond the basic plane", QString::fromUcs4(U"😀").repeated(bound / 4 + 1), true},
@@ -428,6 +430,65 @@ TEST(BoardTextAssets, CollectionKeepsWhatTheCopiesSetAsideNameAndOnlyThat)
     kept = QStringList{picture, text, live};
     kept.sort();
     EXPECT_EQ(folder.entries("assets"), kept);
+}
+
+TEST(BoardTextAssets, TextsAreStoredBeforeTheBoardAndOneThatCannotBeCostsItsRecordAlone)
+{
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    StickerBoardDocument first;
+    first.stickers = {note(QString(2000, u'a'))};
+    store.save(first);
+
+    BoardFolderFixture::FileFaults faults(
+        [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".txt") ? ENOSPC : 0; });
+    StickerBoardDocument next;
+    // Changed; new and past what is kept inline; new and small enough to be; short.
+    next.stickers = {note(QString(3000, u'b')), note(QString(2 * 1024 * 1024, u'c')), note(QString(5000, u'd')),
+                     note(QStringLiteral("short"))};
+    const StickerBoardStore::Saved saved =
+        store.save(next, [&](qsizetype index) { return index == 0 ? std::optional(first.stickers[0]) : std::nullopt; });
+    EXPECT_EQ(saved.unsaved, 2);
+    EXPECT_EQ(saved.records, (QList<std::optional<StickerBoardRecord>>{first.stickers[0], std::nullopt,
+                                                                       next.stickers[2], next.stickers[3]}));
+
+    // board.json names no text that is not there, and reads back as saved.
+    const QJsonArray entries = Platform::Json::parse(TestSupport::readFile(store.boardPath()))["stickers"].toArray();
+    ASSERT_EQ(entries.size(), 3);
+    for (const QJsonValue& entry : entries)
+        if (entry["textAsset"].isString())
+            EXPECT_TRUE(QFile::exists(folder.path("assets/" + entry["textAsset"].toString())));
+    StickerBoardStore restarted(folder.board, folder.makeGuard());
+    EXPECT_EQ(restarted.load().stickers,
+              (QList<StickerBoardRecord>{first.stickers[0], next.stickers[2], next.stickers[3]}));
+}
+
+TEST(BoardTextAssets, NothingIsCollectedWhileATextIsBeingStored)
+{
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    const QString stray = *store.storeAsset("named by nothing", "png");
+    QSemaphore writing;
+    QSemaphore goOn;
+    BoardFolderFixture::FileFaults faults([&](Platform::FileFaults::Step step, const QString& path) {
+        if (step == Platform::FileFaults::Step::write && path.endsWith(u".txt")) {
+            writing.release();
+            goOn.acquire();
+        }
+        return 0;
+    });
+    ASSERT_FALSE(store.storeTexts({note(QString(5000, u'x'))}, {}));
+    writing.acquire();
+    // The text's file is half made: neither it nor anything else goes.
+    store.collectGarbage({});
+    const QStringList during = folder.entries("assets");
+    goOn.release();
+    store.waitForTexts();
+    EXPECT_TRUE(during.contains(stray)) << qPrintable(during.join(u' '));
+    EXPECT_EQ(during.size(), 2) << "the stray and the text's temporary file: " << qPrintable(during.join(u' '));
+
+    store.collectGarbage({});
+    EXPECT_TRUE(folder.entries("assets").isEmpty()) << "collected once nothing is being stored";
 }
 
 }  // namespace

@@ -186,9 +186,13 @@ TEST(StickerBoardDocument, AnEntryTooDeepOrTooLargeIsSetAsideAloneButThousandsOf
     EXPECT_EQ(both.unreadable.size(), 1);
     EXPECT_EQ(both.setAside.size(), 1);
 
+    // Exactly 2,000 are read, set aside; one more is no board. Written out:
+    // a test that moved with the constant would never notice it moved.
     QByteArray many = deep;
-    for (qsizetype i = 0; i < StickerBoardDocument::maximumUnreadable; ++i)
+    for (int i = 1; i < 2000; ++i)
         many += ", " + deep;
+    EXPECT_EQ(StickerBoardDocument::decode(board(many)).setAside.size(), 2000);
+    many += ", " + deep;
     EXPECT_THROW(StickerBoardDocument::decode(board(many)), Platform::Json::LimitExceeded);
 }
 

@@ -212,4 +212,41 @@ TEST(StickerBoardStore, TheDefaultFolderIsTheBoardFolderOfTheDataHome)
     EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/app.nebrik.stikto"));
 }
 
+TEST(StickerBoardStore, ABoardWhoseEntriesSetAsideCannotBeKeptInACopyIsSetAsideWhole)
+{
+    const QByteArray note =
+        R"({"kind": "text", "text": "kept", "frame": {"x": 1, "y": 2, "width": 3, "height": 4}, "opacity": 1})";
+    const QByteArray deep =
+        R"({"kind": "text", "text": "deep", "extra": )" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
+    const QByteArray original = R"({"version": 1, "stickers": [)" + note + ", " + deep + "]}";
+    const QString copy = StickerBoardStore::unreadableCopyName(StickerBoardDocument::decode(original));
+    ASSERT_FALSE(copy.isEmpty());
+    const struct {
+        const char* name;
+        // A link to nowhere where the copy goes: it cannot be made.
+        bool copyBlocked;
+    } cases[] = {{"the copy as read can be kept", false}, {"it cannot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        ASSERT_TRUE(folder.write("board.json", original));
+        if (c.copyBlocked) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/no/such/file"), folder.path(copy)));
+        }
+        StickerBoardStore store(folder.board, folder.guard);
+        const StickerBoardDocument read = store.load();
+        if (c.copyBlocked) {
+            // Without a copy the next save would drop the entry: the whole board goes aside.
+            EXPECT_TRUE(read.stickers.isEmpty());
+            const QStringList aside = folder.entries().filter(QStringLiteral("board.json.too-large-"));
+            ASSERT_EQ(aside.size(), 1) << qPrintable(folder.entries().join(u' '));
+            EXPECT_EQ(TestSupport::readFile(folder.path(aside[0])), original);
+            continue;
+        }
+        ASSERT_EQ(read.stickers.size(), 1);
+        store.save(read);
+        EXPECT_EQ(TestSupport::readFile(folder.path(copy)), original) << "the entry set aside is kept";
+    }
+}
+
 }  // namespace

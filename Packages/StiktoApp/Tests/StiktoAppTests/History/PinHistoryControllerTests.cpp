@@ -29,6 +29,7 @@ protected:
             [this] { return preferences; }, desk.scheduler, desk.test.screens,
             [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }});
         made->onSaved = [this] { ++saves; };
+        made->onSaveFailed = [this] { ++failures; };
         made->onChange = [this] { ++changes; };
         made->start();
         return made;
@@ -49,6 +50,7 @@ protected:
     StickerBoardController board{{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens, {}}};
     StiktoPreferences preferences;
     int saves = 0;
+    int failures = 0;
     int changes = 0;
     std::unique_ptr<PinHistoryController> history;
 };
@@ -255,7 +257,15 @@ TEST_F(PinHistoryControllerTest, AFailedWriteIsLoggedEachTimeAndTheHistoryGoesOn
     EXPECT_TRUE(desk.folder.lines->first().startsWith(QStringLiteral("stikto: saving the pin history failed: ")))
         << qPrintable(desk.folder.lines->first());
     EXPECT_EQ(history->history().entries.size(), 2);
-    EXPECT_EQ((std::pair{saves, changes}), (std::pair{2, 2}));
+    EXPECT_EQ((std::tuple{saves, failures, changes}), (std::tuple{0, 2, 2}));
+    EXPECT_TRUE(history->lastWriteFailed());
+
+    // Tried again a while later, and when the program ends.
+    ASSERT_TRUE(QDir().rmdir(historyPath()));
+    desk.scheduler.advance(PinHistoryController::retryDelay);
+    EXPECT_EQ(written().entries.size(), 2);
+    EXPECT_FALSE(history->lastWriteFailed());
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(PinHistoryControllerTest, ABurstOfPinsAndClosesIsWrittenOnceSoonAfterAndALaterChangeAgain)

@@ -257,4 +257,18 @@ TEST(PinHistory, TheFileIsCompactWithSortedKeysIsoDatesAndUpperCaseIds)
         EXPECT_THROW(PinHistory::decode(json), Platform::Json::DecodingError) << json.constData();
 }
 
+TEST(PinHistory, ExactlyAThousandEntriesTooDeepToReadAreSetAsideAndOneMoreIsNoHistory)
+{
+    const QByteArray deep = R"({"record": )" + QByteArray(20, '[') + QByteArray(20, ']') + "}";
+    // Written out: a test that moved with the constant would never notice it moved.
+    QByteArray entries = deep;
+    for (int i = 1; i < 1000; ++i)
+        entries += ", " + deep;
+    const auto history = [](const QByteArray& entries) -> QByteArray {
+        return R"({"version": 1, "entries": [)" + entries + "]}";
+    };
+    EXPECT_EQ(PinHistory::decode(history(entries)).setAside.size(), 1000);
+    EXPECT_THROW(PinHistory::decode(history(entries + ", " + deep)), Platform::Json::LimitExceeded);
+}
+
 }  // namespace

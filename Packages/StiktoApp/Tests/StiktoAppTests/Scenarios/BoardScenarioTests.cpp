@@ -3,7 +3,8 @@
 // (xwininfo), pins made through URL commands are in board.json soon after and
 // come back after SIGTERM and after kill -9, pins acknowledged while a board of
 // 150 pictures comes back survive a kill -9 in the middle of that restore with
-// the whole board and none of them twice, a sticker moved by the window
+// the whole board, every one of them back after the next start and none
+// twice, a sticker moved by the window
 // system (xdotool) is saved by the poll, a damaged board.json is set aside
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, the pin history records, closes and reopens, and a video on the
@@ -442,8 +443,23 @@ TEST_F(BoardScenario, PinsAcknowledgedWhileTheBoardComesBackSurviveAKillInTheMid
                 ++shown;
         return shown;
     };
-    EXPECT_TRUE(waitUntil([&] { return notesShown() == pinsOnDisk.size(); }, timeoutMs))
-        << notesShown() << " notes shown";
+    // Every pin acknowledged before the kill is back, once: those the board
+    // did not hold yet come from the pins kept pending.
+    EXPECT_TRUE(waitUntil([&] { return notesShown() == pins; }, timeoutMs)) << notesShown() << " notes shown";
+    const auto pinsOnBoard = [&] {
+        QStringList texts;
+        for (const QJsonValue& value : stickers())
+            if (!value.toObject().contains("asset"))
+                texts.append(value.toObject()["text"].toString());
+        texts.sort();
+        return texts;
+    };
+    QStringList everyPin;
+    for (int i = 0; i < pins; ++i)
+        everyPin.append(QStringLiteral("pin %1").arg(i));
+    everyPin.sort();
+    EXPECT_TRUE(waitUntil([&] { return pinsOnBoard() == everyPin; }, timeoutMs))
+        << pinsOnBoard().join(u',').toStdString();
     screenshot(QStringLiteral("board-pins-after-kill-mid-restore"));
 }
 

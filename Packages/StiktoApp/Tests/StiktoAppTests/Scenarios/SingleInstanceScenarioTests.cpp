@@ -160,12 +160,19 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     EXPECT_NE(blank.exitCode, 0);
     EXPECT_TRUE(blank.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
         << blank.err.toStdString();
-    // An Open of it answers the same, and is not delivered.
+    // An Open of it answers the same error, naming the file and why, and is
+    // not delivered; a later start with it says so.
     const auto missing = call("Open", {"['file:///nonexistent/gone.png']", "{}"});
     EXPECT_NE(missing.exitCode, 0);
-    EXPECT_TRUE(
-        missing.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
+    EXPECT_TRUE(missing.err.contains("app.nebrik.stikto.Error.NothingToPin: ") &&
+                missing.err.contains("/nonexistent/gone.png") && missing.err.contains("does not exist."))
         << missing.err.toStdString();
+    const auto started = TestSupport::run(TestSupport::stiktoExecutable(), {"/nonexistent/gone.png"}, 20000);
+    EXPECT_NE(started.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(started.err)
+                    .contains(QStringLiteral("did not take the request: \u201c/nonexistent/gone.png\u201d "
+                                             "does not exist.")))
+        << started.err.toStdString();
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
 

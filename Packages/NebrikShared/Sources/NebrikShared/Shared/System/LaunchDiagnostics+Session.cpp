@@ -215,6 +215,9 @@ void begin()
     // Registered after the clock above exists, so the hook runs before its end.
     static const bool hookRegistered = std::atexit(exitHook) == 0;
     Q_UNUSED(hookRegistered);
+    // The program may end through quick_exit, past the windows' teardown.
+    static const bool quickHookRegistered = std::at_quick_exit(exitHook) == 0;
+    Q_UNUSED(quickHookRegistered);
 
     const std::optional<SessionState> previous = readPreviousState();
     qint64 failed = 0;

@@ -32,7 +32,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolTip>
+#include <utility>
 
 namespace StiktoApp {
 
@@ -40,15 +42,32 @@ namespace {
 
 using NebrikShared::L;
 
-QList<QUrl> chooseFilesToPin()
+// The open panel, while it is open.
+QPointer<QFileDialog>& openPanel()
 {
-    QFileDialog dialog(nullptr, L("stikto.openPanel.message"), QDir::homePath());
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setLabelText(QFileDialog::Accept, L("stikto.openPanel.prompt"));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedUrls();
+    static QPointer<QFileDialog> panel;
+    return panel;
+}
+
+// Opens the panel without a loop of its own: the requests of other programs
+// (a quit among them) go on while the person chooses.
+void chooseFilesToPin(std::function<void(const QList<QUrl>&)> chosen)
+{
+    auto* dialog = new QFileDialog(nullptr, L("stikto.openPanel.message"), QDir::homePath());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setLabelText(QFileDialog::Accept, L("stikto.openPanel.prompt"));
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Once, whichever way the panel ends.
+    auto once = std::make_shared<std::function<void(const QList<QUrl>&)>>(std::move(chosen));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, once](int result) {
+        const QList<QUrl> urls = result == QDialog::Accepted ? dialog->selectedUrls() : QList<QUrl>();
+        if (*once)
+            std::exchange(*once, {})(urls);
+    });
+    openPanel() = dialog;
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
 }
 
 // A message box that does not wait: the launch goes on behind it. It keeps at
@@ -80,6 +99,10 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     environment.makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); };
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
+    environment.closeFileChooser = [] {
+        if (openPanel())
+            openPanel()->reject();
+    };
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     environment.applyAppearance = [](NebrikShared::AppearanceMode mode) {
         // Application-wide, so that menus, pickers and stickers follow it too.

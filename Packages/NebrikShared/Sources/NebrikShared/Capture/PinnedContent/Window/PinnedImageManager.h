@@ -110,6 +110,13 @@ public:
         return body();
     }
 
+    // The same for as long as a panel that does not wait is open: lowered
+    // until called again with false.
+    void setStickersLowered(bool lowered)
+    {
+        setAllLevels(lowered ? PinnedStickerWindow::normalLevel : PinnedStickerWindow::stickerLevel);
+    }
+
     // Each calls onStickersChanged, also for an unknown id.
     void showSticker(const QUuid& id);
     void hideSticker(const QUuid& id);
