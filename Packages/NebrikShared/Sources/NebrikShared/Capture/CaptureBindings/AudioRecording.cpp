@@ -92,10 +92,10 @@ void AudioRecording::setCallbacks(Callbacks callbacks)
         QObject::connect(&c, &Controller::failed, context,
                          [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
                              const QString kept = c.keptPartialFile();
-                             const QString notice =
-                                 c.keptNothing()                 ? RecordingCutShort::nothingSavedNotice(error.description())
-                                 : error.noticeKey().isEmpty() ? QString()
-                                                                 : L(error.noticeKey());
+                             const QString notice = c.keptNothing()
+                                                        ? RecordingCutShort::nothingSavedNotice(error.description())
+                                                    : error.noticeKey().isEmpty() ? QString()
+                                                                                  : L(error.noticeKey());
                              failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
                                     notice);
                          });

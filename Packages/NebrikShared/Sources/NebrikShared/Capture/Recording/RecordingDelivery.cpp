@@ -55,8 +55,7 @@ void logFailure(const QString& what, const QString& why)
 
 // The movie itself, as .mov, into the save folder; empty when that failed,
 // with why in `error`.
-QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::UserDefaults& defaults,
-                    QString& error)
+QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::UserDefaults& defaults, QString& error)
 {
     const QString name = RecordingDestination::fileName(start, QStringLiteral("mov"), QTimeZone::systemTimeZone());
     try {
@@ -119,7 +118,8 @@ RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, c
     }
     QString error;
     const QString mov = keepAsMovie(request.moviePath, request.start, defaults, error);
-    return mov.isEmpty() ? failedKeeping(request.moviePath, error) : described({Kind::delivered, mov}, request.finished);
+    return mov.isEmpty() ? failedKeeping(request.moviePath, error)
+                         : described({Kind::delivered, mov}, request.finished);
 }
 
 }  // namespace

@@ -466,9 +466,8 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
         EXPECT_EQ(f.beeps, c.beeps) << c.name;
         EXPECT_EQ(f.controller->state(), State::idle) << c.name;
         // Listeners hear of a stop that delivered nothing, with where it stays.
-        const QStringList failures = c.outcome.kind == Kind::failed
-                                         ? QStringList{c.outcome.error + " | " + c.outcome.file}
-                                         : QStringList{};
+        const QStringList failures =
+            c.outcome.kind == Kind::failed ? QStringList{c.outcome.error + " | " + c.outcome.file} : QStringList{};
         EXPECT_EQ(f.failures, failures) << c.name;
     }
 }

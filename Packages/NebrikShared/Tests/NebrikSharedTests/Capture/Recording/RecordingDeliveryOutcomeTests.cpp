@@ -82,10 +82,11 @@ TEST(RecordingDeliveryOutcomeTest, AMovieCutBeforeAnythingReachedTheDiskIsRemove
         if (c.bytes)
             ASSERT_TRUE(TestSupport::writeFile(movie, *c.bytes)) << c.name;
         if (c.streamless) {
-            const auto made = TestSupport::run(
-                "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-frames:v", "0",
-                           "-t", "0", "-c:v", "libx264", "-f", "mov", movie},
-                60000);
+            const auto made =
+                TestSupport::run("ffmpeg",
+                                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-frames:v",
+                                  "0", "-t", "0", "-c:v", "libx264", "-f", "mov", movie},
+                                 60000);
             ASSERT_EQ(made.exitCode, 0) << c.name << ": " << made.err.toStdString();
         }
         RecordingDeliveryRequest request;
