@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
@@ -76,7 +77,9 @@ AudioMode::AudioMode(CaptureToolkit& toolkit, Host host, QObject* parent)
     connect(m_controller, &AudioRecordingController::failed, this, [this](const RecordingError& error) {
         const QString kept = m_controller->keptPartialFile();
         QJsonObject fields{{QStringLiteral("message"), error.description()}};
-        if (!error.noticeKey().isEmpty())
+        if (m_controller->keptNothing())
+            fields.insert(QStringLiteral("notice"), RecordingCutShort::nothingSavedNotice(error.description()));
+        else if (!error.noticeKey().isEmpty())
             fields.insert(QStringLiteral("notice"), L(error.noticeKey()));
         if (!kept.isEmpty())
             fields.insert(QStringLiteral("kept"), kept);

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "NebrikShared/Capture/Recording/MovieRemuxer.h"
+#include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
@@ -294,6 +295,11 @@ void RecordMode::stop()
         if (error.kind() != RecordingError::Kind::writerFailed || !QFileInfo::exists(m_moviePath)) {
             RecordingsInProgress::remove(m_moviePath);
             return fail(error.description());
+        }
+        // Cut before anything reached the disk: nothing to deliver.
+        if (MovieRemuxer::holdsNothing(m_moviePath)) {
+            RecordingsInProgress::remove(m_moviePath);
+            return fail(error.description(), RecordingCutShort::nothingSavedNotice(error.description()));
         }
         // Writing failed while recording: what reached the disk is delivered.
         writeError = error.description();

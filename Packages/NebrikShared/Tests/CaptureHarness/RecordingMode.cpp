@@ -102,6 +102,16 @@ RecordingMode::RecordingMode(CaptureToolkit& toolkit, Host host, QObject* parent
         }
         m_host.expectFile(m_id, m_mode, fields);
     });
+    // A stop that delivered nothing ends the mode with an `error`, naming
+    // where the recording stays when it does.
+    connect(&m_controller, &RecordingController::failing, this, [this](const QString& error, const QString& kept) {
+        if (m_id.isEmpty())
+            return;
+        QJsonObject fields{{QStringLiteral("message"), error}};
+        if (!kept.isEmpty())
+            fields.insert(QStringLiteral("kept"), kept);
+        finish(QStringLiteral("error"), fields);
+    });
     connect(&m_controller, &RecordingController::pinning, this, [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
                                               {QStringLiteral("file"), file},

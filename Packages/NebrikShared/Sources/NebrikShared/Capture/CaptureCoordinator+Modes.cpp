@@ -129,8 +129,8 @@ void CaptureCoordinator::start()
             self->m_sink.deliverFile(file);
         };
         callbacks.onFailure = [services](const QString& description, const std::optional<QString>& partialPath,
-                                         const QString& noticeKey) {
-            reportAudioFailure(services, description, partialPath, noticeKey);
+                                         const QString& notice) {
+            reportAudioFailure(services, description, partialPath, notice);
         };
         callbacks.onSoundServer = [services](bool present) { reportSoundServer(services, present); };
         m_services.audio->setCallbacks(std::move(callbacks));

@@ -163,7 +163,7 @@ void CaptureCoordinator::discardAudioRecording()
 }
 
 void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& services, const QString& description,
-                                            const std::optional<QString>& partialPath, const QString& noticeKey)
+                                            const std::optional<QString>& partialPath, const QString& notice)
 {
     if (services.systemLog)
         services.systemLog(QStringLiteral("[Nebrik] audio recording failed: ") + description);
@@ -171,8 +171,8 @@ void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& se
         services.audioHUD->close();
     if (!services.toast)
         return;
-    if (!noticeKey.isEmpty() && !partialPath)
-        services.toast(L(noticeKey), 3.2);
+    if (!notice.isEmpty() && !partialPath)
+        services.toast(notice, 3.2);
     else if (partialPath)
         services.toast(L(QStringLiteral("capture.audio.failedKept"), QDir::toNativeSeparators(*partialPath)), 2.4);
     else

@@ -159,7 +159,7 @@ public:
     // The audio controller's failure: logged, its display closed, and the
     // person told, with where the partial recording was kept when it was.
     static void reportAudioFailure(const CaptureCoordinatorServices& services, const QString& description,
-                                   const std::optional<QString>& partialPath, const QString& noticeKey = {});
+                                   const std::optional<QString>& partialPath, const QString& notice = {});
     // The sound server went away (false) or came back: the bar shows it, the
     // person is told at once, the log says when.
     static void reportSoundServer(const CaptureCoordinatorServices& services, bool present);

@@ -66,10 +66,10 @@ public:
         std::function<void(float level)> onAudioLevel;
         std::function<void(const QString& file)> onFinished;
         // The failure's description, where the partial recording was kept, and
-        // the localisation key of what the person is told instead of a plain
-        // failure (empty: nothing more to say).
+        // what the person is told instead of a plain failure (which source is
+        // missing, or that nothing could be saved; empty: nothing more to say).
         std::function<void(const QString& description, const std::optional<QString>& partialPath,
-                           const QString& noticeKey)>
+                           const QString& notice)>
             onFailure;
         // The sound server went away while recording (false) or came back.
         std::function<void(bool present)> onSoundServer;

@@ -1,16 +1,21 @@
-// Recordings made while the disk that holds "Recordings in progress" fills up
-// (a small tmpfs over that folder): the screen recording through the
-// recording controller, as MP4 and as GIF, and sound alone. Each stops when
-// the disk is full, delivers what reached it into the save folder, and says
-// so: the harness's result carries the writer's error with what the file
-// truly holds, and the toast tells the person, as ffprobe and ffmpeg check.
+// Recordings made while a disk fills up (a small tmpfs over a folder): the
+// screen recording through the recording controller, as MP4 and as GIF, and
+// sound alone. With the disk of "Recordings in progress" filling on the way,
+// each stops, delivers what reached it into the save folder, and says so: the
+// harness's result carries the writer's error with what the file truly holds,
+// and the toast tells the person, as ffprobe and ffmpeg check. Full before the
+// first frame was written, nothing is delivered and the person is told that no
+// recording could be saved. With the save folder's disk full, the recording
+// stays where it was recorded, and the result and the toast say where.
 #include "RecordingControllerScenario.h"
 #include "TonePlayer.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -43,6 +48,29 @@ private:
     bool m_mounted = false;
 };
 
+// Fills the file system of `folder` with a file of its own until `free`
+// bytes are left; removed when done.
+class Filler {
+public:
+    Filler(const QString& folder, qint64 free) : m_path(folder + "/.filler")
+    {
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+            return;
+        const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - free;
+        QFile file(m_path);
+        if (fill < 0 || !file.open(QIODevice::WriteOnly))
+            return;
+        m_ok = file.write(QByteArray(int(fill), 'f')) == fill && file.flush();
+    }
+    ~Filler() { QFile::remove(m_path); }
+    bool isFull() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
 QJsonObject probe(const QString& path)
 {
     const auto r =
@@ -57,6 +85,32 @@ bool decodesCleanly(const QString& path, QString& complaint)
     const auto r = run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
     complaint = QString::fromUtf8(r.err).trimmed();
     return r.finished && r.exitCode == 0 && complaint.isEmpty();
+}
+
+QStringList toastTexts(Harness& harness)
+{
+    QStringList texts;
+    for (const QJsonObject& toast : harness.events("toast"))
+        texts << toast.value("text").toString();
+    return texts;
+}
+
+// Waits until the toast with this text is drawn at full strength (its fade-in
+// over), then keeps a screenshot of it for a person to look at.
+void screenshotOfToast(const QString& text, const QString& name)
+{
+    TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> toast = windowGeometry({"-name", text});
+            if (!toast)
+                return false;
+            // Inside the dark background, left of the text.
+            const QPoint at = toast->topLeft() + QPoint(6, toast->height() / 2);
+            const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+            return pixel.pixelColor(0, 0).value() < 60;
+        },
+        4000);
+    TestSupport::takeScreenshot(name);
 }
 
 // m:ss of a length, rounded as the program shows it.
@@ -165,6 +219,138 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             },
             kRecordingTimeoutMs))
             << c.name;
+    }
+}
+
+// Full but for two pages as the recording starts: its start note and the
+// movie's header are written, and the first fragment, which opens with a
+// frame of noise far larger than what is left, never reaches the disk.
+TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeliversNothingAndSaysSo)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    SmallFileSystem disk(inProgress, "384k");
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    QImage noise(480, 270, QImage::Format_RGB32);
+    QRandomGenerator random(109);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    const QString noiseFile = dir.path() + "/noise.png";
+    ASSERT_TRUE(noise.save(noiseFile));
+    Fixture picture({"--geometry", "480x270+100+100", "image", noiseFile});
+    ASSERT_NE(picture.window, 0u);
+    const QRect area = framesArea(picture);
+    Harness harness(home);
+    harness.process().keepErrors();
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+
+    const QString told = "The disk is full, so the recording stopped before any of it was written: no recording "
+                         "could be saved.";
+    for (const QString format : {"mp4", "gif"}) {
+        const Filler filler(inProgress, 8192);
+        ASSERT_TRUE(filler.isFull()) << format.toStdString();
+        const int from = harness.lineCount();
+        const Call call =
+            callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>, 'format': <'%5'>}")
+                                                   .arg(area.x())
+                                                   .arg(area.y())
+                                                   .arg(area.width())
+                                                   .arg(area.height())
+                                                   .arg(format)});
+        ASSERT_TRUE(call.ok) << format.toStdString() << ": " << call.err.toStdString();
+        const QString id = startedId(call);
+        // No Stop: the full disk ends it.
+        const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+        ASSERT_TRUE(result) << format.toStdString();
+        EXPECT_EQ(result->value("result"), "error")
+            << format.toStdString() << ": " << QJsonDocument(*result).toJson().toStdString()
+            << harness.process().errorLines().join('\n').toStdString();
+        EXPECT_EQ(result->value("message"), "No space left on device") << format.toStdString();
+        EXPECT_FALSE(result->contains("kept")) << format.toStdString() << ": nothing was kept";
+
+        const auto toast = harness.waitFor(
+            [&](const QJsonObject& line) {
+                return line.value("event") == "toast" && line.value("text").toString().startsWith("The disk is full");
+            },
+            from, kRecordingTimeoutMs);
+        ASSERT_TRUE(toast) << format.toStdString() << ": " << toastTexts(harness).join(" / ").toStdString();
+        EXPECT_EQ(toast->value("text"), told) << format.toStdString();
+        screenshotOfToast(told, "recording-cut-before-anything-" + format);
+
+        // No file for a card, and the empty movie is gone with its start note.
+        EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << format.toStdString() << ": "
+            << QDir(saveFolder).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] {
+                return QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty();
+            },
+            kRecordingTimeoutMs))
+            << format.toStdString();
+    }
+    for (const QString& text : toastTexts(harness))
+        EXPECT_FALSE(text.contains("was saved") || text.startsWith("Recording saved")) << text.toStdString();
+}
+
+// The save folder's disk is full, the in-progress folder's is not: the
+// recording stays where it was recorded, and the person is told where.
+TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderIsFullStaysWhereItWasRecordedAndSaysWhere)
+{
+    QDir().mkpath(saveFolder);
+    SmallFileSystem disk(saveFolder, "384k");
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const Filler filler(saveFolder, 0);
+    ASSERT_TRUE(filler.isFull());
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    Harness harness(home);
+    harness.process().keepErrors();
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+
+    const QString rect =
+        QStringLiteral("'rect': <[%1, %2, %3, %4]>").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    for (const char* format : {"mp4", "gif"}) {
+        const int from = harness.lineCount();
+        const Call call = callHarness("Start", {"recording", "{" + rect + ", 'format': <'" + format + "'>}"});
+        ASSERT_TRUE(call.ok) << format << ": " << call.err.toStdString();
+        const QString id = startedId(call);
+        ASSERT_TRUE(waitForState(harness, id, "recording")) << format;
+        ASSERT_TRUE(waitForTicks(harness, id, 2)) << format;
+        ASSERT_TRUE(callHarness("Stop", {}).ok) << format;
+        const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+        ASSERT_TRUE(result) << format;
+        ASSERT_EQ(result->value("result"), "error") << format << ": " << QJsonDocument(*result).toJson().toStdString()
+                                                    << harness.process().errorLines().join('\n').toStdString();
+        EXPECT_TRUE(result->value("message").toString().contains("No space left on device")) << format;
+        // Kept whole where it was recorded, for the next start to deliver.
+        const QString kept = result->value("kept").toString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(inProgress).absolutePath())
+            << format << ": " << kept.toStdString();
+        QString complaint;
+        EXPECT_TRUE(decodesCleanly(kept, complaint)) << format << ": " << complaint.toStdString();
+        EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"})
+            << format << ": no half-written file";
+
+        const auto toast = harness.waitFor(
+            [&](const QJsonObject& line) {
+                return line.value("event") == "toast" &&
+                       line.value("text").toString().startsWith("The recording could not be saved");
+            },
+            from, kRecordingTimeoutMs);
+        ASSERT_TRUE(toast) << format;
+        const QString text = toast->value("text").toString();
+        EXPECT_EQ(text, "The recording could not be saved in the save folder (" + result->value("message").toString() +
+                            "). What was recorded is kept in " + kept)
+            << format;
+        screenshotOfToast(text, QStringLiteral("recording-save-folder-full-%1").arg(format));
+        QFile::remove(kept);
+        QFile::remove(kept.chopped(4) + ".json");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QPointer>
 
@@ -91,8 +92,12 @@ void AudioRecording::setCallbacks(Callbacks callbacks)
         QObject::connect(&c, &Controller::failed, context,
                          [&c, failed = std::move(callbacks.onFailure)](const RecordingError& error) {
                              const QString kept = c.keptPartialFile();
+                             const QString notice = c.keptNothing()
+                                                        ? RecordingCutShort::nothingSavedNotice(error.description())
+                                                    : error.noticeKey().isEmpty() ? QString()
+                                                                                  : L(error.noticeKey());
                              failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept),
-                                    error.noticeKey());
+                                    notice);
                          });
     if (callbacks.onSoundServer)
         QObject::connect(&c, &Controller::soundServerChanged, context, std::move(callbacks.onSoundServer));

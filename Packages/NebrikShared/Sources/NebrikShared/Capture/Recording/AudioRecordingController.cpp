@@ -46,6 +46,7 @@ void AudioRecordingController::start(const AppSettings& settings)
     m_waveform = WaveformAccumulator(WaveformAccumulator::defaultCapacity);
     m_lastFinished.reset();
     m_keptPartialFile.clear();
+    m_keptNothing = false;
     const QString movie = m_ports.newMovie(m_ports.scheduler->now());
 
     std::shared_ptr<AudioRecordingEngine> engine = m_ports.makeEngine();
@@ -170,6 +171,14 @@ void AudioRecordingController::stop(Ending ending)
                 if (error.kind() != RecordingError::Kind::writerFailed)
                     throw;
                 cut = error;
+            }
+            // Cut before any of it reached the disk: an empty file is no recording.
+            if (cut && ports.removeIfEmpty && ports.removeIfEmpty(movie)) {
+                post([this, error = *cut] {
+                    m_keptNothing = true;
+                    Q_EMIT failed(error);
+                });
+                return;
             }
             finished = ports.scheduler->now();
             QString file;

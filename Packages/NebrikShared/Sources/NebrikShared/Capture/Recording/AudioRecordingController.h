@@ -5,8 +5,8 @@
 // second (the engine's recorded length, pauses left out), stops by itself at
 // the settings' length limit or when its movie refuses sound (a full disk),
 // keeps a live waveform of the levels, and at the end delivers the M4A (what
-// reached the disk, when writing failed) into the save folder or throws the
-// recording away.
+// reached the disk, when writing failed; nothing when none of it did) into the
+// save folder or throws the recording away.
 //
 // Owns no window: the capture coordinator shows the bar and forwards these
 // callbacks to it; the capture card asks for the waveform and length of the
@@ -52,6 +52,9 @@ struct AudioRecordingPorts {
     // The seconds a delivered file truly holds, read back; none when it cannot
     // be read. Off the main thread.
     std::function<std::optional<double>(const QString& file)> heldSeconds;
+    // Removes the movie of a recording cut short when none of it reached the
+    // disk (with its start note); whether it did. Off the main thread.
+    std::function<bool(const QString& movie)> removeIfEmpty;
     // Asks whether to throw the running recording away; answers once, on the
     // main thread.
     std::function<void(QWidget* window, std::function<void(bool discard)> answer)> askDiscard;
@@ -95,6 +98,9 @@ public:
     std::optional<double> duration(const QString& file) const;
     // The movie a failed delivery kept, empty when none was.
     const QString& keptPartialFile() const { return m_keptPartialFile; }
+    // The last failure was writing that failed before any of the recording
+    // reached the disk: nothing was delivered, nor kept.
+    bool keptNothing() const { return m_keptNothing; }
 
     static QString menuTitleKey(std::optional<State> state);
     static QString stateName(State state);
@@ -131,6 +137,7 @@ private:
     WaveformAccumulator m_waveform{WaveformAccumulator::defaultCapacity};
     std::optional<Finished> m_lastFinished;
     QString m_keptPartialFile;
+    bool m_keptNothing = false;
     double m_maxSeconds = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -5,6 +5,7 @@
 #include "Platform/Recording/RecordingModuleLoader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <cmath>
 
@@ -97,6 +98,23 @@ std::optional<Contents> contents(const QString& movie)
             break;
         }
     return found;
+}
+
+bool holdsNothing(const QString& movie)
+{
+    const QFileInfo info(movie);
+    if (!info.exists() || info.size() == 0)
+        return true;
+    const auto* points = Platform::Recording::entryPoints();
+    if (!points)
+        return false;
+    const auto held = points->probeReadable(movie);
+    if (!held.ok)
+        return false;
+    for (const auto& stream : held.streams)
+        if (stream.packets > 0)
+            return false;
+    return true;
 }
 
 std::optional<QSize> pictureSize(const QString& movie)

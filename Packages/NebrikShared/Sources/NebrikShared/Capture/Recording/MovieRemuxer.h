@@ -29,6 +29,11 @@ struct Contents {
 };
 std::optional<Contents> contents(const QString& movie);
 
+// Whether a movie cut short holds nothing to deliver: it is not there, is
+// empty, or reads with no packet in any stream. A movie that cannot be read
+// is not taken for empty: it may hold what a later reader recovers.
+bool holdsNothing(const QString& movie);
+
 // The size in pixels of the movie's first video track, read from its header;
 // nothing without one.
 std::optional<QSize> pictureSize(const QString& movie);

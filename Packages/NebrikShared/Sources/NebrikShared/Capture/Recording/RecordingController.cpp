@@ -5,6 +5,7 @@
 #include "NebrikShared/Shared/System/LogCategory.h"
 
 #include <QDebug>
+#include <QDir>
 #include <cmath>
 
 namespace NebrikShared {
@@ -497,7 +498,19 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, const 
         break;
     case Kind::failed:
         m_ports.beep();
-        m_ports.toast(L("record.toast.failed"));
+        // The movie left where it was recorded is named: the person can
+        // still fetch it, and the next start delivers it.
+        if (!outcome.file.isEmpty())
+            (m_ports.notice ? m_ports.notice : m_ports.toast)(
+                L("record.toast.failedKept", outcome.error, QDir::toNativeSeparators(outcome.file)));
+        else
+            m_ports.toast(L("record.toast.failed"));
+        Q_EMIT failing(outcome.error, outcome.file);
+        break;
+    case Kind::nothingKept:
+        m_ports.beep();
+        (m_ports.notice ? m_ports.notice : m_ports.toast)(RecordingCutShort::nothingSavedNotice(stopped.writeError));
+        Q_EMIT failing(stopped.writeError, {});
         break;
     }
     setState(State::idle);

@@ -189,7 +189,8 @@ struct RecordingDeliveryOutcome {
     enum class Kind {
         delivered,    // `file` is the MP4, GIF or fallback .mov to hand over
         keptAsMovie,  // the GIF failed; `file` is the movie kept as .mov
-        failed,       // nothing playable was delivered
+        failed,       // nothing was delivered; `file` is where the movie stays, when it does
+        nothingKept,  // writing failed before anything reached the disk; the empty movie is gone
     };
     Kind kind = Kind::failed;
     QString file;
@@ -198,6 +199,8 @@ struct RecordingDeliveryOutcome {
     QSize pixelSize;
     std::optional<double> duration;
     std::optional<int64_t> frames;
+    // Why a delivery failed.
+    QString error;
 };
 
 struct RecordingControllerPorts {

@@ -28,4 +28,11 @@ QString notice(const QString& writeError, double keptSeconds, bool movieForGIF)
              writeError, kept);
 }
 
+QString nothingSavedNotice(const QString& writeError)
+{
+    if (isDiskFull(writeError))
+        return L(QStringLiteral("record.toast.diskFullNothingSaved"));
+    return L(QStringLiteral("record.toast.writeFailedNothingSaved"), writeError);
+}
+
 }  // namespace NebrikShared::RecordingCutShort

@@ -1,7 +1,8 @@
 #pragma once
 // What the person is told of a recording whose writing stopped early (a full
 // disk, a failing drive): that it stopped, why, and how much of it the
-// delivered file holds. Screen and sound recordings alike.
+// delivered file holds, or that nothing could be saved when none of it
+// reached the disk. Screen and sound recordings alike.
 #include <QString>
 
 namespace NebrikShared {
@@ -15,6 +16,10 @@ bool isDiskFull(const QString& writeError);
 // holds `keptSeconds`; `movieForGIF` when a GIF was asked for and the movie
 // was delivered instead.
 QString notice(const QString& writeError, double keptSeconds, bool movieForGIF = false);
+
+// The notice for a recording cut short by `writeError` before any of it
+// reached the disk: no file was delivered.
+QString nothingSavedNotice(const QString& writeError);
 
 }  // namespace RecordingCutShort
 

@@ -53,8 +53,9 @@ void logFailure(const QString& what, const QString& why)
     qCWarning(lcShared).noquote() << "[Nebrik] " + what + ": " + why;
 }
 
-// The movie itself, as .mov, into the save folder; empty when that failed.
-QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::UserDefaults& defaults)
+// The movie itself, as .mov, into the save folder; empty when that failed,
+// with why in `error`.
+QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::UserDefaults& defaults, QString& error)
 {
     const QString name = RecordingDestination::fileName(start, QStringLiteral("mov"), QTimeZone::systemTimeZone());
     try {
@@ -65,14 +66,24 @@ QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::
             });
         if (moved.ok())
             return moved.path;
-        logFailure(QStringLiteral("recording delivery failed"),
-                   moved.error + "; the movie stays at " + moviePath + " and is recovered at the next start");
-    } catch (const CaptureFolderError& error) {
-        logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
-                                                                    "; the movie stays at " + moviePath +
-                                                                    " and is recovered at the next start");
+        error = moved.error;
+    } catch (const CaptureFolderError& thrown) {
+        error = QString::fromUtf8(thrown.what());
     }
+    logFailure(QStringLiteral("recording delivery failed"),
+               error + "; the movie stays at " + moviePath + " and is recovered at the next start");
     return {};
+}
+
+// Nothing delivered: the movie stays where it was recorded, when it is there,
+// for the person to be told where.
+RecordingDeliveryOutcome failedKeeping(const QString& moviePath, const QString& error)
+{
+    RecordingDeliveryOutcome outcome{Kind::failed, {}};
+    outcome.error = error;
+    if (QFileInfo::exists(moviePath))
+        outcome.file = moviePath;
+    return outcome;
 }
 
 // What a delivered movie holds: its size, and for one cut short what it truly
@@ -101,12 +112,13 @@ RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, c
         logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
                                                                     "; the movie stays at " + request.moviePath +
                                                                     " and is recovered at the next start");
-        return {Kind::failed, {}};
+        return failedKeeping(request.moviePath, QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("MP4 remux failed, delivering .mov"), QString::fromUtf8(error.what()));
     }
-    const QString mov = keepAsMovie(request.moviePath, request.start, defaults);
-    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}}
+    QString error;
+    const QString mov = keepAsMovie(request.moviePath, request.start, defaults, error);
+    return mov.isEmpty() ? failedKeeping(request.moviePath, error)
                          : described({Kind::delivered, mov}, request.finished);
 }
 
@@ -115,9 +127,18 @@ RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, c
 RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const QString& workFolder,
                                  Platform::UserDefaults& defaults, const std::function<void(double)>& progress)
 {
+    // Cut short before anything reached the disk: an empty file is no recording.
+    if (!request.finished && MovieRemuxer::holdsNothing(request.moviePath)) {
+        logFailure(QStringLiteral("recording cut short"),
+                   request.writeError + "; nothing of it reached " + request.moviePath + ", which is removed");
+        RecordingsInProgress::remove(request.moviePath);
+        RecordingDeliveryOutcome outcome{Kind::nothingKept, {}};
+        outcome.error = request.writeError;
+        return outcome;
+    }
     if (!QFileInfo::exists(request.moviePath)) {
         logFailure(QStringLiteral("recording finish failed"), "no movie at " + request.moviePath);
-        return {Kind::failed, {}};
+        return failedKeeping(request.moviePath, QStringLiteral("no movie was written"));
     }
     if (request.format == RecordingFormat::mp4)
         return deliverMovie(request, workFolder, defaults);
@@ -138,9 +159,9 @@ RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const 
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("GIF export failed"), QString::fromUtf8(error.what()));
     }
-    const QString mov = keepAsMovie(request.moviePath, request.start, defaults);
-    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}}
-                         : RecordingDeliveryOutcome{Kind::keptAsMovie, mov};
+    QString error;
+    const QString mov = keepAsMovie(request.moviePath, request.start, defaults, error);
+    return mov.isEmpty() ? failedKeeping(request.moviePath, error) : RecordingDeliveryOutcome{Kind::keptAsMovie, mov};
 }
 
 }  // namespace NebrikShared::RecordingDelivery

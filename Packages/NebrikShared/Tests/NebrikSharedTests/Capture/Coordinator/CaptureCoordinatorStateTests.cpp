@@ -174,7 +174,7 @@ TEST(CaptureCoordinatorRecording, AMissingSourceAndALostSoundServerAreToldByName
 {
     Rig rig;
     CaptureCoordinator::reportAudioFailure(rig.coordinator->services(), QStringLiteral("No microphone was found"),
-                                           std::nullopt, QStringLiteral("capture.audio.noMicrophone"));
+                                           std::nullopt, L("capture.audio.noMicrophone"));
     ASSERT_EQ(rig.log.events.size(), 1);
     EXPECT_EQ(rig.log.events.first(), QStringLiteral("toast %1 3.2").arg(L("capture.audio.noMicrophone")));
 

@@ -227,8 +227,8 @@ struct AudioSeen {
         made.onStateChange = [this](CapturePorts::AudioState state) { states << state; };
         made.onTick = [this](double elapsed) { ticks << elapsed; };
         made.onFinished = [this](const QString& file) { finished << file; };
-        made.onFailure = [this](const QString&, const std::optional<QString>& kept, const QString& noticeKey) {
-            failures << kept.value_or(QStringLiteral("-")) + QStringLiteral(" ") + noticeKey;
+        made.onFailure = [this](const QString&, const std::optional<QString>& kept, const QString& notice) {
+            failures << kept.value_or(QStringLiteral("-")) + QStringLiteral(" ") + notice;
         };
         return made;
     }

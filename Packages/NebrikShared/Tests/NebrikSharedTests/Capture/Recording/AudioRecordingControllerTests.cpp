@@ -69,6 +69,9 @@ struct Rig {
     bool movieLeft = true;
     // What a delivered file holds when read back.
     std::optional<double> held;
+    // The recorded movie holds nothing; the movies removed for it.
+    bool movieEmpty = false;
+    QStringList removed;
     std::function<void(bool)> pendingAnswer;
     QList<State> states;
     QList<double> ticks;
@@ -99,6 +102,11 @@ struct Rig {
             return movieLeft ? QString("/saved/kept.mov") : QString();
         };
         ports.heldSeconds = [this](const QString&) { return held; };
+        ports.removeIfEmpty = [this](const QString& movie) {
+            if (movieEmpty)
+                removed.append(movie);
+            return movieEmpty;
+        };
         ports.askDiscard = [this](QWidget*, std::function<void(bool)> answer) { pendingAnswer = std::move(answer); };
         controller = std::make_unique<AudioRecordingController>(ports);
         AudioRecordingController* c = controller.get();
@@ -377,6 +385,7 @@ TEST(AudioRecordingController, AFullDiskStopsAndDeliversWhatReachedTheDisk)
         QStringList finished;
         double duration;
         QList<RecordingError::Kind> failures;
+        bool movieEmpty = false;
     };
     const Case cases[] = {
         {"delivered, its length read back", 3.5, std::nullopt, {"/saved/1.m4a"}, 3.5, {}},
@@ -392,11 +401,19 @@ TEST(AudioRecordingController, AFullDiskStopsAndDeliversWhatReachedTheDisk)
          {},
          0,
          {RecordingError::Kind::writerFailed}},
+        {"nothing reached the disk: no file, nothing kept",
+         3.5,
+         std::nullopt,
+         {},
+         0,
+         {RecordingError::Kind::writerFailed},
+         true},
     };
     for (const Case& c : cases) {
         Rig rig;
         rig.held = c.held;
         rig.deliveryError = c.deliveryError;
+        rig.movieEmpty = c.movieEmpty;
         rig.controller->start(settings());
         rig.engine().duration = 4.0;
         rig.scheduler.advance(1);
@@ -408,6 +425,15 @@ TEST(AudioRecordingController, AFullDiskStopsAndDeliversWhatReachedTheDisk)
         rig.settle();
         EXPECT_EQ(rig.finished, c.finished) << c.name;
         EXPECT_EQ(rig.failures, c.failures) << c.name;
+        EXPECT_EQ(rig.controller->keptNothing(), c.movieEmpty) << c.name;
+        if (c.movieEmpty) {
+            EXPECT_EQ(rig.removed, QStringList{"/progress/1.mov"}) << c.name << ": the empty movie goes";
+            EXPECT_TRUE(rig.deliveries.isEmpty()) << c.name << ": nothing is delivered";
+            EXPECT_TRUE(rig.kept.isEmpty()) << c.name;
+            EXPECT_TRUE(rig.controller->keptPartialFile().isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(rig.removed.isEmpty()) << c.name;
         if (c.finished.isEmpty()) {
             EXPECT_EQ(rig.kept, QStringList{"/progress/1.mov"}) << c.name << ": what the writer left is kept";
             continue;
@@ -417,11 +443,13 @@ TEST(AudioRecordingController, AFullDiskStopsAndDeliversWhatReachedTheDisk)
         EXPECT_EQ(rig.controller->lastFinished()->writeError, "No space left on device") << c.name;
         EXPECT_EQ(rig.controller->duration(c.finished[0]), c.duration) << c.name << ": the card's length";
     }
-    // A whole recording carries no error.
+    // A whole recording carries no error, and is never taken for an empty one.
     Rig whole;
+    whole.movieEmpty = true;
     whole.controller->start(settings());
     whole.controller->stop(Ending::keep);
     whole.settle();
     ASSERT_TRUE(whole.controller->lastFinished());
     EXPECT_TRUE(whole.controller->lastFinished()->writeError.isEmpty());
+    EXPECT_TRUE(whole.removed.isEmpty());
 }

@@ -69,4 +69,29 @@ TEST(MovieRemuxer, FailuresAreRecordingErrorsAndLeaveNothing)
     EXPECT_THROW(RecordingAudioMixer::mixIfNeeded(work.path() + "/notes.mov", work.path()), RecordingError);
 }
 
+// Only a movie cut short that is missing, empty or read with no packet holds
+// nothing; one that cannot be read may hold what a later reader recovers.
+TEST(MovieRemuxer, OnlyAMovieReadWithNoPacketHoldsNothing)
+{
+    QTemporaryDir work;
+    const QString streamless = makeMovie(work.path() + "/streamless.mov", {"-frames:v", "0", "-t", "0"});
+    ASSERT_TRUE(TestSupport::writeFile(work.path() + "/empty.mov", ""));
+    ASSERT_TRUE(TestSupport::writeFile(work.path() + "/notes.mov", "not a movie"));
+    struct Case {
+        const char* name;
+        QString movie;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"not there", work.path() + "/missing.mov", true},
+        {"no byte", work.path() + "/empty.mov", true},
+        {"a header without a packet", streamless, true},
+        {"two seconds", makeMovie(work.path() + "/whole.mov"), false},
+        {"a picture alone", makeMovie(work.path() + "/silent.mov", {"-an"}), false},
+        {"unreadable", work.path() + "/notes.mov", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MovieRemuxer::holdsNothing(c.movie), c.nothing) << c.name;
+}
+
 }  // namespace

@@ -37,6 +37,8 @@ struct Fixture {
     std::function<void(RecordingDeliveryOutcome)> delivered;
     QStringList toasts, revealed, clipboard, files;
     QList<QPair<QString, QRectF>> pins;
+    // Each `failing`: "why | where it was kept".
+    QStringList failures;
     QStringList states;
     int beeps = 0;
     // The windowing system reports no active monitor.
@@ -89,6 +91,8 @@ struct Fixture {
         controller = std::make_unique<RecordingController>(std::move(ports));
         QObject::connect(controller.get(), &RecordingController::stateChanged,
                          [this] { states.append(RecordingController::stateName(controller->state())); });
+        QObject::connect(controller.get(), &RecordingController::failing,
+                         [this](const QString& error, const QString& kept) { failures.append(error + " | " + kept); });
         controller->setOnDeliverFile([this](const QString& f) { files.append(f); });
         controller->setOnPinCapture([this](const QString& f, const QRectF& r) { pins.append({f, r}); });
     }
@@ -106,6 +110,14 @@ struct Fixture {
         engine->startDone(std::nullopt);
     }
 };
+
+// A delivery that failed with the movie left where it was recorded.
+RecordingDeliveryOutcome failedKeeping(const QString& movie, const QString& error)
+{
+    RecordingDeliveryOutcome outcome{Kind::failed, movie};
+    outcome.error = error;
+    return outcome;
+}
 
 QString savedToast(const QString& time)
 {
@@ -428,6 +440,15 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
          0,
          1},
         {"nothing playable", {Kind::failed, {}}, true, {}, {}, {L("record.toast.failed")}, {}, 0, 1},
+        {"a full save folder names where the movie stays",
+         failedKeeping(QStringLiteral("/progress/m.mov"), QStringLiteral("write: No space left on device")),
+         true,
+         {},
+         {},
+         {L("record.toast.failedKept", "write: No space left on device", "/progress/m.mov")},
+         {},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -444,6 +465,10 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
         EXPECT_EQ(f.pins.size(), c.pins) << c.name;
         EXPECT_EQ(f.beeps, c.beeps) << c.name;
         EXPECT_EQ(f.controller->state(), State::idle) << c.name;
+        // Listeners hear of a stop that delivered nothing, with where it stays.
+        const QStringList failures =
+            c.outcome.kind == Kind::failed ? QStringList{c.outcome.error + " | " + c.outcome.file} : QStringList{};
+        EXPECT_EQ(f.failures, failures) << c.name;
     }
 }
 
@@ -495,6 +520,44 @@ TEST(RecordingControllerTest, AFailedEngineStopStillDeliversWhatTheMovieHoldsAnd
         EXPECT_EQ(delivery->duration, c.duration) << c.name;
         EXPECT_EQ(delivery->frames, c.frames.value_or(0)) << c.name;
         EXPECT_EQ(delivery->pixelSize, QSize(600, 400)) << c.name;
+    }
+}
+
+// Writing that failed before any of the recording reached the disk delivers
+// nothing and says that no recording could be saved, never "the first 0:00".
+TEST(RecordingControllerTest, ARecordingCutBeforeAnythingReachedTheDiskDeliversNothingAndSaysSo)
+{
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case {
+        const char* name;
+        RecordingFormat format;
+        QString error;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"a full disk", RecordingFormat::mp4, full, L("record.toast.diskFullNothingSaved")},
+        {"a full disk, GIF asked", RecordingFormat::gif, full, L("record.toast.diskFullNothingSaved")},
+        {"another failure names it", RecordingFormat::mp4, "Input/output error",
+         L("record.toast.writeFailedNothingSaved", "Input/output error")},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.record(c.format, true);
+        f.controller->toggle();
+        f.engine->finishStop(std::nullopt, c.error);
+        ASSERT_TRUE(f.request) << c.name;
+        RecordingDeliveryOutcome outcome{Kind::nothingKept, {}};
+        outcome.error = c.error;
+        f.delivered(outcome);
+        EXPECT_EQ(f.toasts, QStringList{c.toast}) << c.name;
+        EXPECT_TRUE(f.files.isEmpty()) << c.name;
+        EXPECT_TRUE(f.clipboard.isEmpty()) << c.name;
+        EXPECT_TRUE(f.revealed.isEmpty()) << c.name;
+        EXPECT_TRUE(f.pins.isEmpty()) << c.name;
+        EXPECT_FALSE(f.controller->lastDelivery()) << c.name;
+        EXPECT_EQ(f.beeps, 1) << c.name;
+        EXPECT_EQ(f.failures, QStringList{c.error + " | "}) << c.name;
+        EXPECT_EQ(f.controller->state(), State::idle) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // What a recording cut short tells the person: a full disk (or quota) by its
-// C library text, anywhere in the writer's error, and any other failure named.
+// C library text, anywhere in the writer's error, and any other failure named;
+// one cut before anything was written says that nothing could be saved.
 #include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
@@ -32,4 +33,11 @@ TEST(RecordingCutShort, AFullDiskIsToldAsSuchAndAnyOtherFailureByName)
         EXPECT_EQ(RecordingCutShort::notice(c.error, 74.9, c.gif), c.expected) << c.name;
     EXPECT_TRUE(L("record.toast.diskFull", "1:15").contains("1:15")) << "the kept length is told";
     EXPECT_FALSE(RecordingCutShort::isDiskFull("Permission denied"));
+
+    // Cut before any of it reached the disk: no recording, and no length to tell.
+    EXPECT_EQ(RecordingCutShort::nothingSavedNotice(noSpace), L("record.toast.diskFullNothingSaved"));
+    EXPECT_EQ(RecordingCutShort::nothingSavedNotice(quota), L("record.toast.diskFullNothingSaved"));
+    EXPECT_EQ(RecordingCutShort::nothingSavedNotice("Input/output error"),
+              L("record.toast.writeFailedNothingSaved", "Input/output error"));
+    EXPECT_TRUE(L("record.toast.diskFullNothingSaved").contains("no recording could be saved"));
 }

@@ -9,13 +9,15 @@
 #include "Platform/Windows/UI/FloatingWidget.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace NebrikShared::ScreenshotToast {
@@ -44,6 +46,31 @@ public:
         font.setPixelSize(int(Geometry::labelPixelSize));
         font.setWeight(QFont::Medium);
         return font;
+    }
+
+    // Broken between words where a line would be too wide, and inside a word
+    // (a path) longer than a line.
+    static QTextOption labelOption()
+    {
+        QTextOption option(Qt::AlignCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
+    }
+
+    // The label's size laid out within `limit` pixels.
+    static QSizeF labelSize(const QString& text, double limit)
+    {
+        QTextLayout layout(text, labelFont());
+        layout.setTextOption(labelOption());
+        double width = 0, height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(limit);
+            width = std::max(width, line.naturalTextWidth());
+            height += line.height();
+        }
+        layout.endLayout();
+        return {width, height};
     }
 
     Platform::FloatingWindow& floating() { return *m_floating; }
@@ -79,7 +106,9 @@ protected:
         painter.fillPath(background, QColor(28, 28, 30, 222));
         painter.setFont(labelFont());
         painter.setPen(QColor(245, 245, 247));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+        painter.drawText(QRectF(rect()).adjusted(Geometry::horizontalMargin, Geometry::verticalMargin,
+                                                 -Geometry::horizontalMargin, -Geometry::verticalMargin),
+                         m_text, labelOption());
     }
 
 private:
@@ -114,7 +143,7 @@ void show(const QString& text, double duration, Platform::ScreenList& screens, P
     // The capture-visibility preference changes nothing here: X11 has no way
     // to keep a window out of other programs' captures.
 
-    const QSizeF label = QFontMetricsF(ToastPanel::labelFont()).size(Qt::TextSingleLine, text);
+    const QSizeF label = ToastPanel::labelSize(text, Geometry::labelWidthLimit(screens));
     const QSizeF size = Geometry::backgroundSize(QSizeF(std::ceil(label.width()), std::ceil(label.height())));
     const QRectF frame = Geometry::frame(size, screens);
 

@@ -189,6 +189,12 @@ AudioRecordingPorts ports(Platform::Scheduler& scheduler, Platform::UserDefaults
             return held->duration;
         return std::nullopt;
     };
+    made.removeIfEmpty = [](const QString& movie) {
+        if (!MovieRemuxer::holdsNothing(movie))
+            return false;
+        RecordingsInProgress::remove(movie);
+        return true;
+    };
     made.askDiscard = askDiscard;
     return made;
 }

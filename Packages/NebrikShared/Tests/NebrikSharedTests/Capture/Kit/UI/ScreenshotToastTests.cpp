@@ -1,4 +1,5 @@
-// Where the toast goes, and that a new toast replaces the old at once.
+// Where the toast goes, that a long one is broken into lines that fit, and
+// that a new toast replaces the old at once.
 #include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
@@ -8,6 +9,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -62,4 +64,39 @@ TEST(ScreenshotToast, ASecondToastReplacesTheFirstAtOnce)
     // A duration of 0 fades out on the next turn; then the toast is gone.
     EXPECT_TRUE(TestSupport::waitUntil([] { return ScreenshotToast::window() == nullptr; }, 5000));
     ScreenshotToast::setObserver({});
+}
+
+// A sentence naming a long path is broken into lines that fit on the display;
+// a short text keeps its one line.
+TEST(ScreenshotToast, ALongTextIsBrokenIntoLinesThatFitTheDisplay)
+{
+    using namespace ScreenshotToastGeometry;
+    Platform::FixedScreenList list = screens();
+    EXPECT_EQ(labelWidthLimit(list), maxLabelWidth);
+    Platform::FixedScreenList narrow({{QStringLiteral("narrow"), QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300), 1.0}});
+    EXPECT_EQ(labelWidthLimit(narrow), 400 - 4 * horizontalMargin);
+
+    Platform::SystemScheduler clock;
+    ScreenshotToast::show(QStringLiteral("Saved"), 5, list, clock, Platform::WindowStack::shared());
+    ASSERT_TRUE(ScreenshotToast::window());
+    const int oneLine = ScreenshotToast::window()->height();
+    const QString sentence = QStringLiteral(
+        "The recording could not be saved in the save folder (write: No space left on device). What was recorded is "
+        "kept in /home/someone/.local/share/app.nebrik.zelvar/Recordings in "
+        "progress/0b9d61c2-4f7e-4b3a-9a1d-5e8f3c2b7a64.mov");
+    struct Case {
+        const char* name;
+        Platform::FixedScreenList* screens;
+    };
+    for (const Case& c : {Case{"wide", &list}, Case{"narrow", &narrow}}) {
+        ScreenshotToast::show(sentence, 5, *c.screens, clock, Platform::WindowStack::shared());
+        const QWidget* toast = ScreenshotToast::window();
+        ASSERT_TRUE(toast) << c.name;
+        EXPECT_LE(toast->width(), std::ceil(labelWidthLimit(*c.screens)) + 2 * horizontalMargin) << c.name;
+        EXPECT_GE(toast->height(), 3 * (oneLine - 2 * verticalMargin)) << c.name << ": several lines";
+        EXPECT_EQ(ScreenshotToast::text(), sentence) << c.name << ": the whole text";
+    }
+    ScreenshotToast::show(QStringLiteral("Saved"), 0, list, clock, Platform::WindowStack::shared());
+    EXPECT_EQ(ScreenshotToast::window()->height(), oneLine);
+    EXPECT_TRUE(TestSupport::waitUntil([] { return ScreenshotToast::window() == nullptr; }, 5000));
 }
