@@ -49,9 +49,14 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                 [this](StiktoHotkeyAction action, quint32 userTime) { perform(action, userTime); })
     , m_groupHotKeys(services.hotKeyCenter(), [this](int slot) { switchToGroup(slot); })
     , m_board(std::make_unique<BoardServices>(
-          BoardServices::Environment{stickers, services.scheduler(), *m_environment.screens,
+          BoardServices::Environment{stickers,
+                                     services.scheduler(),
+                                     *m_environment.screens,
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
-                                     [this] { return loadPreferences(); }}))
+                                     [this] { return loadPreferences(); },
+                                     StickerBoardStore::defaultDirectory(),
+                                     {},
+                                     m_environment.desktopNotification}))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
     , m_pending(std::make_unique<PendingPins>(m_board->store().directory(), m_board->store().guard()))
 {

@@ -71,6 +71,7 @@ namespace NebrikShared {
 class LocalizationManager;
 }  // namespace NebrikShared
 namespace Platform {
+class DesktopNotification;
 class Scheduler;
 class UserDefaults;
 }  // namespace Platform
@@ -101,6 +102,8 @@ public:
         PinComposerWindow::MakePanel makeComposerPanel;
         // Tells the person something once, without waiting for an answer.
         std::function<void(const QString& message)> tellUser;
+        // Tells the person something that stays after the program has ended.
+        std::shared_ptr<Platform::DesktopNotification> desktopNotification;
         // Where restored and reopened stickers may go; AppServices gives the
         // stickers' screens when unset.
         Platform::ScreenList* screens = nullptr;

@@ -54,6 +54,8 @@ BoardServices::BoardServices(Environment environment)
                [](const QString& detail) { NebrikShared::LaunchDiagnostics::progress(detail); },
                [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
     , m_groups(m_env.stickers)
+    , m_notSavedAtQuit(dataFolderOf(m_env.boardDirectory), m_env.notification,
+                       [guard = m_guard](const QString& message) { guard->log(message); })
     , m_self(std::make_shared<BoardServices*>(this))
 {
     // Copies aside of megabytes are read on a worker while a collection waits:
@@ -195,6 +197,12 @@ bool BoardServices::launch()
         }
     }
 
+    if (owner && m_notSavedAtQuit.takeLastRun()) {
+        m_guard->log(QStringLiteral("the last run ended with something not saved: the person is told"));
+        if (onNotSaved)
+            onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), m_env.boardDirectory));
+    }
+
     // Only the owner of the data folder writes the translation history.
     m_translation = std::make_unique<NebrikShared::AnnotationTranslationAssembly>(
         NebrikShared::AnnotationTranslationAssembly::Options{
@@ -319,8 +327,10 @@ void BoardServices::terminate()
                      .arg(m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
                               ? QStringLiteral(", and the last save failed")
                               : QString()));
-    if (onNotSaved)
-        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), m_env.boardDirectory));
+    if (!m_guard->isLockedOut())
+        m_notSavedAtQuit.programEnds(QCoreApplication::applicationName(),
+                                     NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                                     m_env.boardDirectory));
 }
 
 bool BoardServices::somethingUnsaved() const

@@ -22,8 +22,10 @@
 //
 // When the board or the history cannot be saved, whole or in part (a text
 // that cannot be stored on a full disk), the person is told once through
-// onNotSaved while saves fail, and again when the program ends with
-// something not saved.
+// onNotSaved while saves fail. When the program ends with something not
+// saved, the desktop's notification service says so (the program's own
+// windows are gone by then) and the next start tells it once more through
+// onNotSaved (NotSavedAtQuit).
 //
 // The refreshes that changes of the stickers, groups and history ask of the
 // interface (status menu, main window) reach onInterfaceChanged at most once
@@ -31,6 +33,7 @@
 // every restoringRefreshInterval. Main thread only.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/NotSavedAtQuit.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -77,6 +80,9 @@ public:
         QString boardDirectory = StickerBoardStore::defaultDirectory();
         // The application log unless a test gives its own.
         BoardFileGuard::Log log;
+        // What tells the person, after the program has ended, that something
+        // was not saved; none: only the next start tells it.
+        std::shared_ptr<Platform::DesktopNotification> notification;
     };
 
     explicit BoardServices(Environment environment);
@@ -137,8 +143,8 @@ public:
     // on the desk.
     std::function<void(const QString& message)> onFileSetAside;
     // The localised message, on the main thread, when stickers or history
-    // could not be saved: once while saves fail, and when the program ends
-    // with something not saved.
+    // could not be saved: once while saves fail, and once at the start after
+    // a run that ended with something not saved.
     std::function<void(const QString& message)> onNotSaved;
     // A folder as the messages name it: absolute, the home folder as "~".
     static QString shownFolder(const QString& folder);
@@ -181,6 +187,7 @@ private:
     std::unique_ptr<NebrikShared::AnnotationTranslationAssembly> m_translation;
     bool m_refreshQueued = false;
     bool m_toldNotSaved = false;
+    NotSavedAtQuit m_notSavedAtQuit;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;
     std::shared_ptr<BoardServices*> m_self;

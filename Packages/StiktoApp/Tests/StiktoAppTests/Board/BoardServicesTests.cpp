@@ -8,6 +8,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Json/JsonCodec.h"
+#include "Platform/System/DesktopNotification.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/History/PinHistory.h"
 #include "StiktoApp/History/PinHistoryStore.h"
@@ -30,15 +31,29 @@ namespace {
 
 const QString strayAsset = QStringLiteral("00000000000000000000000000000000.png");
 
+// The desktop's notification service: notes what it was asked to show.
+struct FakeNotification : Platform::DesktopNotification {
+    bool answers = true;
+    QStringList shown;
+    bool show(const QString& summary, const QString& body) override
+    {
+        shown.append(summary + u'|' + body);
+        return answers;
+    }
+};
+
 class BoardServicesTest : public ::testing::Test {
 protected:
     std::unique_ptr<BoardServices> make()
     {
         auto lines = desk.folder.lines;
-        auto made = std::make_unique<BoardServices>(BoardServices::Environment{
-            desk.manager, desk.scheduler, desk.test.screens,
-            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
-            [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); }});
+        auto made = std::make_unique<BoardServices>(
+            BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
+                                       [](const QString&) {
+                                           return std::optional<NebrikShared::PinnedContentPayload>();
+                                       },
+                                       [this] { return preferences; }, desk.folder.board,
+                                       [lines](const QString& line) { lines->append(line); }, notification});
         made->onLockedOut = [this](const QString& message) { lockedOut.append(message); };
         made->onFileSetAside = [this](const QString& message) { toldSetAside.append(message); };
         made->onNotSaved = [this](const QString& message) { toldNotSaved.append(message); };
@@ -62,6 +77,12 @@ protected:
     QStringList lockedOut;
     QStringList toldSetAside;
     QStringList toldNotSaved;
+    std::shared_ptr<FakeNotification> notification = std::make_shared<FakeNotification>();
+    // Where a run that ended with something not saved leaves its mark.
+    QString marker() const
+    {
+        return QFileInfo(desk.folder.board).absolutePath() + u'/' + QLatin1String(NotSavedAtQuit::markerName);
+    }
     int refreshes = 0;
     // Saves until no text is being stored and no save waits.
     void settle(BoardServices& services)
@@ -575,21 +596,23 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
             EXPECT_EQ(toldNotSaved,
                       QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"), desk.folder.board)});
 
-            // Told again at the end while it still fails.
+            // Told again at the end while it still fails, by the desktop.
             services->terminate();
-            EXPECT_EQ(toldNotSaved.size(), 2);
-            EXPECT_EQ(toldNotSaved.value(1),
-                      NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board));
+            EXPECT_EQ(notification->shown,
+                      QStringList{QCoreApplication::applicationName() + u'|' +
+                                  NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board)});
 
             // Once there is room, the next save writes it all and collects the first text.
             failing = false;
             settle(*services);
             EXPECT_TRUE(historyOnDisk().referencedAssets().contains(desk.store.textAssetName(edited)));
             EXPECT_FALSE(assets().contains(kept)) << assets().join(u' ').toStdString();
-            EXPECT_EQ(toldNotSaved.size(), 2) << "told once while it failed";
+            EXPECT_EQ(toldNotSaved.size(), 1) << "told once while it failed";
         }
         services.reset();
         desk.manager.closeAll();
+        QFile::remove(marker());
+        notification->shown.clear();
     }
 }
 
@@ -646,6 +669,97 @@ TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
     desk.manager.closeSticker(ids[7]);
     ASSERT_TRUE(services->reopenClosed());
     EXPECT_EQ(desk.manager.snapshots().last().text, QStringLiteral("7"));
+}
+
+// The program's windows are gone at quit: the desktop says that something was
+// not saved, and the next start says it once more, once. A clean quit shows
+// and writes nothing, a copy locked out of the folder takes no other copy's
+// mark, and a mark that cannot be written leaves the notification and the log.
+TEST_F(BoardServicesTest, ARunThatEndsWithSomethingNotSavedIsToldByTheDesktopAndOnceAtTheNextStart)
+{
+    const QString atQuit = QCoreApplication::applicationName() + u'|' +
+                           NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board);
+    const QStringList lastRun{NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), desk.folder.board)};
+    const struct {
+        const char* name;
+        bool serviceAnswers;
+        bool markerWritable;
+    } cases[] = {
+        {"the notification service shows it", true, true},
+        {"no notification service answers", false, true},
+        {"the mark cannot be written either", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(desk.folder.board).removeRecursively();
+        QFile::remove(marker());
+        toldNotSaved.clear();
+        notification->shown.clear();
+        notification->answers = c.serviceAnswers;
+        desk.folder.lines->clear();
+
+        // Everything saved: nothing is shown or written at quit.
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("kept"), QString(), false});
+        settle(*services);
+        services->terminate();
+        services.reset();
+        EXPECT_TRUE(notification->shown.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(marker()));
+
+        // A board that cannot be written at quit.
+        services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        EXPECT_TRUE(toldNotSaved.isEmpty()) << "the last run saved everything";
+        {
+            BoardFolderFixture::FileFaults faults([&](Platform::FileFaults::Step, const QString& path) {
+                return path.endsWith(u"board.json") || (!c.markerWritable && path == marker()) ? ENOSPC : 0;
+            });
+            desk.manager.pin(PinnedTextPayload{QStringLiteral("lost"), QString(), false});
+            settle(*services);
+            services->terminate();
+        }
+        services.reset();
+        desk.manager.closeAll();
+        EXPECT_EQ(notification->shown, QStringList{atQuit});
+        EXPECT_EQ(QFileInfo::exists(marker()), c.markerWritable);
+        if (c.markerWritable)
+            EXPECT_EQ(QFile::permissions(marker()) &
+                          (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                      QFile::ReadOwner | QFile::WriteOwner);
+        else
+            EXPECT_EQ(desk.folder.lines->filter(QStringLiteral("cannot be told")).size(), 1)
+                << qPrintable(desk.folder.lines->join(u'\n'));
+        toldNotSaved.clear();
+
+        // A copy that another copy keeps out of the folder takes no mark of it.
+        {
+            Platform::DataFolderLock owner(QFileInfo(desk.folder.board).absolutePath());
+            ASSERT_TRUE(owner.tryLock());
+            services = make();
+            EXPECT_FALSE(services->launch());
+            services.reset();
+            EXPECT_EQ(QFileInfo::exists(marker()), c.markerWritable);
+        }
+
+        // The next start tells it once, and the one after it no more.
+        for (const QStringList& told : {c.markerWritable ? lastRun : QStringList(), QStringList()}) {
+            toldNotSaved.clear();
+            services = make();
+            ASSERT_TRUE(services->launch());
+            desk.scheduler.advance(0);
+            EXPECT_EQ(toldNotSaved, told);
+            EXPECT_FALSE(QFileInfo::exists(marker()));
+            services->terminate();
+            services.reset();
+            desk.manager.closeAll();
+        }
+        EXPECT_EQ(notification->shown, QStringList{atQuit}) << "shown once, at the quit that lost something";
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/System/DesktopNotification.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/Windows/WindowStack.h"
@@ -117,6 +118,7 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
         return std::make_unique<PinComposerPanel>(model);
     };
     environment.tellUser = &showMessage;
+    environment.desktopNotification = Platform::DesktopNotification::onBus();
     environment.makeDropZoneView = [](DropZonePanel& panel) -> std::unique_ptr<DropZonePresenting> {
         return std::make_unique<DropZoneView>(panel);
     };
