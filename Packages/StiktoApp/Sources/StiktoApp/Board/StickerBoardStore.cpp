@@ -192,6 +192,7 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     StickerBoardDocument written = document;
     written.stickers.clear();
     Saved saved;
+    bool leftOut = false;
     qint64 inlineRoom = inlineFallbackBytes;
     for (qsizetype i = 0; i < document.stickers.size(); ++i) {
         Kept kept = keptForSave(document.stickers[i], lastSaved ? lastSaved(i) : std::nullopt, inlineRoom);
@@ -199,8 +200,15 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
             ++saved.unsaved;
         if (kept.written)
             written.stickers.append(std::move(*kept.written));
+        else
+            leftOut = true;
         saved.records.append(std::move(kept.asSaved));
     }
+    // Which accepted pin a sticker left out came of is not known here: a board
+    // that named them all would keep the next start from pinning it again. A
+    // sticker pinned twice is better than one lost.
+    if (leftOut)
+        written.acceptedPins.clear();
     QByteArray bytes;
     try {
         bytes = written.encode();

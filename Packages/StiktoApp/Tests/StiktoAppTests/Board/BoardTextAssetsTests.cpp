@@ -446,6 +446,7 @@ TEST(BoardTextAssets, TextsAreStoredBeforeTheBoardAndOneThatCannotBeCostsItsReco
     // Changed; new and past what is kept inline; new and small enough to be; short.
     next.stickers = {note(QString(3000, u'b')), note(QString(2 * 1024 * 1024, u'c')), note(QString(5000, u'd')),
                      note(QStringLiteral("short"))};
+    next.acceptedPins = {QUuid::createUuid()};
     const StickerBoardStore::Saved saved =
         store.save(next, [&](qsizetype index) { return index == 0 ? std::optional(first.stickers[0]) : std::nullopt; });
     EXPECT_EQ(saved.unsaved, 2);
@@ -455,6 +456,9 @@ TEST(BoardTextAssets, TextsAreStoredBeforeTheBoardAndOneThatCannotBeCostsItsReco
     // board.json names no text that is not there, and reads back as saved.
     const QJsonArray entries = Platform::Json::parse(TestSupport::readFile(store.boardPath()))["stickers"].toArray();
     ASSERT_EQ(entries.size(), 3);
+    // Left out, the new note may be one an accepted pin brought: the next
+    // start pins again what the pending pins still hold.
+    EXPECT_FALSE(Platform::Json::parse(TestSupport::readFile(store.boardPath())).toObject().contains("acceptedPins"));
     for (const QJsonValue& entry : entries)
         if (entry["textAsset"].isString())
             EXPECT_TRUE(QFile::exists(folder.path("assets/" + entry["textAsset"].toString())));
