@@ -13,8 +13,7 @@ NotSavedAtQuit::NotSavedAtQuit(const QString& dataFolder, std::shared_ptr<Platfo
     : m_markerPath(dataFolder.isEmpty() ? QString() : dataFolder + u'/' + QLatin1String(markerName))
     , m_notification(std::move(notification))
     , m_log(std::move(log))
-{
-}
+{}
 
 void NotSavedAtQuit::programEnds(const QString& summary, const QString& message)
 {
