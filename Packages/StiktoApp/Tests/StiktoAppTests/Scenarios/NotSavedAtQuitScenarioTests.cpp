@@ -35,8 +35,8 @@ public:
         return m_shown;
     }
 public Q_SLOTS:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int)
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
     {
         QMutexLocker locker(&m_mutex);
         m_shown << summary + u'\n' + body;
@@ -180,7 +180,8 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     EXPECT_TRUE(QFile::exists(marker()));
     ASSERT_TRUE(waitUntil([&] { return !notifications.shown().isEmpty(); }, 5000)) << log().toStdString();
     ASSERT_EQ(notifications.shown().size(), 1);
-    EXPECT_TRUE(notifications.shown()[0].startsWith(QStringLiteral("Stikto\n"))) << notifications.shown()[0].toStdString();
+    EXPECT_TRUE(notifications.shown()[0].startsWith(QStringLiteral("Stikto\n")))
+        << notifications.shown()[0].toStdString();
     EXPECT_TRUE(notifications.shown()[0].contains(QStringLiteral("quit without saving all of your stickers")))
         << notifications.shown()[0].toStdString();
     EXPECT_TRUE(notifications.shown()[0].contains(board())) << "names the folder";
