@@ -1,7 +1,8 @@
 // The program's service on a private session bus, called by gdbus as other
 // programs call it: the name is claimed once, calls made before launching has
 // finished wait and arrive in order, bad arguments are refused, the pin service
-// answers, and a second claimant hands its arguments to the first.
+// answers, a quit answers the calls it cuts short, and a second claimant hands
+// its arguments to the first.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "AppLifecycle/RecordingRequestHandler.h"
 #include "Platform/Concurrency/Scheduler.h"
