@@ -71,6 +71,21 @@ QString unpinnableFiles(const QList<QUrl>& urls)
 // What a call still waiting is told when the program ends first.
 const QString quitBeforeHandled = QStringLiteral("the application quit before it handled the request");
 
+// The answer to a call once handled: its failure as the error of its kind.
+QDBusMessage answer(const QDBusMessage& call, const std::optional<RequestFailure>& failure)
+{
+    if (!failure)
+        return call.createReply();
+    switch (failure->kind) {
+    case RequestFailure::Kind::nothingToPin:
+        return call.createErrorReply(ApplicationDBusAdaptor::nothingToPinError, failure->text);
+    case RequestFailure::Kind::notKept:
+        return call.createErrorReply(ApplicationDBusAdaptor::notKeptError, failure->text);
+    case RequestFailure::Kind::notHandled: break;
+    }
+    return call.createErrorReply(QDBusError::Failed, failure->text);
+}
+
 }  // namespace
 
 ApplicationDBusAdaptor::ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection)
@@ -183,10 +198,10 @@ void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& me
             return;
         }
     // Answered once handled: what it asks to pin is kept on disk by then.
-    m_service.submit(std::move(*parsed.request), [connection = m_connection,
-                                                  message](const std::optional<QString>& failure) mutable {
-        connection.send(failure ? message.createErrorReply(QDBusError::Failed, *failure) : message.createReply());
-    });
+    m_service.submit(std::move(*parsed.request),
+                     [connection = m_connection, message](const std::optional<RequestFailure>& failure) mutable {
+                         connection.send(answer(message, failure));
+                     });
 }
 
 void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,
@@ -204,11 +219,10 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
     message.setDelayedReply(true);
     inTurn(
         [this, request = std::move(*parsed.request), message]() mutable {
-            m_service.submit(std::move(request),
-                             [connection = m_connection, message](const std::optional<QString>& failure) mutable {
-                                 connection.send(failure ? message.createErrorReply(nothingToPinError, *failure)
-                                                         : message.createReply());
-                             });
+            m_service.submit(std::move(request), [connection = m_connection,
+                                                  message](const std::optional<RequestFailure>& failure) mutable {
+                connection.send(answer(message, failure));
+            });
         },
         message);
 }

@@ -5,7 +5,10 @@
 // org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate and the
 // plain actions are answered once queued; Open once it has been handled (what
 // it asks to pin is then kept on disk), and the "pin" action too, with the
-// error app.nebrik.stikto.Error.NothingToPin when nothing could be pinned. An
+// error app.nebrik.stikto.Error.NothingToPin when nothing could be pinned.
+// Either is answered app.nebrik.stikto.Error.NotKept, saying why in words,
+// when what it asks to pin could not be kept on disk (a full disk, a data
+// folder that refuses writes): nothing of that call is carried out. An
 // Open whose every file is one that is not there or is never opened (a FIFO,
 // a device) is answered with that error at once, naming each file and why,
 // and goes no further. A call the program ends before handling is answered
@@ -53,6 +56,7 @@ class ApplicationDBusAdaptor : public QDBusAbstractAdaptor {
                                        "  </interface>\n")
 public:
     static inline const QString nothingToPinError = QStringLiteral("app.nebrik.stikto.Error.NothingToPin");
+    static inline const QString notKeptError = QStringLiteral("app.nebrik.stikto.Error.NotKept");
     static constexpr qsizetype openCheckedApartFrom = 256 * 1024;
 
     // Made as a child of the service, which is the object exported on the bus.

@@ -10,6 +10,22 @@
 
 namespace StiktoApp {
 
+// Why a request was not carried out, in words for the person, and of which
+// kind, so that the caller is answered with the matching error.
+struct RequestFailure {
+    enum class Kind {
+        // Nothing it names can be pinned.
+        nothingToPin,
+        // What it asks to pin could not be kept on disk: none of it is pinned.
+        notKept,
+        // The application ended before it handled the request.
+        notHandled,
+    };
+    Kind kind = Kind::nothingToPin;
+    QString text;
+    friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
+};
+
 class ApplicationRequestHandler {
 public:
     virtual ~ApplicationRequestHandler() = default;
@@ -17,12 +33,14 @@ public:
     // Another start of the program, or a launcher, asks the application to come forward.
     virtual void activate() = 0;
     // URLs opened with the application: command URLs of its schemes and local
-    // file URLs, in the order given (whether they parse is the handler's business).
-    virtual void open(const QList<QUrl>& urls) = 0;
+    // file URLs, in the order given (whether they parse is the handler's
+    // business). Answers a failure (notKept) when what it asks to pin could
+    // not be kept: then nothing of the call is carried out. Nothing otherwise.
+    virtual std::optional<RequestFailure> open(const QList<QUrl>& urls) = 0;
     virtual void perform(ApplicationCommand action) = 0;
-    // The "pin" service. Answers the text that tells the caller nothing could be
-    // pinned, or nothing when something was.
-    virtual std::optional<QString> pin(const PinServiceRequest& request) = 0;
+    // The "pin" service. Answers why nothing was pinned (nothing could be, or
+    // it could not be kept), or nothing when something was.
+    virtual std::optional<RequestFailure> pin(const PinServiceRequest& request) = 0;
 };
 
 }  // namespace StiktoApp

@@ -14,7 +14,8 @@ ApplicationService::~ApplicationService()
     pending.swap(m_pending);
     for (const Pending& waiting : pending)
         if (waiting.completion)
-            waiting.completion(QStringLiteral("the application quit before it handled the request"));
+            waiting.completion(RequestFailure{RequestFailure::Kind::notHandled,
+                                              QStringLiteral("the application quit before it handled the request")});
 }
 
 void ApplicationService::setHandler(ApplicationRequestHandler* handler)
@@ -56,12 +57,12 @@ void ApplicationService::deliverNext()
     m_pending.pop_front();
     m_delivering = true;
     const std::shared_ptr<bool> alive = m_alive;
-    std::optional<QString> failure;
+    std::optional<RequestFailure> failure;
     struct Deliver {
         ApplicationRequestHandler& handler;
-        std::optional<QString>& failure;
+        std::optional<RequestFailure>& failure;
         void operator()(const ApplicationRequest::Activate&) const { handler.activate(); }
-        void operator()(const ApplicationRequest::Open& open) const { handler.open(open.urls); }
+        void operator()(const ApplicationRequest::Open& open) const { failure = handler.open(open.urls); }
         void operator()(const ApplicationRequest::Perform& perform) const { handler.perform(perform.action); }
         void operator()(const ApplicationRequest::Pin& pin) const { failure = handler.pin(pin.request); }
     };

@@ -7,9 +7,9 @@
 // handling runs a modal dialog does not overtake or interleave with the next.
 //
 // Each request may carry a completion, called once with the handler's answer
-// (for the "pin" service: the text saying nothing could be pinned) after the
+// (for Open and the "pin" service: why it was not carried out) after the
 // handler returned. Requests still waiting when the service goes away are
-// completed with a failure of their own. Main thread only.
+// completed with a failure of their own (notHandled). Main thread only.
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 
@@ -22,7 +22,7 @@ namespace StiktoApp {
 class ApplicationService : public QObject {
     Q_OBJECT
 public:
-    using Completion = std::function<void(const std::optional<QString>& failure)>;
+    using Completion = std::function<void(const std::optional<RequestFailure>& failure)>;
 
     explicit ApplicationService(Platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~ApplicationService() override;

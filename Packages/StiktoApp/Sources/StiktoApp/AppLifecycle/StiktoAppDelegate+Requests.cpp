@@ -21,7 +21,16 @@ void StiktoAppDelegate::activate()
     showMainWindow();
 }
 
-void StiktoAppDelegate::open(const QList<QUrl>& urls)
+namespace {
+
+RequestFailure notKept(const QString& reason)
+{
+    return {RequestFailure::Kind::notKept, L("stikto.service.notKept", reason)};
+}
+
+}  // namespace
+
+std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
 {
     // What is to be pinned is kept on disk before the caller hears that it was
     // accepted: whatever ends the program, the next start pins it.
@@ -32,8 +41,14 @@ void StiktoAppDelegate::open(const QList<QUrl>& urls)
         else if (StiktoURLCommand::isPin(url))
             accepted.append({{}, PendingPins::Item::Kind::url, url.toString(QUrl::FullyEncoded)});
     }
-    if (!accepted.isEmpty())
-        accepted = m_pending->accept(std::move(accepted));
+    // Not kept, not accepted: the caller is told, and no part of the call runs.
+    if (!accepted.isEmpty()) {
+        QString reason;
+        std::optional<QList<PendingPins::Item>> kept = m_pending->accept(std::move(accepted), &reason);
+        if (!kept)
+            return notKept(reason);
+        accepted = std::move(*kept);
+    }
     QList<PendingPins::Item> files;
     qsizetype next = 0;
     // While pins of this call or an earlier one are queued, the commands after
@@ -63,6 +78,7 @@ void StiktoAppDelegate::open(const QList<QUrl>& urls)
     }
     if (!files.isEmpty())
         pinAccepted(files, false);
+    return std::nullopt;
 }
 
 void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
@@ -187,7 +203,7 @@ void StiktoAppDelegate::perform(ApplicationCommand action)
     });
 }
 
-std::optional<QString> StiktoAppDelegate::pin(const PinServiceRequest& request)
+std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& request)
 {
     NebrikCore::Representations content;
     QList<PendingPins::Item> accepted;
@@ -203,10 +219,14 @@ std::optional<QString> StiktoAppDelegate::pin(const PinServiceRequest& request)
     // The caller learns whether anything can be pinned: judged now.
     const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
     if (payloads.isEmpty())
-        return L("stikto.service.nothing");
+        return RequestFailure{RequestFailure::Kind::nothingToPin, L("stikto.service.nothing")};
     // Kept on disk, then pinned after what was asked for before.
+    QString reason;
+    const std::optional<QList<PendingPins::Item>> kept = m_pending->accept(std::move(accepted), &reason);
+    if (!kept)
+        return notKept(reason);
     QList<QUuid> ids;
-    for (const PendingPins::Item& item : m_pending->accept(std::move(accepted)))
+    for (const PendingPins::Item& item : *kept)
         ids.append(item.id);
     QPointer<StiktoAppDelegate> weak(this);
     m_pinQueue->add(

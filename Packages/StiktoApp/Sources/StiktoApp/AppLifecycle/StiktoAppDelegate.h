@@ -27,7 +27,9 @@
 // What other programs were told was accepted for pinning (an Open's pin URLs
 // and files, the pin service's content) is kept in the board folder's pending
 // pins (PendingPins) before the request returns, so before the caller is
-// answered; it leaves them once its stickers are saved. Once the board is
+// answered; it leaves them once its stickers are saved. When they cannot be
+// kept there (a full disk), the request is answered that it was not kept and
+// nothing of it is carried out. Once the board is
 // restored, what is still there from an earlier run is pinned again. Quitting
 // therefore waits for no pin: the open panel is closed and the program ends.
 //
@@ -226,9 +228,9 @@ public:
 
     // Requests of other programs.
     void activate() override;
-    void open(const QList<QUrl>& urls) override;
+    std::optional<RequestFailure> open(const QList<QUrl>& urls) override;
     void perform(ApplicationCommand action) override;
-    std::optional<QString> pin(const PinServiceRequest& request) override;
+    std::optional<RequestFailure> pin(const PinServiceRequest& request) override;
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }

@@ -135,8 +135,9 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead)
     return again;
 }
 
-QList<PendingPins::Item> PendingPins::accept(QList<Item> items)
+std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, QString* notKept)
 {
+    QList<QUuid> added;
     for (Item& item : items) {
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
@@ -146,35 +147,57 @@ QList<PendingPins::Item> PendingPins::accept(QList<Item> items)
             state.valueFile = valueFileName(item.id);
         m_order.append(item.id);
         m_states.insert(item.id, std::move(state));
+        added.append(item.id);
     }
-    if (m_guard && !m_directory.isEmpty() && m_guard->ensureLock()) {
-        bool written = true;
-        for (const Item& item : std::as_const(items)) {
-            const State& state = m_states[item.id];
-            if (state.valueFile.isEmpty())
-                continue;
-            QString reason;
-            if (!Platform::AtomicFile::write(valuesFolder() + u'/' + state.valueFile, item.value.toUtf8(), &reason)) {
-                log(QStringLiteral("a pending pin could not be kept on disk: ") + reason);
-                written = false;
-                break;
-            }
+    // Nowhere to keep them, or a copy locked out of the folder: in memory only.
+    if (!m_guard || m_directory.isEmpty() || m_guard->isLockedOut())
+        return items;
+    QString reason;
+    QStringList written;
+    bool kept = true;
+    for (const Item& item : std::as_const(items)) {
+        const State& state = m_states[item.id];
+        if (state.valueFile.isEmpty())
+            continue;
+        // A folder that may not be written is told as the journal would be.
+        if (written.isEmpty() && !m_guard->ensureLock())
+            break;
+        if (!Platform::AtomicFile::write(valuesFolder() + u'/' + state.valueFile, item.value.toUtf8(), &reason)) {
+            kept = false;
+            break;
         }
-        if (written)
-            write();
+        written.append(state.valueFile);
     }
-    return items;
+    if (kept)
+        kept = write(&reason);
+    // Locked out meanwhile (another copy took the folder): in memory only.
+    if (kept || m_guard->isLockedOut())
+        return items;
+    log(QStringLiteral("pins asked for could not be kept on disk, so they are not accepted: ") + reason);
+    for (const QString& name : std::as_const(written))
+        QFile::remove(valuesFolder() + u'/' + name);
+    for (const QUuid& id : std::as_const(added))
+        m_states.remove(id);
+    m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    if (notKept)
+        *notKept = reason;
+    return std::nullopt;
 }
 
-bool PendingPins::write()
+bool PendingPins::write(QString* reason)
 {
     const QString path = journalPath();
     if (path.isEmpty() || !m_guard)
         return false;
+    QString why;
     try {
         m_guard->checkSave(path);
     } catch (const BoardFileError& error) {
-        log(QStringLiteral("the pending pins could not be kept on disk: ") + QString::fromUtf8(error.what()));
+        why = QString::fromUtf8(error.what());
+        if (!reason)
+            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
+        else
+            *reason = why;
         return false;
     }
     QJsonArray pins;
@@ -189,9 +212,11 @@ bool PendingPins::write()
     }
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(QJsonDocument::Compact);
-    QString reason;
-    if (!Platform::AtomicFile::write(path, bytes, &reason)) {
-        log(QStringLiteral("the pending pins could not be kept on disk: ") + reason);
+    if (!Platform::AtomicFile::write(path, bytes, &why)) {
+        if (!reason)
+            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
+        else
+            *reason = why;
         return false;
     }
     return true;

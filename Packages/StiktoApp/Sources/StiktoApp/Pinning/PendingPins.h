@@ -23,8 +23,11 @@
 // go through the board's file guard: a copy locked out of the folder reads
 // and writes nothing (it keeps its pins in memory only), and a journal that
 // cannot be read is set aside under another name, never overwritten. Files of
-// pending-pins/ that no journal names are removed at load(). A write that
-// fails is logged; the items stay in memory and the next write carries them.
+// pending-pins/ that no journal names are removed at load(). Items the journal
+// cannot keep (a full disk, a folder that refuses writes) are not accepted:
+// accept() holds none of them and says why, so that the caller is told, not
+// answered a success that the next start would not keep. A removal that
+// cannot be written is logged; the next write carries it.
 //
 // Main thread only.
 #include <QHash>
@@ -32,6 +35,7 @@
 #include <QString>
 #include <QUuid>
 #include <memory>
+#include <optional>
 
 namespace StiktoApp {
 
@@ -68,8 +72,11 @@ public:
     QList<Item> resume(const QList<QUuid>& onBoardAsRead);
 
     // Adds items (with fresh ids when theirs are null) and writes the journal;
-    // the items as kept. The caller answers only after this returned.
-    QList<Item> accept(QList<Item> items);
+    // the items as kept. The caller answers only after this returned. When the
+    // journal cannot be written, none of them is held (their value files are
+    // removed again): answers nothing, and why in `notKept`. A copy locked out
+    // of the folder holds them in memory only and answers them.
+    std::optional<QList<Item>> accept(QList<Item> items, QString* notKept = nullptr);
 
     // The item's stickers are on the desk now.
     void pinned(const QUuid& id);
@@ -102,7 +109,7 @@ private:
     };
     void remove(const QList<QUuid>& ids);
     void removeDone();
-    bool write();
+    bool write(QString* reason = nullptr);
     void log(const QString& message) const;
 
     QString m_directory;

@@ -2,9 +2,11 @@
 // pins and the pin service's content are in the board folder's pending pins
 // when the request returns and leave once the board and history hold their
 // stickers; the next start pins again what the board did not hold yet, once,
-// in order; a later call's commands wait for an earlier call's pins; and a
-// quit or a pin from outside is carried out while the open panel is open.
+// in order; a later call's commands wait for an earlier call's pins; a quit or
+// a pin from outside is carried out while the open panel is open; and what
+// cannot be kept on disk is answered so, and not pinned.
 #include "AppLifecycle/DelegateFixture.h"
+#include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 
@@ -12,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -96,7 +100,7 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     {
         auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
         PendingPins before(folder, guard);
-        accepted = before.accept({{{}, Item::Kind::url, pinURL("first").toString()},
+        accepted = *before.accept({{{}, Item::Kind::url, pinURL("first").toString()},
                                   {{}, Item::Kind::url, pinURL("second").toString()},
                                   {{}, Item::Kind::text, QStringLiteral("third")},
                                   {{}, Item::Kind::url, pinURL("fourth").toString()}});
@@ -166,6 +170,91 @@ TEST_F(AcceptedPinsTest, AQuitAndAPinFromOutsideAreCarriedOutWhileTheOpenPanelIs
     EXPECT_FALSE(openChooser);
     EXPECT_EQ(texts(), (QStringList{"before", "meanwhile"}));
     EXPECT_EQ(windows[0]->level(), NebrikShared::PinnedStickerWindow::stickerLevel);
+}
+
+// A full disk under the journal: each call that asks to pin is answered that
+// its request could not be kept, and nothing of it is pinned or left on disk;
+// once there is room again, the same call is accepted and kept.
+TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfItIsPinned)
+{
+    launch();
+    const QString file = home.path() + QStringLiteral("/a note.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "from a file"));
+    const QString longNote(PendingPins::inlineValueChars + 1, u'l');
+    const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
+    const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;
+    using Answer = std::optional<RequestFailure>;
+    const struct Row {
+        const char* name;
+        std::function<Answer()> call;
+        // The file that cannot be written: the journal, or every value file too.
+        QString failing;
+        QStringList pinned;
+    } rows[] = {
+        {"Open of notes", [&] { return delegate().open({pinURL("one"), pinURL("two")}); }, journalFile,
+         {"one", "two"}},
+        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, valuesFolder,
+         {"from a file"}},
+        // Its text is written to a file of its own first, and removed again.
+        {"Open of a long note", [&] { return delegate().open({pinURL(longNote)}); }, journalFile, {longNote}},
+        {"Open of a long note, no room for its text", [&] { return delegate().open({pinURL(longNote)}); },
+         valuesFolder, {longNote}},
+        {"pin action", [&] { return delegate().pin(PinServiceRequest{QStringLiteral("serviced")}); }, journalFile,
+         {"serviced"}},
+        {"pin action of files", [&] { return delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(file)}}); },
+         journalFile, {"from a file"}},
+    };
+    for (const Row& row : rows) {
+        const qsizetype before = snapshots().size();
+        {
+            BoardFolderFixture::FileFaults full([&](Platform::FileFaults::Step step, const QString& path) {
+                return step == Platform::FileFaults::Step::write && path.startsWith(row.failing) ? ENOSPC : 0;
+            });
+            const Answer answer = row.call();
+            ASSERT_TRUE(answer.has_value()) << row.name << ": answered success for what was not kept";
+            EXPECT_EQ(answer->kind, RequestFailure::Kind::notKept) << row.name;
+            EXPECT_TRUE(answer->text.startsWith(QStringLiteral("Stikto could not keep the request")))
+                << row.name << ": " << answer->text.toStdString();
+            EXPECT_TRUE(answer->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << row.name << ": " << answer->text.toStdString();
+            for (int i = 0; i < 4; ++i)
+                scheduler.advance(0);
+            EXPECT_EQ(snapshots().size(), before) << row.name << ": pinned what was not accepted";
+            // Before the journal is read: a read removes value files it does not name.
+            EXPECT_TRUE(QDir(valuesFolder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << row.name;
+            EXPECT_TRUE(journal().isEmpty()) << row.name;
+        }
+        // Room again: the same call is accepted, kept, and pinned.
+        EXPECT_EQ(row.call(), std::nullopt) << row.name;
+        EXPECT_EQ(journal().size(), row.pinned.size()) << row.name;
+        for (int i = 0; i < 4; ++i)
+            scheduler.advance(0);
+        EXPECT_EQ(texts().mid(before), row.pinned) << row.name;
+        // A long note's text is stored on a worker before the board is saved.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            letSavesRun();
+            return journal().isEmpty();
+        })) << row.name;
+    }
+
+    // Calls that pin nothing are answered as before.
+    BoardFolderFixture::FileFaults full([](Platform::FileFaults::Step, const QString&) { return ENOSPC; });
+    EXPECT_EQ(delegate().open({QUrl(QStringLiteral("stikto://toggle"))}), std::nullopt);
+    const Answer nothing = delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}});
+    ASSERT_TRUE(nothing.has_value());
+    EXPECT_EQ(nothing->kind, RequestFailure::Kind::nothingToPin);
+}
+
+// A copy locked out of the data folder (another copy holds it) pins in memory
+// only, as it does everything else: its calls are answered and pinned.
+TEST_F(AcceptedPinsTest, ACopyLockedOutOfTheDataFolderStillPinsWhatItIsAsked)
+{
+    launch();
+    delegate().board().store().guard()->lockOut(QStringLiteral("another copy"));
+    EXPECT_EQ(delegate().open({pinURL("kept in memory")}), std::nullopt);
+    scheduler.advance(0);
+    EXPECT_EQ(texts(), QStringList{"kept in memory"});
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 }  // namespace

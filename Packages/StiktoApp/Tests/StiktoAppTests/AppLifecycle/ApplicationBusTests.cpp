@@ -145,12 +145,40 @@ TEST_F(ApplicationBus, PinAnswersOnceHandled)
     EXPECT_EQ(pin.exitCode(), 0) << pin.readAllStandardError().toStdString();
     EXPECT_EQ(handler.received, QStringList{"pin text a note"});
 
-    handler.pinAnswer = QStringLiteral("Nothing here could be pinned");
+    handler.pinAnswer = RequestFailure{RequestFailure::Kind::nothingToPin, QStringLiteral("Nothing here could be pinned")};
     const auto nothing = call("ActivateAction", {"pin", "[<['file:///tmp/missing.png']>]", "{}"});
     EXPECT_NE(nothing.exitCode, 0);
     EXPECT_TRUE(nothing.err.contains("app.nebrik.stikto.Error.NothingToPin")) << nothing.err.toStdString();
     EXPECT_TRUE(nothing.err.contains("Nothing here could be pinned"));
     EXPECT_EQ(handler.received.last(), QStringLiteral("pin files 1"));
+}
+
+// What could not be kept is answered with an error of its own, in words, to
+// gdbus and to a second start handing its files over; the next call that can
+// be kept is answered success.
+TEST_F(ApplicationBus, CallsWhoseRequestCouldNotBeKeptAnswerNotKept)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    service.launchDidFinish();
+    const RequestFailure notKept{RequestFailure::Kind::notKept, QStringLiteral("The disk is full")};
+    handler.openAnswer = notKept;
+    handler.pinAnswer = notKept;
+    for (const auto& [method, arguments] :
+         {std::pair<QString, QStringList>{"Open", {"['stikto://pin?text=a']", "{}"}},
+          std::pair<QString, QStringList>{"ActivateAction", {"pin", "[<'a note'>]", "{}"}}}) {
+        const auto refused = call(method, arguments);
+        EXPECT_NE(refused.exitCode, 0) << method.toStdString();
+        EXPECT_TRUE(refused.err.contains("app.nebrik.stikto.Error.NotKept")) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("The disk is full")) << refused.err.toStdString();
+    }
+    QDBusConnection secondary = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secondary"));
+    ASSERT_TRUE(secondary.isConnected());
+    EXPECT_EQ(SingleInstance::handOff({"stikto://pin?text=b"}, secondary, QDBus::BlockWithGui),
+              QStringLiteral("The disk is full"));
+
+    handler.openAnswer.reset();
+    EXPECT_EQ(SingleInstance::handOff({"stikto://pin?text=b"}, secondary, QDBus::BlockWithGui), std::nullopt);
+    EXPECT_EQ(handler.received.size(), 4);
 }
 
 // A FIFO or a device is never opened, and a file that is not there gives

@@ -78,11 +78,13 @@ TEST_F(ApplicationServiceTest, PinCallersGetTheHandlersAnswer)
 {
     service->setHandler(&handler);
     QStringList answers;
-    auto answer = [&](const std::optional<QString>& failure) { answers << failure.value_or(QStringLiteral("pinned")); };
+    auto answer = [&](const std::optional<RequestFailure>& failure) {
+        answers << (failure ? failure->text : QStringLiteral("pinned"));
+    };
     service->submit(Request::pin({QStringLiteral("hello")}), answer);
     service->launchDidFinish();
     scheduler.advance(0);
-    handler.pinAnswer = QStringLiteral("Nothing to pin");
+    handler.pinAnswer = RequestFailure{RequestFailure::Kind::nothingToPin, QStringLiteral("Nothing to pin")};
     service->submit(Request::pin({QString()}), answer);
     scheduler.advance(0);
     EXPECT_EQ(answers, (QStringList{"pinned", "Nothing to pin"}));
@@ -90,15 +92,16 @@ TEST_F(ApplicationServiceTest, PinCallersGetTheHandlersAnswer)
 
 TEST_F(ApplicationServiceTest, CallersStillWaitingWhenTheServiceGoesAwayGetAFailure)
 {
-    std::optional<QString> failure;
+    std::optional<RequestFailure> failure;
     bool answered = false;
-    service->submit(Request::pin({QStringLiteral("x")}), [&](const std::optional<QString>& f) {
+    service->submit(Request::pin({QStringLiteral("x")}), [&](const std::optional<RequestFailure>& f) {
         answered = true;
         failure = f;
     });
     service.reset();
     EXPECT_TRUE(answered);
-    EXPECT_TRUE(failure.has_value());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, RequestFailure::Kind::notHandled);
     scheduler.advance(1);
 }
 

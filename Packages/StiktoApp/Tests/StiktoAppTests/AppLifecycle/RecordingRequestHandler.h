@@ -10,15 +10,16 @@ namespace StiktoApp {
 class RecordingRequestHandler : public ApplicationRequestHandler {
 public:
     void activate() override { record(QStringLiteral("activate")); }
-    void open(const QList<QUrl>& urls) override
+    std::optional<RequestFailure> open(const QList<QUrl>& urls) override
     {
         QStringList texts;
         for (const QUrl& url : urls)
             texts << url.toString();
         record(QStringLiteral("open ") + texts.join(u' '));
+        return openAnswer;
     }
     void perform(ApplicationCommand action) override { record(QStringLiteral("perform ") + toRaw(action)); }
-    std::optional<QString> pin(const PinServiceRequest& request) override
+    std::optional<RequestFailure> pin(const PinServiceRequest& request) override
     {
         if (const auto* text = std::get_if<QString>(&request.content))
             record(QStringLiteral("pin text ") + *text);
@@ -28,7 +29,8 @@ public:
     }
 
     QStringList received;
-    std::optional<QString> pinAnswer;
+    std::optional<RequestFailure> openAnswer;
+    std::optional<RequestFailure> pinAnswer;
     // Runs inside each call, after it was written down.
     std::function<void()> during;
 

@@ -212,7 +212,8 @@ TEST_F(StiktoAppDelegateTest, ThePinServiceAnswersNothingToPinWithoutABeep)
     ASSERT_EQ(snapshots().size(), 1);
 
     EXPECT_EQ(delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}}),
-              QStringLiteral("There is nothing here that Stikto can pin."));
+              (RequestFailure{RequestFailure::Kind::nothingToPin,
+                              QStringLiteral("There is nothing here that Stikto can pin.")}));
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(snapshots().size(), 1);
 }

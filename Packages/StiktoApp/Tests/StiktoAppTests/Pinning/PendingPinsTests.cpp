@@ -45,8 +45,8 @@ TEST_F(PendingPinsTest, WhatWasAcceptedIsOnDiskPrivatelyAndReadBackInOrderWithIt
 {
     PendingPins journal = pins();
     const QList<Item> accepted =
-        journal.accept({url("one"), {{}, Item::Kind::file, QStringLiteral("/tmp/a b.png")}, url("two")});
-    const QList<Item> more = journal.accept({{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")}});
+        *journal.accept({url("one"), {{}, Item::Kind::file, QStringLiteral("/tmp/a b.png")}, url("two")});
+    const QList<Item> more = *journal.accept({{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")}});
     ASSERT_EQ(accepted.size(), 3);
     for (const Item& item : accepted + more)
         EXPECT_FALSE(item.id.isNull());
@@ -61,7 +61,7 @@ TEST_F(PendingPinsTest, WhatWasAcceptedIsOnDiskPrivatelyAndReadBackInOrderWithIt
 TEST_F(PendingPinsTest, AnItemLeavesOnlyOnceItsStickersAreInBothTheBoardAndTheHistorySavedAfterThePin)
 {
     PendingPins journal = pins();
-    const QList<Item> accepted = journal.accept({url("one"), url("two"), url("three")});
+    const QList<Item> accepted = *journal.accept({url("one"), url("two"), url("three")});
     // A save of before the pin does not count.
     journal.boardSaved();
     journal.historySaved();
@@ -86,7 +86,7 @@ TEST_F(PendingPinsTest, TheBoardNamesWhatItHoldsAndTheNextStartPinsAgainOnlyTheR
     QList<QUuid> onBoard;
     {
         PendingPins journal = pins();
-        accepted = journal.accept({url("one"), url("two"), url("three"), url("four")});
+        accepted = *journal.accept({url("one"), url("two"), url("three"), url("four")});
         journal.pinned(accepted[0].id);
         journal.pinned(accepted[2].id);
         // What the board written now names; the run ends before the history is written.
@@ -116,7 +116,7 @@ TEST_F(PendingPinsTest, ALongValueIsAFileOfItsOwnWrittenFirstAndRemovedWithItsIt
 {
     const QString longText(3 * 1000 * 1000, u'x');
     PendingPins journal = pins();
-    const QList<Item> accepted = journal.accept({url("short"), {{}, Item::Kind::text, longText}});
+    const QList<Item> accepted = *journal.accept({url("short"), {{}, Item::Kind::text, longText}});
     EXPECT_LT(QFileInfo(journal.journalPath()).size(), 4096) << "the journal stays small";
     EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 1);
     EXPECT_EQ(nextRun(), accepted);
@@ -149,7 +149,7 @@ TEST_F(PendingPinsTest, ADamagedJournalIsSetAsideNotReadAsPinsAndNotOverwritten)
         ASSERT_EQ(kept.size(), 1) << name;
         EXPECT_EQ(TestSupport::readFile(folder.path(kept[0])), bytes) << name;
         // Later pins go to a journal of their own.
-        const QList<Item> accepted = journal.accept({url("after")});
+        const QList<Item> accepted = *journal.accept({url("after")});
         EXPECT_EQ(PendingPins(folder.board, folder.makeGuard()).load(), accepted) << name;
     }
 
@@ -172,13 +172,14 @@ TEST_F(PendingPinsTest, ADamagedJournalIsSetAsideNotReadAsPinsAndNotOverwritten)
 TEST_F(PendingPinsTest, ACopyLockedOutOfTheFolderReadsAndWritesNothing)
 {
     PendingPins first = pins();
-    const QList<Item> accepted = first.accept({url("mine")});
+    const QList<Item> accepted = *first.accept({url("mine")});
 
     auto lockedOut = m_folder.makeGuard();
     lockedOut->lockOut(QStringLiteral("another copy"));
     PendingPins other(m_folder.board, lockedOut);
     EXPECT_TRUE(other.load().isEmpty());
-    other.accept({url("theirs")});
+    // Held in memory, and answered as accepted.
+    EXPECT_TRUE(other.accept({url("theirs")}).has_value());
     EXPECT_EQ(nextRun(), accepted);
 }
 
