@@ -101,9 +101,9 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
         auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
         PendingPins before(folder, guard);
         accepted = *before.accept({{{}, Item::Kind::url, pinURL("first").toString()},
-                                  {{}, Item::Kind::url, pinURL("second").toString()},
-                                  {{}, Item::Kind::text, QStringLiteral("third")},
-                                  {{}, Item::Kind::url, pinURL("fourth").toString()}});
+                                   {{}, Item::Kind::url, pinURL("second").toString()},
+                                   {{}, Item::Kind::text, QStringLiteral("third")},
+                                   {{}, Item::Kind::url, pinURL("fourth").toString()}});
     }
     StickerBoardDocument board;
     StickerBoardRecord second;
@@ -191,18 +191,27 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
         QString failing;
         QStringList pinned;
     } rows[] = {
-        {"Open of notes", [&] { return delegate().open({pinURL("one"), pinURL("two")}); }, journalFile,
+        {"Open of notes",
+         [&] {
+             return delegate().open({pinURL("one"), pinURL("two")});
+         },
+         journalFile,
          {"one", "two"}},
-        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, valuesFolder,
-         {"from a file"}},
+        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, valuesFolder, {"from a file"}},
         // Its text is written to a file of its own first, and removed again.
         {"Open of a long note", [&] { return delegate().open({pinURL(longNote)}); }, journalFile, {longNote}},
-        {"Open of a long note, no room for its text", [&] { return delegate().open({pinURL(longNote)}); },
-         valuesFolder, {longNote}},
-        {"pin action", [&] { return delegate().pin(PinServiceRequest{QStringLiteral("serviced")}); }, journalFile,
+        {"Open of a long note, no room for its text",
+         [&] { return delegate().open({pinURL(longNote)}); },
+         valuesFolder,
+         {longNote}},
+        {"pin action",
+         [&] { return delegate().pin(PinServiceRequest{QStringLiteral("serviced")}); },
+         journalFile,
          {"serviced"}},
-        {"pin action of files", [&] { return delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(file)}}); },
-         journalFile, {"from a file"}},
+        {"pin action of files",
+         [&] { return delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(file)}}); },
+         journalFile,
+         {"from a file"}},
     };
     for (const Row& row : rows) {
         const qsizetype before = snapshots().size();
@@ -240,7 +249,8 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
     // Calls that pin nothing are answered as before.
     BoardFolderFixture::FileFaults full([](Platform::FileFaults::Step, const QString&) { return ENOSPC; });
     EXPECT_EQ(delegate().open({QUrl(QStringLiteral("stikto://toggle"))}), std::nullopt);
-    const Answer nothing = delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}});
+    const Answer nothing =
+        delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}});
     ASSERT_TRUE(nothing.has_value());
     EXPECT_EQ(nothing->kind, RequestFailure::Kind::nothingToPin);
 }

@@ -145,7 +145,8 @@ TEST_F(ApplicationBus, PinAnswersOnceHandled)
     EXPECT_EQ(pin.exitCode(), 0) << pin.readAllStandardError().toStdString();
     EXPECT_EQ(handler.received, QStringList{"pin text a note"});
 
-    handler.pinAnswer = RequestFailure{RequestFailure::Kind::nothingToPin, QStringLiteral("Nothing here could be pinned")};
+    handler.pinAnswer =
+        RequestFailure{RequestFailure::Kind::nothingToPin, QStringLiteral("Nothing here could be pinned")};
     const auto nothing = call("ActivateAction", {"pin", "[<['file:///tmp/missing.png']>]", "{}"});
     EXPECT_NE(nothing.exitCode, 0);
     EXPECT_TRUE(nothing.err.contains("app.nebrik.stikto.Error.NothingToPin")) << nothing.err.toStdString();
