@@ -1,10 +1,10 @@
 // A run that ends with a sticker not saved, on the test desktop: the board
-// folder is a small disk with no room for a note of a few megabytes pinned
-// over D-Bus. The quit action still ends the program with exit code 0, the
-// desktop's notification service (one of this test's own on the session bus)
-// is asked to show that something was not saved, and once there is room again
-// the next start tells it once in a message of its own, the start after that
-// no more.
+// folder is a small disk with room for a note pinned over D-Bus to be kept as
+// a pending pin, but not for its text once more in the board. The quit action
+// still ends the program with exit code 0, the desktop's notification service
+// (one of this test's own on the session bus) is asked to show that something
+// was not saved, and once there is room again the next start tells it once in
+// a message of its own and pins the note again, the start after that no more.
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/TestSupport.h"
 
@@ -146,7 +146,7 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     SmallFileSystem disk(board());
     if (!disk.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    ASSERT_TRUE(disk.leaveFree(256 * 1024));
+    ASSERT_TRUE(disk.leaveFree(2560 * 1024));
 
     QThread serviceThread;
     RecordingNotifications notifications;
@@ -168,11 +168,17 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     } stopService{serviceThread};
 
     start();
-    // Three megabytes: neither its text file nor the board with it inline fit.
-    const QString note = QStringLiteral("a line of a note that the full disk cannot take\n").repeated(64 * 1024);
-    send(QStringLiteral("Open"),
-         {QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(note))},
-          QVariantMap()});
+    // 1.5 MiB, hardly more as a URL: the pending pin keeps the URL, then
+    // neither the note's text file nor the board with it inline fit.
+    const QString note = QStringLiteral("a-line-of-a-note-the-full-disk-cannot-take-again\n").repeated(32 * 1024);
+    QDBusMessage open =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    open.setArguments(
+        {QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(note))},
+         QVariantMap()});
+    const QDBusMessage accepted = QDBusConnection::sessionBus().call(open, QDBus::Block, timeoutMs);
+    ASSERT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
     // The person is told while the program runs, too.
     ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
     quit();
@@ -193,6 +199,8 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     EXPECT_EQ(messageWindows().size(), 1);
     EXPECT_TRUE(log().contains(QStringLiteral("the last run ended with something not saved"))) << log().toStdString();
     EXPECT_FALSE(QFile::exists(marker())) << "told once";
+    EXPECT_TRUE(log().contains(QStringLiteral("1 pins accepted before the program ended are pinned again")))
+        << log().toStdString();
     TestSupport::takeScreenshot(QStringLiteral("not-saved-at-quit-told-at-next-start"));
     quit();
     EXPECT_FALSE(QFile::exists(marker())) << "this run saved everything";
