@@ -1,7 +1,8 @@
 // The program's service on a private session bus, called by gdbus as other
 // programs call it: the name is claimed once, calls made before launching has
 // finished wait and arrive in order, bad arguments are refused, the pin service
-// answers, and a second claimant hands its arguments to the first.
+// answers, a quit answers the calls it cuts short, and a second claimant hands
+// its arguments to the first.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "AppLifecycle/RecordingRequestHandler.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace StiktoApp {
@@ -237,6 +239,61 @@ TEST_F(ApplicationBus, ALongOpenIsCheckedApartAndTheCallsAfterItKeepTheirOrder)
     EXPECT_EQ(handler.received[2], QStringLiteral("open stikto://clipboard"));
     EXPECT_EQ(handler.received[3], QStringLiteral("open ") + longURL + u'2');
     EXPECT_EQ(handler.received[4], QStringLiteral("activate"));
+}
+
+// A quit while an Open of megabytes is still being checked leaves no call
+// without an answer: that Open and the calls waiting behind it are told that
+// the application quit, and none of them is carried out.
+TEST_F(ApplicationBus, AQuitWhileALongOpenIsCheckedAnswersItAndTheCallsBehindIt)
+{
+    auto quitting = std::make_unique<ApplicationService>(Platform::Scheduler::shared());
+    quitting->setHandler(&handler);
+    ASSERT_EQ(SingleInstance::claim(*quitting, primary).role, SingleInstance::Role::primary);
+    // Handled as soon as they are submitted: whatever answers below is the
+    // adaptor's, not calls held for the launch.
+    quitting->launchDidFinish();
+    QDBusConnection caller = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secondary"));
+    ASSERT_TRUE(caller.isConnected());
+    const auto message = [](const char* method, const QVariantList& arguments) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                           QStringLiteral("org.freedesktop.Application"), QString::fromLatin1(method));
+        call.setArguments(arguments);
+        return call;
+    };
+    // Percent-encoded throughout, so that its check takes long next to the
+    // calls after it reaching the program.
+    const QString longURL = QStringLiteral("stikto://pin?text=") + QStringLiteral("%41").repeated(16 * 1024 * 1024);
+    const QList<QDBusMessage> waiting = {
+        message("Open", {QStringList{longURL}, QVariantMap()}),
+        message("ActivateAction", {QStringLiteral("pinFile"), QVariantList(), QVariantMap()}),
+        message("Open", {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()}),
+        message("Activate", {QVariantMap()}),
+    };
+    // Without an answer from the program these end by their timeout.
+    QList<QDBusPendingCall> pending;
+    for (const QDBusMessage& call : waiting)
+        pending.append(caller.asyncCall(call, 20000));
+    // Refused by its checks, it is answered at once: the calls before it have
+    // reached the program by then.
+    const QDBusPendingCall refused =
+        caller.asyncCall(message("ActivateAction", {QStringLiteral("runCommand"), QVariantList(), QVariantMap()}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return refused.isFinished(); }, 60000));
+    ASSERT_EQ(refused.reply().errorName(), QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"));
+    ASSERT_TRUE(std::none_of(pending.cbegin(), pending.cend(), [](const auto& p) { return p.isFinished(); }))
+        << "the long Open was checked before the quit";
+
+    quitting.reset();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return std::all_of(pending.cbegin(), pending.cend(), [](const auto& p) { return p.isFinished(); }); },
+        60000));
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const QDBusMessage reply = pending[i].reply();
+        EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.Failed") << "call " << i;
+        EXPECT_EQ(reply.errorMessage().toStdString(), "the application quit before it handled the request")
+            << "call " << i;
+    }
+    EXPECT_TRUE(handler.received.isEmpty()) << handler.received.join(u' ').left(200).toStdString();
 }
 
 TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)

@@ -238,27 +238,34 @@ TEST_F(SettingsScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARestart)
 {
     const QString window = openSettings();
     const QRect before = geometry(window);
-    const QPoint grab = before.topLeft() + headerDragPoint;
-    run(QStringLiteral("xdotool"), {"mousemove", QString::number(grab.x()), QString::number(grab.y())});
-    run(QStringLiteral("xdotool"), {"mousedown", "1"});
-    for (int step = 1; step <= 6; ++step)
-        run(QStringLiteral("xdotool"),
-            {"mousemove", QString::number(grab.x() - 20 * step), QString::number(grab.y() - 10 * step)});
+    const QPoint target = before.topLeft() - QPoint(120, 60);
     // On a loaded machine the window manager may take the pointer only after
     // the last step: the button stays down, and the pointer keeps nudging at
-    // the target, until the window has arrived.
-    const QPoint target = before.topLeft() - QPoint(120, 60);
-    int nudge = 0;
-    const bool arrived = waitUntil(
-        [&] {
-            if ((geometry(window).topLeft() - target).manhattanLength() <= 4)
-                return true;
-            run(QStringLiteral("xdotool"),
-                {"mousemove", QString::number(grab.x() - 120 + (nudge++ % 2)), QString::number(grab.y() - 60)});
-            return false;
-        },
-        15000);
-    run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    // the target, until the window has arrived. A press that reached the
+    // window before it took input moves nothing: the drag is made again from
+    // where the window is then.
+    bool arrived = false;
+    for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+        const QPoint from = geometry(window).topLeft();
+        const QPoint grab = from + headerDragPoint;
+        const QPoint offset = target - from;
+        run(QStringLiteral("xdotool"), {"mousemove", QString::number(grab.x()), QString::number(grab.y())});
+        run(QStringLiteral("xdotool"), {"mousedown", "1"});
+        for (int step = 1; step <= 6; ++step)
+            run(QStringLiteral("xdotool"), {"mousemove", QString::number(grab.x() + offset.x() * step / 6),
+                                            QString::number(grab.y() + offset.y() * step / 6)});
+        int nudge = 0;
+        arrived = waitUntil(
+            [&] {
+                if ((geometry(window).topLeft() - target).manhattanLength() <= 4)
+                    return true;
+                run(QStringLiteral("xdotool"), {"mousemove", QString::number(grab.x() + offset.x() + (nudge++ % 2)),
+                                                QString::number(grab.y() + offset.y())});
+                return false;
+            },
+            10000);
+        run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    }
     ASSERT_TRUE(arrived) << "the header drag did not move the window";
     QRect moved;
     ASSERT_TRUE(waitUntil([&] { return (moved = geometry(window)).topLeft() != before.topLeft(); }, 10000));

@@ -1,0 +1,211 @@
+// A run that ends with a sticker not saved, on the test desktop: the board
+// folder is a small disk with no room for a note of a few megabytes pinned
+// over D-Bus. The quit action still ends the program with exit code 0, the
+// desktop's notification service (one of this test's own on the session bus)
+// is asked to show that something was not saved, and once there is room again
+// the next start tells it once in a message of its own, the start after that
+// no more.
+#include "Scenarios/RunningStikto.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+#include <QUrl>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+// The desktop's notification service, answering on a thread of its own so
+// that the program's call at its end is answered whatever this test's thread
+// is waiting for.
+class RecordingNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList shown() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_shown;
+    }
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_shown << summary + u'\n' + body;
+        return uint(m_shown.size());
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_shown;
+};
+
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+#ifdef STIKTO_SANITIZED
+constexpr int slowdown = 3;
+#else
+constexpr int slowdown = 1;
+#endif
+constexpr int timeoutMs = 60000 * slowdown;
+
+// A tmpfs over a folder, mounted in a mount namespace of this test's process
+// (each scenario runs in a process of its own), so that a test killed by its
+// timeout leaves no mount behind; the program started from here shares it.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& at) : m_at(at)
+    {
+        QDir().mkpath(at);
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=16m,mode=0700") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return m_mounted; }
+    // Leaves `free` bytes of room, the rest taken by a file of its own.
+    bool leaveFree(qint64 free) const
+    {
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(m_at).constData(), &fs) != 0)
+            return false;
+        const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - free;
+        QFile filler(fillerPath());
+        return fill > 0 && filler.open(QIODevice::WriteOnly) && filler.write(QByteArray(fill, 'f')) == fill &&
+               filler.flush();
+    }
+    bool makeRoom() const { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return m_at + QStringLiteral("/.filler"); }
+
+    QString m_at;
+    bool m_mounted = false;
+};
+
+class NotSavedAtQuit : public StiktoScenarios::StiktoInItsHome {
+protected:
+    NotSavedAtQuit() : StiktoInItsHome(30000 * slowdown) {}
+
+    QString marker() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/not-saved-at-quit"); }
+    // The program's visible windows named as it is (its messages).
+    QStringList messageWindows() const
+    {
+        return QString::fromUtf8(run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Stikto$"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Starts the program and waits until its board is restored.
+    void start()
+    {
+        const qsizetype logged = log().size();
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+        ASSERT_TRUE(
+            waitUntil([&] { return log().mid(logged).contains(QStringLiteral("the board is restored: ")); }, timeoutMs))
+            << log().toStdString();
+    }
+    // Sent without waiting for the answer: the program's call to the
+    // notification service is answered while the program quits.
+    void send(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                           QStringLiteral("org.freedesktop.Application"), method);
+        message.setArguments(arguments);
+        ASSERT_TRUE(QDBusConnection::sessionBus().send(message));
+    }
+    // As the tray menu's Quit does; the program ends with exit code 0.
+    void quit()
+    {
+        send(QStringLiteral("ActivateAction"), {QStringLiteral("quit"), QVariantList(), QVariantMap()});
+        ASSERT_TRUE(waitUntil([&] { return m_stikto.state() == QProcess::NotRunning; }, timeoutMs))
+            << log().toStdString();
+        EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_stikto.exitCode(), 0);
+    }
+};
+
+TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
+{
+    SmallFileSystem disk(board());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(disk.leaveFree(256 * 1024));
+
+    QThread serviceThread;
+    RecordingNotifications notifications;
+    notifications.moveToThread(&serviceThread);
+    serviceThread.start();
+    QDBusConnection serviceBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notifications"));
+    ASSERT_TRUE(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    struct StopService {
+        QThread& thread;
+        ~StopService()
+        {
+            QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
+            thread.quit();
+            thread.wait();
+        }
+    } stopService{serviceThread};
+
+    start();
+    // Three megabytes: neither its text file nor the board with it inline fit.
+    const QString note = QStringLiteral("a line of a note that the full disk cannot take\n").repeated(64 * 1024);
+    send(QStringLiteral("Open"),
+         {QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(note))},
+          QVariantMap()});
+    // The person is told while the program runs, too.
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    quit();
+    EXPECT_TRUE(log().contains(QStringLiteral("the program ends with 1 stickers"))) << log().toStdString();
+    EXPECT_TRUE(QFile::exists(marker()));
+    ASSERT_TRUE(waitUntil([&] { return !notifications.shown().isEmpty(); }, 5000)) << log().toStdString();
+    ASSERT_EQ(notifications.shown().size(), 1);
+    EXPECT_TRUE(notifications.shown()[0].startsWith(QStringLiteral("Stikto\n")))
+        << notifications.shown()[0].toStdString();
+    EXPECT_TRUE(notifications.shown()[0].contains(QStringLiteral("quit without saving all of your stickers")))
+        << notifications.shown()[0].toStdString();
+    EXPECT_TRUE(notifications.shown()[0].contains(board())) << "names the folder";
+
+    // Room again: the next start tells the person once, in its own message.
+    ASSERT_TRUE(disk.makeRoom());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(messageWindows().size(), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("the last run ended with something not saved"))) << log().toStdString();
+    EXPECT_FALSE(QFile::exists(marker())) << "told once";
+    TestSupport::takeScreenshot(QStringLiteral("not-saved-at-quit-told-at-next-start"));
+    quit();
+    EXPECT_FALSE(QFile::exists(marker())) << "this run saved everything";
+
+    const qsizetype logged = log().size();
+    start();
+    EXPECT_FALSE(log().mid(logged).contains(QStringLiteral("the last run ended with something not saved")))
+        << log().toStdString();
+    EXPECT_TRUE(messageWindows().isEmpty());
+    quit();
+    EXPECT_EQ(notifications.shown().size(), 1) << "only the run that lost something";
+}
+
+}  // namespace
+
+#include "NotSavedAtQuitScenarioTests.moc"
