@@ -3,6 +3,7 @@
 // desktop to open.
 #include "Platform/Files/FileReveal.h"
 #include "TestSupport/FakeFileManager.h"
+#include "TestSupport/PrivateBus.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -22,41 +23,8 @@
 
 namespace {
 
-// A D-Bus session bus of the test's own, so that no real file manager answers.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(TestSupport::helperTimeoutMs))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(TestSupport::helperTimeoutMs)) {}
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(10000))
-            m_daemon.kill();
-    }
-    QDBusConnection connect(const QString& name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-    bool isRunning() const { return !m_address.isEmpty(); }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
-
 using TestSupport::FakeFileManager;
+using TestSupport::PrivateBus;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // a service, or with one that does not answer in time, it fails within about
 // the timeout.
 #include "Platform/System/DesktopNotification.h"
+#include "TestSupport/PrivateBus.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,38 +39,7 @@ public Q_SLOTS:
 
 namespace {
 
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(TestSupport::helperTimeoutMs))
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(TestSupport::helperTimeoutMs)) {}
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(10000))
-            m_daemon.kill();
-    }
-    QDBusConnection connect(const QString& name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-    bool isRunning() const { return !m_address.isEmpty(); }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
+using TestSupport::PrivateBus;
 
 // The service's object lives on its own thread, so that its calls are
 // delivered there while the test's thread waits for the answer.

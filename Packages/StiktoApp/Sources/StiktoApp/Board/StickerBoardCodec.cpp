@@ -80,6 +80,7 @@ std::optional<StickerBoardRecord> record(const PinnedStickerSnapshot& snapshot, 
                            made.kind = Kind::text;
                            made.text = snapshot.text.value_or(text.text);
                            made.title = text.title;
+                           made.cutAtBytes = text.cutAtBytes;
                            return true;
                        },
                        [&](const PinnedFilePayload& file) {
@@ -180,7 +181,8 @@ std::optional<PinnedContentPayload> payload(const StickerBoardRecord& stored, co
     case Kind::text:
         if (!record.text)
             return std::nullopt;
-        return PinnedTextPayload{*record.text, record.title.value_or(QString()), record.code == true};
+        return PinnedTextPayload{*record.text, record.title.value_or(QString()), record.code == true,
+                                 record.cutAtBytes};
     case Kind::link: {
         if (!record.url || record.url->isEmpty())
             return std::nullopt;

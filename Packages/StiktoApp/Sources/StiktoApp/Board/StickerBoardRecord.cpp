@@ -82,6 +82,19 @@ void putNumber(QJsonObject& object, const QString& key, const std::optional<doub
         object.insert(key, Json::finiteNumber(*value));
 }
 
+// A whole number in 1...maxCutAtBytes, or nothing for any other value (of
+// any type): a wrong one costs the sticker its line, not its record.
+std::optional<qint64> cutAtBytesFromJson(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double bytes = value.toDouble();
+    if (!std::isfinite(bytes) || bytes != std::floor(bytes) || bytes < 1 ||
+        bytes > double(StickerBoardRecord::maxCutAtBytes))
+        return std::nullopt;
+    return qint64(bytes);
+}
+
 }  // namespace
 
 void StickerBoardRecord::adopt(const PinnedStickerRestoreState& state, bool isVisible)
@@ -134,6 +147,8 @@ QJsonObject StickerBoardRecord::toJson() const
     if (group)
         object.insert("group", Json::uuidText(*group));
     Json::putOptional(object, "code", code);
+    if (cutAtBytes)
+        object.insert("cutAtBytes", double(*cutAtBytes));
     return object;
 }
 
@@ -167,6 +182,8 @@ StickerBoardRecord StickerBoardRecord::fromJson(const QJsonValue& value)
     record.hidden = reader.optionalBoolean(u"hidden");
     record.group = reader.optionalUuid(u"group");
     record.code = reader.optionalBoolean(u"code");
+    if (record.kind == Kind::text)
+        record.cutAtBytes = cutAtBytesFromJson(reader.value(u"cutAtBytes"));
     return record;
 }
 
@@ -177,8 +194,9 @@ const Json::Shape& StickerBoardRecord::jsonShape()
         const Json::Shape size = Json::Shape::object({{"width", any}, {"height", any}});
         const Json::Shape frame = Json::Shape::object({{"x", any}, {"y", any}, {"width", any}, {"height", any}});
         QList<std::pair<QString, Json::Shape>> keys{{"frame", frame}, {"baseSize", size}};
-        for (const char* key : {"kind", "opacity", "path", "url", "text", "title", "asset", "textAsset", "scale",
-                                "rotation", "flipHorizontal", "flipVertical", "fontSize", "hidden", "group", "code"})
+        for (const char* key :
+             {"kind", "opacity", "path", "url", "text", "title", "asset", "textAsset", "scale", "rotation",
+              "flipHorizontal", "flipVertical", "fontSize", "hidden", "group", "code", "cutAtBytes"})
             keys.append({QString::fromLatin1(key), any});
         return Json::Shape::object(keys);
     }();

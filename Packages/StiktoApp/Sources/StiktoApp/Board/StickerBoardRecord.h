@@ -74,6 +74,14 @@ struct StickerBoardRecord {
     std::optional<bool> hidden;
     std::optional<QUuid> group;
     std::optional<bool> code;
+    // A text sticker whose text was offered longer than a pin takes: only its
+    // first this many bytes (UTF-8) were pinned, and the sticker says so. Kept
+    // through the person's edits, which do not make the offered text whole.
+    // Read only as a whole number in 1...maxCutAtBytes; any other value is no
+    // cut (the key is not trusted to make the sticker claim something odd).
+    std::optional<qint64> cutAtBytes;
+    // The longest text a record can hold (StickerBoardStore's asset bound).
+    static constexpr qint64 maxCutAtBytes = qint64(256) * 1024 * 1024;
 
     // Every field equal; an absent optional equals only an absent one.
     friend bool operator==(const StickerBoardRecord&, const StickerBoardRecord&) = default;
@@ -89,7 +97,9 @@ struct StickerBoardRecord {
     // Writing throws std::invalid_argument for a number that is not finite;
     // reading throws Platform::Json::DecodingError for a missing "kind", "frame" or
     // "opacity", a value of the wrong type, an unknown kind or a number that is
-    // not finite. Other keys may be absent or null; unknown keys are ignored.
+    // not finite. Other keys may be absent or null; unknown keys are ignored,
+    // and so is a "cutAtBytes" out of bounds, of another type or on a record
+    // that is not a text.
     QJsonObject toJson() const;
     static StickerBoardRecord fromJson(const QJsonValue& value);
     // The keys fromJson reads, for a bounded reader that skips the others.

@@ -29,6 +29,9 @@
 
 namespace StiktoApp {
 
+static_assert(StickerBoardRecord::maxCutAtBytes == StickerBoardStore::maximumAssetBytes,
+              "a record names no cut longer than the longest text it can keep");
+
 namespace {
 
 const QString boardFileName = QStringLiteral("board.json");

@@ -346,6 +346,41 @@ TEST(StickerBoardCodec, RecordsGiveBackTheirContent)
               colors.text(PinnedColor::Format::hex));
 }
 
+TEST(StickerBoardCodec, ATextCutWhenPinnedStaysCutThroughEditsAndBackToItsPayload)
+{
+    // An edit does not make the offered text whole: the note stays a part of
+    // it, and its sticker keeps saying so after a restart or a pin from History.
+    struct Case {
+        const char* name;
+        std::optional<qint64> cutAtBytes;
+        std::optional<QString> currentText;
+    };
+    const Case cases[] = {
+        {"not cut", std::nullopt, std::nullopt},
+        {"cut, as pinned", 262144, std::nullopt},
+        {"cut, then edited", 262144, QStringLiteral("shorter now")},
+        {"cut, then emptied", 262144, QString()},
+    };
+    MemoryAssets assets;
+    for (const Case& c : cases) {
+        PinnedStickerSnapshot snapshot =
+            snapshotOf(PinnedTextPayload{QString(1000, u'x'), QStringLiteral("Clipboard"), false, c.cutAtBytes});
+        snapshot.text = c.currentText;
+        const std::optional<StickerBoardRecord> made = StickerBoardCodec::record(snapshot, assets.store());
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_EQ(made->cutAtBytes, c.cutAtBytes) << c.name;
+        const auto rebuilt =
+            StickerBoardCodec::payload(StickerBoardRecord::fromJson(made->toJson()), assets.load(), {});
+        ASSERT_TRUE(rebuilt && rebuilt->get<PinnedTextPayload>()) << c.name;
+        const PinnedTextPayload& text = *rebuilt->get<PinnedTextPayload>();
+        EXPECT_EQ(text.cutAtBytes, c.cutAtBytes) << c.name;
+        EXPECT_EQ(text.text, c.currentText.value_or(QString(1000, u'x'))) << c.name;
+        EXPECT_EQ(text.title, QStringLiteral("Clipboard")) << c.name;
+        // Saved again from its restored sticker, the record is the same.
+        EXPECT_EQ(StickerBoardCodec::record(snapshotOf(*rebuilt), assets.store()), made) << c.name;
+    }
+}
+
 TEST(StickerBoardCodec, AJpegComesBackAsAJpegAndKeepsItsOneAsset)
 {
     MemoryAssets assets;

@@ -2,9 +2,12 @@
 // transform it gives back, its JSON form, what reading refuses and what it
 // brings into the range a window can have.
 #include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
+#include "StiktoApp/History/PinHistory.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -188,6 +191,69 @@ TEST(StickerBoardRecord, ReadingRefusesMissingAndMistypedValues)
     infinite = textRecord().toJson();
     infinite.insert("frame", QJsonObject{{"x", std::nan("")}, {"y", 0}, {"width", 1}, {"height", 1}});
     EXPECT_THROW(StickerBoardRecord::fromJson(infinite), Platform::Json::DecodingError);
+}
+
+TEST(StickerBoardRecord, ACutTextKeepsItsBoundAndAWrongOneIsNoCut)
+{
+    // The record's own text is cut at the bound it names: any value read back
+    // makes a sticker that tells the person so, whatever its text holds.
+    const QByteArray frame = R"("frame": {"x": 0, "y": 0, "width": 10, "height": 10})";
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* value;  // nullptr: no key
+        std::optional<qint64> read;
+    };
+    const Case cases[] = {
+        {"absent, as boards written before it", "text", nullptr, std::nullopt},
+        {"null", "text", "null", std::nullopt},
+        {"the clipboard bound", "text", "262144", 262144},
+        {"one byte", "text", "1", 1},
+        {"the longest text a record holds", "text", "268435456", StickerBoardRecord::maxCutAtBytes},
+        {"past the longest text", "text", "268435457", std::nullopt},
+        {"zero", "text", "0", std::nullopt},
+        {"negative", "text", "-262144", std::nullopt},
+        {"not whole", "text", "262144.5", std::nullopt},
+        {"written as a float", "text", "2.62144e5", 262144},
+        {"huge", "text", "1e300", std::nullopt},
+        {"text", "text", "\"262144\"", std::nullopt},
+        {"boolean", "text", "true", std::nullopt},
+        {"object", "text", "{\"bytes\": 262144}", std::nullopt},
+        {"on a link, which is no cut text", "link", "262144", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QByteArray json = "{\"kind\": \"" + QByteArray(c.kind) + "\", " + frame +
+                          R"(, "opacity": 1, "text": "abc", "url": "https://example.com/")";
+        if (c.value)
+            json += ", \"cutAtBytes\": " + QByteArray(c.value);
+        json += "}";
+        StickerBoardRecord read;
+        ASSERT_NO_THROW(read = StickerBoardRecord::fromJson(Platform::Json::parse(json))) << c.name;
+        EXPECT_EQ(read.cutAtBytes, c.read) << c.name;
+        EXPECT_EQ(read.text, QStringLiteral("abc")) << c.name << ": the rest of the record is kept";
+        // What is read is written back as read, and a wrong value is not written.
+        EXPECT_EQ(StickerBoardRecord::fromJson(read.toJson()), read) << c.name;
+        EXPECT_EQ(read.toJson().contains("cutAtBytes"), c.read.has_value()) << c.name;
+    }
+    EXPECT_FALSE(textRecord().toJson().contains("cutAtBytes")) << "a text not cut writes no key";
+    StickerBoardRecord cut = textRecord();
+    cut.cutAtBytes = 262144;
+    EXPECT_EQ(cut.toJson().value("cutAtBytes"), QJsonValue(262144));
+
+    // board.json and history.json read their records within a shape of known
+    // keys: the bound comes back through both.
+    StickerBoardDocument board;
+    board.stickers = {cut, textRecord()};
+    EXPECT_EQ(StickerBoardDocument::decode(board.encode()).stickers, board.stickers);
+    PinHistory history;
+    PinHistoryEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.key = QStringLiteral("text:a/b");
+    entry.record = cut;
+    entry.firstPinnedAt = entry.lastPinnedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    history.entries = {entry};
+    ASSERT_EQ(PinHistory::decode(history.encode()).entries.size(), 1);
+    EXPECT_EQ(PinHistory::decode(history.encode()).entries[0].record.cutAtBytes, 262144);
 }
 
 TEST(StickerBoardRecord, ValuesFromAFileAreBroughtIntoWhatAWindowCanBe)

@@ -1,10 +1,11 @@
-// A long clipboard text that another toolkit owns, pinned whole and back
-// whole after a restart; and the notice of a file set aside at the start,
+// A long clipboard text that another toolkit owns, pinned whole (or cut at the
+// bound, saying so) and back so after a restart; and the notice of a file set aside at the start,
 // above the stickers the start brings back.
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +63,20 @@ protected:
         return texts;
     }
 
+    // The "cutAtBytes" of the first sticker of board.json or entry of history.json.
+    std::optional<qint64> savedCut(const QString& name) const
+    {
+        const QJsonObject document = QJsonDocument::fromJson(TestSupport::readFile(file(name))).object();
+        const QJsonArray list =
+            document.contains("stickers") ? document["stickers"].toArray() : document["entries"].toArray();
+        QJsonObject record = list.at(0).toObject();
+        if (record.contains("record"))
+            record = record["record"].toObject();
+        if (!record.contains("cutAtBytes"))
+            return std::nullopt;
+        return qint64(record["cutAtBytes"].toDouble());
+    }
+
     // What a click on the sticker and Ctrl+C put on the clipboard: the text the
     // sticker holds. Something else is on the clipboard before, so that what
     // is read is the sticker's copy.
@@ -97,36 +112,64 @@ protected:
     int m_launches = 0;
 };
 
-TEST_F(ClipboardAndNoticeScenario, AHundredThousandCharactersCopiedInAnotherToolkitArePinnedWholeAndComeBackWhole)
+TEST_F(ClipboardAndNoticeScenario, ALongTextCopiedInAnotherToolkitIsPinnedWholeOrSaysItIsCutAndComesBackSo)
 {
-    // Lines of 79 characters, numbered so that a cut anywhere shows.
-    QString text;
-    for (int line = 0; text.size() < 100000; ++line)
-        text += QStringLiteral("%1 ").arg(line, 6, 10, QLatin1Char('0')) + QString(72, QChar(u'a' + line % 26)) + u'\n';
-    text.truncate(100000 - 4);
-    text += QStringLiteral("END.");
-    ASSERT_EQ(text.size(), 100000);
-    const QString source = m_home.path() + QStringLiteral("/copied.txt");
-    ASSERT_TRUE(TestSupport::writeFile(source, text.toUtf8()));
+    // Up to the bound of a pinned text (256 KiB) the whole text; past it its
+    // first 262,144 bytes, and the key that makes the sticker say so, kept
+    // with the sticker in the board and in History and brought back with it.
+    struct Row {
+        const char* name;
+        int characters;
+        int kept;
+        std::optional<qint64> cutAtBytes;
+    };
+    const Row rows[] = {
+        {"clipboard-100000-restored", 100000, 100000, std::nullopt},
+        {"clipboard-300000-restored-cut", 300000, 262144, 262144},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Lines of 79 characters, numbered so that a cut anywhere shows.
+        QString text;
+        for (int line = 0; text.size() < row.characters; ++line)
+            text +=
+                QStringLiteral("%1 ").arg(line, 6, 10, QLatin1Char('0')) + QString(72, QChar(u'a' + line % 26)) + u'\n';
+        text.truncate(row.characters - 4);
+        text += QStringLiteral("END.");
+        ASSERT_EQ(text.size(), row.characters);
+        const QString kept = text.left(row.kept);
+        const QString source = m_home.path() + QStringLiteral("/copied.txt");
+        ASSERT_TRUE(TestSupport::writeFile(source, text.toUtf8()));
+        // Each row starts with no sticker and no history.
+        QFile::remove(file(QStringLiteral("board.json")));
+        QFile::remove(file(QStringLiteral("history.json")));
 
-    start();
-    // xclip owns the clipboard (it stays behind to serve it), not a Qt program.
-    const auto copied = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", source});
-    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
-    const auto pinned = run(TestSupport::stiktoExecutable(), {QStringLiteral("stikto://clipboard")}, timeoutMs);
-    ASSERT_EQ(pinned.exitCode, 0) << pinned.err.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return savedTexts().size() == 1; }, timeoutMs)) << log().toStdString();
-    EXPECT_EQ(savedTexts().value(0).size(), text.size());
-    EXPECT_TRUE(savedTexts().value(0) == text) << "the saved text is not the copied one";
-    stop();
+        start();
+        // xclip owns the clipboard (it stays behind to serve it), not a Qt program.
+        const auto copied = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", source});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        const auto pinned = run(TestSupport::stiktoExecutable(), {QStringLiteral("stikto://clipboard")}, timeoutMs);
+        ASSERT_EQ(pinned.exitCode, 0) << pinned.err.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return savedTexts().size() == 1; }, timeoutMs)) << log().toStdString();
+        EXPECT_EQ(savedTexts().value(0).size(), kept.size());
+        EXPECT_TRUE(savedTexts().value(0) == kept) << "the saved text is not the copied one as pinned";
+        EXPECT_EQ(savedCut(QStringLiteral("board.json")), row.cutAtBytes);
+        EXPECT_TRUE(waitUntil([&] { return savedCut(QStringLiteral("history.json")) == row.cutAtBytes; }, timeoutMs))
+            << TestSupport::readFile(file(QStringLiteral("history.json"))).left(2000).toStdString();
+        stop();
 
-    start();
-    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, timeoutMs)) << log().toStdString();
-    TestSupport::takeScreenshot(QStringLiteral("clipboard-100000-restored"));
-    const QString held = copiedFromSticker(stickerWindows().value(0).window);
-    EXPECT_EQ(held.size(), text.size());
-    EXPECT_TRUE(held == text) << "the restored sticker does not hold the whole text";
-    EXPECT_TRUE(savedTexts().value(0) == text);
+        start();
+        ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, timeoutMs)) << log().toStdString();
+        // The cut one says so at its foot: "Only the first 256 KB of this text were pinned: it was longer."
+        TestSupport::takeScreenshot(QString::fromLatin1(row.name));
+        const QString held = copiedFromSticker(stickerWindows().value(0).window);
+        EXPECT_EQ(held.size(), kept.size());
+        EXPECT_TRUE(held == kept) << "the restored sticker does not hold the text as pinned";
+        EXPECT_TRUE(savedTexts().value(0) == kept);
+        stop();
+        // A run of the restored sticker keeps it cut in the board.
+        EXPECT_EQ(savedCut(QStringLiteral("board.json")), row.cutAtBytes);
+    }
 }
 
 TEST_F(ClipboardAndNoticeScenario, TheNoticeOfAFileSetAsideShowsAboveTheStickersTheStartBringsBack)
