@@ -197,9 +197,11 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             settle(id);
-            const QString window = windowOf(id);
-            if (window.isEmpty())
-                return std::nullopt;
+            // One look at the window tree can come back empty on a busy
+            // machine: the sticker is looked for again before it counts as gone.
+            QString window;
+            if (!waitUntil([&] { return !(window = windowOf(id)).isEmpty(); }, 5000))
+                continue;
             const QRect frame = windowGeometry(window);
             // Without --sync, which waits for a move to where the pointer may
             // already be.
