@@ -116,11 +116,21 @@ TEST_F(CardAndNoteScenario, AClickOnAColourSwatchPutsItsValueOnTheClipboard)
     const quint32 window = host.pin(QStringLiteral("colors #FF8800 #3366CC rgb(40, 160, 90)"));
     ASSERT_NE(window, 0u);
     const QRect frame = windowGeometry(window);
-    // Three swatches in one row.
-    const QString shot = TestSupport::takeScreenshot(QStringLiteral("colour-sticker"));
+    // Three swatches in one row, once the window is drawn: on a busy machine
+    // it may show before its first paint.
     const int cell = frame.width() / 3;
-    EXPECT_TRUE(near(screenPixel(shot, frame.topLeft() + QPoint(cell / 2, 20)), QColor(0xFF, 0x88, 0x00)));
-    EXPECT_TRUE(near(screenPixel(shot, frame.topLeft() + QPoint(cell + cell / 2, 20)), QColor(0x33, 0x66, 0xCC)));
+    QColor first;
+    QColor second;
+    waitUntil(
+        [&] {
+            const QString shot = TestSupport::takeScreenshot(QStringLiteral("colour-sticker"));
+            first = screenPixel(shot, frame.topLeft() + QPoint(cell / 2, 20));
+            second = screenPixel(shot, frame.topLeft() + QPoint(cell + cell / 2, 20));
+            return near(first, QColor(0xFF, 0x88, 0x00)) && near(second, QColor(0x33, 0x66, 0xCC));
+        },
+        timeoutMs);
+    EXPECT_TRUE(near(first, QColor(0xFF, 0x88, 0x00))) << first.name().toStdString();
+    EXPECT_TRUE(near(second, QColor(0x33, 0x66, 0xCC))) << second.name().toStdString();
 
     click(frame.topLeft() + QPoint(cell / 2, frame.height() / 3));
     EXPECT_TRUE(waitUntil([] { return clipboardText() == QLatin1String("#FF8800"); }, 10000))
@@ -135,10 +145,19 @@ TEST_F(CardAndNoteScenario, AClickOnAColourSwatchPutsItsValueOnTheClipboard)
     const quint32 single = host.pin(QStringLiteral("colors rgba(255, 136, 0, 0.5)"));
     ASSERT_NE(single, 0u);
     const QRect singleFrame = windowGeometry(single);
-    const QString singleShot = TestSupport::takeScreenshot(QStringLiteral("colour-sticker-single"));
-    // Half orange over white and over the grey squares: two different oranges.
-    EXPECT_NE(screenPixel(singleShot, singleFrame.topLeft() + QPoint(20, 20)),
-              screenPixel(singleShot, singleFrame.topLeft() + QPoint(28, 20)));
+    // Half orange over white and over the grey squares: two different oranges,
+    // once drawn.
+    QColor overWhite;
+    QColor overGrey;
+    waitUntil(
+        [&] {
+            const QString singleShot = TestSupport::takeScreenshot(QStringLiteral("colour-sticker-single"));
+            overWhite = screenPixel(singleShot, singleFrame.topLeft() + QPoint(20, 20));
+            overGrey = screenPixel(singleShot, singleFrame.topLeft() + QPoint(28, 20));
+            return overWhite != overGrey && overWhite.red() > overWhite.blue();
+        },
+        timeoutMs);
+    EXPECT_NE(overWhite, overGrey);
 }
 
 TEST_F(CardAndNoteScenario, APinnedPngFileIsACardWithItsThumbnailThatOpensInItsDefaultApplication)
