@@ -130,23 +130,11 @@ protected:
     }
     int pendingCount() const { return int(json(QStringLiteral("pending-pins.json")).value("pins").toArray().size()); }
 
-    void start()
-    {
-        const qsizetype logged = log().size();
-        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_stikto.start(TestSupport::stiktoExecutable(), {});
-        ASSERT_TRUE(m_stikto.waitForStarted(5000));
-        ASSERT_TRUE(
-            waitUntil([&] { return log().mid(logged).contains(QStringLiteral("the board is restored: ")); }, timeoutMs))
-            << log().toStdString();
-    }
+    void start() { startUntilRestored(timeoutMs); }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
     {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                           QStringLiteral("org.freedesktop.Application"), method);
-        message.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+        return QDBusConnection::sessionBus().call(StiktoScenarios::applicationCall(method, arguments), QDBus::Block,
+                                                  timeoutMs);
     }
     void end(Ending ending)
     {

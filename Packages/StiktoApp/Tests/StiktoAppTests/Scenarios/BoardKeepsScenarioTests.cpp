@@ -99,11 +99,8 @@ protected:
     }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
     {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                           QStringLiteral("org.freedesktop.Application"), method);
-        message.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+        return QDBusConnection::sessionBus().call(StiktoScenarios::applicationCall(method, arguments), QDBus::Block,
+                                                  timeoutMs);
     }
     // gdbus takes its arguments on the command line, which holds no argument
     // of megabytes: the call goes from here, over the same session bus.

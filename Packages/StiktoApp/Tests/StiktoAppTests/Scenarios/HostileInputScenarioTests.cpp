@@ -410,11 +410,11 @@ TEST_P(LongNoteScenario, IsShownWhileTheProgramKeepsAnswering)
     DBusProbe probe;
     // gdbus takes its arguments on the command line, which holds no argument
     // of a megabyte: the call goes from here, over the same session bus.
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
-    call << QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text))}
-         << QVariantMap();
+    const QDBusMessage call =
+        StiktoScenarios::applicationCall(QStringLiteral("Open"),
+                                         {QStringList{QStringLiteral("stikto://pin?text=") +
+                                                      QString::fromLatin1(QUrl::toPercentEncoding(text))},
+                                          QVariantMap()});
     const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, timeoutMs);
     ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     ASSERT_TRUE(waitUntil([&] { return savedStickers() == 1; }, timeoutMs)) << log().toStdString();

@@ -110,25 +110,12 @@ protected:
             .split(u'\n', Qt::SkipEmptyParts);
     }
     // Starts the program and waits until its board is restored.
-    void start()
-    {
-        const qsizetype logged = log().size();
-        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_stikto.start(TestSupport::stiktoExecutable(), {});
-        ASSERT_TRUE(m_stikto.waitForStarted(5000));
-        ASSERT_TRUE(
-            waitUntil([&] { return log().mid(logged).contains(QStringLiteral("the board is restored: ")); }, timeoutMs))
-            << log().toStdString();
-    }
+    void start() { startUntilRestored(timeoutMs); }
     // Sent without waiting for the answer: the program's call to the
     // notification service is answered while the program quits.
     void send(const QString& method, const QVariantList& arguments)
     {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                           QStringLiteral("org.freedesktop.Application"), method);
-        message.setArguments(arguments);
-        ASSERT_TRUE(QDBusConnection::sessionBus().send(message));
+        ASSERT_TRUE(QDBusConnection::sessionBus().send(StiktoScenarios::applicationCall(method, arguments)));
     }
     // As the tray menu's Quit does; the program ends with exit code 0.
     void quit()
@@ -171,12 +158,11 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     // 1.5 MiB, hardly more as a URL: the pending pin keeps the URL, then
     // neither the note's text file nor the board with it inline fit.
     const QString note = QStringLiteral("a-line-of-a-note-the-full-disk-cannot-take-again\n").repeated(32 * 1024);
-    QDBusMessage open =
-        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
-    open.setArguments(
-        {QStringList{QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(note))},
-         QVariantMap()});
+    const QDBusMessage open =
+        StiktoScenarios::applicationCall(QStringLiteral("Open"),
+                                         {QStringList{QStringLiteral("stikto://pin?text=") +
+                                                      QString::fromLatin1(QUrl::toPercentEncoding(note))},
+                                          QVariantMap()});
     const QDBusMessage accepted = QDBusConnection::sessionBus().call(open, QDBus::Block, timeoutMs);
     ASSERT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
     // The person is told while the program runs, too.

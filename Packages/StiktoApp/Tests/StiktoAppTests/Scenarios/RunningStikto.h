@@ -3,8 +3,10 @@
 // before the test, asked to end as the session would (SIGTERM) after it.
 #include "TestSupport/TestSupport.h"
 
+#include <QDBusMessage>
 #include <QProcess>
 #include <QString>
+#include <QVariantList>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,18 @@ protected:
 // A test that starts the program itself, in a home of its own, as often as
 // it needs: its board folder and log at hand, and the program asked to end
 // (SIGTERM), or killed once `endTimeoutMs` passed, after the test.
+// A call of org.freedesktop.Application on the running program, to send or
+// to call from the test's own connection: gdbus takes its arguments on the
+// command line, which holds no argument of megabytes.
+inline QDBusMessage applicationCall(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                       QStringLiteral("org.freedesktop.Application"), method);
+    message.setArguments(arguments);
+    return message;
+}
+
 class StiktoInItsHome : public ::testing::Test {
 protected:
     explicit StiktoInItsHome(int endTimeoutMs) : m_endTimeoutMs(endTimeoutMs) {}
@@ -76,6 +90,18 @@ protected:
             m_stikto.kill();
             m_stikto.waitForFinished(5000);
         }
+    }
+
+    // Starts the program in its home and waits until its board is restored.
+    void startUntilRestored(int timeoutMs)
+    {
+        const qsizetype logged = log().size();
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return log().mid(logged).contains(QStringLiteral("the board is restored: ")); }, timeoutMs))
+            << log().toStdString();
     }
 
     QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
