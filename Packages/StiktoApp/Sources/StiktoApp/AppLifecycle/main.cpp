@@ -156,6 +156,9 @@ int main(int argc, char** argv)
     // Nothing else is left to keep. Taking down thousands of sticker windows
     // one by one would cost the X server a round trip each, minutes in all:
     // the server takes them down with the connection instead.
+    // Settings changed in the last turns of the loop are written now: their
+    // queued write would never run, nor would the defaults' destructor.
+    defaults.synchronize();
     std::fflush(nullptr);
     std::quick_exit(status);
 #endif
