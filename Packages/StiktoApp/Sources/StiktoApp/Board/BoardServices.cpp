@@ -341,7 +341,12 @@ bool BoardServices::somethingUnsaved() const
 
 void BoardServices::tellIfNotSaved()
 {
-    if (m_toldNotSaved || !somethingUnsaved())
+    // Once saves succeed again, the next time they fail is told too.
+    if (!somethingUnsaved()) {
+        m_toldNotSaved = false;
+        return;
+    }
+    if (m_toldNotSaved)
         return;
     m_toldNotSaved = true;
     if (onNotSaved)
