@@ -1,7 +1,7 @@
 #include "StiktoApp/Board/TextDigest.h"
 
 #include <QCryptographicHash>
-#include <QHash>
+#include <QList>
 #include <QMutex>
 #include <algorithm>
 
@@ -17,12 +17,15 @@ struct Remembered {
     QString digest;
 };
 
-// By where the characters are: held here, they cannot move or be reused
-// while the entry lasts. As many as are held elsewhere (a board of thousands
-// of long notes hashed as it is read keeps every one), since an entry goes
-// once nothing else holds its text.
+// Texts remembered at most, the oldest let go first: a board of hundreds of
+// long notes hashed as it is read keeps each one's digest until its sticker
+// asks, and a text held only here and in another cache of its kind (the board
+// store's names) cannot keep the other from letting it go for ever.
+constexpr qsizetype rememberedAtMost = 256;
+
+// Held here, the characters cannot move or be reused while the entry lasts.
 QMutex lock;
-QHash<const QChar*, Remembered> remembered;
+QList<Remembered> remembered;
 
 bool rememberable(const QString& text)
 {
@@ -45,20 +48,21 @@ QString of(const QString& text, const QByteArray* utf8)
     // A text no one else holds any longer is let go at the next call, so
     // that a closed note's megabytes do not stay for its digest.
     const auto forgetUnheld = [] {
-        remembered.removeIf(
-            [](const QHash<const QChar*, Remembered>::iterator each) { return each->text.isDetached(); });
+        remembered.removeIf([](const Remembered& each) { return each.text.isDetached(); });
     };
     {
         QMutexLocker locker(&lock);
         forgetUnheld();
-        const auto found = remembered.constFind(text.constData());
-        if (found != remembered.constEnd() && found->text.isSharedWith(text))
-            return found->digest;
+        for (const Remembered& each : std::as_const(remembered))
+            if (each.text.isSharedWith(text))
+                return each.digest;
     }
     const QString digest = hashed();
     QMutexLocker locker(&lock);
     forgetUnheld();
-    remembered.insert(text.constData(), {text, digest});
+    if (remembered.size() >= rememberedAtMost)
+        remembered.removeFirst();
+    remembered.append({text, digest});
     return digest;
 }
 

@@ -5,8 +5,9 @@
 // the same digest of its bytes.
 //
 // Hashing a note of ten megabytes takes a fifth of a second, so a long text's
-// digest is remembered while anyone still holds that very text: a QString's
-// characters cannot change while another copy shares them. A text hashed
+// digest is remembered while anyone still holds that very text (the latest
+// 256 such texts at most): a QString's characters cannot change while another
+// copy shares them. A text hashed
 // ahead on a worker (as a pin is resolved) then costs the main thread nothing
 // when the history keys it. Thread-safe.
 #include <QByteArray>
