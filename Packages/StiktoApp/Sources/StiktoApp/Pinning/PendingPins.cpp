@@ -103,6 +103,7 @@ QList<PendingPins::Item> PendingPins::load()
                     }
                     state.item.value = QString::fromUtf8(*bytes);
                 }
+                state.fromEarlierRun = true;
                 m_order.append(id);
                 m_states.insert(id, std::move(state));
             }
@@ -130,7 +131,7 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead)
     remove(held);
     QList<Item> again;
     for (const QUuid& id : std::as_const(m_order))
-        if (!m_states[id].pinned)
+        if (m_states[id].fromEarlierRun && !m_states[id].pinned)
             again.append(m_states[id].item);
     return again;
 }
@@ -219,6 +220,7 @@ bool PendingPins::write(QString* reason)
             *reason = why;
         return false;
     }
+    m_removedUnwritten.clear();
     return true;
 }
 
@@ -274,6 +276,8 @@ void PendingPins::remove(const QList<QUuid>& ids)
             continue;
         if (!state->valueFile.isEmpty())
             files.append(state->valueFile);
+        if (state->pinned)
+            m_removedUnwritten.append(id);
         m_states.erase(state);
     }
     const qsizetype removed = m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
@@ -293,6 +297,7 @@ QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead) const
     for (const QUuid& id : m_order)
         if (m_states[id].pinned || asRead.contains(id))
             ids.append(id);
+    ids.append(m_removedUnwritten);
     return ids;
 }
 

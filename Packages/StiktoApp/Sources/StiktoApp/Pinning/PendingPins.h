@@ -32,6 +32,7 @@
 // Main thread only.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <memory>
@@ -68,7 +69,8 @@ public:
     QList<Item> load();
     // Once the board is restored (with the ids its board.json named, or none
     // when it was not read): the loaded items the board names are removed,
-    // and the others answered, in their order, to be pinned again.
+    // and the others answered, in their order, to be pinned again; items
+    // accepted in this run are the pin queue's and never answered here.
     QList<Item> resume(const QList<QUuid>& onBoardAsRead);
 
     // Adds items (with fresh ids when theirs are null) and writes the journal;
@@ -106,6 +108,9 @@ private:
         bool pinned = false;
         bool boardSaved = false;
         bool historySaved = false;
+        // Read from the journal an earlier run left: only these are pinned
+        // again once the board is back (this run's own are in the pin queue).
+        bool fromEarlierRun = false;
     };
     void remove(const QList<QUuid>& ids);
     void removeDone();
@@ -116,6 +121,10 @@ private:
     std::shared_ptr<BoardFileGuard> m_guard;
     QList<QUuid> m_order;
     QHash<QUuid, State> m_states;
+    // Items removed whose removal the journal on disk does not hold yet: the
+    // board still names them, or a start after a failed write would pin
+    // them again.
+    QList<QUuid> m_removedUnwritten;
 };
 
 }  // namespace StiktoApp

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -181,6 +182,40 @@ TEST_F(PendingPinsTest, ACopyLockedOutOfTheFolderReadsAndWritesNothing)
     // Held in memory, and answered as accepted.
     EXPECT_TRUE(other.accept({url("theirs")}).has_value());
     EXPECT_EQ(nextRun(), accepted);
+}
+
+TEST_F(PendingPinsTest, OnlyWhatAnEarlierRunLeftIsPinnedAgainNeverWhatThisRunAccepted)
+{
+    {
+        PendingPins earlier = pins();
+        earlier.accept({url("left by the earlier run")});
+    }
+    PendingPins journal(m_folder.board, m_folder.makeGuard());
+    journal.load();
+    // Accepted while the board was still coming back: the pin queue has it.
+    journal.accept({url("accepted in this run")});
+    EXPECT_EQ(values(journal.resume({})), QStringList{url("left by the earlier run").value});
+}
+
+TEST_F(PendingPinsTest, AnItemWhoseRemovalCouldNotBeWrittenIsStillNamedByTheBoard)
+{
+    PendingPins journal = pins();
+    const QList<Item> accepted = *journal.accept({url("one")});
+    journal.pinned(accepted[0].id);
+    {
+        BoardFolderFixture::FileFaults faults(
+            [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".json") ? ENOSPC : 0; });
+        journal.boardSaved();
+        journal.historySaved();
+    }
+    // The journal on disk still holds it: a board that stopped naming it
+    // would have it pinned a second time.
+    EXPECT_EQ(nextRun(), accepted);
+    EXPECT_EQ(journal.idsOnBoard({}), QList<QUuid>{accepted[0].id});
+    // Once a write of the journal goes through, the board lets it go.
+    journal.accept({url("two")});
+    EXPECT_EQ(nextRun().size(), 1);
+    EXPECT_FALSE(journal.idsOnBoard({}).contains(accepted[0].id));
 }
 
 }  // namespace
