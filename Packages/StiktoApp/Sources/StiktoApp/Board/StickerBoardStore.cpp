@@ -191,6 +191,12 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     m_guard->checkSave(path);
     if (!Platform::StandardFolders::ensureOwnFolder(m_directory))
         throw BoardFileError(QStringLiteral("cannot create the folder %1").arg(m_directory).toStdString());
+    {
+        // The document holds every sticker there is: what was stored for one
+        // is in it from now on.
+        QMutexLocker locker(&m_textsLock);
+        m_storedForSave.clear();
+    }
     // Every text is stored before the board that names it is written.
     StickerBoardDocument written = document;
     written.stickers.clear();
@@ -361,11 +367,17 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     forgetUnsharedNames();
     if (m_directory.isEmpty() || !m_guard->mayCollect())
         return;
+    QSet<QString> held = keeping;
     {
         // A text being stored has no name here yet.
         QMutexLocker locker(&m_textsLock);
         if (!m_storing.isEmpty())
             return;
+        // Stored on the worker for a sticker that still holds it, since the
+        // board was last written: the next save names it.
+        for (const NamedText& named : std::as_const(m_texts))
+            if (m_storedForSave.contains(named.name) && !named.text.isDetached())
+                held.insert(named.name);
     }
     // What board.json names on disk, whatever memory holds; while that is not
     // known, nothing goes.
@@ -383,7 +395,7 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
     std::vector<QByteArray> names;
     for (QByteArray& name : folder.entries()) {
         const QString decoded = QFile::decodeName(name);
-        if (!keeping.contains(decoded) && !onDisk->contains(decoded))
+        if (!held.contains(decoded) && !onDisk->contains(decoded))
             names.push_back(std::move(name));
     }
     // Only when something would go: the copies aside are read for what they name.
@@ -470,6 +482,8 @@ void StickerBoardStore::storeText(const QString& text)
         QMutexLocker locker(&m_textsLock);
         if (text.capacity() > 0)
             m_texts.insert(text.constData(), {text, name, utf8.size(), stored, !stored});
+        if (stored)
+            m_storedForSave.insert(name);
         m_storing.removeIf([&](const QString& storing) { return storing.isSharedWith(text); });
         if (m_storing.isEmpty())
             waiting = std::exchange(m_whenStored, {});

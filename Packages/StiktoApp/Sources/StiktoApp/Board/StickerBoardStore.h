@@ -196,7 +196,8 @@ public:
     // maximumAssetBytes that is not a symbolic link; nothing otherwise.
     std::optional<QByteArray> assetData(const QString& name) const;
     // Deletes every regular file and symbolic link directly inside the assets
-    // folder whose name is neither kept, nor named by board.json as last read
+    // folder whose name is neither kept, nor a text stored since the board was
+    // last written that a sticker still holds, nor named by board.json as last read
     // or written, nor by a set-aside copy. Only a real folder is looked into
     // (never a link to one); folders and anything else inside it are left
     // alone. Does nothing while the guard keeps collection off, while a text is
@@ -269,6 +270,9 @@ private:
     QList<std::function<void()>> m_whenStored;
     // The assets that could not be written, each logged once until it is.
     QSet<QString> m_unwritten;
+    // Texts stored on the worker since the board was last written, which no
+    // file may name yet.
+    QSet<QString> m_storedForSave;
     mutable QMutex m_namesLock;
     std::optional<QSet<QString>> m_namesOnDisk;
     BoardCopiesAside m_copiesAside;

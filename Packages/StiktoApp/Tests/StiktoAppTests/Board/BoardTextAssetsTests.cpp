@@ -495,4 +495,25 @@ TEST(BoardTextAssets, NothingIsCollectedWhileATextIsBeingStored)
     EXPECT_TRUE(folder.entries("assets").isEmpty()) << "collected once nothing is being stored";
 }
 
+TEST(BoardTextAssets, ATextStoredAheadOfTheSaveThatWillNameItIsNotCollectedMeanwhile)
+{
+    Folder folder;
+    StickerBoardStore store(folder.board, folder.guard);
+    store.save({});
+    // A sticker's long text, stored on the worker; a collection (after a
+    // history save) comes before the board's save.
+    QString sticker(5000, u'y');
+    ASSERT_FALSE(store.storeTexts({note(sticker)}, {}));
+    store.waitForTexts();
+    const QString name = store.textAssetName(sticker);
+    store.collectGarbage({});
+    EXPECT_TRUE(folder.entries("assets").contains(name)) << "the next save names it";
+
+    // The board written since, without it, and the sticker gone: it goes.
+    store.save({});
+    sticker.clear();
+    store.collectGarbage({});
+    EXPECT_FALSE(folder.entries("assets").contains(name));
+}
+
 }  // namespace
