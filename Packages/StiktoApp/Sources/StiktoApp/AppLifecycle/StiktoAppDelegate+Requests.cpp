@@ -228,18 +228,16 @@ std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& re
     QList<QUuid> ids;
     for (const PendingPins::Item& item : *kept)
         ids.append(item.id);
+    // Resolved already: pinned all at once in their turn, so that no save
+    // can hold some of them while the journal still names them all.
     QPointer<StiktoAppDelegate> weak(this);
-    m_pinQueue->add(
-        {[payloads] { return payloads; }},
-        [weak](const PinnedContentPayload& payload, int index, bool isLast) {
-            if (weak)
-                weak->pinCascaded(payload, index, isLast, 0);
-        },
-        [weak, ids](int) {
-            if (weak)
-                for (const QUuid& id : ids)
-                    weak->m_pending->pinned(id);
-        });
+    m_pinQueue->add({}, {}, [weak, payloads, ids](int) {
+        if (!weak)
+            return;
+        weak->pin(payloads);
+        for (const QUuid& id : ids)
+            weak->m_pending->pinned(id);
+    });
     return std::nullopt;
 }
 
