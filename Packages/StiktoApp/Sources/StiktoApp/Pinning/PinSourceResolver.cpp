@@ -324,18 +324,34 @@ Representations bounded(Representations representations)
 
 QList<PinnedContentPayload> boundedPayloads(const Representations& representations)
 {
-    const bool textCut =
-        std::any_of(representations.begin(), representations.end(), [](const NebrikCore::Representation& r) {
-            if (r.uti == UTI::plainText || r.uti == UTI::text)
-                return r.data.size() > maxSourceTextBytes;
-            return r.uti == UTI::utf16PlainText && r.data.size() > 2 * maxSourceTextBytes;
-        });
-    QList<PinnedContentPayload> out = payloads(bounded(representations));
-    if (textCut) {
-        for (PinnedContentPayload& payload : out)
-            if (PinnedTextPayload* text = payload.get<PinnedTextPayload>())
-                text->cutAtBytes = maxSourceTextBytes;
+    const Representations kept = bounded(representations);
+    // The texts of the offers the bound cut, as they are pinned. Only
+    // pictures leave the list, so the other offers stand in the same order.
+    QList<QString> cut;
+    const auto isText = [](const NebrikCore::Representation& one) { return !UTI::isImage(one.uti); };
+    auto original = representations.cbegin();
+    for (const NebrikCore::Representation& one : kept) {
+        if (!isText(one))
+            continue;
+        while (original != representations.cend() && !isText(*original))
+            ++original;
+        if (original == representations.cend())
+            break;
+        if (one.data.size() < original->data.size()) {
+            if (one.uti == UTI::plainText || one.uti == UTI::text)
+                cut.append(QString::fromUtf8(one.data));
+            else if (one.uti == UTI::utf16PlainText)
+                cut.append(
+                    QString::fromUtf16(reinterpret_cast<const char16_t*>(one.data.constData()), one.data.size() / 2));
+        }
+        ++original;
     }
+    QList<PinnedContentPayload> out = payloads(kept);
+    // Only a text that is one the bound cut says so: a whole text pinned from
+    // another offer of the same content is whole.
+    for (PinnedContentPayload& payload : out)
+        if (PinnedTextPayload* text = payload.get<PinnedTextPayload>(); text && cut.contains(text->text))
+            text->cutAtBytes = maxSourceTextBytes;
     return out;
 }
 

@@ -283,6 +283,14 @@ TEST(PinSourceResolver, AnOfferedTextIsPinnedWholeUpToTheBoundItsStickerNames)
          {{UTI::plainText, longAccented}},
          QString::fromUtf8(longAccented.left(262143)),
          262144},
+        // A UTF-16 offer cut, the UTF-8 offer of the same content whole: what
+        // is pinned is whole and says nothing of a cut.
+        {"another offer cut",
+         {{UTI::plainText, accented.toUtf8()},
+          {UTI::utf16PlainText, QByteArray(reinterpret_cast<const char*>(accented.utf16()), accented.size() * 2) +
+                                    QByteArray(600 * 1024, 'a')}},
+         accented,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         const QList<PinnedContentPayload> pinned = PinSourceResolver::boundedPayloads(c.content);
