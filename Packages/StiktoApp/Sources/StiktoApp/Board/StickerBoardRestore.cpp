@@ -1,6 +1,7 @@
 #include "StiktoApp/Board/StickerBoardRestore.h"
 
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerPictureCard.h"
 
@@ -114,24 +115,8 @@ QString StickerBoardRestore::cutText(const QString& text, qint64 maxBytes)
         return text;
     // A long text within the bound (a note of hundreds of megabytes read from
     // its file) is measured in one plain pass first.
-    if (text.size() <= maxBytes) {
-        const char16_t* units = QStringView(text).utf16();
-        const qsizetype size = text.size();
-        qint64 bytes = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            const char16_t unit = units[i];
-            if (unit < 0x80)
-                bytes += 1;
-            else if (unit < 0x800)
-                bytes += 2;
-            else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
-                bytes += 4, ++i;
-            else
-                bytes += 3;
-        }
-        if (bytes <= maxBytes)
-            return text;
-    }
+    if (text.size() <= maxBytes && Platform::UnicodeText::utf8Length(text) <= maxBytes)
+        return text;
     qint64 bytes = 0;
     qsizetype end = 0;
     while (end < text.size()) {
