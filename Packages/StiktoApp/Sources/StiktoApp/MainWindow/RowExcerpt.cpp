@@ -11,16 +11,11 @@ namespace StiktoApp::RowExcerpt {
 
 namespace {
 
-bool isLineBreak(char16_t c)
-{
-    // LF, VT, FF, CR; NEL; LINE and PARAGRAPH SEPARATOR.
-    return unsigned(c) - 0x0Au <= 3u || c == 0x85 || (c & 0xFFFE) == 0x2028;
-}
-
-// Where the first line break at or after `from` is, or `end`. Rows are made
-// for every sticker at each refresh, so a long line is passed over a block of
-// units at a time, with no branch inside the block (the compiler vectorises
-// it), and only the block that holds a break is looked into unit by unit.
+// Where the first line break (Platform::UnicodeText::isNewline) at or after
+// `from` is, or `end`. Rows are made for every sticker at each refresh, so a
+// long line is passed over a block of units at a time, with no branch inside
+// the block (the compiler vectorises it: the same test, written branch-free),
+// and only the block that holds a break is looked into unit by unit.
 qsizetype nextLineBreak(const char16_t* units, qsizetype from, qsizetype end)
 {
     constexpr qsizetype block = 32;
@@ -35,7 +30,7 @@ qsizetype nextLineBreak(const char16_t* units, qsizetype from, qsizetype end)
             break;
     }
     for (; i < end; ++i)
-        if (isLineBreak(units[i]))
+        if (Platform::UnicodeText::isNewline(units[i]))
             return i;
     return end;
 }
