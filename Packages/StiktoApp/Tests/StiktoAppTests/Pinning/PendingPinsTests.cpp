@@ -6,6 +6,7 @@
 #include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -216,6 +217,20 @@ TEST_F(PendingPinsTest, AnItemWhoseRemovalCouldNotBeWrittenIsStillNamedByTheBoar
     journal.accept({url("two")});
     EXPECT_EQ(nextRun().size(), 1);
     EXPECT_FALSE(journal.idsOnBoard({}).contains(accepted[0].id));
+}
+
+TEST_F(PendingPinsTest, AJournalThatCannotBeReadKeepsTheValueFilesItNames)
+{
+    PendingPins journal = pins();
+    journal.accept({url(QString(PendingPins::inlineValueChars + 1, u'v'))});
+    const QStringList values = QDir(journal.valuesFolder()).entryList(QDir::Files);
+    ASSERT_EQ(values.size(), 1);
+    // Not a file that reads (a folder in its place): set aside, not read.
+    ASSERT_TRUE(QFile::remove(journal.journalPath()));
+    ASSERT_TRUE(QDir().mkdir(journal.journalPath()));
+
+    EXPECT_TRUE(nextRun().isEmpty());
+    EXPECT_EQ(QDir(journal.valuesFolder()).entryList(QDir::Files), values);
 }
 
 }  // namespace
