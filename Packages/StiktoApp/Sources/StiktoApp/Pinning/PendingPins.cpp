@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,12 +67,9 @@ QList<PendingPins::Item> PendingPins::load()
     const QString path = journalPath();
     if (path.isEmpty() || !m_guard)
         return {};
-    const bool journalThere = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     const std::optional<QByteArray> data = m_guard->read(path);
     QSet<QString> named;
-    // A journal there that could not be read (set aside by the guard) still
-    // names its value files: they stay.
-    bool journalKept = data.has_value() || !journalThere;
+    bool journalKept = true;
     if (data) {
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
