@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 extern "C" {
@@ -24,6 +25,8 @@ namespace {
 constexpr int kAudioBlock = 1024;
 // Sound held while a resume waits for its first frame, at most.
 constexpr int64_t kMaximumHeld = 2 * R::kSampleRate;
+// Less room than one buffer of the movie's writes: the disk is full.
+constexpr uint64_t kLeastRoom = 64 * 1024;
 
 }  // namespace
 
@@ -126,7 +129,30 @@ bool MovieWriter::open(const Settings& settings, QString* error)
         *error = errorText(code);
         return false;
     }
+    // The header must reach the disk: the muxer keeps a failed write of it
+    // to itself, and a movie without one is no recording.
+    avio_flush(m_output.context->pb);
+    if (m_output.context->pb->error < 0) {
+        *error =
+            m_writeErrno ? QString::fromLocal8Bit(std::strerror(m_writeErrno)) : errorText(m_output.context->pb->error);
+        return false;
+    }
     return true;
+}
+
+bool MovieWriter::checkRoom()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_error.isEmpty())
+        return false;
+    struct statvfs fs {};
+    if (m_closed || m_fd < 0 || ::fstatvfs(m_fd, &fs) != 0)
+        return true;
+    if (uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >= kLeastRoom)
+        return true;
+    m_writeErrno = ENOSPC;
+    fail({});
+    return false;
 }
 
 bool MovieWriter::openVideoEncoder(const QString& preset, Codec& codec, QString* error) const

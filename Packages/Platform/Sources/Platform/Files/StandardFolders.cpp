@@ -44,6 +44,15 @@ QString home()
     return value;
 }
 
+QString shownPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString folder = home();
+    if (!folder.isEmpty() && absolute.startsWith(folder + u'/'))
+        return QStringLiteral("~") + absolute.mid(folder.size());
+    return absolute;
+}
+
 QString dataHome()
 {
     return fromEnv("XDG_DATA_HOME", ".local/share");

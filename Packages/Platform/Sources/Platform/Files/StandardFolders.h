@@ -12,6 +12,9 @@ namespace Platform::StandardFolders {
 
 // $HOME when usable, else empty.
 QString home();
+// A path as the person knows it, cleaned and absolute: inside the home folder
+// as "~/…", elsewhere as it is.
+QString shownPath(const QString& path);
 
 // $XDG_DATA_HOME (default ~/.local/share): where "Application Support" lives.
 QString dataHome();

@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Build/BuildInfo.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/System/GraphicsDrivers.h"
@@ -23,6 +24,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,6 +45,9 @@ void preferX11()
 }
 
 using NebrikShared::L;
+
+// How long a quit waits, in all, for the work still writing.
+constexpr std::chrono::milliseconds kInFlightBound{4000};
 
 QStringList arguments(int argc, char** argv)
 {
@@ -141,6 +146,10 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     const int status = app.exec();
+    // Work that runs on past the loop (a picture or a recording being
+    // written, a history line) reaches the disk first: quick_exit below waits
+    // for no thread or queue. Bounded, so that a quit never hangs on it.
+    Platform::InFlightWork::waitUntilDone(kInFlightBound);
     // The termination work has run: the board, the history and the pending
     // pins are on disk. The calls still waiting are answered now, and the
     // bus name given back: a call that returns once the answers sent before
