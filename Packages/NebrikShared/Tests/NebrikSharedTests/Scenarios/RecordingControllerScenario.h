@@ -66,6 +66,16 @@ inline QColor meanColor(const QImage& image, const QRect& rect)
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
 }
 
+// Starts a recording of the area in the running harness.
+inline Call startRecordingOf(const QRect& area)
+{
+    return callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
+                                                  .arg(area.x())
+                                                  .arg(area.y())
+                                                  .arg(area.width())
+                                                  .arg(area.height())});
+}
+
 class RecordingControllerScenario : public ::testing::Test {
 protected:
     void SetUp() override

@@ -213,11 +213,7 @@ TEST_F(RecordingControllerScenario, ARecordingOfAMomentSaysHowLongItIs)
     Harness harness(home);
     harness.start({"--save-folder", saveFolder, "--default", "recordingCountdown=0"});
     ASSERT_TRUE(harness.waitForEvent("ready"));
-    const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                             .arg(area.x())
-                                                             .arg(area.y())
-                                                             .arg(area.width())
-                                                             .arg(area.height())});
+    const Call call = startRecordingOf(area);
     ASSERT_TRUE(call.ok) << call.err.toStdString();
     const QString id = startedId(call);
     ASSERT_TRUE(harness.waitFor([&](const QJsonObject& line) {

@@ -72,6 +72,23 @@ private:
     bool m_ok = false;
 };
 
+// A small file system over `folder`, full from the start (never the disk
+// beneath: filled only once mounted); unmounted when done.
+class FullFolder {
+public:
+    explicit FullFolder(const QString& folder) : m_disk(folder, "384k")
+    {
+        if (m_disk.isMounted())
+            m_filler.emplace(folder, 0);
+    }
+    bool isMounted() const { return m_disk.isMounted(); }
+    bool isFull() const { return m_filler && m_filler->isFull(); }
+
+private:
+    SmallFileSystem m_disk;
+    std::optional<Filler> m_filler;
+};
+
 QJsonObject probe(const QString& path)
 {
     const auto r =
@@ -299,12 +316,10 @@ TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeli
 // recording stays where it was recorded, and the person is told where.
 TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderIsFullStaysWhereItWasRecordedAndSaysWhere)
 {
-    QDir().mkpath(saveFolder);
-    SmallFileSystem disk(saveFolder, "384k");
-    if (!disk.isMounted())
+    const FullFolder full(saveFolder);
+    if (!full.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const Filler filler(saveFolder, 0);
-    ASSERT_TRUE(filler.isFull());
+    ASSERT_TRUE(full.isFull());
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
@@ -428,11 +443,7 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
             ASSERT_TRUE(filler->isFull()) << c.name;
         }
         const int from = harness.lineCount();
-        const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                                 .arg(area.x())
-                                                                 .arg(area.y())
-                                                                 .arg(area.width())
-                                                                 .arg(area.height())});
+        const Call call = startRecordingOf(area);
         ASSERT_TRUE(call.ok) << c.name << ": " << call.err.toStdString();
         const QString id = startedId(call);
         // Full from the start: the writer may find so before the start is
@@ -501,11 +512,10 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
 TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFolder)
 {
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
-    SmallFileSystem disk(inProgress, "384k");
-    if (!disk.isMounted())
+    const FullFolder full(inProgress);
+    if (!full.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const Filler filler(inProgress, 0);
-    ASSERT_TRUE(filler.isFull());
+    ASSERT_TRUE(full.isFull());
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     Harness harness(home);
@@ -533,12 +543,10 @@ TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFol
 // screen.
 TEST_F(RecordingControllerScenario, ALeftoverRecordingThatCannotBeSavedIsShownWhereItIsKept)
 {
-    QDir().mkpath(saveFolder);
-    SmallFileSystem disk(saveFolder, "384k");
-    if (!disk.isMounted())
+    const FullFolder full(saveFolder);
+    if (!full.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const Filler filler(saveFolder, 0);
-    ASSERT_TRUE(filler.isFull());
+    ASSERT_TRUE(full.isFull());
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
     ASSERT_TRUE(QDir().mkpath(inProgress));
     const QString leftover = inProgress + "/3f9a1c2e-7b44-4d0e-9c1a-5e2d8f6b7a90.mov";
