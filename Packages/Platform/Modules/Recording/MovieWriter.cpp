@@ -129,14 +129,6 @@ bool MovieWriter::open(const Settings& settings, QString* error)
         *error = errorText(code);
         return false;
     }
-    // The header must reach the disk: the muxer keeps a failed write of it
-    // to itself, and a movie without one is no recording.
-    avio_flush(m_output.context->pb);
-    if (m_output.context->pb->error < 0) {
-        *error =
-            m_writeErrno ? QString::fromLocal8Bit(std::strerror(m_writeErrno)) : errorText(m_output.context->pb->error);
-        return false;
-    }
     return true;
 }
 
@@ -146,7 +138,8 @@ bool MovieWriter::checkRoom()
     if (!m_error.isEmpty())
         return false;
     struct statvfs fs {};
-    if (m_closed || m_fd < 0 || ::fstatvfs(m_fd, &fs) != 0)
+    // A file system that counts no blocks at all (some FUSE ones) says nothing of its room.
+    if (m_closed || m_fd < 0 || ::fstatvfs(m_fd, &fs) != 0 || fs.f_blocks == 0)
         return true;
     if (uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >= kLeastRoom)
         return true;
