@@ -229,6 +229,7 @@ TEST_F(RecordingControllerScenario, ARecordingOfAMomentSaysHowLongItIs)
     const auto toast = harness.waitForEvent("toast");
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->value("text"), QStringLiteral("Recording saved · %1 ms").arg(std::lround(seconds * 1000)));
+    screenshotOfToast(toast->value("text").toString(), "recording-of-a-moment");
     EXPECT_TRUE(QFileInfo::exists(result->value("path").toString()));
 }
 

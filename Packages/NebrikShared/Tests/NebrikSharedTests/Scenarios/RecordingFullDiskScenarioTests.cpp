@@ -113,24 +113,6 @@ QStringList toastTexts(Harness& harness)
     return texts;
 }
 
-// Waits until the toast with this text is drawn at full strength (its fade-in
-// over), then keeps a screenshot of it for a person to look at.
-void screenshotOfToast(const QString& text, const QString& name)
-{
-    TestSupport::waitUntil(
-        [&] {
-            const std::optional<QRect> toast = windowGeometry({"-name", text});
-            if (!toast)
-                return false;
-            // Inside the dark background, left of the text.
-            const QPoint at = toast->topLeft() + QPoint(6, toast->height() / 2);
-            const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
-            return pixel.pixelColor(0, 0).value() < 60;
-        },
-        4000);
-    TestSupport::takeScreenshot(name);
-}
-
 // m:ss of a length, rounded as the program shows it.
 QString minutesSeconds(double seconds)
 {
