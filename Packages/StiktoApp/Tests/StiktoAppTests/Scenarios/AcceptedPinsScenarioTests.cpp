@@ -12,6 +12,7 @@
 // "Choose files to pin" panel is open is carried out.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
+#include "Scenarios/StickerWindows.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -252,6 +253,7 @@ TEST_F(AcceptedPinsScenario, AnOpenOfTheClipboardEndedAtOnceBySigtermGivesItsSti
     };
     EXPECT_TRUE(waitUntil([&] { return pinnedPicture() && pendingCount() == 0; }, timeoutMs))
         << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
     StickerScenarios::screenshot(QStringLiteral("clipboard-picture-after-sigterm"));
 }
 
@@ -270,6 +272,7 @@ TEST_F(AcceptedPinsScenario, APinByTheHotKeyEndedAtOnceByTheQuitActionIsOnTheBoa
         [&] { return boardStickers() == QStringList{"text:pinned by the hot key, then quit"} && pendingCount() == 0; },
         timeoutMs))
         << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
     StickerScenarios::screenshot(QStringLiteral("hot-key-pin-after-quit"));
 }
 
