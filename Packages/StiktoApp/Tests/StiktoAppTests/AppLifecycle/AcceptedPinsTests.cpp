@@ -425,6 +425,44 @@ TEST_F(AcceptedPinsTest, EveryRoadThatPinsKeepsWhatItTookWhenTheProgramEndsRight
     }
 }
 
+// History's "pin again" brings back an entry history.json holds already: a
+// quit right after it saves the sticker on the board, and a program killed
+// right after it still lists the entry, to be pinned again.
+TEST_F(AcceptedPinsTest, HistorysPinAgainIsKeptByAQuitAndByTheHistoryWhenKilled)
+{
+    for (const bool quits : {true, false}) {
+        SCOPED_TRACE(quits ? "a quit" : "killed");
+        launch();
+        const QString text = quits ? QStringLiteral("again after a quit") : QStringLiteral("again after a kill");
+        delegate().open({pinURL(text)});
+        scheduler.advance(0);
+        stickers().closeAll();
+        letSavesRun();
+        QUuid entry;
+        for (const PinHistoryEntry& one : delegate().board().history().history().entries)
+            if (one.record.text == text)
+                entry = one.id;
+        ASSERT_FALSE(entry.isNull());
+        ASSERT_TRUE(delegate().board().history().pinAgain(entry));
+        if (quits)
+            delegate().applicationWillTerminate();
+        restart();
+        launch();
+        for (int i = 0; i < 4; ++i)
+            scheduler.advance(0);
+        if (quits) {
+            EXPECT_EQ(texts(), QStringList{"again after a quit"});
+        } else {
+            EXPECT_TRUE(snapshots().isEmpty());
+            EXPECT_TRUE(delegate().board().history().pinAgain(entry));
+            EXPECT_EQ(texts(), QStringList{"again after a kill"});
+        }
+        stickers().closeAll();
+        letSavesRun();
+        restart();
+    }
+}
+
 // An Open of the clipboard URL and the pinClipboard action are answered once
 // what the clipboard held is in the journal: text, files and a picture's
 // bytes alike. A clipboard that gives nothing is answered as before.
