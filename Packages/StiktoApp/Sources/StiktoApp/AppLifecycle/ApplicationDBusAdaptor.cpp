@@ -213,9 +213,12 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
     ParsedRequest parsed = ApplicationRequests::action(actionName, values);
     if (!parsed.request)
         return refuse(message, parsed.error);
-    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value))
+    const auto* perform = std::get_if<ApplicationRequest::Perform>(&parsed.request->value);
+    const bool pinsClipboard = perform && perform->action == ApplicationCommand::pinClipboard;
+    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value) && !pinsClipboard)
         return submitInTurn(std::move(*parsed.request), message);
-    // The caller learns whether anything was pinned.
+    // The caller learns whether anything was pinned, or for the clipboard
+    // that what it held is kept.
     message.setDelayedReply(true);
     inTurn(
         [this, request = std::move(*parsed.request), message]() mutable {

@@ -22,13 +22,15 @@ QString kindName(PendingPins::Item::Kind kind)
     case PendingPins::Item::Kind::url: return QStringLiteral("url");
     case PendingPins::Item::Kind::file: return QStringLiteral("file");
     case PendingPins::Item::Kind::text: return QStringLiteral("text");
+    case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
     }
     return {};
 }
 
 std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
 {
-    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text})
+    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text,
+                            PendingPins::Item::Kind::offer})
         if (kindName(kind) == name)
             return kind;
     return std::nullopt;

@@ -4,7 +4,8 @@
 // program (a quit, a logout's SIGTERM, kill -9) between the answer and the
 // save of the stickers, the next start pins what this file still holds.
 //
-// Each accepted item (a pin URL, a file's path, the pin service's text) is
+// Each accepted item (a pin URL, a file's path, the pin service's text, a
+// drop's or the clipboard's offer) is
 // written with an id of its own before the caller hears that it was accepted
 // (accept()). A value longer than inlineValueChars is kept in a file of its
 // own under pending-pins/, written before the journal that names it, so that
@@ -53,10 +54,12 @@ public:
     static constexpr qint64 maximumValueBytes = qint64(384) * 1024 * 1024;
 
     struct Item {
-        enum class Kind { url, file, text };
+        // An offer is what a drop or the clipboard held, its types and bytes
+        // (a picture's among them) as PinIntake writes them.
+        enum class Kind { url, file, text, offer };
         QUuid id;
         Kind kind = Kind::url;
-        // The URL as given, the file's absolute path, or the text.
+        // The URL as given, the file's absolute path, the text, or the offer.
         QString value;
         friend bool operator==(const Item&, const Item&) = default;
     };

@@ -161,6 +161,20 @@ struct DelegateFixture {
     DelegateFixture()
     {
         clipboard.clearContents();
+        makeServices();
+    }
+    // The program ends at once, as kill -9 ends it (nothing more is saved),
+    // and starts again in the same home, not launched yet.
+    void restart()
+    {
+        NebrikShared::LaunchDiagnostics::Testing::waitForInventory();
+        services.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        statusItem = nullptr;
+        makeServices();
+    }
+    void makeServices()
+    {
         AppServices::Desktop desktop;
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;

@@ -3,15 +3,23 @@
 // URLs, of a note of 3 MB (checked apart, on a worker) and of 40 pictures at
 // odd sizes (made by ImageMagick), each followed at once by the quit action,
 // by SIGTERM or by kill -9, come back after the next start, every sticker
-// once and in order; the program ends within seconds. And a quit or a pin
-// that arrives while the "Choose files to pin" panel is open is carried out.
+// once and in order; the program ends within seconds. An Open of a picture
+// and five files that are gone pins the picture and leaves the program
+// running, at this start and the next. The clipboard asked for over D-Bus,
+// or pinned by the hot key, is on the desk after the next start when the
+// program was ended right after. A copy locked out of the data folder
+// answers that it keeps nothing. And a quit or a pin that arrives while the
+// "Choose files to pin" panel is open is carried out.
+#include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
+#include "Scenarios/StickerWindows.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <csignal>
@@ -100,7 +109,15 @@ QList<Kind> kinds()
         files.uris.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
         files.stickers.append(QStringLiteral("path:") + file);
     }
-    return {notes, longNote, files};
+    // Files a program removed once its Open was answered.
+    const QString kept = pictures().value(17);
+    Kind gone{"a picture and five files gone",
+              {QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded)},
+              {QStringLiteral("path:") + kept}};
+    for (int i = 1; i <= 5; ++i)
+        gone.uris.append(QUrl::fromLocalFile(QFileInfo(kept).absolutePath() + QStringLiteral("/gone %1.png").arg(i))
+                             .toString(QUrl::FullyEncoded));
+    return {notes, longNote, files, gone};
 }
 
 class AcceptedPinsScenario : public StiktoScenarios::StiktoInItsHome {
@@ -129,6 +146,7 @@ protected:
         return signs;
     }
     int pendingCount() const { return int(json(QStringLiteral("pending-pins.json")).value("pins").toArray().size()); }
+    QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
 
     void start() { startUntilRestored(timeoutMs); }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
@@ -182,6 +200,129 @@ TEST_P(EveryEnding, KeepsWhatOneOpenOfEachKindWasAnsweredForOnceAndInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding, ::testing::Values(Ending::quitAction, Ending::sigterm, Ending::kill9),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+TEST_F(AcceptedPinsScenario, AnOpenOfAPictureAndFiveFilesGoneLeavesStiktoRunningNowAndAtTheNextStart)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    const Kind gone = kinds().last();
+    start();
+    const QDBusMessage answer = call(QStringLiteral("Open"), {gone.uris, QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == gone.stickers && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_EQ(m_stikto.state(), QProcess::Running) << "the pin queue ended the program";
+    StickerScenarios::screenshot(QStringLiteral("picture-pinned-among-files-gone"));
+
+    // The same Open, the program killed at once: the next start pins the
+    // batch again from the journal, files gone and all.
+    const QDBusMessage again = call(QStringLiteral("Open"), {gone.uris, QVariantMap()});
+    ASSERT_NE(again.type(), QDBusMessage::ErrorMessage) << again.errorMessage().toStdString();
+    end(Ending::kill9);
+    start();
+    EXPECT_TRUE(
+        waitUntil([&] { return boardStickers() == gone.stickers + gone.stickers && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    // It goes on taking pins.
+    const QDBusMessage later =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=still%20here")}, QVariantMap()});
+    ASSERT_NE(later.type(), QDBusMessage::ErrorMessage) << later.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers().value(2) == QStringLiteral("text:still here"); }, timeoutMs));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
+// What the board holds of a picture pinned from the clipboard: its kind and
+// whether its asset is there.
+TEST_F(AcceptedPinsScenario, AnOpenOfTheClipboardEndedAtOnceBySigtermGivesItsStickerAtTheNextStart)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    start();
+    // xclip owns the clipboard, with a picture of ImageMagick's.
+    const auto copied =
+        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[29]});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    const QDBusMessage answer =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    end(Ending::sigterm);
+    start();
+    const auto pinnedPicture = [&] {
+        const QJsonArray records = boardRecords();
+        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
+            return false;
+        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
+    };
+    EXPECT_TRUE(waitUntil([&] { return pinnedPicture() && pendingCount() == 0; }, timeoutMs))
+        << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    StickerScenarios::screenshot(QStringLiteral("clipboard-picture-after-sigterm"));
+}
+
+TEST_F(AcceptedPinsScenario, APinByTheHotKeyEndedAtOnceByTheQuitActionIsOnTheBoardAtTheNextStart)
+{
+    start();
+    const auto copied =
+        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, "pinned by the hot key, then quit");
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    run(QStringLiteral("xdotool"), {"key", "ctrl+alt+p"});
+    // The moment it is kept, before its sticker is saved, the program is asked to quit.
+    ASSERT_TRUE(waitUntil([&] { return pendingCount() == 1; }, timeoutMs)) << "the hot key's pin was not kept";
+    end(Ending::quitAction);
+    start();
+    EXPECT_TRUE(waitUntil(
+        [&] { return boardStickers() == QStringList{"text:pinned by the hot key, then quit"} && pendingCount() == 0; },
+        timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    StickerScenarios::screenshot(QStringLiteral("hot-key-pin-after-quit"));
+}
+
+// A second login of the same person: another session bus, the same data
+// folder. The copy there cannot keep anything and says so to whoever asks.
+TEST_F(AcceptedPinsScenario, ACopyLockedOutOfTheDataFolderAnswersThatItKeepsNothing)
+{
+    start();
+    StiktoApp::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+    TestSupport::ScopedHome otherSession;
+    QStringList environment = QProcess::systemEnvironment();
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^XDG_DATA_HOME=.*")),
+                                 QStringLiteral("XDG_DATA_HOME=") + m_home.dataHome());
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^DBUS_SESSION_BUS_ADDRESS=.*")),
+                                 QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + bus.address());
+    QProcess second;
+    second.setEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    const QString secondLog = otherSession.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log");
+    ASSERT_TRUE(
+        waitUntil([&] { return TestSupport::readFile(secondLog).contains("ms] launch complete in "); }, timeoutMs));
+
+    QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("second session"));
+    ASSERT_TRUE(connection.isConnected());
+    const QString board = QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("board.json"))));
+    const QList<QVariantList> calls{
+        {QStringLiteral("Open"), QStringList{QStringLiteral("stikto://pin?text=from%20the%20second%20login")},
+         QVariantMap()},
+        {QStringLiteral("ActivateAction"), QStringLiteral("pin"),
+         QVariantList{QVariant::fromValue(QDBusVariant(QStringLiteral("a note")))}, QVariantMap()},
+    };
+    for (const QVariantList& arguments : calls) {
+        SCOPED_TRACE(arguments[0].toString().toStdString());
+        const QDBusMessage answer =
+            connection.call(StiktoScenarios::applicationCall(arguments[0].toString(), arguments.mid(1)), QDBus::Block,
+                            timeoutMs);
+        EXPECT_EQ(answer.errorName(), QStringLiteral("app.nebrik.stikto.Error.NotKept"));
+        EXPECT_EQ(answer.errorMessage(), QStringLiteral("Stikto could not keep the request because another copy of "
+                                                        "Stikto uses its data folder. Nothing of it was pinned."));
+    }
+    StickerScenarios::screenshot(QStringLiteral("locked-out-copy-answers-not-kept"));
+    ::kill(pid_t(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(timeoutMs));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second session"));
+    EXPECT_EQ(QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("board.json")))), board);
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
 
 // The panel's windows: named as the program names its file panel.
 QStringList panelWindows()
