@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace StiktoApp {
@@ -125,11 +126,15 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
         ids.append(item.id);
     }
     QPointer<StiktoAppDelegate> weak(this);
-    const auto itemDone = [weak, ids](qsizetype item, int pinned) {
+    // The queue pins an item's payloads and then says it is done: the
+    // stickers pinned since the last item are this one's.
+    auto stickers = std::make_shared<QList<QUuid>>();
+    const auto itemDone = [weak, ids, stickers](qsizetype item, int pinned) {
+        const QList<QUuid> given = std::exchange(*stickers, {});
         if (!weak || item < 0 || item >= ids.size())
             return;
         if (pinned > 0) {
-            weak->m_pending->pinned(ids[item]);
+            weak->m_pending->pinned(ids[item], given);
             return;
         }
         // Those that gave nothing leave with one write per turn of the event
@@ -149,18 +154,18 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
         // A pin of its own, as a pin command performed at once is.
         m_pinQueue->add(
             resolves,
-            [weak](const PinnedContentPayload& payload, int, bool) {
+            [weak, stickers](const PinnedContentPayload& payload, int, bool) {
                 if (weak)
-                    weak->pin({payload});
+                    stickers->append(weak->pin({payload}));
             },
             finished, itemDone);
         return;
     }
     m_pinQueue->add(
         resolves,
-        [weak](const PinnedContentPayload& payload, int index, bool isLast) {
+        [weak, stickers](const PinnedContentPayload& payload, int index, bool isLast) {
             if (weak)
-                weak->pinCascaded(payload, index, isLast, 0);
+                stickers->append(weak->pinCascaded(payload, index, isLast, 0));
         },
         finished, itemDone);
 }
@@ -234,9 +239,9 @@ std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& re
     m_pinQueue->add({}, {}, [weak, payloads, ids](int) {
         if (!weak)
             return;
-        weak->pin(payloads);
+        const QList<QUuid> stickers = weak->pin(payloads);
         for (const QUuid& id : ids)
-            weak->m_pending->pinned(id);
+            weak->m_pending->pinned(id, stickers);
     });
     return std::nullopt;
 }

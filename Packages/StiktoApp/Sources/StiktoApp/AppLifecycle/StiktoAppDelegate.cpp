@@ -198,8 +198,8 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->m_pending->historySaved();
     };
-    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead) {
-        return weak ? weak->m_pending->idsOnBoard(asRead) : asRead;
+    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead, const QSet<QUuid>& leftOut) {
+        return weak ? weak->m_pending->idsOnBoard(asRead, leftOut) : asRead;
     };
     m_board->onRestored = [weak] {
         if (weak)
@@ -370,19 +370,21 @@ void StiktoAppDelegate::finishLaunching()
 
 // ---- Actions ----
 
-void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
+QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
 {
     if (payloads.isEmpty()) {
         beep();
-        return;
+        return {};
     }
+    QList<QUuid> stickers;
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
         options.cascadeOffset = cascadeStep * double(i);
         options.userTime = userTime;
-        m_stickers.pin(payloads[i], options);
+        stickers.append(m_stickers.pin(payloads[i], options));
     }
+    return stickers;
 }
 
 void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTime)
@@ -400,13 +402,13 @@ void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTi
         });
 }
 
-void StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
+QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
     options.cascadeOffset = cascadeStep * double(index);
     options.userTime = userTime;
-    m_stickers.pin(payload, options);
+    return m_stickers.pin(payload, options);
 }
 
 bool StiktoAppDelegate::drop(const QMimeData& data)

@@ -178,7 +178,8 @@ public:
     void showMainWindowOnFirstRun();
 
     // Actions.
-    void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
+    // The stickers pinned, in order.
+    QList<QUuid> pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
     // Resolves the content on worker threads and pins it in slices (the pin
     // queue), cascaded; a beep when nothing came of it.
     void pinQueued(QList<PinQueue::Resolve> items, quint32 userTime = 0);
@@ -252,7 +253,7 @@ private:
     void pinAccepted(const QList<PendingPins::Item>& items, bool eachAlone);
     // The index-th payload of a pin of several: one cascade step each, the
     // last allowed to take key focus.
-    void pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
+    QUuid pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
     void beep();
     void notAvailableYet(const QString& what);
     void interfaceChanged();

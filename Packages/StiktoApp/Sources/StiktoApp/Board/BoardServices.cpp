@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Heavy/HeavyModules.h"
+#include "StiktoApp/Board/LeftOverTemporaries.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
@@ -166,6 +167,17 @@ bool BoardServices::launch()
             },
             Qt::QueuedConnection);
     });
+    m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, count, file] {
+                const auto self = weak.lock();
+                if (self && (*self)->onFileSetAside)
+                    (*self)->onFileSetAside(
+                        NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count, {shownFolder(file)}));
+            },
+            Qt::QueuedConnection);
+    });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;
@@ -194,6 +206,10 @@ bool BoardServices::launch()
                     onLockedOut(
                         NebrikShared::L(QStringLiteral("stikto.board.folderUnwritable"), m_lock->failureReason()));
             }
+        } else if (const int removed = LeftOverTemporaries::remove(m_env.boardDirectory)) {
+            // Held: no write of any copy is under way in the folder.
+            m_guard->log(QStringLiteral("removed %1 temporary files that an earlier run left in the middle of a write")
+                             .arg(removed));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,6 +127,37 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     const QJsonObject written =
         QJsonDocument::fromJson(TestSupport::readFile(folder + QStringLiteral("/board.json"))).object();
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
+}
+
+TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
+{
+    launch();
+    // Room for the journal's files, none for the board's texts.
+    BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
+        return path.contains(QStringLiteral("/assets/")) ? ENOSPC : 0;
+    });
+    // Longer than what a board keeps inline when its file cannot be written.
+    const QString huge = QStringLiteral("a long note that finds no room ").repeated(50000);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{huge}), std::nullopt);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("short")}), std::nullopt);
+    const QList<Item> accepted = journal();
+    ASSERT_EQ(accepted.size(), 2);
+    scheduler.advance(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        delegate().board().store().waitForTexts();
+        QCoreApplication::processEvents();
+        letSavesRun();
+    }
+    EXPECT_EQ(boardTexts(), QStringList{"short"});
+    const StickerBoardDocument board =
+        StickerBoardDocument::decode(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json")));
+    EXPECT_EQ(board.acceptedPins, QList<QUuid>{accepted[1].id});
+
+    // A start with room pins again the note that was left out, and it alone.
+    auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+    PendingPins next(boardFolder(), guard);
+    next.load();
+    EXPECT_EQ(next.resume(board.acceptedPins), QList<Item>{accepted[0]});
 }
 
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)

@@ -5,10 +5,12 @@
 // aside for any cause (cut, too large, too deep, not JSON, one entry too deep)
 // keeps its picture through later pins and a restart, the person told once in
 // words; a note whose text file arrives after a start comes back at the next;
-// a note of 200 MB in its file comes back, twice, while D-Bus is answered.
+// a note of 200 MB in its file comes back, twice, while D-Bus is answered; a
+// picture whose file is away at a start waits and is back at the next.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -260,6 +262,62 @@ TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTe
     EXPECT_EQ(stickers()[4].toObject(), QJsonDocument::fromJson(forgedEntry).object());
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + lateAsset)), late.toUtf8());
     quit();
+}
+
+TEST_F(BoardKeeps, APictureWhoseFileWasAwayAtOneStartIsBackAtTheNextStartAfterTheFileIs)
+{
+    // A picture pinned from a drive that is not mounted at the first start,
+    // and a write of the last run killed before its rename.
+    const QString drive = QFileInfo(board()).absolutePath() + QStringLiteral("/../../drive");
+    const QString picture = QDir::cleanPath(drive + QStringLiteral("/harbour at dusk.png"));
+    const QByteArray away = QStringLiteral(R"({"kind": "image", "path": %1, "title": "harbour at dusk", )"
+                                           R"("baseSize": {"width": 137, "height": 91}, "frame": {"x": 420, )"
+                                           R"("y": 360, "width": 137, "height": 91}, "opacity": 1})")
+                                .arg(u'"' + picture + u'"')
+                                .toUtf8();
+    const QByteArray here = R"({"kind": "text", "text": "already here",)"
+                            R"( "frame": {"x": 100, "y": 500, "width": 200, "height": 90}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + here + ", " + away + "]}"));
+    ASSERT_TRUE(write(QStringLiteral(".board.json.Q1w2E3"), R"({"version": 1, "stic)"));
+    const auto pictureWindows = [&] {
+        return QString::fromUtf8(
+                   run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^harbour at dusk$"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 1 stickers"))) << log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral(".board.json.Q1w2E3"))));
+    // Told once, naming the file.
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(messageWindows().size(), 1);
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-picture-away-told"));
+    EXPECT_TRUE(log().contains(QStringLiteral("the file \"") + picture + QStringLiteral("\" of a sticker")))
+        << log().toStdString();
+    EXPECT_TRUE(pictureWindows().isEmpty());
+    // A pin writes the board: the entry goes with it as it was.
+    pinText(QStringLiteral("pinned meanwhile"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 3; }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(stickers()[2].toObject(), QJsonDocument::fromJson(away).object());
+    quit();
+
+    // The drive is there: an ImageMagick picture of an odd size.
+    ASSERT_TRUE(QDir().mkpath(drive));
+    ASSERT_EQ(run(QStringLiteral("convert"), {"-size", "137x91", "gradient:#f4a259-#3b1f5e", "-fill", "#fff3b0",
+                                              "-draw", "circle 100,30 112,30", picture})
+                  .exitCode,
+              0);
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 3 stickers"))) << log().toStdString();
+    QStringList shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = pictureWindows()).size() == 1; }, timeoutMs)) << log().toStdString();
+    const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(shown[0].toUInt());
+    EXPECT_EQ(window.geometry.size(), QSize(137, 91));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-picture-back"));
+    EXPECT_EQ(messageWindows().size(), 0) << "nothing waits any more";
+    quit();
+    EXPECT_EQ(stickers().size(), 3);
+    EXPECT_EQ(stickers()[2]["path"].toString(), picture);
 }
 
 TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)
