@@ -281,7 +281,7 @@ TEST_F(BoardKeeps, APictureWhoseFileWasAwayAtOneStartIsBackAtTheNextStartAfterTh
     ASSERT_TRUE(write(QStringLiteral(".board.json.Q1w2E3"), R"({"version": 1, "stic)"));
     const auto pictureWindows = [&] {
         return QString::fromUtf8(
-                   run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^harbour at dusk$"}).out)
+                   run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^harbour at dusk"}).out)
             .split(u'\n', Qt::SkipEmptyParts);
     };
 
@@ -317,7 +317,7 @@ TEST_F(BoardKeeps, APictureWhoseFileWasAwayAtOneStartIsBackAtTheNextStartAfterTh
     EXPECT_EQ(messageWindows().size(), 0) << "nothing waits any more";
     quit();
     EXPECT_EQ(stickers().size(), 3);
-    EXPECT_EQ(stickers()[2]["path"].toString(), picture);
+    EXPECT_EQ(stickers()[2].toObject()["path"].toString(), picture);
 }
 
 TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)
