@@ -36,6 +36,19 @@ QString besideBoard(const QString& boardDirectory, const QString& name)
     return boardDirectory.isEmpty() ? QString() : boardDirectory + u'/' + name;
 }
 
+// Runs `tell` on the main thread while the services live, whichever thread
+// learnt what it tells.
+void onMainThread(std::weak_ptr<BoardServices*> weak, std::function<void(BoardServices&)> tell)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = std::move(weak), tell = std::move(tell)] {
+            if (const auto self = weak.lock())
+                tell(**self);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 QString BoardServices::shownFolder(const QString& folder)
@@ -157,26 +170,17 @@ bool BoardServices::launch()
             Qt::QueuedConnection);
     });
     m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, name, count] {
-                const auto self = weak.lock();
-                if (self && (*self)->onFileSetAside)
-                    (*self)->onFileSetAside(
-                        NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
-            },
-            Qt::QueuedConnection);
+        onMainThread(weak, [name, count](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
+        });
     });
     m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, count, file] {
-                const auto self = weak.lock();
-                if (self && (*self)->onFileSetAside)
-                    (*self)->onFileSetAside(
-                        NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count, {shownFolder(file)}));
-            },
-            Qt::QueuedConnection);
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(
+                    NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count, {shownFolder(file)}));
+        });
     });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
