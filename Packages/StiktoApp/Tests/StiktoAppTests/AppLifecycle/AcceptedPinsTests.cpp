@@ -132,6 +132,15 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
 TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
 {
     launch();
+    // Each pin knows its own sticker, pinned through the queue as an Open's are.
+    delegate().open({pinURL("one"), pinURL("two")});
+    const QList<Item> opened = journal();
+    scheduler.advance(0);
+    ASSERT_EQ(texts(), (QStringList{"one", "two"}));
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[0].id}), QList<QUuid>{opened[1].id});
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[1].id}), QList<QUuid>{opened[0].id});
+    letSavesRun();
+
     // Room for the journal's files, none for the board's texts.
     BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
         return path.contains(QStringLiteral("/assets/")) ? ENOSPC : 0;
@@ -148,7 +157,7 @@ TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
         QCoreApplication::processEvents();
         letSavesRun();
     }
-    EXPECT_EQ(boardTexts(), QStringList{"short"});
+    EXPECT_EQ(boardTexts(), (QStringList{"one", "two", "short"}));
     const StickerBoardDocument board =
         StickerBoardDocument::decode(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json")));
     EXPECT_EQ(board.acceptedPins, QList<QUuid>{accepted[1].id});
