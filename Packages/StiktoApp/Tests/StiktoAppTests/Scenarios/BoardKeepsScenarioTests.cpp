@@ -6,7 +6,8 @@
 // keeps its picture through later pins and a restart, the person told once in
 // words; a note whose text file arrives after a start comes back at the next;
 // a note of 200 MB in its file comes back, twice, while D-Bus is answered; a
-// picture whose file is away at a start waits and is back at the next.
+// picture whose file is away at a start waits and is back at the next; and a
+// second such note, past what a start reads, is a card at each start.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
@@ -56,6 +57,21 @@ QString assetName(const QByteArray& bytes, const char* extension)
 
 class BoardKeeps : public StiktoScenarios::StiktoInItsHome {
 protected:
+    static constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
+    // A note of NUL characters in a sparse file (it costs no disk), named by
+    // its digest as the board names its texts; its name.
+    QString sparseNote(qint64 bytes) const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const QByteArray zeros(1 << 20, '\0');
+        for (qint64 done = 0; done < bytes; done += zeros.size())
+            hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), bytes - done))));
+        const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
+        EXPECT_TRUE(write(QStringLiteral("assets/") + name, {}));
+        EXPECT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), bytes));
+        return name;
+    }
+
     BoardKeeps() : StiktoInItsHome(30000 * slowdown) {}
 
     QJsonObject json(const QString& name) const
@@ -320,18 +336,44 @@ TEST_F(BoardKeeps, APictureWhoseFileWasAwayAtOneStartIsBackAtTheNextStartAfterTh
     EXPECT_EQ(stickers()[2].toObject()["path"].toString(), picture);
 }
 
+TEST_F(BoardKeeps, ASecondNoteOfTwoHundredMegabytesComesBackAsACardAtEachStart)
+{
+    // Two stickers of one note: together past what a start reads of texts.
+    const QString name = sparseNote(noteBytes);
+    QByteArray entries;
+    for (const char* x : {"300", "700"})
+        entries += QByteArray(entries.isEmpty() ? "" : ", ") + R"({"kind": "text", "textAsset": ")" + name.toUtf8() +
+                   R"(", "title": "a long note", "frame": {"x": )" + x +
+                   R"(, "y": 500, "width": 260, "height": 160}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + entries + "]}"));
+    // The program's visible windows where the second sticker's frame puts them, on
+    // the test desktop's screen of 800 points high.
+    const auto atSecond = [&] {
+        QList<quint32> found;
+        const auto listed =
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : listed.out.split('\n'))
+            if (const quint32 id = line.trimmed().toUInt(); id != 0)
+                if (StickerScenarios::windowInfo(id).geometry == QRect(700, 800 - 500 - 160, 260, 160))
+                    found.append(id);
+        return found;
+    };
+    for (int again = 0; again < 2; ++again) {
+        start();
+        EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 2 stickers"))) << log().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return atSecond().size() == 1; }, timeoutMs)) << log().toStdString();
+        if (again == 0)
+            TestSupport::takeScreenshot(QStringLiteral("board-keeps-note-past-the-budget-as-a-card"));
+        quit();
+        ASSERT_EQ(stickers().size(), 2);
+        EXPECT_EQ(stickers().at(1)["textAsset"].toString(), name);
+        EXPECT_FALSE(stickers().at(1).toObject().contains("text")) << "still in its file alone";
+    }
+}
+
 TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)
 {
-    // A sparse file of NUL characters (it costs no disk), named by its digest
-    // as the board names its texts.
-    constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QByteArray zeros(1 << 20, '\0');
-    for (qint64 done = 0; done < noteBytes; done += zeros.size())
-        hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), noteBytes - done))));
-    const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
-    ASSERT_TRUE(write(QStringLiteral("assets/") + name, {}));
-    ASSERT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), noteBytes));
+    const QString name = sparseNote(noteBytes);
     ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [{"kind": "text", "textAsset": ")" +
                                                         name.toUtf8() +
                                                         R"(", "frame": {"x": 300, "y": 500, "width": 260, )"
