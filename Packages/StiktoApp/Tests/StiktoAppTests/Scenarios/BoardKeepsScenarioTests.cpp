@@ -19,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -362,6 +363,23 @@ TEST_F(BoardKeeps, ASecondNoteOfTwoHundredMegabytesComesBackAsACardAtEachStart)
         start();
         EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 2 stickers"))) << log().toStdString();
         ASSERT_TRUE(waitUntil([&] { return atSecond().size() == 1; }, timeoutMs)) << log().toStdString();
+        // Drawn: its title and lines are dark on a light card.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QImage shown;
+                const QList<quint32> found = atSecond();
+                if (found.isEmpty() ||
+                    !shown.loadFromData(
+                        run(QStringLiteral("import"), {"-window", StickerScenarios::hex(found[0]), "png:-"}).out,
+                        "PNG"))
+                    return false;
+                int dark = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+                return dark > 100;
+            },
+            timeoutMs));
         if (again == 0)
             TestSupport::takeScreenshot(QStringLiteral("board-keeps-note-past-the-budget-as-a-card"));
         quit();
