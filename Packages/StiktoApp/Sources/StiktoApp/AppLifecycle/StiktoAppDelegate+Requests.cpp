@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace StiktoApp {

@@ -64,11 +64,11 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     desk.pin = [weak](const PinnedContentPayload& payload, int index, bool isLast, PinIntake::Placement placement,
                       quint32 userTime) {
         if (!weak)
-            return;
-        if (placement == PinIntake::Placement::eachAlone)
-            weak->pin({payload}, userTime);
-        else
-            weak->pinCascaded(payload, index, isLast, userTime);
+            return QUuid();
+        if (placement == PinIntake::Placement::cascaded)
+            return weak->pinCascaded(payload, index, isLast, userTime);
+        const QList<QUuid> stickers = weak->pin({payload}, userTime);
+        return stickers.isEmpty() ? QUuid() : stickers.first();
     };
     desk.gaveNothing = [weak] {
         if (weak)
@@ -215,8 +215,8 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->m_intake->historySaved();
     };
-    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead) {
-        return weak ? weak->m_intake->idsOnBoard(asRead) : asRead;
+    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead, const QSet<QUuid>& leftOut) {
+        return weak ? weak->m_intake->idsOnBoard(asRead, leftOut) : asRead;
     };
     m_board->onRestored = [weak] {
         if (weak)
@@ -384,28 +384,30 @@ void StiktoAppDelegate::finishLaunching()
 
 // ---- Actions ----
 
-void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
+QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
 {
     if (payloads.isEmpty()) {
         beep();
-        return;
+        return {};
     }
+    QList<QUuid> stickers;
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
         options.cascadeOffset = cascadeStep * double(i);
         options.userTime = userTime;
-        m_stickers.pin(payloads[i], options);
+        stickers.append(m_stickers.pin(payloads[i], options));
     }
+    return stickers;
 }
 
-void StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
+QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
     options.cascadeOffset = cascadeStep * double(index);
     options.userTime = userTime;
-    m_stickers.pin(payload, options);
+    return m_stickers.pin(payload, options);
 }
 
 bool StiktoAppDelegate::drop(const QMimeData& data)

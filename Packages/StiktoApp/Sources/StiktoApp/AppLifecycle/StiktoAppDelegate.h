@@ -181,7 +181,8 @@ public:
     void showMainWindowOnFirstRun();
 
     // Actions.
-    void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
+    // The stickers pinned, in order.
+    QList<QUuid> pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
     // The accepted pins the board folder keeps.
     PendingPins* pendingPins() const { return &m_intake->journal(); }
     // `kept`, when given, hears once what the clipboard held is kept (or why
@@ -258,7 +259,7 @@ private:
     static Answer whenRead(const std::shared_ptr<AnswerOnceRead>& later);
     // The index-th payload of a pin of several: one cascade step each, the
     // last allowed to take key focus.
-    void pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
+    QUuid pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
     void beep();
     void notAvailableYet(const QString& what);
     void interfaceChanged();

@@ -186,6 +186,26 @@ void BoardFileGuard::textsUnread(const QString& name, int count)
         notice(name, count);
 }
 
+void BoardFileGuard::setFilesNotice(FilesNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_filesNotice = std::move(notice);
+}
+
+void BoardFileGuard::filesAway(int count, const QString& file)
+{
+    FilesNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (count <= 0 || m_filesNoticed)
+            return;
+        m_filesNoticed = true;
+        notice = m_filesNotice;
+    }
+    if (notice)
+        notice(count, file);
+}
+
 bool BoardFileGuard::mayCollect() const
 {
     QMutexLocker locker(&m_lock);

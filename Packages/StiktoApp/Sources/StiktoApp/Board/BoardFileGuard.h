@@ -96,6 +96,13 @@ public:
     void setTextsNotice(TextsNotice notice);
     void textsUnread(const QString& name, int count);
 
+    // Told how many sticker entries of board.json wait for a file that is
+    // not there at this start (see StickerBoardStore::fileAway) and the first
+    // of those files: once per run, on the thread that read it.
+    using FilesNotice = std::function<void(int count, const QString& file)>;
+    void setFilesNotice(FilesNotice notice);
+    void filesAway(int count, const QString& file);
+
     bool mayCollect() const;
     bool maySave(const QString& path) const;
     // Throws BoardFileError saying why the path may not be written.
@@ -121,6 +128,8 @@ private:
     QSet<QString> m_entriesNoticed;
     TextsNotice m_textsNotice;
     QSet<QString> m_textsNoticed;
+    FilesNotice m_filesNotice;
+    bool m_filesNoticed = false;
 };
 
 }  // namespace StiktoApp

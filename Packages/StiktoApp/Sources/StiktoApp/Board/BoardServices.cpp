@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Heavy/HeavyModules.h"
+#include "StiktoApp/Board/LeftOverTemporaries.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
@@ -33,6 +34,19 @@ QString dataFolderOf(const QString& boardDirectory)
 QString besideBoard(const QString& boardDirectory, const QString& name)
 {
     return boardDirectory.isEmpty() ? QString() : boardDirectory + u'/' + name;
+}
+
+// Runs `tell` on the main thread while the services live, whichever thread
+// learnt what it tells.
+void onMainThread(std::weak_ptr<BoardServices*> weak, std::function<void(BoardServices&)> tell)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = std::move(weak), tell = std::move(tell)] {
+            if (const auto self = weak.lock())
+                tell(**self);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -156,15 +170,17 @@ bool BoardServices::launch()
             Qt::QueuedConnection);
     });
     m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, name, count] {
-                const auto self = weak.lock();
-                if (self && (*self)->onFileSetAside)
-                    (*self)->onFileSetAside(
-                        NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
-            },
-            Qt::QueuedConnection);
+        onMainThread(weak, [name, count](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
+        });
+    });
+    m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(
+                    NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count, {shownFolder(file)}));
+        });
     });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
@@ -194,6 +210,10 @@ bool BoardServices::launch()
                     onLockedOut(
                         NebrikShared::L(QStringLiteral("stikto.board.folderUnwritable"), m_lock->failureReason()));
             }
+        } else if (const int removed = LeftOverTemporaries::remove(m_env.boardDirectory)) {
+            // Held: no write of any copy is under way in the folder.
+            m_guard->log(QStringLiteral("removed %1 temporary files that an earlier run left in the middle of a write")
+                             .arg(removed));
         }
     }
 

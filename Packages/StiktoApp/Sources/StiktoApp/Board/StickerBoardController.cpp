@@ -13,6 +13,7 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -29,6 +30,16 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
     for (const StickerBoardRecord& record : records)
         if (record.path)
             paths.insert(*record.path);
+    return paths;
+}
+
+// The files the entries written back as read name: what brings them back.
+QSet<QString> pathsOf(const QList<QJsonValue>& entries)
+{
+    QSet<QString> paths;
+    for (const QJsonValue& entry : entries)
+        if (const QJsonValue path = entry.toObject().value(QStringLiteral("path")); path.isString())
+            paths.insert(path.toString());
     return paths;
 }
 
@@ -76,13 +87,17 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     listen();
     run->progress = m_c.progress;
     m_awaitingPaint.clear();
+    const auto asCard = [this](const StickerBoardRecord& record) {
+        const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
+        awaitFirstPaint(id);
+        m_savedRecords.insert(id, record);
+        m_restoredMembership.insert(id, record.group);
+    };
     if (m_pictures != Pictures::decoded)
-        run->pinCard = [this](const StickerBoardRecord& record) {
-            const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
-            awaitFirstPaint(id);
-            m_savedRecords.insert(id, record);
-            m_restoredMembership.insert(id, record.group);
-        };
+        run->pinCard = asCard;
+    // A text past what one start reads comes back as a card that reads it
+    // when opened: every such sticker is on the desk at every start.
+    run->pinUnread = asCard;
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;
@@ -149,11 +164,12 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
     QSet<QString> paths = run.document() ? pathsOf(run.document()->stickers) : QSet<QString>();
     if (m_lastSaved)
         paths.unite(pathsOf(m_lastSaved->stickers));
-    m_c.referencedPaths.setPaths(paths, boardPart);
+    m_c.referencedPaths.setPaths(paths.unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)), boardPart);
     m_isRestoring = false;
     m_changedWhileRestoring = false;
     m_c.progressEnded();
-    watchCards(m_pictures == Pictures::cardsUntilClicked && !m_cards.isEmpty());
+    watchCards(std::any_of(m_cards.cbegin(), m_cards.cend(),
+                           [this](const StickerBoardRecord& record) { return opensWhenClicked(record); }));
     return true;
 }
 
@@ -329,7 +345,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
     document.waiting = m_waiting;
-    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead) : m_acceptedPinsAsRead;
+    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead, {}) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;
@@ -374,12 +390,25 @@ void StickerBoardController::saveNow()
         return;
     StickerBoardStore::Saved saved;
     try {
-        saved = m_c.store.save(*document, [&](qsizetype index) -> std::optional<StickerBoardRecord> {
-            if (index >= stickers.size())
-                return std::nullopt;
-            const auto found = m_savedRecords.constFind(stickers[index]);
-            return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
-        });
+        saved = m_c.store.save(
+            *document,
+            [&](qsizetype index) -> std::optional<StickerBoardRecord> {
+                if (index >= stickers.size())
+                    return std::nullopt;
+                const auto found = m_savedRecords.constFind(stickers[index]);
+                return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
+            },
+            [&](const QList<qsizetype>& leftOut) {
+                // Only the pins of the stickers left out are not named; a record
+                // still to be restored is no sticker yet, and names none.
+                QSet<QUuid> ids;
+                for (const qsizetype index : leftOut) {
+                    if (index >= stickers.size() || !acceptedPins)
+                        return QList<QUuid>();
+                    ids.insert(stickers[index]);
+                }
+                return acceptedPins(m_acceptedPinsAsRead, ids);
+            });
     } catch (const BoardFileError& error) {
         saveFailed(QString::fromUtf8(error.what()));
         return;
@@ -396,12 +425,14 @@ void StickerBoardController::saveNow()
         if (i < stickers.size())
             savedRecords.insert(stickers[i], *saved.records[i]);
     }
+    written.acceptedPins = saved.acceptedPins;
     m_lastSaved = std::move(written);
     m_savedRecords = std::move(savedRecords);
     m_saveFailed = false;
     m_unsaved = saved.unsaved;
     m_changedWhileRestoring = false;
-    m_c.referencedPaths.setPaths(pathsOf(document->stickers), boardPart);
+    m_c.referencedPaths.setPaths(pathsOf(document->stickers).unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)),
+                                 boardPart);
     if (onSaved)
         onSaved();
 }

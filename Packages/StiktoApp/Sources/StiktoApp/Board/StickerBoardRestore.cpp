@@ -243,10 +243,11 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         std::optional<PinnedContentPayload> content;
         std::future<Decoded>& pending = work.decodes[size_t(m_next)];
         const StickerBoardRecord& record = records[m_next];
-        if (pinCard && StickerPictureCard::isPicture(record)) {
-            // Kept as board.json holds it: nothing of it is cut or decoded.
+        const bool picture = pinCard && StickerPictureCard::isPicture(record);
+        if (picture || (pinUnread && record.textAsset && !record.text)) {
+            // Kept as board.json holds it: nothing of it is cut, decoded or read.
             try {
-                pinCard(record);
+                (picture ? pinCard : pinUnread)(record);
                 ++m_pinned;
             } catch (const std::exception& error) {
                 failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);

@@ -84,6 +84,10 @@ public:
     std::function<void(const QString&)> progress = [](const QString&) {};
     // When set before the first slice: pins a picture record without decoding it.
     std::function<void(const StickerBoardRecord& record)> pinCard;
+    // When set before the first slice: pins a record whose text the board's
+    // reading left in its file (past the texts one start reads, see
+    // StickerBoardStore::load) without reading it.
+    std::function<void(const StickerBoardRecord& record)> pinUnread;
 
     // Asked before each record is pinned: false ends the slice there (the
     // caller's windows are still catching up).

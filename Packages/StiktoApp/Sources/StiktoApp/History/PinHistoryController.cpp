@@ -62,8 +62,12 @@ void PinHistoryController::readTexts()
         QList<StickerBoardRecord> named = records;
         const QString fileName = QStringLiteral("history.json");
         // Those that cannot be read keep naming their files: written back so,
-        // and read again at the next start.
-        if (const qsizetype unread = store.readTexts(records, fileName).size())
+        // and read again at the next start. One left for the budget alone is
+        // read when it is pinned again.
+        QList<qsizetype> pastBudget;
+        if (const qsizetype unread =
+                store.readTexts(records, fileName, StickerBoardStore::restoreTextBudget, &pastBudget).size() -
+                pastBudget.size())
             store.guard()->textsUnread(fileName, int(unread));
         QHash<QString, QString> texts;
         for (qsizetype i = 0; i < records.size(); ++i)
@@ -129,9 +133,12 @@ std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStick
 
 void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 {
-    // A card standing for a picture is no pin of its own.
-    if (m_c.board.isPinningCard())
+    // A card stands for its record as board.json holds it: no pin of its
+    // own, but the history holds that sticker as it holds every restored one.
+    if (const StickerBoardRecord* card = m_c.board.cardBeingPinned()) {
+        cardPinned(snapshot.id, *card);
         return;
+    }
     const bool restoring = m_c.board.isRestoring();
     if (onPinned)
         onPinned(snapshot.id, restoring);
@@ -161,8 +168,45 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     changed();
 }
 
+void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
+{
+    m_cards.insert(sticker);
+    const std::optional<QString> key = PinHistoryKey::key(record);
+    if (!key)
+        return;
+    if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
+        m_entryByStickerID.append({sticker, entry->id});
+        ++m_generation;
+        return;
+    }
+    // Kept on the board by a run that ended before its history was written.
+    if (!m_c.preferences().recordsHistory)
+        return;
+    if (const std::optional<QUuid> entry = m_history.recordPin(record, m_c.scheduler.now())) {
+        m_entryByStickerID.append({sticker, *entry});
+        changed();
+    }
+}
+
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
 {
+    if (m_cards.remove(snapshot.id)) {
+        const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
+                                       [&](const auto& pair) { return pair.first == snapshot.id; });
+        if (link == m_entryByStickerID.end())
+            return;
+        const QUuid entry = link->second;
+        m_entryByStickerID.erase(link);
+        ++m_generation;
+        // A card that gave way to its sticker left the entry to it; one the
+        // person closed closes the record it stood for.
+        if (std::optional<StickerBoardRecord> made = m_c.board.cardRecord(snapshot.id)) {
+            made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
+            m_history.recordClose(entry, *made, m_c.scheduler.now());
+            changed();
+        }
+        return;
+    }
     auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
                              [&](const auto& pair) { return pair.first == snapshot.id; });
     if (link == m_entryByStickerID.end() && m_unrecorded.remove(snapshot.id)) {

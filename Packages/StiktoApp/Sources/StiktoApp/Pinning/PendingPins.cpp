@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -226,12 +227,13 @@ bool PendingPins::write(QString* reason)
     return true;
 }
 
-void PendingPins::pinned(const QUuid& id)
+void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
 {
     const auto state = m_states.find(id);
     if (state == m_states.end())
         return;
     state->pinned = true;
+    state->stickers = stickers;
     state->boardSaved = false;
     state->historySaved = false;
 }
@@ -292,13 +294,17 @@ void PendingPins::remove(const QList<QUuid>& ids)
         QFile::remove(valuesFolder() + u'/' + name);
 }
 
-QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead) const
+QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut) const
 {
     const QSet<QUuid> asRead(onBoardAsRead.cbegin(), onBoardAsRead.cend());
     QList<QUuid> ids;
-    for (const QUuid& id : m_order)
-        if (m_states[id].pinned || asRead.contains(id))
+    for (const QUuid& id : m_order) {
+        const State& state = m_states[id];
+        const bool leftOut = std::any_of(state.stickers.cbegin(), state.stickers.cend(),
+                                         [&](const QUuid& sticker) { return stickersLeftOut.contains(sticker); });
+        if ((state.pinned && !leftOut) || asRead.contains(id))
             ids.append(id);
+    }
     ids.append(m_removedUnwritten);
     return ids;
 }

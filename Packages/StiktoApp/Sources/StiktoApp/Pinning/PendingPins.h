@@ -83,8 +83,8 @@ public:
     // of the folder holds them in memory only and answers them.
     std::optional<QList<Item>> accept(QList<Item> items, QString* notKept = nullptr);
 
-    // The item's stickers are on the desk now.
-    void pinned(const QUuid& id);
+    // The item's stickers are on the desk now: these.
+    void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
     // Nothing came of these items: removed now, with one write.
     void nothingPinned(const QList<QUuid>& ids);
     // board.json or history.json was written: items pinned before both are
@@ -93,8 +93,9 @@ public:
     void historySaved();
 
     // What board.json names: the items pinned since they were accepted, and
-    // those the board as read named, while the journal holds them.
-    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead) const;
+    // those the board as read named, while the journal holds them; not an
+    // item one of whose stickers the board leaves out.
+    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut = {}) const;
 
     // The items held, accepted or loaded, in order.
     QList<Item> items() const;
@@ -109,6 +110,8 @@ private:
         // Kept in a file of its own (its name in the values folder).
         QString valueFile;
         bool pinned = false;
+        // The stickers it gave, as far as they are known.
+        QList<QUuid> stickers;
         bool boardSaved = false;
         bool historySaved = false;
         // Read from the journal an earlier run left: only these are pinned

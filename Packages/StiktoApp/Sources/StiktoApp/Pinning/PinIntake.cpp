@@ -98,12 +98,16 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         ids.append(item.id);
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
-    const auto itemDone = [weak, ids](qsizetype item, int pinned) {
+    // The queue pins an item's payloads and then says it is done: the
+    // stickers pinned since the item before are this one's.
+    auto stickers = std::make_shared<QList<QUuid>>();
+    const auto itemDone = [weak, ids, stickers](qsizetype item, int pinned) {
+        const QList<QUuid> given = std::exchange(*stickers, {});
         const auto self = weak.lock();
         if (!self || item < 0 || item >= ids.size() || ids[item].isNull())
             return;
         if (pinned > 0)
-            (*self)->m_journal->pinned(ids[item]);
+            (*self)->m_journal->pinned(ids[item], given);
         else
             (*self)->gaveNothing(ids[item]);
     };
@@ -112,25 +116,23 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         if (self && pinned == 0 && (*self)->m_desk.gaveNothing)
             (*self)->m_desk.gaveNothing();
     };
+    const auto pinner = [weak, userTime, stickers](Placement placement) {
+        return [weak, userTime, stickers, placement](const Payload& payload, int index, bool isLast) {
+            if (const auto self = weak.lock()) {
+                const QUuid sticker = (*self)->m_desk.pin(payload, index, isLast, placement, userTime);
+                if (!sticker.isNull())
+                    stickers->append(sticker);
+            }
+        };
+    };
     if (placement == Placement::eachAlone) {
         // A pin of its own each: one batch per item, so that each is placed alone.
         for (qsizetype i = 0; i < resolves.size(); ++i)
-            m_queue.add(
-                {resolves[i]},
-                [weak, userTime](const Payload& payload, int index, bool isLast) {
-                    if (const auto self = weak.lock())
-                        (*self)->m_desk.pin(payload, index, isLast, Placement::eachAlone, userTime);
-                },
-                finished, [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); });
+            m_queue.add({resolves[i]}, pinner(Placement::eachAlone), finished,
+                        [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); });
         return;
     }
-    m_queue.add(
-        resolves,
-        [weak, userTime](const Payload& payload, int index, bool isLast) {
-            if (const auto self = weak.lock())
-                (*self)->m_desk.pin(payload, index, isLast, Placement::cascaded, userTime);
-        },
-        finished, itemDone);
+    m_queue.add(resolves, pinner(Placement::cascaded), finished, itemDone);
 }
 
 std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker, Placement placement, quint32 userTime)
@@ -158,10 +160,15 @@ std::optional<PinIntake::NotKept> PinIntake::takeResolved(QList<Item> items, QLi
         const auto self = weak.lock();
         if (!self)
             return;
-        for (qsizetype i = 0; i < payloads.size(); ++i)
-            (*self)->m_desk.pin(payloads[i], int(i), i == payloads.size() - 1, Placement::cascaded, 0);
+        QList<QUuid> stickers;
+        for (qsizetype i = 0; i < payloads.size(); ++i) {
+            const QUuid sticker =
+                (*self)->m_desk.pin(payloads[i], int(i), i == payloads.size() - 1, Placement::cascaded, 0);
+            if (!sticker.isNull())
+                stickers.append(sticker);
+        }
         for (const QUuid& id : ids)
-            (*self)->m_journal->pinned(id);
+            (*self)->m_journal->pinned(id, stickers);
     };
     if (m_queue.isIdle())
         pinAll();
@@ -217,9 +224,9 @@ void PinIntake::historySaved()
     m_journal->historySaved();
 }
 
-QList<QUuid> PinIntake::idsOnBoard(const QList<QUuid>& onBoardAsRead) const
+QList<QUuid> PinIntake::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut) const
 {
-    return m_journal->idsOnBoard(onBoardAsRead);
+    return m_journal->idsOnBoard(onBoardAsRead, stickersLeftOut);
 }
 
 QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)

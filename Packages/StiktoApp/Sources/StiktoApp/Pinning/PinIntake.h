@@ -29,6 +29,7 @@
 #include "StiktoApp/Pinning/PinQueue.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -60,8 +61,9 @@ public:
     };
 
     struct Desk {
-        // Pins the index-th payload of a batch; isLast for its last one.
-        std::function<void(const Payload& payload, int index, bool isLast, Placement placement, quint32 userTime)> pin;
+        // Pins the index-th payload of a batch; isLast for its last one. The
+        // sticker pinned (null when none was).
+        std::function<QUuid(const Payload& payload, int index, bool isLast, Placement placement, quint32 userTime)> pin;
         // Nothing came of a batch (a beep).
         std::function<void()> gaveNothing;
         // Whether another copy of Stikto holds the data folder.
@@ -94,7 +96,7 @@ public:
     void boardSaved();
     void historySaved();
     // What board.json names (see PendingPins::idsOnBoard).
-    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead) const;
+    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut = {}) const;
 
     PendingPins& journal() { return *m_journal; }
 

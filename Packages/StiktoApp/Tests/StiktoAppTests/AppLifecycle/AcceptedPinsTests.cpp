@@ -15,6 +15,7 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/PngBytes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +154,46 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     const QJsonObject written =
         QJsonDocument::fromJson(TestSupport::readFile(folder + QStringLiteral("/board.json"))).object();
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
+}
+
+TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
+{
+    launch();
+    // Each pin knows its own sticker, pinned through the queue as an Open's are.
+    delegate().open({pinURL("one"), pinURL("two")});
+    const QList<Item> opened = journal();
+    scheduler.advance(0);
+    ASSERT_EQ(texts(), (QStringList{"one", "two"}));
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[0].id}), QList<QUuid>{opened[1].id});
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[1].id}), QList<QUuid>{opened[0].id});
+    letSavesRun();
+
+    // Room for the journal's files, none for the board's texts.
+    BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
+        return path.contains(QStringLiteral("/assets/")) ? ENOSPC : 0;
+    });
+    // Longer than what a board keeps inline when its file cannot be written.
+    const QString huge = QStringLiteral("a long note that finds no room ").repeated(50000);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{huge}), std::nullopt);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("short")}), std::nullopt);
+    const QList<Item> accepted = journal();
+    ASSERT_EQ(accepted.size(), 2);
+    scheduler.advance(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        delegate().board().store().waitForTexts();
+        QCoreApplication::processEvents();
+        letSavesRun();
+    }
+    EXPECT_EQ(boardTexts(), (QStringList{"one", "two", "short"}));
+    const StickerBoardDocument board =
+        StickerBoardDocument::decode(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json")));
+    EXPECT_EQ(board.acceptedPins, QList<QUuid>{accepted[1].id});
+
+    // A start with room pins again the note that was left out, and it alone.
+    auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+    PendingPins next(boardFolder(), guard);
+    next.load();
+    EXPECT_EQ(next.resume(board.acceptedPins), QList<Item>{accepted[0]});
 }
 
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)

@@ -45,6 +45,7 @@ struct FakeDesk {
             sign += placement == Placement::eachAlone ? QStringLiteral(" (alone)")
                                                       : QStringLiteral(" (%1%2)").arg(index).arg(isLast ? "!" : "");
             pinned.append(sign);
+            return QUuid::createUuid();
         };
         desk.gaveNothing = [this] { ++nothing; };
         desk.isLockedOut = [this] { return lockedOut; };
