@@ -6,6 +6,8 @@
 // name on the session bus; when another copy holds it, this start hands its URLs
 // and files to that copy and ends, having written nothing.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Build/BuildInfo.h"
@@ -107,6 +109,10 @@ int main(int argc, char** argv)
     // hands them on.
     Platform::Scheduler& scheduler = Platform::Scheduler::shared();
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    // From the first line printed on, this start speaks the interface language
+    // the running copy answers in: the one chosen in the settings, else the
+    // session's. Reading the setting writes nothing.
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::SettingsStore::storedLanguage(defaults));
     auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
