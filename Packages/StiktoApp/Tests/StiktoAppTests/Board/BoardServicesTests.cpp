@@ -85,15 +85,7 @@ protected:
     }
     int refreshes = 0;
     // Saves until no text is being stored and no save waits.
-    void settle(BoardServices& services)
-    {
-        desk.scheduler.advance(StickerBoardController::pollInterval);
-        for (int turn = 0; turn < 3; ++turn) {
-            services.store().waitForTexts();
-            QCoreApplication::processEvents();
-            desk.scheduler.advance(StickerBoardController::longestSaveWait);
-        }
-    }
+    void settle(BoardServices& services) { BoardControllerFixture::settle(services, desk); }
     PinHistory historyOnDisk() const
     {
         return PinHistory::decode(TestSupport::readFile(desk.folder.path(QStringLiteral("history.json"))));

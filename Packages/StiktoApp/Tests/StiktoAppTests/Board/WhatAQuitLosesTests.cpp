@@ -33,15 +33,6 @@ protected:
             [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); },
             std::make_shared<SilentNotification>()});
     }
-    void settle(BoardServices& services)
-    {
-        desk.scheduler.advance(StickerBoardController::pollInterval);
-        for (int turn = 0; turn < 3; ++turn) {
-            services.store().waitForTexts();
-            QCoreApplication::processEvents();
-            desk.scheduler.advance(StickerBoardController::longestSaveWait);
-        }
-    }
     QString endLine() const
     {
         const QStringList ends = desk.folder.lines->filter(QStringLiteral("the program ends with"));
@@ -65,7 +56,9 @@ TEST_F(WhatAQuitLoses, TheLogCountsWhatTheFilesDoNotHold)
         const char* counted;
     } cases[] = {
         {"a sticker pinned while the board cannot be written", endsWith("board.json"),
-         [](Desk& desk, const QUuid&) { desk.manager.pin(PinnedTextPayload{"lost", QString(), false}); },
+         [](Desk& desk, const QUuid&) {
+             desk.manager.pin(PinnedTextPayload{"lost", QString(), false});
+         },
          "the program ends with 1 sticker and 0 history entries not saved as they are, and the last save failed"},
         {"a sticker changed and another pinned", endsWith("board.json"),
          [](Desk& desk, const QUuid& kept) {
@@ -77,7 +70,9 @@ TEST_F(WhatAQuitLoses, TheLogCountsWhatTheFilesDoNotHold)
          [](Desk& desk, const QUuid& kept) { desk.manager.closeSticker(kept); },
          "the program ends with 1 sticker and 0 history entries"},
         {"a picture that cannot be stored", endsWith(".png"),
-         [](Desk& desk, const QUuid&) { desk.manager.pin(pastedImage(Qt::darkCyan, {37, 23})); },
+         [](Desk& desk, const QUuid&) {
+             desk.manager.pin(pastedImage(Qt::darkCyan, {37, 23}));
+         },
          "the program ends with 1 sticker and"},
         {"a pin and a close while the history cannot be written", endsWith("history.json"),
          [](Desk& desk, const QUuid& kept) {
@@ -94,17 +89,17 @@ TEST_F(WhatAQuitLoses, TheLogCountsWhatTheFilesDoNotHold)
         ASSERT_TRUE(services->launch());
         desk.scheduler.advance(0);
         const QUuid kept = desk.manager.pin(PinnedTextPayload{QStringLiteral("kept"), QString(), false});
-        settle(*services);
+        settle(*services, desk);
         ASSERT_TRUE(endLine().isEmpty());
         {
             BoardFolderFixture::FileFaults faults(
                 [&](Platform::FileFaults::Step, const QString& path) { return c.fails(path) ? ENOSPC : 0; });
             c.meanwhile(desk, kept);
-            settle(*services);
+            settle(*services, desk);
             services->terminate();
         }
-        EXPECT_TRUE(endLine().contains(QLatin1String(c.counted)))
-            << endLine().toStdString() << "\n" << desk.folder.lines->join(u'\n').toStdString();
+        EXPECT_TRUE(endLine().contains(QLatin1String(c.counted))) << endLine().toStdString() << "\n"
+                                                                  << desk.folder.lines->join(u'\n').toStdString();
         services.reset();
         desk.manager.closeAll();
     }

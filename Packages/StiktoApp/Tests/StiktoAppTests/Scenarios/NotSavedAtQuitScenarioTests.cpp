@@ -167,6 +167,7 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     ASSERT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
     // The person is told while the program runs, too.
     ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("not-saved-told-while-running"));
     quit();
     EXPECT_TRUE(log().contains(QStringLiteral("the program ends with 1 sticker and"))) << log().toStdString();
     EXPECT_TRUE(QFile::exists(marker()));

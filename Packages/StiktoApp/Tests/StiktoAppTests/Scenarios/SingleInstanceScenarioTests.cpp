@@ -238,7 +238,7 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
             const TestSupport::ProcessResult later = startAgain({argument});
             ASSERT_TRUE(later.finished);
             EXPECT_EQ(later.exitCode, 1);
-            EXPECT_EQ(QString::fromUtf8(later.err), line + u'\n');
+            EXPECT_EQ(QString::fromUtf8(later.err), QString(line + u'\n'));
             EXPECT_TRUE(later.out.isEmpty()) << later.out.toStdString();
         }
 
