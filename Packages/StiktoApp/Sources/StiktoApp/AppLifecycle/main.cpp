@@ -133,7 +133,9 @@ int main(int argc, char** argv)
         if (own.request) {
             requests->submit(std::move(*own.request));
         } else {
-            qCWarning(lcApp).noquote() << "arguments refused:" << own.error;
+            // The person is told on the terminal in the interface language;
+            // the log keeps it without echoing it there once more.
+            qCInfo(lcApp).noquote() << "arguments refused:" << own.error;
             printError(L("stikto.launch.argumentsRefused", own.error));
         }
     }

@@ -246,6 +246,8 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
         ASSERT_TRUE(m_first.waitForFinished(10000));
         const QString firstSaid = QString::fromUtf8(m_first.readAllStandardError());
         EXPECT_TRUE(firstSaid.contains(c.ownArgument + u'\n')) << firstSaid.toStdString();
+        EXPECT_EQ(firstSaid.count(QStringLiteral("URI 1")), 1)
+            << "said once, in one language: " << firstSaid.toStdString();
     }
 }
 
