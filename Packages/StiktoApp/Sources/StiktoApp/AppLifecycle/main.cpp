@@ -125,8 +125,11 @@ int main(int argc, char** argv)
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
     NebrikShared::ScrollbarStyle::applyOverride(defaults);
-    if (claim.role == SingleInstance::Role::alone)
-        qCWarning(lcApp).noquote() << "running without the session service:" << claim.detail;
+    if (claim.role == SingleInstance::Role::alone) {
+        // The why is the bus library's, in English: it stays in the log.
+        qCInfo(lcApp).noquote() << "running without the session service:" << claim.detail;
+        printError(L("stikto.launch.alone"));
+    }
     // This start's own URLs and files are opened once launching has finished.
     if (!uris.isEmpty()) {
         ParsedRequest own = ApplicationRequests::open(uris);

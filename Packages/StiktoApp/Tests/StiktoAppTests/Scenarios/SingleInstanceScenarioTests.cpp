@@ -251,6 +251,32 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
     }
 }
 
+// Without a session bus the program runs on its own, and says so on the
+// terminal once, in the session's language; the bus's English why stays in
+// the log.
+TEST_F(SingleInstanceScenario, AStartWithoutASessionBusSaysSoInTheSessionsLanguage)
+{
+    TestSupport::ScopedEnvironment env;
+    env.set("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/session-bus"));
+    env.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt).set("LANGUAGE", std::nullopt);
+    env.set("LANG", QByteArray("de_DE.UTF-8"));
+    m_first.setProcessChannelMode(QProcess::SeparateChannels);
+    m_first.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(m_first.waitForStarted(5000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return log().contains(QStringLiteral("ms] launch complete in ")); }, 20000))
+        << log().toStdString();
+    ::kill(pid_t(m_first.processId()), SIGTERM);
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    const QString said = QString::fromUtf8(m_first.readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("Stikto läuft ohne den Sitzungsbus für sich allein: Spätere Starts und andere "
+                                        "Programme können es nicht erreichen. Das Startprotokoll nennt den Grund.\n")),
+              1)
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("running without the session service"))) << said.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("info: running without the session service: "))) << log().toStdString();
+}
+
 // The desktop entry registered as the handler of the stikto scheme, with the
 // built program first on the search path, as an installation would have it.
 class DesktopEntryScenario : public SingleInstanceScenario {
