@@ -1,5 +1,6 @@
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Files/LocalFileURL.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
@@ -77,7 +78,7 @@ std::optional<QUrl> localFileURL(const QString& uri)
 ParsedRequest open(const QStringList& uris)
 {
     if (uris.isEmpty())
-        return refused(QStringLiteral("Open needs at least one URI"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.openNeedsURI")));
     QList<QUrl> urls;
     for (qsizetype i = 0; i < uris.size(); ++i) {
         const QUrl url(uris[i], QUrl::StrictMode);
@@ -89,9 +90,7 @@ ParsedRequest open(const QStringList& uris)
             urls << *file;
             continue;
         }
-        return refused(QStringLiteral("URI ") + position(i) +
-                       QStringLiteral(" is not a stikto: or stikto-local: URL, nor a local file URL with an "
-                                      "absolute path"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.uriRefused"), int(i + 1)));
     }
     return {ApplicationRequest::open(urls), {}};
 }

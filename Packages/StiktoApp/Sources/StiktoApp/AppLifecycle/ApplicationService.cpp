@@ -1,5 +1,7 @@
 #include "StiktoApp/AppLifecycle/ApplicationService.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
+
 #include <utility>
 
 namespace StiktoApp {
@@ -17,7 +19,7 @@ ApplicationService::~ApplicationService()
     for (const Pending& waiting : pending)
         if (waiting.completion)
             waiting.completion(RequestFailure{RequestFailure::Kind::notHandled,
-                                              QStringLiteral("the application quit before it handled the request")});
+                                              NebrikShared::L(QStringLiteral("stikto.service.quitBeforeHandled"))});
 }
 
 void ApplicationService::setHandler(ApplicationRequestHandler* handler)

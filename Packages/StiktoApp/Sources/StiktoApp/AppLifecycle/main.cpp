@@ -6,6 +6,8 @@
 // name on the session bus; when another copy holds it, this start hands its URLs
 // and files to that copy and ends, having written nothing.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Build/BuildInfo.h"
@@ -112,6 +114,10 @@ int main(int argc, char** argv)
     // hands them on.
     Platform::Scheduler& scheduler = Platform::Scheduler::shared();
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    // From the first line printed on, this start speaks the interface language
+    // the running copy answers in: the one chosen in the settings, else the
+    // session's. Reading the setting writes nothing.
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::SettingsStore::storedLanguage(defaults));
     auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
@@ -124,15 +130,20 @@ int main(int argc, char** argv)
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
     NebrikShared::ScrollbarStyle::applyOverride(defaults);
-    if (claim.role == SingleInstance::Role::alone)
-        qCWarning(lcApp).noquote() << "running without the session service:" << claim.detail;
+    if (claim.role == SingleInstance::Role::alone) {
+        // The why is the bus library's, in English: it stays in the log.
+        qCInfo(lcApp).noquote() << "running without the session service:" << claim.detail;
+        printError(L("stikto.launch.alone"));
+    }
     // This start's own URLs and files are opened once launching has finished.
     if (!uris.isEmpty()) {
         ParsedRequest own = ApplicationRequests::open(uris);
         if (own.request) {
             requests->submit(std::move(*own.request));
         } else {
-            qCWarning(lcApp).noquote() << "arguments refused:" << own.error;
+            // The person is told on the terminal in the interface language;
+            // the log keeps it without echoing it there once more.
+            qCInfo(lcApp).noquote() << "arguments refused:" << own.error;
             printError(L("stikto.launch.argumentsRefused", own.error));
         }
     }

@@ -123,7 +123,7 @@ bool BoardServices::isLockedOut() const
     return m_guard->isLockedOut();
 }
 
-void BoardServices::tellSetAside(const QString& message, const QString& fileName)
+void BoardServices::tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries)
 {
     // Stickers of a board set aside are still in the history, when it kept
     // them: the person can pin them again from there.
@@ -134,8 +134,15 @@ void BoardServices::tellSetAside(const QString& message, const QString& fileName
         inHistory = std::any_of(entries.cbegin(), entries.cend(),
                                 [&](const PinHistoryEntry& entry) { return !live.contains(entry.id); });
     }
-    onFileSetAside(inHistory ? message + u' ' + NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"))
-                             : message);
+    if (!inHistory) {
+        onFileSetAside(message);
+        return;
+    }
+    // A whole board holds stickers in the plural, however many it held.
+    const QString history = entries
+                                ? NebrikShared::LPlural(QStringLiteral("stikto.board.historyKeepsStickers"), *entries)
+                                : NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers.other"));
+    onFileSetAside(message + u' ' + history);
 }
 
 bool BoardServices::launch()
@@ -151,7 +158,7 @@ bool BoardServices::launch()
                     if (self && (*self)->onFileSetAside)
                         (*self)->tellSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
                                                               shownFolder((*self)->m_env.boardDirectory)),
-                                              name);
+                                              name, std::nullopt);
                 },
                 Qt::QueuedConnection);
         });
@@ -165,7 +172,7 @@ bool BoardServices::launch()
                     (*self)->tellSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), count,
                                                                 {name, keptAs,
                                                                  shownFolder((*self)->m_env.boardDirectory)}),
-                                          name);
+                                          name, count);
             },
             Qt::QueuedConnection);
     });
@@ -220,7 +227,8 @@ bool BoardServices::launch()
     if (owner && m_notSavedAtQuit.takeLastRun()) {
         m_guard->log(QStringLiteral("the last run ended with something not saved: the person is told"));
         if (onNotSaved)
-            onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), m_env.boardDirectory));
+            onNotSaved(
+                NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), shownFolder(m_env.boardDirectory)));
     }
 
     // Only the owner of the data folder writes the translation history.
@@ -341,16 +349,19 @@ void BoardServices::terminate()
         m_history->saveNow();
     if (!somethingUnsaved())
         return;
-    m_guard->log(QStringLiteral("the program ends with %1 stickers and %2 history entries not saved as they are%3")
-                     .arg(m_board.unsavedStickers())
-                     .arg(m_history ? m_history->unsavedEntries() : 0)
-                     .arg(m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
+    const auto counted = [](qsizetype count, const char* one, const char* many) -> QString {
+        return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
+    };
+    m_guard->log(QStringLiteral("the program ends with %1 and %2 not saved as they are%3")
+                     .arg(counted(m_board.unsavedStickers(), "sticker", "stickers"),
+                          counted(m_history ? m_history->unsavedEntries() : 0, "history entry", "history entries"),
+                          m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
                               ? QStringLiteral(", and the last save failed")
                               : QString()));
     if (!m_guard->isLockedOut())
         m_notSavedAtQuit.programEnds(QCoreApplication::applicationName(),
                                      NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
-                                                     m_env.boardDirectory));
+                                                     shownFolder(m_env.boardDirectory)));
 }
 
 bool BoardServices::somethingUnsaved() const
@@ -370,7 +381,7 @@ void BoardServices::tellIfNotSaved()
         return;
     m_toldNotSaved = true;
     if (onNotSaved)
-        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"), m_env.boardDirectory));
+        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"), shownFolder(m_env.boardDirectory)));
 }
 
 void BoardServices::saved()

@@ -163,7 +163,8 @@ private:
     // Tells onFileSetAside, adding when the file is the board's and the
     // history holds stickers that are not on the desk that they can be pinned
     // again from there.
-    void tellSetAside(const QString& message, const QString& fileName);
+    // entries: how many were set aside; nothing for a whole file.
+    void tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries);
     void startAutosave();
     void saved();
     // Deletes the assets nothing names, when what memory holds is what the files name.

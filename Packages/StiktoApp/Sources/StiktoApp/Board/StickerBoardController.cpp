@@ -306,7 +306,8 @@ void StickerBoardController::scheduleSave()
     m_save.request();
 }
 
-std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers)
+std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers,
+                                                                            QList<QUuid>* unmade)
 {
     const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
     // Mid-restore, each restored sticker is written in its saved group until
@@ -327,8 +328,13 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
                 return m_c.store.storeAsset(data, extension);
             });
         }
-        if (!record)
-            return std::nullopt;
+        if (!record) {
+            // The others are still made: the failed save counts what it lost.
+            if (!unmade)
+                return std::nullopt;
+            unmade->append(snapshot.id);
+            continue;
+        }
         record->group = std::nullopt;
         if (groups)
             if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
@@ -373,10 +379,12 @@ void StickerBoardController::saveNow()
     if (!m_c.store.guard()->ensureLock())
         return;
     QList<QUuid> stickers;
-    const std::optional<StickerBoardDocument> document = currentDocument(&stickers);
-    if (!document) {
+    QList<QUuid> unmade;
+    const std::optional<StickerBoardDocument> document = currentDocument(&stickers, &unmade);
+    if (!unmade.isEmpty()) {
         // Writing the board without that sticker would lose it for good.
-        saveFailed(QStringLiteral("the image of a sticker could not be stored"));
+        saveFailed(QStringLiteral("the image of a sticker could not be stored"),
+                   notSavedAsTheyAre(stickers, document->stickers, unmade));
         return;
     }
     if (m_lastSaved == document)
@@ -410,7 +418,7 @@ void StickerBoardController::saveNow()
                 return acceptedPins(m_acceptedPinsAsRead, ids);
             });
     } catch (const BoardFileError& error) {
-        saveFailed(QString::fromUtf8(error.what()));
+        saveFailed(QString::fromUtf8(error.what()), notSavedAsTheyAre(stickers, document->stickers, unmade));
         return;
     }
     // The board as written: a sticker whose text could not be stored differs
@@ -437,10 +445,30 @@ void StickerBoardController::saveNow()
         onSaved();
 }
 
-void StickerBoardController::saveFailed(const QString& reason)
+qsizetype StickerBoardController::notSavedAsTheyAre(const QList<QUuid>& stickers,
+                                                    const QList<StickerBoardRecord>& records,
+                                                    const QList<QUuid>& unmade) const
+{
+    qsizetype count = unmade.size();
+    QSet<QUuid> live(unmade.cbegin(), unmade.cend());
+    for (qsizetype i = 0; i < stickers.size(); ++i) {
+        live.insert(stickers[i]);
+        const auto saved = m_savedRecords.constFind(stickers[i]);
+        if (saved == m_savedRecords.cend() || *saved != records[i])
+            ++count;
+    }
+    // Closed since: the next start would bring it back.
+    for (auto it = m_savedRecords.cbegin(); it != m_savedRecords.cend(); ++it)
+        if (!live.contains(it.key()))
+            ++count;
+    return count;
+}
+
+void StickerBoardController::saveFailed(const QString& reason, qsizetype notSaved)
 {
     m_c.store.guard()->log(QStringLiteral("saving the sticker board failed: ") + reason);
     m_saveFailed = true;
+    m_unsaved = notSaved;
     if (onSaveFailed)
         onSaveFailed();
 }

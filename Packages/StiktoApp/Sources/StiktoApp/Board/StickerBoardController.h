@@ -188,7 +188,8 @@ public:
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
     // Whether the last save failed whole (board.json stayed as it was).
     bool lastSaveFailed() const { return m_saveFailed; }
-    // The stickers the last save could not write as they are.
+    // The stickers the last save could not write as they are: after a save
+    // that failed whole, every one that board.json does not hold as it is.
     qsizetype unsavedStickers() const { return m_unsaved; }
     // The asset names of lastSaved, and those that the entries written back as
     // read name (unreadable, or waiting for their texts).
@@ -226,9 +227,15 @@ private:
     // The picture's sticker; none when it could not be restored.
     std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
-    // With the sticker of each record that has one, in the same order.
-    std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers = nullptr);
-    void saveFailed(const QString& reason);
+    // With the sticker of each record that has one, in the same order. A
+    // sticker whose record cannot be made (its picture cannot be stored) is
+    // left out and added to unmade; such a document must not be written.
+    std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers, QList<QUuid>* unmade);
+    // The stickers board.json does not hold as they are: pinned or changed
+    // since the last save, closed since, or not made at all.
+    qsizetype notSavedAsTheyAre(const QList<QUuid>& stickers, const QList<StickerBoardRecord>& records,
+                                const QList<QUuid>& unmade) const;
+    void saveFailed(const QString& reason, qsizetype notSaved);
     void poll();
     void stickersChanged();
 

@@ -35,8 +35,10 @@ PinHistoryController::PinHistoryController(Collaborators collaborators)
     , m_self(std::make_shared<PinHistoryController*>(this))
 {
     m_history = m_c.store.load();
-    for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
         m_savedRecords.insert(entry.id, entry.record);
+        m_onDisk.insert(entry.id, entry);
+    }
     m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
     readTexts();
 }
@@ -90,6 +92,11 @@ void PinHistoryController::textsRead(const QHash<QString, QString>& texts)
         if (!entry.record.textAsset || entry.record.text)
             continue;
         if (const auto found = texts.constFind(*entry.record.textAsset); found != texts.cend()) {
+            // Read from the file history.json names: what is on disk did not change.
+            if (const auto onDisk = m_onDisk.find(entry.id); onDisk != m_onDisk.end() && *onDisk == entry) {
+                onDisk->record.text = *found;
+                onDisk->record.textAsset.reset();
+            }
             entry.record.text = *found;
             entry.record.textAsset.reset();
             changed = true;
@@ -252,6 +259,7 @@ void PinHistoryController::write()
     PinHistory written = m_history;
     written.entries.clear();
     QHash<QUuid, StickerBoardRecord> savedRecords;
+    QHash<QUuid, PinHistoryEntry> onDisk;
     qsizetype unsaved = 0;
     qint64 inlineRoom = StickerBoardStore::inlineFallbackBytes;
     for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
@@ -267,6 +275,9 @@ void PinHistoryController::write()
         PinHistoryEntry made = entry;
         made.record = std::move(*kept.written);
         written.entries.append(std::move(made));
+        PinHistoryEntry asSaved = entry;
+        asSaved.record = *kept.asSaved;
+        onDisk.insert(entry.id, std::move(asSaved));
         savedRecords.insert(entry.id, std::move(*kept.asSaved));
     }
     try {
@@ -282,11 +293,31 @@ void PinHistoryController::write()
     }
     m_writeFailed = false;
     m_savedRecords = std::move(savedRecords);
+    m_onDisk = std::move(onDisk);
     m_unsaved = unsaved;
     if (m_unsaved > 0)
         retryLater();
     if (onSaved)
         onSaved();
+}
+
+qsizetype PinHistoryController::unsavedEntries() const
+{
+    if (!m_writeFailed)
+        return m_unsaved;
+    qsizetype count = 0;
+    QSet<QUuid> live;
+    for (const PinHistoryEntry& entry : m_history.entries) {
+        live.insert(entry.id);
+        const auto onDisk = m_onDisk.constFind(entry.id);
+        if (onDisk == m_onDisk.cend() || *onDisk != entry)
+            ++count;
+    }
+    // Removed since: the next start would list it again.
+    for (auto it = m_onDisk.cbegin(); it != m_onDisk.cend(); ++it)
+        if (!live.contains(it.key()))
+            ++count;
+    return count;
 }
 
 void PinHistoryController::retryLater()

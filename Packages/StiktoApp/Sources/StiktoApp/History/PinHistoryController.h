@@ -115,8 +115,9 @@ public:
     // Whether the last write of history.json failed.
     bool lastWriteFailed() const { return m_writeFailed; }
     // The entries the last write could not write as they are (their text
-    // could not be stored).
-    qsizetype unsavedEntries() const { return m_unsaved; }
+    // could not be stored); after a write that failed whole, every entry that
+    // history.json does not hold as it is, removed ones included.
+    qsizetype unsavedEntries() const;
     // The asset names history.json holds on disk (see PinHistoryStore).
     const std::optional<QSet<QString>>& namesOnDisk() const { return m_c.store.namesOnDisk(); }
     QSet<QUuid> liveEntryIDs() const;
@@ -163,6 +164,10 @@ private:
     Platform::CoalescedAction m_save;
     // Each entry's record as history.json last held it, by entry.
     QHash<QUuid, StickerBoardRecord> m_savedRecords;
+    // Each entry as history.json holds it, in the form the history holds it
+    // in (a text read back is the text, not its file): what a failed write
+    // leaves unsaved is what differs from it.
+    QHash<QUuid, PinHistoryEntry> m_onDisk;
     bool m_writeFailed = false;
     qsizetype m_unsaved = 0;
     bool m_retryScheduled = false;

@@ -85,15 +85,7 @@ protected:
     }
     int refreshes = 0;
     // Saves until no text is being stored and no save waits.
-    void settle(BoardServices& services)
-    {
-        desk.scheduler.advance(StickerBoardController::pollInterval);
-        for (int turn = 0; turn < 3; ++turn) {
-            services.store().waitForTexts();
-            QCoreApplication::processEvents();
-            desk.scheduler.advance(StickerBoardController::longestSaveWait);
-        }
-    }
+    void settle(BoardServices& services) { BoardControllerFixture::settle(services, desk); }
     PinHistory historyOnDisk() const
     {
         return PinHistory::decode(TestSupport::readFile(desk.folder.path(QStringLiteral("history.json"))));
@@ -310,7 +302,9 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
         return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
     };
     const QString folder = BoardServices::shownFolder(desk.folder.board);
-    const QString history = NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"));
+    const auto history = [](int entries) {
+        return NebrikShared::LPlural(QStringLiteral("stikto.board.historyKeepsStickers"), entries);
+    };
     const struct {
         const char* name;
         QByteArray board;
@@ -323,10 +317,13 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
         {"three entries", boardOf(3), false, "board.json.unread-",
          NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 3, {"board.json", "%1", folder})},
         {"a damaged board", "{\"version\": 1, \"sti", true, "board.json.corrupt-",
-         NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), "board.json", "%1", folder) + u' ' + history},
+         NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), "board.json", "%1", folder) + u' ' + history(2)},
         {"an entry, with the history", boardOf(1), true, "board.json.unread-",
          NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 1, {"board.json", "%1", folder}) + u' ' +
-             history},
+             history(1)},
+        {"two entries, with the history", boardOf(2), true, "board.json.unread-",
+         NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 2, {"board.json", "%1", folder}) + u' ' +
+             history(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +358,7 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
     EXPECT_FALSE(one.contains(QStringLiteral("1 "))) << one.toStdString();
     EXPECT_FALSE(one.contains(QStringLiteral("they are"))) << one.toStdString();
     EXPECT_TRUE(one.contains(folder)) << one.toStdString();
+    EXPECT_EQ(history(1), QStringLiteral("History still lists this sticker: you can pin it again from there."));
 }
 
 TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)
@@ -593,14 +591,14 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
             QList<StickerBoardRecord> records{read.entries[0].record};
             StickerBoardStore(desk.folder.board, desk.folder.makeGuard()).readTexts(records, "history.json");
             EXPECT_TRUE(records[0].text == before);
-            EXPECT_EQ(toldNotSaved,
-                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"), desk.folder.board)});
+            EXPECT_EQ(toldNotSaved, QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
+                                                                BoardServices::shownFolder(desk.folder.board))});
 
             // Told again at the end while it still fails, by the desktop.
             services->terminate();
-            EXPECT_EQ(notification->shown,
-                      QStringList{QCoreApplication::applicationName() + u'|' +
-                                  NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board)});
+            EXPECT_EQ(notification->shown, QStringList{QCoreApplication::applicationName() + u'|' +
+                                                       NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                                                       BoardServices::shownFolder(desk.folder.board))});
 
             // Once there is room, the next save writes it all and collects the first text.
             failing = false;
@@ -677,9 +675,11 @@ TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
 // mark, and a mark that cannot be written leaves the notification and the log.
 TEST_F(BoardServicesTest, ARunThatEndsWithSomethingNotSavedIsToldByTheDesktopAndOnceAtTheNextStart)
 {
-    const QString atQuit = QCoreApplication::applicationName() + u'|' +
-                           NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board);
-    const QStringList lastRun{NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), desk.folder.board)};
+    const QString atQuit =
+        QCoreApplication::applicationName() + u'|' +
+        NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), BoardServices::shownFolder(desk.folder.board));
+    const QStringList lastRun{
+        NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), BoardServices::shownFolder(desk.folder.board))};
     const struct {
         const char* name;
         bool serviceAnswers;
