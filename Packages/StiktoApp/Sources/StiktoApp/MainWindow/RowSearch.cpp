@@ -225,18 +225,27 @@ void RowSearch::start(const QList<Haystack>& haystacks)
         m_inFlight.insert(haystack.identity());
     m_lookedInto += haystacks.size();
     m_scans.append(scan);
-    const int most = m_tuning.maxWorkers > 0 ? m_tuning.maxWorkers : QThreadPool::globalInstance()->maxThreadCount();
+    // One core is left to the main thread and the display server, which
+    // draw what the person types meanwhile.
+    const int most = m_tuning.maxWorkers > 0 ? m_tuning.maxWorkers
+                                             : std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1);
     const int workers = int(std::clamp<size_t>(size_t(most), 1, std::max<size_t>(1, scan->units.size())));
     scan->workers = workers;
-    for (int i = 0; i < workers; ++i)
-        QThreadPool::globalInstance()->start([scan] {
-            scan->work();
-            if (scan->workers.fetch_sub(1) == 1)
-                Platform::MainThread::post([scan] {
-                    if (scan->owner)
-                        scan->owner->finished(scan);
-                });
-        });
+    const auto work = [scan] {
+        scan->work();
+        if (scan->workers.fetch_sub(1) == 1)
+            Platform::MainThread::post([scan] {
+                if (scan->owner)
+                    scan->owner->finished(scan);
+            });
+    };
+    // The first worker wakes the others: each wake is a system call the main
+    // thread is spared.
+    QThreadPool::globalInstance()->start([work, workers] {
+        for (int i = 1; i < workers; ++i)
+            QThreadPool::globalInstance()->start(work);
+        work();
+    });
 }
 
 void RowSearch::finished(const std::shared_ptr<Scan>& scan)
