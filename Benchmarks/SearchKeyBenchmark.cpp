@@ -1,0 +1,282 @@
+// What a key typed in the main window's search costs, whole: the shown window
+// (controller, widgets, lists) over a board of 40 hidden notes, keys posted to
+// the search field one after another, each timed from the field's change to
+// the first paint of the window once the list holds the newest query's
+// answer. The keys type "zebra" and take it back letter by letter: "z" is
+// found early in every note, "ze" only at the end of four, so most keys look
+// through every other note to its end (a deletion looks through every note
+// again).
+//
+// BM_SearchKey/43: 40 notes of 1.08 million characters (43 MB), with capitals
+// and umlauts that lower through ICU. BM_SearchKey/400: 40 notes of 10
+// million (400 MB), lower-case ASCII. Goals: the median key under 50 ms with
+// 43 MB, under 250 ms with 400 MB; the main thread never held over 16 ms.
+// Reported, over all iterations:
+//   (time)              the median key
+//   slowest_key_ms      the slowest key
+//   longest_hold_ms     the longest the event loop went without running a
+//                       1 ms tick while the keys were typed
+//   stalled_samples     stack samples StallSampler took of the main thread
+//                       held over 16 ms (printed with STIKTO_STALL_SAMPLES=1)
+//   reference_ms        the median key with an empty board, the same keys in
+//                       the same iterations
+//   reference_hold_ms   the longest hold then
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "StallSampler.h"
+#include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+#include "StiktoApp/History/PinHistoryController.h"
+#include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace StiktoApp;
+using namespace NebrikShared;
+
+namespace {
+
+constexpr int noteCount = 40;
+
+QStringList makeNotes(int megabytes)
+{
+    const bool mixed = megabytes < 100;
+    const QString line = mixed ? QStringLiteral("The quick brown Fox jumps over the lazy Dog, Grüße aus Köln 0123\n")
+                               : QStringLiteral("the quick brown fox jumps over the lazy dog, 0123456789\n");
+    const qsizetype size = qsizetype(megabytes) * 1000 * 1000 / noteCount;
+    QStringList notes;
+    for (int i = 0; i < noteCount; ++i) {
+        QString note = line.repeated(size / line.size());
+        if (i % 10 == 3)
+            note += mixed ? QStringLiteral("Zebra crossing") : QStringLiteral("zebra crossing");
+        notes << note;
+    }
+    return notes;
+}
+
+// A board and the shown main window over it.
+struct Desk {
+    QTemporaryDir root;
+    QString board = root.path() + QStringLiteral("/Board");
+    Platform::UserDefaults defaults;
+    Platform::SystemScheduler scheduler;
+    LocalizationManager localization;
+    PinnedImageManager manager{PinnedStickerEnvironment::standard(defaults, scheduler)};
+    LockedPathSet paths;
+    StickerBoardStore store{board};
+    StickerBoardController boardController{{manager, store, paths, scheduler, Platform::ScreenList::system(),
+                                            [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
+    std::unique_ptr<PinHistoryController> history;
+    StickerGroupController groups{manager};
+    std::unique_ptr<StiktoMainWindow> window;
+    MainWindowWidget* widget = nullptr;
+    QLineEdit* search = nullptr;
+
+    explicit Desk(const QStringList& notes)
+    {
+        history = std::make_unique<PinHistoryController>(
+            PinHistoryController::Collaborators{PinHistoryStore(board + QStringLiteral("/history.json")), store,
+                                                manager, boardController, paths,
+                                                [] {
+                                                    StiktoPreferences preferences;
+                                                    preferences.recordsHistory = false;
+                                                    return preferences;
+                                                },
+                                                scheduler, Platform::ScreenList::system(),
+                                                [](const QString&) { return std::optional<PinnedContentPayload>(); }});
+        for (const QString& note : notes) {
+            PinnedImageManager::PinOptions options;
+            options.startsHidden = true;
+            manager.pin(PinnedTextPayload{note, QString(), false}, options);
+        }
+        window = std::make_unique<StiktoMainWindow>(
+            manager, *history, store, groups, MainWindowActions{},
+            [this](StiktoMainWindow& controller) {
+                auto made = std::make_unique<MainWindowWidget>(controller);
+                widget = made.get();
+                return made;
+            },
+            [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+        window->show();
+        search = widget->findChild<QLineEdit*>(QStringLiteral("search"));
+        search->setFocus();
+        // The person types a moment after the window opens: the rows' texts are lowered by then.
+        const QList<StickerListRow>& rows = window->desktop().rows();
+        while (!std::all_of(rows.cbegin(), rows.cend(),
+                            [](const StickerListRow& row) { return row.haystack.isLowered(); }))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+};
+
+// The event loop's longest wait for a 1 ms tick, beating a stall sampler.
+struct HoldWatch {
+    StallSampling::StallSampler* sampler = nullptr;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer tick;
+
+    HoldWatch()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+            if (sampler)
+                sampler->beat();
+        });
+    }
+    void start()
+    {
+        longest = 0;
+        sinceTick.start();
+        if (sampler)
+            sampler->beat();
+        tick.start(1);
+    }
+    void stop()
+    {
+        tick.stop();
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+    }
+};
+
+// Paints of the desk's window and its children, timed.
+class PaintClock final : public QObject {
+public:
+    explicit PaintClock(const QElapsedTimer& clock) : m_clock(clock) {}
+    QWidget* window = nullptr;
+    qint64 lastPaint = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window)
+            lastPaint = m_clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+// The keys typed: "zebra", then four deletions.
+const QList<std::pair<int, QString>>& keys()
+{
+    static const QList<std::pair<int, QString>> typed{
+        {Qt::Key_Z, "z"},        {Qt::Key_E, "e"},        {Qt::Key_B, "b"},
+        {Qt::Key_R, "r"},        {Qt::Key_A, "a"},        {Qt::Key_Backspace, ""},
+        {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""},
+    };
+    return typed;
+}
+
+// Types the keys into the desk's search; each key's time in ms.
+QList<double> typeKeys(Desk& desk, HoldWatch& holds)
+{
+    desk.search->clear();
+    desk.window->setQuery(QString());
+    QElapsedTimer clock;
+    clock.start();
+    PaintClock paints(clock);
+    paints.window = desk.widget;
+    qApp->installEventFilter(&paints);
+    StickerListModel& list = desk.window->desktop();
+    QString expected;
+    qint64 settledAt = -1;
+    const auto noteSettled = [&] {
+        if (settledAt < 0 && list.query() == expected && list.isSearchSettled())
+            settledAt = clock.nsecsElapsed();
+    };
+    const QMetaObject::Connection answered =
+        QObject::connect(&list, &StickerListModel::searchAnswerChanged, noteSettled);
+    const QMetaObject::Connection queried = QObject::connect(&list, &StickerListModel::queryChanged, noteSettled);
+    QList<double> times;
+    holds.start();
+    for (const auto& [key, text] : keys()) {
+        expected = text.isEmpty() ? expected.chopped(1) : expected + text;
+        settledAt = -1;
+        const qint64 start = clock.nsecsElapsed();
+        QCoreApplication::postEvent(desk.search, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(desk.search, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        while (settledAt < 0 || paints.lastPaint < settledAt) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            noteSettled();
+            if (clock.nsecsElapsed() - start > qint64(60) * 1000 * 1000 * 1000)
+                break;
+        }
+        times.append(double(paints.lastPaint - start) / 1e6);
+        // Between keys, as a person types.
+        const qint64 pause = clock.nsecsElapsed();
+        while (clock.nsecsElapsed() - pause < 20 * 1000 * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    holds.stop();
+    QObject::disconnect(answered);
+    QObject::disconnect(queried);
+    qApp->removeEventFilter(&paints);
+    return times;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_SearchKey(benchmark::State& state)
+{
+    Desk empty({});
+    Desk full(makeNotes(int(state.range(0))));
+    const bool printStalls = qEnvironmentVariableIsSet("STIKTO_STALL_SAMPLES");
+    QList<double> keyTimes;
+    QList<double> referenceTimes;
+    double longestHold = 0;
+    double referenceHold = 0;
+    int stalled = 0;
+    for (auto _ : state) {
+        HoldWatch referenceWatch;
+        referenceTimes += typeKeys(empty, referenceWatch);
+        referenceHold = std::max(referenceHold, referenceWatch.longest);
+
+        StallSampling::StallSampler sampler(16, 2);
+        HoldWatch watch;
+        watch.sampler = &sampler;
+        const QList<double> times = typeKeys(full, watch);
+        sampler.stop();
+        stalled += sampler.samples();
+        if (printStalls && sampler.samples() > 0)
+            sampler.report(stderr, 30);
+        keyTimes += times;
+        longestHold = std::max(longestHold, watch.longest);
+        state.SetIterationTime(median(times) / 1e3);
+    }
+    if (!full.widget->findChild<QListView*>(QStringLiteral("stickerList"))->isVisible())
+        state.SkipWithError("the list shows no rows");
+    state.counters["median_key_ms"] = median(keyTimes);
+    state.counters["slowest_key_ms"] = *std::max_element(keyTimes.cbegin(), keyTimes.cend());
+    state.counters["longest_hold_ms"] = longestHold;
+    state.counters["stalled_samples"] = stalled;
+    state.counters["reference_ms"] = median(referenceTimes);
+    state.counters["reference_hold_ms"] = referenceHold;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SearchKey)->Arg(43)->Arg(400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
