@@ -21,17 +21,8 @@
 //   reference_ms        the median key with an empty board, the same keys in
 //                       the same iterations
 //   reference_hold_ms   the longest hold then
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
-#include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Geometry/ScreenList.h"
+#include "MainWindowSources.h"
 #include "StallSampler.h"
-#include "StiktoApp/Board/LockedPathSet.h"
-#include "StiktoApp/Board/StickerBoardController.h"
-#include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Groups/StickerGroupController.h"
-#include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
@@ -40,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -70,35 +60,14 @@ QStringList makeNotes(int megabytes)
 }
 
 // A board and the shown main window over it.
-struct Desk {
-    QTemporaryDir root;
-    QString board = root.path() + QStringLiteral("/Board");
-    Platform::UserDefaults defaults;
-    Platform::SystemScheduler scheduler;
-    LocalizationManager localization;
-    PinnedImageManager manager{PinnedStickerEnvironment::standard(defaults, scheduler)};
-    LockedPathSet paths;
-    StickerBoardStore store{board};
-    StickerBoardController boardController{{manager, store, paths, scheduler, Platform::ScreenList::system(),
-                                            [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
-    std::unique_ptr<PinHistoryController> history;
-    StickerGroupController groups{manager};
+struct Desk : MainWindowSources {
     std::unique_ptr<StiktoMainWindow> window;
     MainWindowWidget* widget = nullptr;
     QLineEdit* search = nullptr;
 
     explicit Desk(const QStringList& notes)
     {
-        history = std::make_unique<PinHistoryController>(
-            PinHistoryController::Collaborators{PinHistoryStore(board + QStringLiteral("/history.json")), store,
-                                                manager, boardController, paths,
-                                                [] {
-                                                    StiktoPreferences preferences;
-                                                    preferences.recordsHistory = false;
-                                                    return preferences;
-                                                },
-                                                scheduler, Platform::ScreenList::system(),
-                                                [](const QString&) { return std::optional<PinnedContentPayload>(); }});
+        openHistory();
         for (const QString& note : notes) {
             PinnedImageManager::PinOptions options;
             options.startsHidden = true;
