@@ -2,10 +2,10 @@
 // (controller, widgets, lists) over a board of 40 hidden notes, keys posted to
 // the search field one after another, each timed from the field's change to
 // the first paint of the window once the list holds the newest query's
-// answer. The keys type "zebra" and take it back letter by letter: "z" is
-// found early in every note, "ze" only at the end of four, so most keys look
-// through every other note to its end (a deletion looks through every note
-// again).
+// answer. The keys type "zebra" and take it back to "z": "z" is found early in
+// every note, "ze" only at the end of four, so "ze" and the deletions to "zeb"
+// and "ze" (a deletion looks into every note again) read 36 notes to their
+// end, and "zeb" to "zebra" the four that are left.
 //
 // BM_SearchKey/43: 40 notes of 1.08 million characters (43 MB), with capitals
 // and umlauts that lower through ICU. BM_SearchKey/400: 40 notes of 10
@@ -16,11 +16,15 @@
 //   slowest_key_ms      the slowest key
 //   longest_hold_ms     the longest the event loop went without running a
 //                       1 ms tick while the keys were typed
+//   hold_less_cpu_wait_ms  the longest such wait less the time the main
+//                       thread waited for a CPU in it (a loaded machine's
+//                       share, whatever the program does)
 //   stalled_samples     stack samples StallSampler took of the main thread
 //                       held over 16 ms (printed with STIKTO_STALL_SAMPLES=1)
 //   reference_ms        the median key with an empty board, the same keys in
 //                       the same iterations
 //   reference_hold_ms   the longest hold then
+//   reference_less_cpu_wait_ms  and less the waits for a CPU
 #include "MainWindowSources.h"
 #include "StallSampler.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
@@ -28,6 +32,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -92,26 +97,48 @@ struct Desk : MainWindowSources {
     }
 };
 
-// The event loop's longest wait for a 1 ms tick, beating a stall sampler.
+// How long the calling thread has waited for a CPU so far (the kernel's
+// schedstat), in ms.
+double cpuWaitMs()
+{
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(1).toDouble() / 1e6;
+}
+
+// The event loop's longest wait for a 1 ms tick, beating a stall sampler; and
+// the same less the time the main thread waited for a CPU meanwhile, which a
+// loaded machine adds whatever the program does.
 struct HoldWatch {
     StallSampling::StallSampler* sampler = nullptr;
     QElapsedTimer sinceTick;
+    double cpuWaitAtTick = 0;
     double longest = 0;
+    double longestLessCpuWait = 0;
     QTimer tick;
 
     HoldWatch()
     {
         tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.restart();
-            if (sampler)
-                sampler->beat();
-        });
+        QObject::connect(&tick, &QTimer::timeout, [this] { beat(); });
+    }
+    void beat()
+    {
+        const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
+        const double cpuWait = cpuWaitMs();
+        longest = std::max(longest, gap);
+        longestLessCpuWait = std::max(longestLessCpuWait, gap - (cpuWait - cpuWaitAtTick));
+        cpuWaitAtTick = cpuWait;
+        sinceTick.restart();
+        if (sampler)
+            sampler->beat();
     }
     void start()
     {
         longest = 0;
+        longestLessCpuWait = 0;
+        cpuWaitAtTick = cpuWaitMs();
         sinceTick.start();
         if (sampler)
             sampler->beat();
@@ -120,7 +147,7 @@ struct HoldWatch {
     void stop()
     {
         tick.stop();
-        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        beat();
     }
 };
 
@@ -217,12 +244,15 @@ void BM_SearchKey(benchmark::State& state)
     QList<double> keyTimes;
     QList<double> referenceTimes;
     double longestHold = 0;
+    double ownHold = 0;
     double referenceHold = 0;
+    double referenceOwnHold = 0;
     int stalled = 0;
     for (auto _ : state) {
         HoldWatch referenceWatch;
         referenceTimes += typeKeys(empty, referenceWatch);
         referenceHold = std::max(referenceHold, referenceWatch.longest);
+        referenceOwnHold = std::max(referenceOwnHold, referenceWatch.longestLessCpuWait);
 
         StallSampling::StallSampler sampler(16, 2);
         HoldWatch watch;
@@ -234,6 +264,7 @@ void BM_SearchKey(benchmark::State& state)
             sampler.report(stderr, 30);
         keyTimes += times;
         longestHold = std::max(longestHold, watch.longest);
+        ownHold = std::max(ownHold, watch.longestLessCpuWait);
         state.SetIterationTime(median(times) / 1e3);
     }
     if (!full.widget->findChild<QListView*>(QStringLiteral("stickerList"))->isVisible())
@@ -241,9 +272,11 @@ void BM_SearchKey(benchmark::State& state)
     state.counters["median_key_ms"] = median(keyTimes);
     state.counters["slowest_key_ms"] = *std::max_element(keyTimes.cbegin(), keyTimes.cend());
     state.counters["longest_hold_ms"] = longestHold;
+    state.counters["hold_less_cpu_wait_ms"] = ownHold;
     state.counters["stalled_samples"] = stalled;
     state.counters["reference_ms"] = median(referenceTimes);
     state.counters["reference_hold_ms"] = referenceHold;
+    state.counters["reference_less_cpu_wait_ms"] = referenceOwnHold;
 }
 
 }  // namespace

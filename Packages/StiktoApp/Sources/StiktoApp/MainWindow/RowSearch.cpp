@@ -225,10 +225,11 @@ void RowSearch::start(const QList<Haystack>& haystacks)
         m_inFlight.insert(haystack.identity());
     m_lookedInto += haystacks.size();
     m_scans.append(scan);
-    // One core is left to the main thread and the display server, which
-    // draw what the person types meanwhile.
+    // Half the cores: the rest are left to the main thread and the display
+    // server, which draw what the person types meanwhile, and a long text's
+    // search is bound by memory more than by cores.
     const int most = m_tuning.maxWorkers > 0 ? m_tuning.maxWorkers
-                                             : std::max(1, QThreadPool::globalInstance()->maxThreadCount() - 1);
+                                             : std::max(1, QThreadPool::globalInstance()->maxThreadCount() / 2);
     const int workers = int(std::clamp<size_t>(size_t(most), 1, std::max<size_t>(1, scan->units.size())));
     scan->workers = workers;
     const auto work = [scan] {

@@ -43,7 +43,7 @@ public:
         // UTF-16 units a worker searches before it looks whether its query is
         // still wanted.
         qsizetype stretchUnits = 1024 * 1024;
-        // Workers one search takes at most; 0 for one fewer than the pool has.
+        // Workers one search takes at most; 0 for half the pool's.
         int maxWorkers = 0;
         // Called on a worker before each stretch, with the query's terms (tests
         // hold a search there).
