@@ -156,6 +156,8 @@ void RowSearch::setRows(const QList<Haystack>& haystacks)
     const auto gone = [this](const auto& entry) { return !m_rows.contains(entry.key()); };
     m_answers.removeIf(gone);
     m_shownAnswers.removeIf(gone);
+    for (auto& [terms, answers] : m_recent)
+        answers.removeIf(gone);
     advance();
 }
 
@@ -165,9 +167,20 @@ void RowSearch::setQuery(QStringView query)
     if (terms == m_terms)
         return;
     callOff();
+    // What is known of a query taken back to (a deletion) holds still: a
+    // haystack's identity changes with its text.
+    if (!m_terms.isEmpty() && !m_answers.isEmpty()) {
+        m_recent.removeIf([&](const auto& entry) { return entry.first == m_terms; });
+        m_recent.prepend({m_terms, m_answers});
+        if (m_recent.size() > recentQueries)
+            m_recent.removeLast();
+    }
+    QHash<quint64, bool> known;
+    for (const auto& [earlier, answers] : std::as_const(m_recent))
+        if (earlier == terms)
+            known = answers;
     // A row the newest or the shown query did not match is out of a query that
     // narrows it.
-    QHash<quint64, bool> known;
     const auto keepMisses = [&](const QStringList& before, const QHash<quint64, bool>& answers) {
         if (terms.isEmpty() || before.isEmpty() || !narrows(terms, before))
             return;

@@ -14,8 +14,10 @@
 // of the query before is held in a term of the new one (typing on), a row
 // the one before did not match cannot match, and only the others are looked
 // into; after any other change (a deletion, or a letter whose lowering changes
-// what came before it) every row is. Rows that come while a search is under
-// way are searched too before the answer shows; rows that go are forgotten.
+// what came before it) every row is, but for what the last queries found
+// (taking a letter back returns to an answer known a moment ago). Rows that
+// come while a search is under way are searched too before the answer shows;
+// rows that go are forgotten.
 //
 // Matching follows ListSearch::matches to the letter. Main thread only; the
 // workers hand their answers back through its event loop.
@@ -29,6 +31,7 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace StiktoApp {
 
@@ -94,6 +97,9 @@ private:
     QStringList m_terms;
     QHash<quint64, bool> m_answers;
     QSet<quint64> m_inFlight;
+    // What the last queries before the newest found, newest first.
+    static constexpr qsizetype recentQueries = 16;
+    QList<std::pair<QStringList, QHash<quint64, bool>>> m_recent;
     QList<std::shared_ptr<Scan>> m_scans;
     quint64 m_generation = 0;
     QStringList m_shownTerms;

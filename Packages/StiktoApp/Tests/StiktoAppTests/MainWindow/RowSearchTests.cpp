@@ -186,9 +186,27 @@ TEST_F(RowSearchTest, TypingOnLooksOnlyIntoTheRowsStillIn)
     RowSearch search;
     search.setRows(rows);
     search.setQuery(u"pie");
-    const qsizetype before = search.haystacksLookedInto();
+    qsizetype before = search.haystacksLookedInto();
     search.setQuery(u"  PIE ");
     EXPECT_EQ(search.haystacksLookedInto(), before) << "the same terms are not looked for again";
+
+    // Typed on and taken back: what "ap" found a moment ago still holds.
+    search.setQuery(u"ap");
+    search.setQuery(u"apr");
+    before = search.haystacksLookedInto();
+    search.setQuery(u"ap");
+    EXPECT_EQ(search.haystacksLookedInto(), before);
+    EXPECT_EQ(admitted(search, rows), matching(QStringLiteral("ap"), rows));
+    // Rows that come are looked into for the query of the moment, and that
+    // too is known when the query comes back.
+    const Haystack added = row(QStringLiteral("grape"));
+    search.setRows(rows.mid(1) + QList<Haystack>{added});
+    search.setQuery(u"apr");
+    before = search.haystacksLookedInto();
+    search.setQuery(u"ap");
+    EXPECT_EQ(search.haystacksLookedInto(), before);
+    EXPECT_EQ(admitted(search, rows.mid(1) + QList<Haystack>{added}),
+              matching(QStringLiteral("ap"), rows.mid(1) + QList<Haystack>{added}));
 }
 
 TEST_F(RowSearchTest, AnswersAreThoseOfMatchingEachRowAtOnce)
