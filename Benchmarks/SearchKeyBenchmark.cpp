@@ -2,10 +2,11 @@
 // (controller, widgets, lists) over a board of 40 hidden notes, keys posted to
 // the search field one after another, each timed from the field's change to
 // the first paint of the window once the list holds the newest query's
-// answer. The keys type "zebra" and take it back to "z": "z" is found early in
-// every note, "ze" only at the end of four, so "ze" and the deletions to "zeb"
-// and "ze" (a deletion looks into every note again) read 36 notes to their
-// end, and "zeb" to "zebra" the four that are left.
+// answer. The keys type "zebra", take it back to "z", then type "zo" and take
+// it back: "z" is found early in every note, "ze" only at the end of four and
+// "zo" in none, so "ze" and "zo" read 36 and 40 notes to their end, "zeb" to
+// "zebra" the four that are left, and the deletions return to answers the
+// window found a moment ago.
 //
 // BM_SearchKey/43: 40 notes of 1.08 million characters (43 MB), with capitals
 // and umlauts that lower through ICU. BM_SearchKey/400: 40 notes of 10
@@ -14,6 +15,7 @@
 // Reported, over all iterations:
 //   (time)              the median key
 //   slowest_key_ms      the slowest key
+//   reading_every_note_ms  the median of "ze" and "zo"
 //   longest_hold_ms     the longest the event loop went without running a
 //                       1 ms tick while the keys were typed
 //   hold_less_cpu_wait_ms  the longest such wait less the time the main
@@ -25,6 +27,9 @@
 //                       the same iterations
 //   reference_hold_ms   the longest hold then
 //   reference_less_cpu_wait_ms  and less the waits for a CPU
+//   rows_alone_ms, rows_alone_hold_ms, rows_alone_less_cpu_wait_ms
+//                       the same with 40 notes of one line: the list's own
+//                       work as its rows come and go, without long texts
 #include "MainWindowSources.h"
 #include "StallSampler.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
@@ -48,15 +53,14 @@ namespace {
 
 constexpr int noteCount = 40;
 
-QStringList makeNotes(int megabytes)
+// Notes of `size` characters each; with capitals and umlauts when `mixed`.
+QStringList makeNotes(qsizetype size, bool mixed)
 {
-    const bool mixed = megabytes < 100;
     const QString line = mixed ? QStringLiteral("The quick brown Fox jumps over the lazy Dog, Grüße aus Köln 0123\n")
                                : QStringLiteral("the quick brown fox jumps over the lazy dog, 0123456789\n");
-    const qsizetype size = qsizetype(megabytes) * 1000 * 1000 / noteCount;
     QStringList notes;
     for (int i = 0; i < noteCount; ++i) {
-        QString note = line.repeated(size / line.size());
+        QString note = line.repeated(std::max<qsizetype>(1, size / line.size()));
         if (i % 10 == 3)
             note += mixed ? QStringLiteral("Zebra crossing") : QStringLiteral("zebra crossing");
         notes << note;
@@ -64,7 +68,8 @@ QStringList makeNotes(int megabytes)
     return notes;
 }
 
-// A board and the shown main window over it.
+// A board and the main window over it, opened afresh for every round of
+// keys: a window remembers what its last queries found.
 struct Desk : MainWindowSources {
     std::unique_ptr<StiktoMainWindow> window;
     MainWindowWidget* widget = nullptr;
@@ -78,6 +83,10 @@ struct Desk : MainWindowSources {
             options.startsHidden = true;
             manager.pin(PinnedTextPayload{note, QString(), false}, options);
         }
+    }
+    void open()
+    {
+        window.reset();
         window = std::make_unique<StiktoMainWindow>(
             manager, *history, store, groups, MainWindowActions{},
             [this](StiktoMainWindow& controller) {
@@ -89,10 +98,14 @@ struct Desk : MainWindowSources {
         window->show();
         search = widget->findChild<QLineEdit*>(QStringLiteral("search"));
         search->setFocus();
-        // The person types a moment after the window opens: the rows' texts are lowered by then.
+        // The person types a moment after the window opens: the long texts
+        // are lowered by then, and the window is drawn.
         const QList<StickerListRow>& rows = window->desktop().rows();
-        while (!std::all_of(rows.cbegin(), rows.cend(),
-                            [](const StickerListRow& row) { return row.haystack.isLowered(); }))
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 200 || !std::all_of(rows.cbegin(), rows.cend(), [](const StickerListRow& row) {
+                   return row.haystack.size() <= ListSearch::Haystack::workerThreshold || row.haystack.isLowered();
+               }))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
 };
@@ -171,13 +184,19 @@ private:
     const QElapsedTimer& m_clock;
 };
 
-// The keys typed: "zebra", then four deletions.
-const QList<std::pair<int, QString>>& keys()
+// The keys typed: "zebra", four deletions, "o" and a deletion; and whether the
+// key reads every note to its end ("ze", "zo").
+struct Key {
+    int key;
+    QString text;
+    bool readsEveryNote = false;
+};
+const QList<Key>& keys()
 {
-    static const QList<std::pair<int, QString>> typed{
-        {Qt::Key_Z, "z"},        {Qt::Key_E, "e"},        {Qt::Key_B, "b"},
-        {Qt::Key_R, "r"},        {Qt::Key_A, "a"},        {Qt::Key_Backspace, ""},
-        {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""},
+    static const QList<Key> typed{
+        {Qt::Key_Z, "z"},        {Qt::Key_E, "e", true},  {Qt::Key_B, "b"},        {Qt::Key_R, "r"},
+        {Qt::Key_A, "a"},        {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""},
+        {Qt::Key_Backspace, ""}, {Qt::Key_O, "o", true},  {Qt::Key_Backspace, ""},
     };
     return typed;
 }
@@ -204,7 +223,7 @@ QList<double> typeKeys(Desk& desk, HoldWatch& holds)
     const QMetaObject::Connection queried = QObject::connect(&list, &StickerListModel::queryChanged, noteSettled);
     QList<double> times;
     holds.start();
-    for (const auto& [key, text] : keys()) {
+    for (const auto& [key, text, readsEveryNote] : keys()) {
         expected = text.isEmpty() ? expected.chopped(1) : expected + text;
         settledAt = -1;
         const qint64 start = clock.nsecsElapsed();
@@ -238,21 +257,35 @@ double median(QList<double> values)
 
 void BM_SearchKey(benchmark::State& state)
 {
+    const qsizetype megabytes = state.range(0);
     Desk empty({});
-    Desk full(makeNotes(int(state.range(0))));
+    Desk rowsAlone(makeNotes(1, megabytes < 100));
+    Desk full(makeNotes(megabytes * 1000 * 1000 / noteCount, megabytes < 100));
     const bool printStalls = qEnvironmentVariableIsSet("STIKTO_STALL_SAMPLES");
     QList<double> keyTimes;
+    QList<double> readingEveryNote;
     QList<double> referenceTimes;
+    QList<double> rowsTimes;
     double longestHold = 0;
+    double rowsHold = 0;
+    double rowsOwnHold = 0;
     double ownHold = 0;
     double referenceHold = 0;
     double referenceOwnHold = 0;
     int stalled = 0;
     for (auto _ : state) {
+        empty.open();
+        rowsAlone.open();
+        full.open();
         HoldWatch referenceWatch;
         referenceTimes += typeKeys(empty, referenceWatch);
         referenceHold = std::max(referenceHold, referenceWatch.longest);
         referenceOwnHold = std::max(referenceOwnHold, referenceWatch.longestLessCpuWait);
+
+        HoldWatch rowsWatch;
+        rowsTimes += typeKeys(rowsAlone, rowsWatch);
+        rowsHold = std::max(rowsHold, rowsWatch.longest);
+        rowsOwnHold = std::max(rowsOwnHold, rowsWatch.longestLessCpuWait);
 
         StallSampling::StallSampler sampler(16, 2);
         HoldWatch watch;
@@ -263,6 +296,9 @@ void BM_SearchKey(benchmark::State& state)
         if (printStalls && sampler.samples() > 0)
             sampler.report(stderr, 30);
         keyTimes += times;
+        for (qsizetype i = 0; i < times.size(); ++i)
+            if (keys()[i].readsEveryNote)
+                readingEveryNote.append(times[i]);
         longestHold = std::max(longestHold, watch.longest);
         ownHold = std::max(ownHold, watch.longestLessCpuWait);
         state.SetIterationTime(median(times) / 1e3);
@@ -271,12 +307,16 @@ void BM_SearchKey(benchmark::State& state)
         state.SkipWithError("the list shows no rows");
     state.counters["median_key_ms"] = median(keyTimes);
     state.counters["slowest_key_ms"] = *std::max_element(keyTimes.cbegin(), keyTimes.cend());
+    state.counters["reading_every_note_ms"] = median(readingEveryNote);
     state.counters["longest_hold_ms"] = longestHold;
     state.counters["hold_less_cpu_wait_ms"] = ownHold;
     state.counters["stalled_samples"] = stalled;
     state.counters["reference_ms"] = median(referenceTimes);
     state.counters["reference_hold_ms"] = referenceHold;
     state.counters["reference_less_cpu_wait_ms"] = referenceOwnHold;
+    state.counters["rows_alone_ms"] = median(rowsTimes);
+    state.counters["rows_alone_hold_ms"] = rowsHold;
+    state.counters["rows_alone_less_cpu_wait_ms"] = rowsOwnHold;
 }
 
 }  // namespace
