@@ -1,5 +1,7 @@
 #include "Platform/Files/StandardFolders.h"
 
+#include "Platform/Files/FileFaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -123,9 +125,29 @@ bool ensurePrivateFolder(const QString& path)
     if (parent != clean && !QFileInfo(parent).isDir() && !ensurePrivateFolder(parent))
         return false;
     const QByteArray native = QFile::encodeName(clean);
-    if (::mkdir(native.constData(), 0700) != 0 && !QFileInfo(clean).isDir())
+    if (FileFaults::fault(FileFaults::Step::makeFolder, clean) != 0)
         return false;
-    return QFileInfo(clean).isDir();
+    if (::mkdir(native.constData(), 0700) != 0)
+        return QFileInfo(clean).isDir();
+    // Made here: the parent's new entry is synced before anything is written inside.
+    return syncFolder(parent) && QFileInfo(clean).isDir();
+}
+
+bool syncFolder(const QString& path)
+{
+    if (FileFaults::fault(FileFaults::Step::sync, path) != 0)
+        return false;
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 bool ensureOwnFolder(const QString& path)

@@ -2,6 +2,7 @@
 // the application's commands and the pin service.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -15,6 +16,7 @@ namespace StiktoApp {
 
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
+namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 
 void StiktoAppDelegate::activate()
 {
@@ -90,27 +92,37 @@ void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
 PinQueue::Resolve StiktoAppDelegate::resolverFor(const PendingPins::Item& item)
 {
     // Decoded, and a text judged, on a worker: a text of megabytes takes
-    // passes that would hold the event loop.
+    // passes that would hold the event loop. An earlier run's long value is
+    // read there too; one that cannot be read gives nothing.
     switch (item.kind) {
     case PendingPins::Item::Kind::url:
-        return [url = QUrl(item.value), title = L("stikto.composer.noteTitle")] {
+        return [item, title = L("stikto.composer.noteTitle")] {
             QList<PinnedContentPayload> payloads;
-            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
+            const std::optional<QString> value = PendingPins::readValue(item);
+            if (!value)
+                return payloads;
+            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(QUrl(*value)))
                 if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
                     payloads.append(std::move(*payload));
             return payloads;
         };
     case PendingPins::Item::Kind::file:
-        return [path = item.value] {
+        return [item] {
             QList<PinnedContentPayload> payloads;
-            if (auto payload = PinSourceResolver::payloadForFile(path))
+            const std::optional<QString> path = PendingPins::readValue(item);
+            if (!path)
+                return payloads;
+            if (auto payload = PinSourceResolver::payloadForFile(*path))
                 payloads.append(std::move(*payload));
             return payloads;
         };
     case PendingPins::Item::Kind::text:
-        return [text = item.value] {
+        return [item] {
+            const std::optional<QString> text = PendingPins::readValue(item);
+            if (!text)
+                return QList<PinnedContentPayload>{};
             return PinSourceResolver::payloads(
-                NebrikCore::Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
+                NebrikCore::Representations{{NebrikCore::UTI::plainText, text->toUtf8()}});
         };
     }
     return {};
@@ -174,8 +186,15 @@ void StiktoAppDelegate::pinWhatWasAccepted()
         m_pending->load();
     }
     // The board as read names the pins it already holds; the others come
-    // back in the order they were accepted, each as it was first pinned.
-    const QList<PendingPins::Item> again = m_pending->resume(m_board->board().acceptedPinsAsRead());
+    // back in the order they were accepted, each as it was first pinned. One
+    // that was being pinned again when the run before ended early is set aside.
+    const QList<PendingPins::Item> again =
+        m_pending->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly());
+    if (again.isEmpty())
+        return;
+    // A crash while they come back counts as one of the first seconds: the
+    // next start knows to set them aside.
+    LaunchDiagnostics::progress(QStringLiteral("stikto: pinning again what was accepted"));
     QList<PendingPins::Item> files;
     for (const PendingPins::Item& item : again) {
         if (item.kind == PendingPins::Item::Kind::file) {
@@ -188,6 +207,7 @@ void StiktoAppDelegate::pinWhatWasAccepted()
     }
     if (!files.isEmpty())
         pinAccepted(files, false);
+    m_pinQueue->add({}, {}, [](int) { LaunchDiagnostics::progressEnded(); });
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)

@@ -183,11 +183,13 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
     const QString longNote(PendingPins::inlineValueChars + 1, u'l');
     const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
     const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;
+    // The files inside it, not the journal beside it that shares its start.
+    const QString valueFiles = valuesFolder + u'/';
     using Answer = std::optional<RequestFailure>;
     const struct Row {
         const char* name;
         std::function<Answer()> call;
-        // The file that cannot be written: the journal, or every value file too.
+        // What cannot be written: the journal, or the value files.
         QString failing;
         QStringList pinned;
     } rows[] = {
@@ -197,13 +199,19 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
          },
          journalFile,
          {"one", "two"}},
-        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, valuesFolder, {"from a file"}},
+        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, journalFile, {"from a file"}},
         // Its text is written to a file of its own first, and removed again.
         {"Open of a long note", [&] { return delegate().open({pinURL(longNote)}); }, journalFile, {longNote}},
         {"Open of a long note, no room for its text",
          [&] { return delegate().open({pinURL(longNote)}); },
-         valuesFolder,
+         valueFiles,
          {longNote}},
+        {"Open of a short note and a long one, no room for the long one's text",
+         [&] {
+             return delegate().open({pinURL("short"), pinURL(longNote)});
+         },
+         valueFiles,
+         {"short", longNote}},
         {"pin action",
          [&] { return delegate().pin(PinServiceRequest{QStringLiteral("serviced")}); },
          journalFile,

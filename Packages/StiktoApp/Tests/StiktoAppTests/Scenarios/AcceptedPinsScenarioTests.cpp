@@ -3,8 +3,11 @@
 // URLs, of a note of 3 MB (checked apart, on a worker) and of 40 pictures at
 // odd sizes (made by ImageMagick), each followed at once by the quit action,
 // by SIGTERM or by kill -9, come back after the next start, every sticker
-// once and in order; the program ends within seconds. And a quit or a pin
-// that arrives while the "Choose files to pin" panel is open is carried out.
+// once and in order; the program ends within seconds. A quit or a pin that
+// arrives while the "Choose files to pin" panel is open is carried out. A
+// pending-pins folder that is a link to someone's folder leaves that folder's
+// files alone, and the value files of a journal set aside are still there
+// after two starts.
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
@@ -14,6 +17,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -211,6 +216,54 @@ TEST_F(AcceptedPinsScenario, AQuitAndAPinArrivingWhileTheFilePanelIsOpenAreCarri
     start();
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:while choosing"}; }, timeoutMs));
     EXPECT_TRUE(panelWindows().isEmpty());
+}
+
+TEST_F(AcceptedPinsScenario, ALinkedValuesFolderLeavesTheFilesOfTheFolderItLinksToAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString named = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + u'/' + named, "someone's note, named as Stikto names"));
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + QStringLiteral("/diary.txt"), "someone's diary"));
+    ASSERT_TRUE(QDir().mkpath(board()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), file(QStringLiteral("pending-pins"))));
+    const QStringList there = QDir(elsewhere.path()).entryList(QDir::Files);
+
+    start();
+    // A long note would have its text written there: refused, not answered a success.
+    const QDBusMessage refused =
+        call(QStringLiteral("Open"),
+             {QStringList{QStringLiteral("stikto://pin?text=") + QString(5000, u'x')}, QVariantMap()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    const QDBusMessage accepted =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=short")}, QVariantMap()});
+    ASSERT_NE(accepted.type(), QDBusMessage::ErrorMessage) << accepted.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:short"}; }, timeoutMs));
+    end(Ending::quitAction);
+    start();
+    end(Ending::quitAction);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), there);
+    EXPECT_TRUE(log().contains(QStringLiteral("symbolic link")));
+}
+
+TEST_F(AcceptedPinsScenario, TheValueFilesOfAJournalSetAsideAreThereAfterTwoStarts)
+{
+    // A journal of a newer Stikto naming a long note's file.
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray journal = R"({"version": 2, "pins": [{"id": ")" + id.toUtf8() +
+                               R"(", "kind": "text", "valueFile": ")" + id.toUtf8() + R"(.txt"}]})";
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins.json")), journal));
+    const QString value = file(QStringLiteral("pending-pins/") + id + QStringLiteral(".txt"));
+    ASSERT_TRUE(TestSupport::writeFile(value, QByteArray(6000, 'n')));
+
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        end(Ending::quitAction);
+        EXPECT_EQ(TestSupport::readFile(value), QByteArray(6000, 'n')) << "after start " << run;
+    }
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("pending-pins.json.*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(file(kept[0])), journal);
 }
 
 }  // namespace
