@@ -261,18 +261,20 @@ Counts runSession(int failAt, const Fault& fault)
     QUuid gaveNothing;
     {
         // The steps of one run come from this thread alone.
-        BoardFolderFixture::FileFaults faults([=, under = folder.board](Step step, const QString& path) {
-            if (!path.startsWith(under))
-                return 0;
-            const int number = ++(*counts)[step];
-            const int all = ++(*counts)[Step(-1)];
-            if (*stopped)
-                return EIO;
-            if (failAt == 0 || (fault.stops ? all : step == fault.step ? number : 0) != failAt)
-                return 0;
-            *stopped = fault.stops;
-            return fault.error;
-        });
+        BoardFolderFixture::FileFaults faults(
+            [=, under = folder.board](Step step, const QString& path) {
+                if (!path.startsWith(under))
+                    return 0;
+                const int number = ++(*counts)[step];
+                const int all = ++(*counts)[Step(-1)];
+                if (*stopped)
+                    return EIO;
+                if (failAt == 0 || (fault.stops ? all : step == fault.step ? number : 0) != failAt)
+                    return 0;
+                *stopped = fault.stops;
+                return fault.error;
+            },
+            true);
         PendingPins journal(folder.board, folder.guard);
         journal.load();
         // The board's save, atomic, through the same layer: the stickers on
