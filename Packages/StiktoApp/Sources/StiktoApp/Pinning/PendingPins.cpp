@@ -44,6 +44,30 @@ QString valueFileName(const QUuid& id)
     return Files::valueFileName(id.toString(QUuid::WithoutBraces));
 }
 
+// The text as a JSON string: quotes, backslashes and control characters escaped.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[byte >> 4];
+            out += "0123456789abcdef"[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
 QString reasonName(PendingPins::SetAsideReason reason)
 {
     switch (reason) {
@@ -295,14 +319,17 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
 
 QByteArray PendingPins::entryJson(const State& state) const
 {
-    QJsonObject entry{{"id", state.item.id.toString(QUuid::WithoutBraces)}, {"kind", kindName(state.item.kind)}};
+    // Written by hand: a journal of a hundred thousand items is written in
+    // milliseconds, where a JSON object per entry takes a second.
+    QByteArray entry = "{\"id\":\"" + state.item.id.toString(QUuid::WithoutBraces).toLatin1() + "\",\"kind\":\"" +
+                       kindName(state.item.kind).toLatin1() + '"';
     if (state.valueFile.isEmpty())
-        entry.insert("value", state.item.value);
+        entry += ",\"value\":" + jsonString(state.item.value);
     else
-        entry.insert("valueFile", state.valueFile);
+        entry += ",\"valueFile\":" + jsonString(state.valueFile);
     if (state.begun > 0)
-        entry.insert("begun", state.begun);
-    return QJsonDocument(entry).toJson(QJsonDocument::Compact);
+        entry += ",\"begun\":" + QByteArray::number(state.begun);
+    return entry + '}';
 }
 
 bool PendingPins::write(QString* reason)

@@ -48,7 +48,9 @@ TEST_F(PendingPinsTest, WhatWasAcceptedIsOnDiskPrivatelyAndReadBackInOrderWithIt
     PendingPins journal = pins();
     const QList<Item> accepted =
         *journal.accept({url("one"), {{}, Item::Kind::file, QStringLiteral("/tmp/a b.png")}, url("two")});
-    const QList<Item> more = *journal.accept({{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")}});
+    const QList<Item> more = *journal.accept(
+        {{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")},
+         {{}, Item::Kind::text, QStringLiteral("a \"quote\", a back\\slash, a\ttab, a bell \a, \u00e9 \U0001F600")}});
     ASSERT_EQ(accepted.size(), 3);
     for (const Item& item : accepted + more)
         EXPECT_FALSE(item.id.isNull());
