@@ -6,8 +6,8 @@
 // once and in order; the program ends within seconds. A quit or a pin that
 // arrives while the "Choose files to pin" panel is open is carried out. A
 // pending-pins folder that is a link to someone's folder leaves that folder's
-// files alone, and the value files of a journal set aside are still there
-// after two starts.
+// files alone, the value files of a journal set aside are still there after
+// two starts, and a pin whose text file is gone is set aside, the person told.
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
@@ -264,6 +264,46 @@ TEST_F(AcceptedPinsScenario, TheValueFilesOfAJournalSetAsideAreThereAfterTwoStar
     const QStringList kept = QDir(board()).entryList({QStringLiteral("pending-pins.json.*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(TestSupport::readFile(file(kept[0])), journal);
+}
+
+TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndThePersonToldOnce)
+{
+    // An earlier run's journal: a long note whose text file went, and a short one.
+    const QString gone = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString kept = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(
+        file(QStringLiteral("pending-pins.json")),
+        QStringLiteral(R"({"version": 1, "pins": [{"id": "%1", "kind": "text", "valueFile": "%1.txt"},
+                          {"id": "%2", "kind": "url", "value": "stikto://pin?text=still%20here"}]})")
+            .arg(gone, kept)
+            .toUtf8()));
+    const auto notices = [&] {
+        int shown = 0;
+        const auto found = run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : found.out.split('\n')) {
+            const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(line.trimmed().toUInt());
+            if (window.viewable && window.name == QStringLiteral("Stikto") && window.geometry.width() > 100)
+                ++shown;
+        }
+        return shown;
+    };
+
+    start();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:still here"}; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return notices() == 1; }, timeoutMs)) << "the person is told";
+    StickerScenarios::screenshot(QStringLiteral("pending-pin-set-aside"));
+    const QJsonArray aside = json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside[0].toObject().value("id").toString(), gone);
+    EXPECT_TRUE(waitUntil([&] { return pendingCount() == 0; }, timeoutMs));
+
+    // Told once: the next start has nothing to say.
+    end(Ending::quitAction);
+    start();
+    EXPECT_TRUE(waitUntil([&] { return log().count(QStringLiteral("the board is restored: ")) == 2; }, timeoutMs));
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray().size(), 1);
 }
 
 }  // namespace
