@@ -44,28 +44,31 @@ QString valueFileName(const QUuid& id)
     return Files::valueFileName(id.toString(QUuid::WithoutBraces));
 }
 
-// The text as a JSON string: quotes, backslashes and control characters escaped.
-QByteArray jsonString(const QString& text)
+// Appends the text as a JSON string: quotes, backslashes and control
+// characters escaped.
+void appendJsonString(QByteArray& out, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 2);
+    out.reserve(out.size() + utf8.size() + 2);
     out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte != '"' && byte != '\\' && byte >= 0x20)
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
         if (byte == '"' || byte == '\\') {
             out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
+            out += char(byte);
+        } else {
             out += "\\u00";
             out += "0123456789abcdef"[byte >> 4];
             out += "0123456789abcdef"[byte & 15];
-        } else {
-            out += c;
         }
     }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
     out += '"';
-    return out;
 }
 
 QString reasonName(PendingPins::SetAsideReason reason)
@@ -321,15 +324,23 @@ QByteArray PendingPins::entryJson(const State& state) const
 {
     // Written by hand: a journal of a hundred thousand items is written in
     // milliseconds, where a JSON object per entry takes a second.
-    QByteArray entry = "{\"id\":\"" + state.item.id.toString(QUuid::WithoutBraces).toLatin1() + "\",\"kind\":\"" +
-                       kindName(state.item.kind).toLatin1() + '"';
-    if (state.valueFile.isEmpty())
-        entry += ",\"value\":" + jsonString(state.item.value);
-    else
-        entry += ",\"valueFile\":" + jsonString(state.valueFile);
+    QByteArray entry;
+    entry.reserve(96 + state.item.value.size());
+    entry += "{\"id\":\"";
+    entry += state.item.id.toByteArray(QUuid::WithoutBraces);
+    entry += "\",\"kind\":\"";
+    entry += kindName(state.item.kind).toLatin1();
+    if (state.valueFile.isEmpty()) {
+        entry += "\",\"value\":";
+        appendJsonString(entry, state.item.value);
+    } else {
+        entry += "\",\"valueFile\":";
+        appendJsonString(entry, state.valueFile);
+    }
     if (state.begun > 0)
         entry += ",\"begun\":" + QByteArray::number(state.begun);
-    return entry + '}';
+    entry += '}';
+    return entry;
 }
 
 bool PendingPins::write(QString* reason)
@@ -418,7 +429,8 @@ void PendingPins::pinned(const QUuid& id)
     const auto state = m_states.find(id);
     if (state == m_states.end())
         return;
-    state->pinned = true;
+    if (!std::exchange(state->pinned, true))
+        m_pinned.append(id);
     state->boardSaved = false;
     state->historySaved = false;
 }
@@ -444,26 +456,25 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids)
 
 void PendingPins::boardSaved()
 {
-    for (State& state : m_states)
-        if (state.pinned)
-            state.boardSaved = true;
+    for (const QUuid& id : std::as_const(m_pinned))
+        m_states[id].boardSaved = true;
     removeDone();
 }
 
 void PendingPins::historySaved()
 {
-    for (State& state : m_states)
-        if (state.pinned)
-            state.historySaved = true;
+    for (const QUuid& id : std::as_const(m_pinned))
+        m_states[id].historySaved = true;
     removeDone();
 }
 
 void PendingPins::removeDone()
 {
+    // Only the items pinned are looked at: a save costs nothing of a long journal.
     QList<QUuid> done;
-    for (const QUuid& id : std::as_const(m_order)) {
+    for (const QUuid& id : std::as_const(m_pinned)) {
         const State& state = m_states[id];
-        if (state.pinned && state.boardSaved && state.historySaved)
+        if (state.boardSaved && state.historySaved)
             done.append(id);
     }
     if (!done.isEmpty())
@@ -473,17 +484,26 @@ void PendingPins::removeDone()
 QStringList PendingPins::forget(const QList<QUuid>& ids)
 {
     QStringList files;
+    QSet<QUuid> gone;
+    bool anyPinned = false;
     for (const QUuid& id : ids) {
         const auto state = m_states.find(id);
         if (state == m_states.end())
             continue;
         if (!state->valueFile.isEmpty())
             files.append(state->valueFile);
-        if (state->pinned)
+        if (state->pinned) {
             m_removedUnwritten.append(id);
+            anyPinned = true;
+        }
         m_states.erase(state);
+        gone.insert(id);
     }
-    m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    if (gone.isEmpty())
+        return files;
+    m_order.removeIf([&](const QUuid& id) { return gone.contains(id); });
+    if (anyPinned)
+        m_pinned.removeIf([&](const QUuid& id) { return gone.contains(id); });
     return files;
 }
 
@@ -528,11 +548,12 @@ void PendingPins::removeValueFiles(const QStringList& names)
 
 QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead) const
 {
-    const QSet<QUuid> asRead(onBoardAsRead.cbegin(), onBoardAsRead.cend());
-    QList<QUuid> ids;
-    for (const QUuid& id : m_order)
-        if (m_states[id].pinned || asRead.contains(id))
+    QList<QUuid> ids = m_pinned;
+    for (const QUuid& id : onBoardAsRead) {
+        const auto state = m_states.constFind(id);
+        if (state != m_states.cend() && !state->pinned)
             ids.append(id);
+    }
     ids.append(m_removedUnwritten);
     return ids;
 }

@@ -193,6 +193,8 @@ private:
     std::shared_ptr<BoardFileGuard> m_guard;
     QList<QUuid> m_order;
     QHash<QUuid, State> m_states;
+    // The items pinned, in the order they were.
+    QList<QUuid> m_pinned;
     // Items removed whose removal the journal on disk does not hold yet: the
     // board still names them, or a start after a failed write would pin
     // them again.
