@@ -10,14 +10,17 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -111,6 +114,41 @@ inline bool waitFor(const std::function<bool()>& done, int ms)
         QThread::msleep(20);
     }
     return true;
+}
+
+// The longest call and the 99th percentile of the calls.
+struct Latency {
+    double heldMs = 0;
+    double p99Ms = 0;
+};
+inline Latency latency(std::vector<double> calls)
+{
+    if (calls.empty())
+        return {};
+    std::sort(calls.begin(), calls.end());
+    return {calls.back(), calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))]};
+}
+
+// STIKTO [ROUNDS] [COUNT] [REFERENCE]; nothing (and the usage said) without STIKTO.
+struct Arguments {
+    QString stikto;
+    int rounds = 3;
+    int count = 0;
+    QString reference;
+};
+inline std::optional<Arguments> arguments(const char* program, int defaultCount)
+{
+    const QStringList given = QCoreApplication::arguments().mid(1);
+    if (given.isEmpty()) {
+        std::fprintf(stderr, "usage: %s STIKTO [ROUNDS] [COUNT] [REFERENCE]\n", program);
+        return std::nullopt;
+    }
+    Arguments parsed;
+    parsed.stikto = given[0];
+    parsed.rounds = given.size() > 1 ? std::max(1, given[1].toInt()) : 3;
+    parsed.count = given.size() > 2 ? std::max(1, given[2].toInt()) : defaultCount;
+    parsed.reference = given.size() > 3 ? given[3] : QString();
+    return parsed;
 }
 
 }  // namespace BusProbe

@@ -132,10 +132,10 @@ std::optional<Figures> run(const QString& stikto, const QByteArray& journal)
         program.waitForFinished(5000);
         return std::nullopt;
     }
-    std::vector<double> calls = probe.calls();
-    std::sort(calls.begin(), calls.end());
-    figures.heldMs = calls.empty() ? 0 : calls.back();
-    figures.p99Ms = calls.empty() ? 0 : calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))];
+    const std::vector<double> calls = probe.calls();
+    const BusProbe::Latency latency = BusProbe::latency(calls);
+    figures.heldMs = latency.heldMs;
+    figures.p99Ms = latency.p99Ms;
     return figures;
 }
 
@@ -144,28 +144,22 @@ std::optional<Figures> run(const QString& stikto, const QByteArray& journal)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: StiktoJournalBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]\n");
+    const std::optional<BusProbe::Arguments> arguments = BusProbe::arguments("StiktoJournalBenchmark", 100000);
+    if (!arguments)
         return 2;
-    }
-    const QString stikto = arguments[0];
-    const int rounds = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 3;
-    const int count = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 100000;
-    const QString reference = arguments.size() > 3 ? arguments[3] : QString();
 
     struct Run {
         std::string name;
         QString program;
         QByteArray journal;
     };
-    const QByteArray long_ = journalOf(count);
-    std::vector<Run> runs{{"journal of " + std::to_string(count), stikto, long_},
-                          {"journal of 1", stikto, journalOf(1)}};
-    if (!reference.isEmpty())
-        runs.push_back({"reference, journal of " + std::to_string(count), reference, long_});
+    const QByteArray long_ = journalOf(arguments->count);
+    std::vector<Run> runs{{"journal of " + std::to_string(arguments->count), arguments->stikto, long_},
+                          {"journal of 1", arguments->stikto, journalOf(1)}};
+    if (!arguments->reference.isEmpty())
+        runs.push_back({"reference, journal of " + std::to_string(arguments->count), arguments->reference, long_});
     std::map<std::string, std::vector<Figures>> results;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < arguments->rounds; ++round) {
         for (size_t i = 0; i < runs.size(); ++i) {
             const Run& run = runs[(i + size_t(round)) % runs.size()];
             const std::optional<Figures> figures = ::run(run.program, run.journal);
@@ -176,7 +170,7 @@ int main(int argc, char** argv)
                          run.name.c_str(), figures->launchMs, figures->heldMs, figures->openMs, figures->quitMs);
         }
     }
-    std::printf("%d rounds, in turns; medians over the rounds\n", rounds);
+    std::printf("%d rounds, in turns; medians over the rounds\n", arguments->rounds);
     std::printf("%-32s %10s %10s %10s %10s %10s\n", "", "launch ms", "held ms", "p99 ms", "open ms", "quit ms");
     std::map<std::string, Figures> medians;
     for (const Run& run : runs) {
@@ -197,7 +191,7 @@ int main(int argc, char** argv)
     const double longest = std::max(longOne.heldMs, longOne.openMs);
     std::printf("with %d items waiting: the longest call %.0f ms (goal <= 250 ms): %s; quit %.0f ms (goal < 1000 ms): "
                 "%s\n",
-                count, longest, longest <= 250 ? "met" : "missed", longOne.quitMs,
+                arguments->count, longest, longest <= 250 ? "met" : "missed", longOne.quitMs,
                 longOne.quitMs < 1000 ? "met" : "missed");
     return 0;
 }

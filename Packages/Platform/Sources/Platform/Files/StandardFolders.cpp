@@ -14,6 +14,17 @@
 namespace Platform::StandardFolders {
 
 namespace {
+
+// The folder, a link to one followed, for a descriptor's work; -1 when it cannot be opened.
+int openFolder(const QString& path)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 QString fromEnv(const char* variable, const QString& fallbackUnderHome)
 {
     // XDG treats a relative base directory as invalid: ignore it.
@@ -137,10 +148,7 @@ bool syncFolder(const QString& path)
 {
     if (FileFaults::fault(FileFaults::Step::sync, path) != 0)
         return false;
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openFolder(path);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -157,10 +165,7 @@ bool ensureOwnFolder(const QString& path)
     // Looked at and tightened through one descriptor, so that the folder checked
     // is the folder changed. A link is followed: a folder kept elsewhere by its
     // owner is still the program's own.
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openFolder(path);
     if (fd < 0)
         return false;
     struct stat info = {};
