@@ -322,14 +322,14 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
 
 QByteArray PendingPins::entryJson(const State& state) const
 {
-    // Written by hand: a journal of a hundred thousand items is written in
-    // milliseconds, where a JSON object per entry takes a second.
+    // Written by hand, once per entry and kept: a JSON object per entry costs
+    // several times as much, for each of a long journal's entries.
     QByteArray entry;
     entry.reserve(96 + state.item.value.size());
     entry += "{\"id\":\"";
     entry += state.item.id.toByteArray(QUuid::WithoutBraces);
     entry += "\",\"kind\":\"";
-    entry += kindName(state.item.kind).toLatin1();
+    entry += state.item.kind == Item::Kind::url ? "url" : state.item.kind == Item::Kind::file ? "file" : "text";
     if (state.valueFile.isEmpty()) {
         entry += "\",\"value\":";
         appendJsonString(entry, state.item.value);
@@ -337,8 +337,10 @@ QByteArray PendingPins::entryJson(const State& state) const
         entry += "\",\"valueFile\":";
         appendJsonString(entry, state.valueFile);
     }
-    if (state.begun > 0)
-        entry += ",\"begun\":" + QByteArray::number(state.begun);
+    if (state.begun > 0) {
+        entry += ",\"begun\":";
+        entry += QByteArray::number(state.begun);
+    }
     entry += '}';
     return entry;
 }
