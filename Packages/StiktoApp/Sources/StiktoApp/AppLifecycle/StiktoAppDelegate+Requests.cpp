@@ -207,7 +207,12 @@ void StiktoAppDelegate::pinWhatWasAccepted()
     }
     if (!files.isEmpty())
         pinAccepted(files, false);
-    m_pinQueue->add({}, {}, [](int) { LaunchDiagnostics::progressEnded(); });
+    // Their windows are made and first drawn after the queue hands them over.
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add({}, {}, [weak](int) {
+        if (weak)
+            weak->m_services.scheduler().after(1.0, [] { LaunchDiagnostics::progressEnded(); });
+    });
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)

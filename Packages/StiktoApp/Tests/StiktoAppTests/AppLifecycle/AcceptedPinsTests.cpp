@@ -7,6 +7,7 @@
 // cannot be kept on disk is answered so, and not pinned.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardFolderFixture.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 
@@ -126,6 +127,40 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     const QJsonObject written =
         QJsonDocument::fromJson(TestSupport::readFile(folder + QStringLiteral("/board.json"))).object();
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
+}
+
+// While the journal of an earlier run is pinned again, the run has not
+// settled, however long it has run: a crash then counts as one of the first
+// seconds, and the next start knows to set those pins aside.
+TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirstSeconds)
+{
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
+    }
+    LaunchDiagnostics::begin();
+    const auto stage = [] {
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    };
+    const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
+    QStringList stagesWhilePinned;
+    windowMade = [&] {
+        // The settle time passes while its window is made.
+        LaunchDiagnostics::settled();
+        stagesWhilePinned.append(stage());
+    };
+    launch();
+    for (int i = 0; i < 10; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(texts(), QStringList{"again"});
+    ASSERT_EQ(stagesWhilePinned.size(), 1);
+    EXPECT_NE(stagesWhilePinned[0], settled) << "a crash now would not count";
+    scheduler.advance(1.1);
+    EXPECT_EQ(stage(), settled) << "once they are pinned";
+    LaunchDiagnostics::Testing::reset();
 }
 
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)
