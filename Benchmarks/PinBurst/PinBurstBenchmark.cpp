@@ -22,6 +22,8 @@
 // main thread no more than 100 ms longer than the burst of one.
 //
 //     StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
+#include "BusProbe.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -55,66 +57,12 @@
 
 namespace {
 
+using BusProbe::median;
+using BusProbe::Probe;
+using BusProbe::readAll;
+using BusProbe::waitFor;
+
 constexpr int limitMs = 240000;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Asks the program an action that does not exist every 10 ms, from a thread
-// of its own; keeps each call's time.
-class Probe {
-public:
-    Probe()
-        : m_thread([this] {
-            auto next = std::chrono::steady_clock::now();
-            while (!m_stop.load()) {
-                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
-                                                                   QStringLiteral("/app/nebrik/stikto"),
-                                                                   QStringLiteral("org.freedesktop.Application"),
-                                                                   QStringLiteral("ActivateAction"));
-                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
-                const auto start = std::chrono::steady_clock::now();
-                // Refused with an error: any answer at all is one.
-                QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
-                const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                {
-                    const std::lock_guard lock(m_mutex);
-                    m_calls.push_back(ms);
-                }
-                next += std::chrono::milliseconds(10);
-                const auto now = std::chrono::steady_clock::now();
-                if (next < now)
-                    next = now;
-                std::this_thread::sleep_until(next);
-            }
-        })
-    {}
-    ~Probe() { stop(); }
-    void stop()
-    {
-        m_stop.store(true);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    std::vector<double> calls() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    mutable std::mutex m_mutex;
-    std::vector<double> m_calls;
-    std::thread m_thread;
-};
 
 struct Figures {
     double heldMs = 0;
@@ -122,12 +70,6 @@ struct Figures {
     int calls = 0;
     double pinnedMs = 0;
 };
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 int savedStickers(const QString& board)
 {
@@ -137,30 +79,12 @@ int savedStickers(const QString& board)
     return int(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("stickers")).toArray().size());
 }
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // One fresh start of `stikto` sent one Open of `count` pin URIs.
 std::optional<Figures> burst(const QString& stikto, int count)
 {
     QTemporaryDir home;
     const QString root = home.path();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    const QProcessEnvironment environment = BusProbe::homeUnder(root);
     const QString log = root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log");
     const QString board = root + QStringLiteral("/.local/share/app.nebrik.stikto/Board/board.json");
 
@@ -212,12 +136,12 @@ std::optional<Figures> burst(const QString& stikto, int count)
                      answer.isError() ? " (the call failed)" : "");
         return std::nullopt;
     }
-    std::vector<double> calls = probe.calls();
+    const std::vector<double> calls = probe.calls();
     Figures figures;
     figures.calls = int(calls.size());
-    std::sort(calls.begin(), calls.end());
-    figures.heldMs = calls.empty() ? 0 : calls.back();
-    figures.p99Ms = calls.empty() ? 0 : calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))];
+    const BusProbe::Latency latency = BusProbe::latency(calls);
+    figures.heldMs = latency.heldMs;
+    figures.p99Ms = latency.p99Ms;
     figures.pinnedMs = pinnedMs;
     return figures;
 }
@@ -227,26 +151,22 @@ std::optional<Figures> burst(const QString& stikto, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]\n");
+    const std::optional<BusProbe::Arguments> arguments = BusProbe::arguments("StiktoPinBurstBenchmark", 500);
+    if (!arguments)
         return 2;
-    }
-    const QString stikto = arguments[0];
-    const int rounds = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 3;
-    const int count = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 500;
-    const QString reference = arguments.size() > 3 ? arguments[3] : QString();
 
     struct Run {
         std::string name;
         QString program;
         int count;
     };
-    std::vector<Run> runs{{"burst of " + std::to_string(count), stikto, count}, {"burst of 1", stikto, 1}};
-    if (!reference.isEmpty())
-        runs.push_back({"reference, burst of " + std::to_string(count), reference, count});
+    std::vector<Run> runs{{"burst of " + std::to_string(arguments->count), arguments->stikto, arguments->count},
+                          {"burst of 1", arguments->stikto, 1}};
+    if (!arguments->reference.isEmpty())
+        runs.push_back(
+            {"reference, burst of " + std::to_string(arguments->count), arguments->reference, arguments->count});
     std::map<std::string, std::vector<Figures>> results;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < arguments->rounds; ++round) {
         // The order turns every round.
         for (size_t i = 0; i < runs.size(); ++i) {
             const Run& run = runs[(i + size_t(round)) % runs.size()];
@@ -258,7 +178,7 @@ int main(int argc, char** argv)
                          figures->heldMs, figures->pinnedMs);
         }
     }
-    std::printf("%d rounds, in turns; medians over the rounds\n", rounds);
+    std::printf("%d rounds, in turns; medians over the rounds\n", arguments->rounds);
     std::printf("%-28s %10s %10s %8s %12s\n", "", "held ms", "p99 ms", "calls", "pinned ms");
     std::map<std::string, double> held;
     for (const Run& run : runs) {

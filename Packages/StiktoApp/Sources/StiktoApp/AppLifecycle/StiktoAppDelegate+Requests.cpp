@@ -2,6 +2,7 @@
 // the application's commands and the pin service.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -16,6 +17,7 @@ namespace StiktoApp {
 
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
+namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 
 void StiktoAppDelegate::activate()
 {
@@ -146,8 +148,19 @@ void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
 void StiktoAppDelegate::pinWhatWasAccepted()
 {
     // The board as read names the pins it already holds; the others come
-    // back in the order they were accepted, each as it was first pinned.
-    m_intake->resume(m_board->board().acceptedPinsAsRead());
+    // back in the order they were accepted, each as it was first pinned. One
+    // that was being pinned again when the run before ended early is set aside.
+    if (!m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly()))
+        return;
+    // A crash while they come back counts as one of the first seconds: the
+    // next start knows to set them aside.
+    LaunchDiagnostics::progress(QStringLiteral("stikto: pinning again what was accepted"));
+    // Their windows are made and first drawn after the queue hands them over.
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add({}, {}, [weak](int) {
+        if (weak)
+            weak->m_services.scheduler().after(1.0, [] { LaunchDiagnostics::progressEnded(); });
+    });
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)

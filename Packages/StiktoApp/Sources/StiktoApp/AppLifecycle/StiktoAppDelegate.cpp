@@ -218,6 +218,25 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead, const QSet<QUuid>& leftOut) {
         return weak ? weak->m_intake->idsOnBoard(asRead, leftOut) : asRead;
     };
+    // Pins the next start does not pin again are kept in a list of their own:
+    // the person hears of it once.
+    m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason reason, int count, const QString& keptIn) {
+        if (!weak || !weak->m_environment.tellUser)
+            return;
+        const QString key = reason == PendingPins::SetAsideReason::pinningEndedTheProgram
+                                ? QStringLiteral("stikto.pending.setAside.crashed")
+                                : QStringLiteral("stikto.pending.setAside.unread");
+        weak->m_environment.tellUser(
+            NebrikShared::LPlural(key, count,
+                                  {keptIn, BoardServices::shownFolder(weak->m_board->store().directory())}));
+    };
+    // Removals are written together, half a second after the first: a queue
+    // of thousands that give nothing rewrites the journal a few times, not
+    // once per turn of the event loop.
+    m_intake->journal().setTrimLater([weak](std::function<void()> write) {
+        if (weak)
+            weak->m_services.scheduler().after(0.5, std::move(write));
+    });
     m_board->onRestored = [weak] {
         if (weak)
             weak->pinWhatWasAccepted();

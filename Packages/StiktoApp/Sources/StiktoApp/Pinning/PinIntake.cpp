@@ -196,11 +196,12 @@ void PinIntake::load()
     m_journal->load();
 }
 
-void PinIntake::resume(const QList<QUuid>& onBoardAsRead)
+bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly)
 {
     load();
+    const QList<Item> again = m_journal->resume(onBoardAsRead, previousRunEndedEarly);
     QList<Item> files;
-    for (const Item& item : m_journal->resume(onBoardAsRead)) {
+    for (const Item& item : again) {
         if (item.kind == Item::Kind::file) {
             files.append(item);
             continue;
@@ -212,6 +213,7 @@ void PinIntake::resume(const QList<QUuid>& onBoardAsRead)
     }
     if (!files.isEmpty())
         queue(files, Placement::cascaded);
+    return !again.isEmpty();
 }
 
 void PinIntake::boardSaved()
@@ -245,30 +247,45 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
 PinQueue::Resolve PinIntake::resolverFor(const Item& item)
 {
     // Decoded, and a text judged, on a worker: a text of megabytes takes
-    // passes that would hold the event loop.
+    // passes that would hold the event loop. An earlier run's long value is
+    // read there too; one that cannot be read gives nothing.
     switch (item.kind) {
     case Item::Kind::url:
-        return [url = QUrl(item.value), title = NebrikShared::L("stikto.composer.noteTitle")] {
+        return [item, title = NebrikShared::L("stikto.composer.noteTitle")] {
             QList<Payload> payloads;
-            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
+            const std::optional<QString> value = PendingPins::readValue(item);
+            if (!value)
+                return payloads;
+            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(QUrl(*value)))
                 if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
                     payloads.append(std::move(*payload));
             return payloads;
         };
     case Item::Kind::file:
-        return [path = item.value] {
+        return [item] {
             QList<Payload> payloads;
-            if (auto payload = PinSourceResolver::payloadForFile(path))
+            const std::optional<QString> path = PendingPins::readValue(item);
+            if (!path)
+                return payloads;
+            if (auto payload = PinSourceResolver::payloadForFile(*path))
                 payloads.append(std::move(*payload));
             return payloads;
         };
     case Item::Kind::text:
-        return [text = item.value] {
-            return PinSourceResolver::payloads(Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
+        return [item] {
+            const std::optional<QString> text = PendingPins::readValue(item);
+            if (!text)
+                return QList<Payload>{};
+            return PinSourceResolver::payloads(Representations{{NebrikCore::UTI::plainText, text->toUtf8()}});
         };
     case Item::Kind::offer:
         // The whole text, up to the bound its sticker names when it applies.
-        return [value = item.value] { return PinSourceResolver::boundedPayloads(decodedOffer(value)); };
+        return [item] {
+            const std::optional<QString> value = PendingPins::readValue(item);
+            if (!value)
+                return QList<Payload>{};
+            return PinSourceResolver::boundedPayloads(decodedOffer(*value));
+        };
     }
     return {};
 }

@@ -91,8 +91,10 @@ public:
     void load();
     // Once the board is restored (with the ids its file named): what the
     // journal holds of an earlier run and the board does not, pinned again in
-    // order, each as it was first pinned.
-    void resume(const QList<QUuid>& onBoardAsRead);
+    // order, each as it was first pinned; those whose pinning began at the
+    // run before that ended early are set aside (PendingPins::resume). Whether
+    // anything is pinned again.
+    bool resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
     void boardSaved();
     void historySaved();
     // What board.json names (see PendingPins::idsOnBoard).

@@ -11,6 +11,7 @@
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardFolderFixture.h"
 #include "NebrikCore/Models/UTI.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/PngBytes.h"
@@ -196,6 +197,40 @@ TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
     EXPECT_EQ(next.resume(board.acceptedPins), QList<Item>{accepted[0]});
 }
 
+// While the journal of an earlier run is pinned again, the run has not
+// settled, however long it has run: a crash then counts as one of the first
+// seconds, and the next start knows to set those pins aside.
+TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirstSeconds)
+{
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
+    }
+    LaunchDiagnostics::begin();
+    const auto stage = [] {
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    };
+    const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
+    QStringList stagesWhilePinned;
+    windowMade = [&] {
+        // The settle time passes while its window is made.
+        LaunchDiagnostics::settled();
+        stagesWhilePinned.append(stage());
+    };
+    launch();
+    for (int i = 0; i < 10; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(texts(), QStringList{"again"});
+    ASSERT_EQ(stagesWhilePinned.size(), 1);
+    EXPECT_NE(stagesWhilePinned[0], settled) << "a crash now would not count";
+    scheduler.advance(1.1);
+    EXPECT_EQ(stage(), settled) << "once they are pinned";
+    LaunchDiagnostics::Testing::reset();
+}
+
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)
 {
     launch();
@@ -251,6 +286,8 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
     const QString longNote(PendingPins::inlineValueChars + 1, u'l');
     const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
     const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;
+    // The files inside it, not the journal beside it that shares its start.
+    const QString valueFiles = valuesFolder + u'/';
     const struct Row {
         const char* name;
         std::function<std::optional<Answer>()> call;
@@ -266,7 +303,7 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
          {"one", "two"}},
         {"Open of a file",
          [&] { return ask(ApplicationRequest::open({QUrl::fromLocalFile(file)})); },
-         valuesFolder,
+         journalFile,
          {"from a file"}},
         // Its text is written to a file of its own first, and removed again.
         {"Open of a long note",
@@ -275,8 +312,12 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
          {longNote}},
         {"Open of a long note, no room for its text",
          [&] { return ask(ApplicationRequest::open({pinURL(longNote)})); },
-         valuesFolder,
+         valueFiles,
          {longNote}},
+        {"Open of a short note and a long one, no room for the long one's text",
+         [&] { return ask(ApplicationRequest::open({pinURL("short"), pinURL(longNote)})); },
+         valueFiles,
+         {"short", longNote}},
         {"pin action",
          [&] { return ask(ApplicationRequest::pin(PinServiceRequest{QStringLiteral("serviced")})); },
          journalFile,

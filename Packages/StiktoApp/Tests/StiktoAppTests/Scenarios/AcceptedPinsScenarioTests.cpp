@@ -8,8 +8,11 @@
 // running, at this start and the next. The clipboard asked for over D-Bus,
 // or pinned by the hot key, is on the desk after the next start when the
 // program was ended right after. A copy locked out of the data folder
-// answers that it keeps nothing. And a quit or a pin that arrives while the
-// "Choose files to pin" panel is open is carried out.
+// answers that it keeps nothing. A quit or a pin that arrives while the
+// "Choose files to pin" panel is open is carried out. A pending-pins folder
+// that is a link to someone's folder leaves that folder's files alone, the
+// value files of a journal set aside are still there after two starts, and a
+// pin whose text file is gone is set aside, the person told.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
@@ -22,6 +25,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -352,6 +357,94 @@ TEST_F(AcceptedPinsScenario, AQuitAndAPinArrivingWhileTheFilePanelIsOpenAreCarri
     start();
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:while choosing"}; }, timeoutMs));
     EXPECT_TRUE(panelWindows().isEmpty());
+}
+
+TEST_F(AcceptedPinsScenario, ALinkedValuesFolderLeavesTheFilesOfTheFolderItLinksToAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString named = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + u'/' + named, "someone's note, named as Stikto names"));
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + QStringLiteral("/diary.txt"), "someone's diary"));
+    ASSERT_TRUE(QDir().mkpath(board()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), file(QStringLiteral("pending-pins"))));
+    const QStringList there = QDir(elsewhere.path()).entryList(QDir::Files);
+
+    start();
+    // A long note would have its text written there: refused, not answered a success.
+    const QDBusMessage refused =
+        call(QStringLiteral("Open"),
+             {QStringList{QStringLiteral("stikto://pin?text=") + QString(5000, u'x')}, QVariantMap()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    const QDBusMessage accepted =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=short")}, QVariantMap()});
+    ASSERT_NE(accepted.type(), QDBusMessage::ErrorMessage) << accepted.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:short"}; }, timeoutMs));
+    end(Ending::quitAction);
+    start();
+    end(Ending::quitAction);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), there);
+    EXPECT_TRUE(log().contains(QStringLiteral("symbolic link")));
+}
+
+TEST_F(AcceptedPinsScenario, TheValueFilesOfAJournalSetAsideAreThereAfterTwoStarts)
+{
+    // A journal of a newer Stikto naming a long note's file.
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray journal = R"({"version": 2, "pins": [{"id": ")" + id.toUtf8() +
+                               R"(", "kind": "text", "valueFile": ")" + id.toUtf8() + R"(.txt"}]})";
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins.json")), journal));
+    const QString value = file(QStringLiteral("pending-pins/") + id + QStringLiteral(".txt"));
+    ASSERT_TRUE(TestSupport::writeFile(value, QByteArray(6000, 'n')));
+
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        end(Ending::quitAction);
+        EXPECT_EQ(TestSupport::readFile(value), QByteArray(6000, 'n')) << "after start " << run;
+    }
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("pending-pins.json.*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(file(kept[0])), journal);
+}
+
+TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndThePersonToldOnce)
+{
+    // An earlier run's journal: a long note whose text file went, and a short one.
+    const QString gone = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString kept = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(
+        file(QStringLiteral("pending-pins.json")),
+        QStringLiteral(R"({"version": 1, "pins": [{"id": "%1", "kind": "text", "valueFile": "%1.txt"},
+                          {"id": "%2", "kind": "url", "value": "stikto://pin?text=still%20here"}]})")
+            .arg(gone, kept)
+            .toUtf8()));
+    const auto notices = [&] {
+        int shown = 0;
+        const auto found = run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : found.out.split('\n')) {
+            const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(line.trimmed().toUInt());
+            if (window.viewable && window.name == QStringLiteral("Stikto") && window.geometry.width() > 100)
+                ++shown;
+        }
+        return shown;
+    };
+
+    start();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:still here"}; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return notices() == 1; }, timeoutMs)) << "the person is told";
+    StickerScenarios::screenshot(QStringLiteral("pending-pin-set-aside"));
+    const QJsonArray aside = json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside[0].toObject().value("id").toString(), gone);
+    EXPECT_TRUE(waitUntil([&] { return pendingCount() == 0; }, timeoutMs));
+
+    // Told once: the next start has nothing to say.
+    end(Ending::quitAction);
+    start();
+    EXPECT_TRUE(waitUntil([&] { return log().count(QStringLiteral("the board is restored: ")) == 2; }, timeoutMs));
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray().size(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#pragma once
+// What the benchmarks that probe a running stikto over D-Bus share: a thread
+// that asks it an action that does not exist every 10 ms (Stikto answers on
+// its main thread, so the longest call is the longest the main thread kept
+// the bus waiting), a home of its own, and waiting on the files it writes.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace BusProbe {
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Asks the program an action that does not exist every 10 ms, from a thread
+// of its own; keeps each call's time.
+class Probe {
+public:
+    Probe()
+        : m_thread([this] {
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop.load()) {
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
+                                                                   QStringLiteral("/app/nebrik/stikto"),
+                                                                   QStringLiteral("org.freedesktop.Application"),
+                                                                   QStringLiteral("ActivateAction"));
+                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
+                const auto start = std::chrono::steady_clock::now();
+                // Refused with an error: any answer at all is one.
+                QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_calls.push_back(ms);
+                }
+                next += std::chrono::milliseconds(10);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now)
+                    next = now;
+                std::this_thread::sleep_until(next);
+            }
+        })
+    {}
+    ~Probe() { stop(); }
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<double> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<double> m_calls;
+    std::thread m_thread;
+};
+
+// An environment whose home and XDG folders are all under root.
+inline QProcessEnvironment homeUnder(const QString& root)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    return environment;
+}
+
+inline QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+inline bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The longest call and the 99th percentile of the calls.
+struct Latency {
+    double heldMs = 0;
+    double p99Ms = 0;
+};
+inline Latency latency(std::vector<double> calls)
+{
+    if (calls.empty())
+        return {};
+    std::sort(calls.begin(), calls.end());
+    return {calls.back(), calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))]};
+}
+
+// STIKTO [ROUNDS] [COUNT] [REFERENCE]; nothing (and the usage said) without STIKTO.
+struct Arguments {
+    QString stikto;
+    int rounds = 3;
+    int count = 0;
+    QString reference;
+};
+inline std::optional<Arguments> arguments(const char* program, int defaultCount)
+{
+    const QStringList given = QCoreApplication::arguments().mid(1);
+    if (given.isEmpty()) {
+        std::fprintf(stderr, "usage: %s STIKTO [ROUNDS] [COUNT] [REFERENCE]\n", program);
+        return std::nullopt;
+    }
+    Arguments parsed;
+    parsed.stikto = given[0];
+    parsed.rounds = given.size() > 1 ? std::max(1, given[1].toInt()) : 3;
+    parsed.count = given.size() > 2 ? std::max(1, given[2].toInt()) : defaultCount;
+    parsed.reference = given.size() > 3 ? given[3] : QString();
+    return parsed;
+}
+
+}  // namespace BusProbe
