@@ -182,6 +182,13 @@ bool BoardServices::launch()
                                                           {Platform::StandardFolders::shownPath(file)}));
         });
     });
+    m_guard->setPicturesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                          {Platform::StandardFolders::shownPath(file)}));
+        });
+    });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;

@@ -363,6 +363,44 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
     EXPECT_EQ(history(1), QStringLiteral("History still lists this sticker: you can pin it again from there."));
 }
 
+// Pictures that are there but cannot be decoded yet are told once, in one
+// sentence for one and another for many, naming the first as the person knows it.
+TEST_F(BoardServicesTest, PicturesThatCannotBeDecodedYetAreToldOnceNamingTheFirst)
+{
+    const QByteArray png = TestSupport::filledPng({19, 7}, Qt::darkYellow);
+    const auto pictures = [&](int count) {
+        QStringList stickers;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString(32, QChar(u'a' + i)) + QStringLiteral(".png");
+            EXPECT_TRUE(desk.folder.write(QStringLiteral("assets/") + name, png.left(png.size() - 20)));
+            stickers << QStringLiteral(R"({"kind": "image", "asset": "%1", "frame": {"x": %2, "y": 40, "width": 19, )"
+                                       R"("height": 7}, "opacity": 1})")
+                            .arg(name)
+                            .arg(40 * i);
+        }
+        return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
+    };
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        QDir(desk.folder.board).removeRecursively();
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), pictures(count)));
+        toldSetAside.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+        ASSERT_FALSE(services->board().isRestoring());
+        QCoreApplication::processEvents();
+        const QString first = desk.folder.path(QStringLiteral("assets/") + QString(32, u'a') + QStringLiteral(".png"));
+        EXPECT_EQ(toldSetAside,
+                  QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                    {Platform::StandardFolders::shownPath(first)})});
+        EXPECT_EQ(desk.manager.stickerCount(), 0);
+        services->terminate();
+        services.reset();
+    }
+}
+
 TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)
 {
     const QByteArray png = TestSupport::filledPng({8, 8}, Qt::red);
