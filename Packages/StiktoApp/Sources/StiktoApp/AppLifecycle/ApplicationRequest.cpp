@@ -26,12 +26,6 @@ ParsedRequest refused(QString error)
     return {std::nullopt, std::move(error)};
 }
 
-// The argument's position, counted from 1, for error messages.
-QString position(qsizetype index)
-{
-    return QString::number(index + 1);
-}
-
 }  // namespace
 
 QString ApplicationRequest::description() const
@@ -99,30 +93,29 @@ ParsedRequest action(const QString& name, const QVariantList& parameters)
 {
     if (name == pinActionName) {
         if (parameters.size() != 1)
-            return refused(QStringLiteral("the pin action takes one parameter: a text or a list of file URIs"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinTakesOneParameter")));
         const QVariant& parameter = parameters.first();
         if (parameter.typeId() == QMetaType::QString)
             return {ApplicationRequest::pin({parameter.toString()}), {}};
         if (parameter.typeId() != QMetaType::QStringList)
-            return refused(QStringLiteral("the pin action's parameter must be a string or an array of strings"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinParameterType")));
         const QStringList uris = parameter.toStringList();
         if (uris.isEmpty())
-            return refused(QStringLiteral("the pin action needs at least one file URI"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinNeedsFileURI")));
         QList<QUrl> files;
         for (qsizetype i = 0; i < uris.size(); ++i) {
             const std::optional<QUrl> file = localFileURL(uris[i]);
             if (!file)
-                return refused(QStringLiteral("file URI ") + position(i) +
-                               QStringLiteral(" is not a local file URL with an absolute path"));
+                return refused(NebrikShared::L(QStringLiteral("stikto.service.fileURIRefused"), int(i + 1)));
             files << *file;
         }
         return {ApplicationRequest::pin({files}), {}};
     }
     const std::optional<ApplicationCommand> known = fromRaw<ApplicationCommand>(name);
     if (!known)
-        return refused(QStringLiteral("unknown action"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.unknownAction")));
     if (!parameters.isEmpty())
-        return refused(QStringLiteral("the action takes no parameter"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.actionTakesNoParameter")));
     return {ApplicationRequest::perform(*known), {}};
 }
 

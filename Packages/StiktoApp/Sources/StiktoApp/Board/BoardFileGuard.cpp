@@ -206,6 +206,26 @@ void BoardFileGuard::filesAway(int count, const QString& file)
         notice(count, file);
 }
 
+void BoardFileGuard::setPicturesNotice(PicturesNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_picturesNotice = std::move(notice);
+}
+
+void BoardFileGuard::picturesUndecoded(int count, const QString& file)
+{
+    PicturesNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (count <= 0 || m_picturesNoticed)
+            return;
+        m_picturesNoticed = true;
+        notice = m_picturesNotice;
+    }
+    if (notice)
+        notice(count, file);
+}
+
 bool BoardFileGuard::mayCollect() const
 {
     QMutexLocker locker(&m_lock);

@@ -103,6 +103,14 @@ public:
     void setFilesNotice(FilesNotice notice);
     void filesAway(int count, const QString& file);
 
+    // Told how many pictures of board.json are there but could not be decoded
+    // at this start (a file still being written or copied) and the first of
+    // them: their entries wait as read (see StickerBoardRestore). Once per
+    // run, on the main thread.
+    using PicturesNotice = std::function<void(int count, const QString& file)>;
+    void setPicturesNotice(PicturesNotice notice);
+    void picturesUndecoded(int count, const QString& file);
+
     bool mayCollect() const;
     bool maySave(const QString& path) const;
     // Throws BoardFileError saying why the path may not be written.
@@ -130,6 +138,8 @@ private:
     QSet<QString> m_textsNoticed;
     FilesNotice m_filesNotice;
     bool m_filesNoticed = false;
+    PicturesNotice m_picturesNotice;
+    bool m_picturesNoticed = false;
 };
 
 }  // namespace StiktoApp

@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Heavy/HeavyModules.h"
 #include "StiktoApp/Board/LeftOverTemporaries.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -16,7 +17,6 @@
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -50,15 +50,6 @@ void onMainThread(std::weak_ptr<BoardServices*> weak, std::function<void(BoardSe
 }
 
 }  // namespace
-
-QString BoardServices::shownFolder(const QString& folder)
-{
-    const QString home = QDir::homePath();
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (absolute.startsWith(home + u'/'))
-        return QStringLiteral("~") + absolute.mid(home.size());
-    return absolute;
-}
 
 BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
@@ -157,7 +148,8 @@ bool BoardServices::launch()
                     const auto self = weak.lock();
                     if (self && (*self)->onFileSetAside)
                         (*self)->tellSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
-                                                              shownFolder((*self)->m_env.boardDirectory)),
+                                                              Platform::StandardFolders::shownPath(
+                                                                  (*self)->m_env.boardDirectory)),
                                               name, std::nullopt);
                 },
                 Qt::QueuedConnection);
@@ -171,7 +163,8 @@ bool BoardServices::launch()
                 if (self && (*self)->onFileSetAside)
                     (*self)->tellSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), count,
                                                                 {name, keptAs,
-                                                                 shownFolder((*self)->m_env.boardDirectory)}),
+                                                                 Platform::StandardFolders::shownPath(
+                                                                     (*self)->m_env.boardDirectory)}),
                                           name, count);
             },
             Qt::QueuedConnection);
@@ -185,8 +178,15 @@ bool BoardServices::launch()
     m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
         onMainThread(weak, [count, file](BoardServices& self) {
             if (self.onFileSetAside)
-                self.onFileSetAside(
-                    NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count, {shownFolder(file)}));
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count,
+                                                          {Platform::StandardFolders::shownPath(file)}));
+        });
+    });
+    m_guard->setPicturesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                          {Platform::StandardFolders::shownPath(file)}));
         });
     });
     // Before anything of the folder is read.
@@ -227,8 +227,8 @@ bool BoardServices::launch()
     if (owner && m_notSavedAtQuit.takeLastRun()) {
         m_guard->log(QStringLiteral("the last run ended with something not saved: the person is told"));
         if (onNotSaved)
-            onNotSaved(
-                NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), shownFolder(m_env.boardDirectory)));
+            onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"),
+                                       Platform::StandardFolders::shownPath(m_env.boardDirectory)));
     }
 
     // Only the owner of the data folder writes the translation history.
@@ -269,7 +269,7 @@ bool BoardServices::launch()
     m_board.onUnreadableStickers = [this](int count, const QString& keptAs) {
         if (onFileSetAside)
             onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), count,
-                                                 {keptAs, shownFolder(m_env.boardDirectory)}));
+                                                 {keptAs, Platform::StandardFolders::shownPath(m_env.boardDirectory)}));
     };
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once
@@ -361,7 +361,7 @@ void BoardServices::terminate()
     if (!m_guard->isLockedOut())
         m_notSavedAtQuit.programEnds(QCoreApplication::applicationName(),
                                      NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
-                                                     shownFolder(m_env.boardDirectory)));
+                                                     Platform::StandardFolders::shownPath(m_env.boardDirectory)));
 }
 
 bool BoardServices::somethingUnsaved() const
@@ -381,7 +381,8 @@ void BoardServices::tellIfNotSaved()
         return;
     m_toldNotSaved = true;
     if (onNotSaved)
-        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"), shownFolder(m_env.boardDirectory)));
+        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
+                                   Platform::StandardFolders::shownPath(m_env.boardDirectory)));
 }
 
 void BoardServices::saved()

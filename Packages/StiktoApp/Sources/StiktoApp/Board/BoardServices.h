@@ -146,8 +146,6 @@ public:
     // could not be saved: once while saves fail, and once at the start after
     // a run that ended with something not saved.
     std::function<void(const QString& message)> onNotSaved;
-    // A folder as the messages name it: absolute, the home folder as "~".
-    static QString shownFolder(const QString& folder);
     // After each write of board.json, and after each save of history.json,
     // that wrote every sticker and entry held.
     std::function<void()> onBoardSaved;

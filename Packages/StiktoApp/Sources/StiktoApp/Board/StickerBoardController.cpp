@@ -98,6 +98,8 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     // A text past what one start reads comes back as a card that reads it
     // when opened: every such sticker is on the desk at every start.
     run->pinUnread = asCard;
+    // Kept as read and written back with the others that wait.
+    run->keepPicture = [this](const QJsonValue& entry) { m_waiting.append(entry); };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;

@@ -85,8 +85,10 @@ QString StickerBoardStore::assetsFolder() const
     return m_directory.isEmpty() ? QString() : m_directory + u'/' + assetsFolderName;
 }
 
-StickerBoardDocument StickerBoardStore::load()
+StickerBoardDocument StickerBoardStore::load(QHash<qsizetype, QJsonValue>* pictureEntries)
 {
+    if (pictureEntries)
+        pictureEntries->clear();
     const QString path = boardPath();
     const std::optional<QByteArray> bytes = m_guard->read(path, StickerBoardDocument::maximumFileBytes);
     {
@@ -139,6 +141,8 @@ StickerBoardDocument StickerBoardStore::load()
             away.append(*file);
         }
     }
+    if (pictureEntries)
+        *pictureEntries = wholePictures(document, *bytes, positions, waits);
     if (!waits.isEmpty())
         keepWaiting(document, *bytes, positions, waits);
     if (textsWaiting > 0)
@@ -194,6 +198,34 @@ void StickerBoardStore::keepWaiting(StickerBoardDocument& document, const QByteA
     document.waiting = StickerBoardDocument::wholeEntries(data, std::move(entries));
     qsizetype index = 0;
     document.stickers.removeIf([&](const StickerBoardRecord&) { return waits[size_t(index++)]; });
+}
+
+QHash<qsizetype, QJsonValue> StickerBoardStore::wholePictures(const StickerBoardDocument& document,
+                                                              const QByteArray& data, const QList<qsizetype>& positions,
+                                                              const QList<qsizetype>& waits)
+{
+    // Placed as they are once the waiting entries have left the stickers.
+    QList<std::pair<qsizetype, QJsonValue>> entries;
+    QList<qsizetype> places;
+    qsizetype waitsBefore = 0;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        if (waitsBefore < waits.size() && waits[waitsBefore] == i) {
+            ++waitsBefore;
+            continue;
+        }
+        const StickerBoardRecord& record = document.stickers[i];
+        if (record.kind != StickerBoardRecord::Kind::image || !record.asset)
+            continue;
+        entries.append({positions.value(i, -1), record.toJson()});
+        places.append(i - waitsBefore);
+    }
+    QHash<qsizetype, QJsonValue> pictures;
+    if (entries.isEmpty())
+        return pictures;
+    const QList<QJsonValue> whole = StickerBoardDocument::wholeEntries(data, std::move(entries));
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        pictures.insert(places[i], whole[i]);
+    return pictures;
 }
 
 QString StickerBoardStore::quotedName(const QString& name)

@@ -49,6 +49,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QMutex>
 #include <QSet>
@@ -103,8 +104,10 @@ public:
     // is used and board.json as it was read is kept beside it as
     // unreadableCopyName() (once: a copy already there for the same entries is
     // not made again), and the log says how many; the guard tells of the
-    // entries set aside.
-    StickerBoardDocument load();
+    // entries set aside. With `pictureEntries`, the whole entry as read of
+    // each picture kept as an asset, by its place in the document's stickers:
+    // one that cannot be decoded yet waits as read (see StickerBoardRestore).
+    StickerBoardDocument load(QHash<qsizetype, QJsonValue>* pictureEntries = nullptr);
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
     static QString unreadableCopyName(const StickerBoardDocument& document);
@@ -257,6 +260,10 @@ private:
     // `positions` of the file's "stickers") to the waiting entries, whole.
     void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
                      const QList<qsizetype>& unread);
+    // The whole entries of the pictures kept as assets (see load()); `waits`
+    // in ascending order.
+    static QHash<qsizetype, QJsonValue> wholePictures(const StickerBoardDocument& document, const QByteArray& data,
+                                                      const QList<qsizetype>& positions, const QList<qsizetype>& waits);
     QString assetsFolder() const;
     // False when entries set aside could not be kept in a copy.
     bool keepUnreadable(const QString& path, const StickerBoardDocument& document);

@@ -1,7 +1,8 @@
 // Every entry of board.json comes back at a start or waits for one, and
 // nothing a file names is deleted: entries whose picture or file is away wait
 // word for word, texts past what one start reads come back as cards that read
-// them when opened, copies set aside keep every name the reader accepts, and
+// them when opened, pictures that cannot be decoded yet wait as those away
+// do, copies set aside keep every name the reader accepts, and
 // the temporaries a killed write left behind go at the next start.
 #include "Board/BoardControllerFixture.h"
 #include "Platform/Json/JsonCodec.h"
@@ -10,11 +11,13 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/PngBytes.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -118,6 +121,66 @@ TEST(BoardEntriesComeBack, AnEntryWhoseFileIsAwayWaitsWordForWordIsToldOnceAndCo
         ASSERT_EQ(back.stickers.size(), 4);
         EXPECT_EQ(back.stickers[3].title, QStringLiteral("away"));
         EXPECT_EQ(asset ? back.stickers[3].asset : back.stickers[3].path, asset ? QString::fromUtf8(c.file) : file);
+    }
+}
+
+// A picture that is there but cannot be decoded yet (a sync still writing it)
+// waits as one that is away does, and its file is never collected meanwhile.
+TEST(BoardEntriesComeBack, APictureThatCannotBeDecodedYetWaitsWordForWordIsToldOnceAndComesBackOnceItDecodes)
+{
+    const QByteArray complete = TestSupport::filledPng({37, 23}, QColor(20, 140, 90));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in the middle of its pixels", complete.left(complete.size() / 2)},
+        {"only its header", complete.left(33)},
+        {"not written yet", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        const QString file = desk.folder.path(QStringLiteral("assets/") + pictureAsset);
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + pictureAsset, c.bytes));
+        const QByteArray waiting = entry(QStringLiteral("image"), QStringLiteral("asset"), pictureAsset);
+        ASSERT_TRUE(
+            desk.folder.write("board.json", boardOf({noteEntry("before", 10), waiting, noteEntry("after", 20)})));
+        QList<std::pair<int, QString>> told;
+        desk.folder.guard->setPicturesNotice([&](int count, const QString& named) { told.append({count, named}); });
+        {
+            StickerGroupController groups(desk.manager);
+            auto board = desk.boardController(desk.manager, groups);
+            EXPECT_EQ(board->restore(), 2);
+            board->start();
+            EXPECT_EQ(told, (QList<std::pair<int, QString>>{{1, file}}));
+            EXPECT_EQ(desk.folder.lines->filter(StickerBoardStore::quotedName(file)).size(), 1)
+                << qPrintable(desk.folder.lines->join(u'\n'));
+            desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("pinned meanwhile"), QString(), false});
+            board->saveNow();
+            const QJsonArray written = stickersOnDisk(desk.store.boardPath());
+            ASSERT_EQ(written.size(), 4);
+            EXPECT_EQ(written[3], Platform::Json::parse(waiting));
+            desk.store.collectGarbage(board->referencedAssets());
+            ASSERT_TRUE(QFile::exists(file));
+            // The sync completes the file while this run goes on.
+            ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + pictureAsset, complete));
+            desk.store.collectGarbage(board->referencedAssets());
+            EXPECT_TRUE(QFile::exists(file));
+            desk.manager.closeAll();
+        }
+        // The next start decodes it and pins it in its place.
+        StickerGroupController groups(desk.manager);
+        auto board = desk.boardController(desk.manager, groups);
+        EXPECT_EQ(board->restore(), 4);
+        EXPECT_EQ(told.size(), 1) << "once per run";
+        const QList<NebrikShared::PinnedStickerSnapshot> shown = desk.manager.snapshots();
+        const auto picture = std::find_if(shown.cbegin(), shown.cend(), [](const auto& sticker) {
+            return std::holds_alternative<NebrikShared::PinnedImagePayload>(sticker.payload.value);
+        });
+        ASSERT_NE(picture, shown.cend());
+        EXPECT_EQ(std::get<NebrikShared::PinnedImagePayload>(picture->payload.value).image.size(), QSize(37, 23));
+        EXPECT_EQ(std::get<NebrikShared::PinnedImagePayload>(picture->payload.value).title, QStringLiteral("away"));
+        desk.manager.closeAll();
     }
 }
 

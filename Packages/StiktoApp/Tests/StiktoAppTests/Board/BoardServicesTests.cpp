@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/DesktopNotification.h"
 #include "StiktoApp/Board/BoardServices.h"
@@ -217,7 +218,8 @@ TEST_F(BoardServicesTest, StickersThatCannotBeReadStayInTheBoardWhileTheOthersCo
         ASSERT_EQ(keptCopies().size(), 1) << "the board as read is kept once, not once per run";
         EXPECT_EQ(toldSetAside,
                   QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), 1,
-                                                    {keptCopies()[0], BoardServices::shownFolder(desk.folder.board)})});
+                                                    {keptCopies()[0],
+                                                     Platform::StandardFolders::shownPath(desk.folder.board)})});
 
         // A save keeps the entry as it was, and its picture.
         desk.manager.pin(PinnedTextPayload{QStringLiteral("new %1").arg(run), QString(), false});
@@ -283,7 +285,7 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideThePersonToldOnceAndNoAssetIsDe
     QCoreApplication::processEvents();
     EXPECT_EQ(toldSetAside,
               QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), QStringLiteral("board.json"),
-                                          setAside[0], BoardServices::shownFolder(desk.folder.board))});
+                                          setAside[0], Platform::StandardFolders::shownPath(desk.folder.board))});
 }
 
 // The notice names the copy and its folder, says one entry in a sentence of
@@ -301,7 +303,7 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
             stickers << deep;
         return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
     };
-    const QString folder = BoardServices::shownFolder(desk.folder.board);
+    const QString folder = Platform::StandardFolders::shownPath(desk.folder.board);
     const auto history = [](int entries) {
         return NebrikShared::LPlural(QStringLiteral("stikto.board.historyKeepsStickers"), entries);
     };
@@ -359,6 +361,44 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
     EXPECT_FALSE(one.contains(QStringLiteral("they are"))) << one.toStdString();
     EXPECT_TRUE(one.contains(folder)) << one.toStdString();
     EXPECT_EQ(history(1), QStringLiteral("History still lists this sticker: you can pin it again from there."));
+}
+
+// Pictures that are there but cannot be decoded yet are told once, in one
+// sentence for one and another for many, naming the first as the person knows it.
+TEST_F(BoardServicesTest, PicturesThatCannotBeDecodedYetAreToldOnceNamingTheFirst)
+{
+    const QByteArray png = TestSupport::filledPng({19, 7}, Qt::darkYellow);
+    const auto pictures = [&](int count) {
+        QStringList stickers;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString(32, QChar(u'a' + i)) + QStringLiteral(".png");
+            EXPECT_TRUE(desk.folder.write(QStringLiteral("assets/") + name, png.left(png.size() - 20)));
+            stickers << QStringLiteral(R"({"kind": "image", "asset": "%1", "frame": {"x": %2, "y": 40, "width": 19, )"
+                                       R"("height": 7}, "opacity": 1})")
+                            .arg(name)
+                            .arg(40 * i);
+        }
+        return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
+    };
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        QDir(desk.folder.board).removeRecursively();
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), pictures(count)));
+        toldSetAside.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+        ASSERT_FALSE(services->board().isRestoring());
+        QCoreApplication::processEvents();
+        const QString first = desk.folder.path(QStringLiteral("assets/") + QString(32, u'a') + QStringLiteral(".png"));
+        EXPECT_EQ(toldSetAside,
+                  QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                    {Platform::StandardFolders::shownPath(first)})});
+        EXPECT_EQ(desk.manager.stickerCount(), 0);
+        services->terminate();
+        services.reset();
+    }
 }
 
 TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)
@@ -591,14 +631,16 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
             QList<StickerBoardRecord> records{read.entries[0].record};
             StickerBoardStore(desk.folder.board, desk.folder.makeGuard()).readTexts(records, "history.json");
             EXPECT_TRUE(records[0].text == before);
-            EXPECT_EQ(toldNotSaved, QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
-                                                                BoardServices::shownFolder(desk.folder.board))});
+            EXPECT_EQ(toldNotSaved,
+                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
+                                                  Platform::StandardFolders::shownPath(desk.folder.board))});
 
             // Told again at the end while it still fails, by the desktop.
             services->terminate();
-            EXPECT_EQ(notification->shown, QStringList{QCoreApplication::applicationName() + u'|' +
-                                                       NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
-                                                                       BoardServices::shownFolder(desk.folder.board))});
+            EXPECT_EQ(notification->shown,
+                      QStringList{QCoreApplication::applicationName() + u'|' +
+                                  NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                                  Platform::StandardFolders::shownPath(desk.folder.board))});
 
             // Once there is room, the next save writes it all and collects the first text.
             failing = false;
@@ -675,11 +717,11 @@ TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
 // mark, and a mark that cannot be written leaves the notification and the log.
 TEST_F(BoardServicesTest, ARunThatEndsWithSomethingNotSavedIsToldByTheDesktopAndOnceAtTheNextStart)
 {
-    const QString atQuit =
-        QCoreApplication::applicationName() + u'|' +
-        NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), BoardServices::shownFolder(desk.folder.board));
-    const QStringList lastRun{
-        NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), BoardServices::shownFolder(desk.folder.board))};
+    const QString atQuit = QCoreApplication::applicationName() + u'|' +
+                           NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                           Platform::StandardFolders::shownPath(desk.folder.board));
+    const QStringList lastRun{NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"),
+                                              Platform::StandardFolders::shownPath(desk.folder.board))};
     const struct {
         const char* name;
         bool serviceAnswers;
