@@ -559,10 +559,9 @@ QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QS
     ids.reserve(m_pinned.size());
     for (const QUuid& id : m_pinned) {
         const State& state = m_states[id];
-        const bool leftOut =
-            !stickersLeftOut.isEmpty() &&
-            std::any_of(state.stickers.cbegin(), state.stickers.cend(),
-                        [&](const QUuid& sticker) { return stickersLeftOut.contains(sticker); });
+        const bool leftOut = !stickersLeftOut.isEmpty() &&
+                             std::any_of(state.stickers.cbegin(), state.stickers.cend(),
+                                         [&](const QUuid& sticker) { return stickersLeftOut.contains(sticker); });
         if (!leftOut)
             ids.append(id);
     }

@@ -315,7 +315,9 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
          valueFiles,
          {longNote}},
         {"Open of a short note and a long one, no room for the long one's text",
-         [&] { return ask(ApplicationRequest::open({pinURL("short"), pinURL(longNote)})); },
+         [&] {
+             return ask(ApplicationRequest::open({pinURL("short"), pinURL(longNote)}));
+         },
          valueFiles,
          {"short", longNote}},
         {"pin action",
