@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Enum/Overloaded.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -228,7 +229,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
                                 : QStringLiteral("stikto.pending.setAside.unread");
         weak->m_environment.tellUser(
             NebrikShared::LPlural(key, count,
-                                  {keptIn, BoardServices::shownFolder(weak->m_board->store().directory())}));
+                                  {keptIn, Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
     };
     // Removals are written together, half a second after the first: a queue
     // of thousands that give nothing rewrites the journal a few times, not
