@@ -16,6 +16,7 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/ProcessEnd.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
 #include "StiktoApp/Branding/StiktoMark.h"
 
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace StiktoApp {
@@ -153,13 +153,7 @@ int main(int argc, char** argv)
     Platform::GraphicsDrivers::keepLoadedUntilExit();
     return status;
 #else
-    // Nothing else is left to keep. Taking down thousands of sticker windows
-    // one by one would cost the X server a round trip each, minutes in all:
-    // the server takes them down with the connection instead.
-    // Settings changed in the last turns of the loop are written now: their
-    // queued write would never run, nor would the defaults' destructor.
-    defaults.synchronize();
-    std::fflush(nullptr);
-    std::quick_exit(status);
+    // Nothing else is left to keep but the settings changed last.
+    endProcessAtOnce(defaults, status);
 #endif
 }
