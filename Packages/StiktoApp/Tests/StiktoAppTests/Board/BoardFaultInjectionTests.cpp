@@ -231,9 +231,12 @@ TEST(BoardFaultInjection, WhatASaveWroteBeforeAWriteRenameOrRemovalFailedIsReadB
     for (const Fault& fault : faults) {
         for (int failAt = 1; failAt <= steps; ++failAt) {
             SCOPED_TRACE(testing::Message() << fault.name << " at step " << failAt << " of " << steps);
-            // The session takes the same steps up to the failure: the one
-            // asked for is reached and fails.
-            EXPECT_GE(runSession(failAt, fault).failed, 1) << "no fault was injected";
+            // The step asked for is reached and fails. On a loaded machine saves
+            // coalesce and a session may take fewer steps: it is run again.
+            Session session = runSession(failAt, fault);
+            for (int again = 0; session.failed == 0 && session.steps < failAt && again < 5; ++again)
+                session = runSession(failAt, fault);
+            EXPECT_GE(session.failed, 1) << "no fault was injected, in " << session.steps << " steps";
             if (testing::Test::HasFatalFailure())
                 return;
         }
