@@ -19,6 +19,7 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/ProcessEnd.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
 #include "StiktoApp/Branding/StiktoMark.h"
 
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace StiktoApp {
@@ -173,13 +173,7 @@ int main(int argc, char** argv)
     Platform::GraphicsDrivers::keepLoadedUntilExit();
     return status;
 #else
-    // Nothing else is left to keep. Taking down thousands of sticker windows
-    // one by one would cost the X server a round trip each, minutes in all:
-    // the server takes them down with the connection instead.
-    // Settings changed in the last turns of the loop are written now: their
-    // queued write would never run, nor would the defaults' destructor.
-    defaults.synchronize();
-    std::fflush(nullptr);
-    std::quick_exit(status);
+    // Nothing else is left to keep but the settings changed last.
+    endProcessAtOnce(defaults, status);
 #endif
 }

@@ -323,8 +323,14 @@ void BoardServices::startAutosave()
     // sticker and entry: one left out is still to be kept by it.
     m_board.onSaved = [this] {
         saved();
-        if (onBoardSaved && !m_board.lastSaveFailed() && m_board.unsavedStickers() == 0)
-            onBoardSaved();
+        if (!onBoardSaved || m_board.lastSaveFailed() || m_board.unsavedStickers() != 0)
+            return;
+        onBoardSaved();
+        // With History off no pin is recorded, and no save of the history
+        // follows one: a history with nothing waiting counts as saved.
+        if (onHistorySaved && !m_env.preferences().recordsHistory && !m_history->hasUnsavedChanges() &&
+            !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
+            onHistorySaved();
     };
     m_history->onSaved = [this] {
         saved();

@@ -147,7 +147,9 @@ public:
     // a run that ended with something not saved.
     std::function<void(const QString& message)> onNotSaved;
     // After each write of board.json, and after each save of history.json,
-    // that wrote every sticker and entry held.
+    // that wrote every sticker and entry held. With History off, a history
+    // with nothing waiting to be written is told as saved after each such
+    // write of board.json.
     std::function<void()> onBoardSaved;
     std::function<void()> onHistorySaved;
     // Once the board is restored and saves on its own, or at launch when it

@@ -14,6 +14,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "TestSupport/PngBytes.h"
 
 #include <QCoreApplication>
@@ -123,8 +124,11 @@ TEST_F(AcceptedPinsTest, AnOpensPinsAreOnDiskWhenItReturnsAndLeaveOnceTheBoardAn
 
 TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOrder)
 {
-    // The run before: four pins accepted; the board it wrote holds the second.
+    // The run before: five pins accepted, the last a file; the board it wrote
+    // holds the second.
     const QString folder = delegate().board().store().directory();
+    const QString file = home.path() + QStringLiteral("/last.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "the file at the end"));
     QList<Item> accepted;
     {
         auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
@@ -132,7 +136,8 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
         accepted = *before.accept({{{}, Item::Kind::url, pinURL("first").toString()},
                                    {{}, Item::Kind::url, pinURL("second").toString()},
                                    {{}, Item::Kind::text, QStringLiteral("third")},
-                                   {{}, Item::Kind::url, pinURL("fourth").toString()}});
+                                   {{}, Item::Kind::url, pinURL("fourth").toString()},
+                                   {{}, Item::Kind::file, file}});
     }
     StickerBoardDocument board;
     StickerBoardRecord second;
@@ -146,9 +151,9 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     launch();
     for (int i = 0; i < 10; ++i)
         scheduler.advance(0);
-    EXPECT_EQ(texts(), (QStringList{"second", "first", "third", "fourth"}));
+    EXPECT_EQ(texts(), (QStringList{"second", "first", "third", "fourth", "the file at the end"}));
     letSavesRun();
-    EXPECT_EQ(boardTexts(), (QStringList{"second", "first", "third", "fourth"}));
+    EXPECT_EQ(boardTexts(), (QStringList{"second", "first", "third", "fourth", "the file at the end"}));
     EXPECT_TRUE(journal().isEmpty());
     // The board's poll writes it without the ids the journal no longer holds.
     scheduler.advance(StickerBoardController::pollInterval + 1);
@@ -275,6 +280,52 @@ TEST_F(AcceptedPinsTest, AQuitAndAPinFromOutsideAreCarriedOutWhileTheOpenPanelIs
     EXPECT_EQ(windows[0]->level(), NebrikShared::PinnedStickerWindow::stickerLevel);
 }
 
+// The pin action's content is pinned in the queue's turn: saves that run
+// before it (a sticker pinned meanwhile) leave it in the journal, and a run
+// that ended then would pin it at the next start.
+TEST_F(AcceptedPinsTest, ThePinActionsContentStaysInTheJournalUntilItIsPinnedInItsTurn)
+{
+    launch();
+    delegate().open({pinURL("earlier")});
+    EXPECT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("serviced")}), std::nullopt);
+    stickers().pin(NebrikShared::PinnedTextPayload{QStringLiteral("meanwhile"), QString(), false});
+    delegate().board().board().saveNow();
+    delegate().board().history().saveNow();
+    ASSERT_EQ(boardTexts(), QStringList{"meanwhile"}) << "both saves ran before the queue's turn";
+    QStringList kept;
+    for (const Item& item : journal())
+        kept.append(item.value);
+    EXPECT_EQ(kept, (QStringList{pinURL("earlier").toString(), "serviced"}));
+
+    scheduler.advance(0);
+    EXPECT_EQ(texts(), (QStringList{"meanwhile", "earlier", "serviced"}));
+    letSavesRun();
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+// With History off no save of history.json follows a pin: a history that
+// records nothing counts as saved, and what was pinned leaves the journal,
+// long texts with their files, once the board holds it.
+TEST_F(AcceptedPinsTest, WithHistoryOffWhatWasPinnedLeavesTheJournalOnceTheBoardHoldsIt)
+{
+    defaults.set(StiktoPreferencesStore::recordsHistoryKey, false);
+    launch();
+    const QString longNote = QStringLiteral("a-note-longer-than-a-journal-line.").repeated(200);
+    EXPECT_EQ(delegate().open({pinURL("one"), pinURL(longNote)}), std::nullopt);
+    EXPECT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("serviced")}), std::nullopt);
+    scheduler.advance(0);
+    EXPECT_EQ(texts(), (QStringList{"one", longNote, "serviced"}));
+    // The long note's text is stored on a worker before the board is saved.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        letSavesRun();
+        return journal().isEmpty();
+    })) << journal().size()
+        << " items left";
+    EXPECT_EQ(boardTexts().size(), 3);
+    EXPECT_TRUE(QDir(boardFolder() + u'/' + PendingPins::valuesFolderName).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(delegate().board().history().history().entries.isEmpty());
+}
+
 // A full disk under the journal: each call that asks to pin is answered that
 // its request could not be kept, and nothing of it is pinned or left on disk;
 // once there is room again, the same call is accepted and kept.
@@ -320,6 +371,10 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
          },
          valueFiles,
          {"short", longNote}},
+        {"pin action of a long text, no room for its text alone",
+         [&] { return ask(ApplicationRequest::pin(PinServiceRequest{longNote})); },
+         valueFiles,
+         {longNote}},
         {"pin action",
          [&] { return ask(ApplicationRequest::pin(PinServiceRequest{QStringLiteral("serviced")})); },
          journalFile,

@@ -96,9 +96,14 @@ struct Fault {
     bool staysFailing;
 };
 
-// One session failing at the step numbered failAt (from 1; 0: none). Answers
-// how many steps it took.
-int runSession(int failAt, const Fault& fault)
+struct Session {
+    // The steps of the file layer it took, and how many of them failed.
+    int steps = 0;
+    int failed = 0;
+};
+
+// One session failing at the step numbered failAt (from 1; 0: none).
+Session runSession(int failAt, const Fault& fault)
 {
     Desk desk;
     StiktoPreferences preferences;
@@ -106,12 +111,18 @@ int runSession(int failAt, const Fault& fault)
     EXPECT_TRUE(desk.folder.write("board.json.corrupt-20260101-000000", R"({"asset": ")" + keptAside.toUtf8() + "\""));
 
     auto steps = std::make_shared<std::atomic<int>>(0);
+    auto failed = std::make_shared<std::atomic<int>>(0);
+    // A QString: the hook runs on the text writer's thread long after this line.
+    const QString under = desk.folder.board + u'/';
     BoardFolderFixture::FileFaults faults(
-        [steps, failAt, fault, under = desk.folder.board + u'/'](Platform::FileFaults::Step, const QString& path) {
+        [steps, failed, failAt, fault, under](Platform::FileFaults::Step, const QString& path) {
             if (!path.startsWith(under))
                 return 0;
             const int step = ++*steps;
-            return failAt > 0 && (step == failAt || (fault.staysFailing && step > failAt)) ? fault.error : 0;
+            if (failAt == 0 || (step != failAt && !(fault.staysFailing && step > failAt)))
+                return 0;
+            ++*failed;
+            return fault.error;
         });
     auto services = std::make_unique<BoardServices>(
         BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
@@ -200,13 +211,14 @@ int runSession(int failAt, const Fault& fault)
         EXPECT_EQ(history.entries.size(), 2);
         EXPECT_EQ(named.size(), 1);
     }
-    return steps->load();
+    return {steps->load(), failed->load()};
 }
 
 TEST(BoardFaultInjection, WhatASaveWroteBeforeAWriteRenameOrRemovalFailedIsReadBackWhole)
 {
-    const int steps = runSession(0, {"none", 0, false});
+    const Session clean = runSession(0, {"none", 0, false});
     ASSERT_FALSE(testing::Test::HasFailure());
+    const int steps = clean.steps;
     // Pins, an edit and a close write texts, a picture, the board and the
     // history, and collect the first note's text.
     ASSERT_GE(steps, 10);
@@ -219,7 +231,12 @@ TEST(BoardFaultInjection, WhatASaveWroteBeforeAWriteRenameOrRemovalFailedIsReadB
     for (const Fault& fault : faults) {
         for (int failAt = 1; failAt <= steps; ++failAt) {
             SCOPED_TRACE(testing::Message() << fault.name << " at step " << failAt << " of " << steps);
-            runSession(failAt, fault);
+            // The step asked for is reached and fails. On a loaded machine saves
+            // coalesce and a session may take fewer steps: it is run again.
+            Session session = runSession(failAt, fault);
+            for (int again = 0; session.failed == 0 && session.steps < failAt && again < 5; ++again)
+                session = runSession(failAt, fault);
+            EXPECT_GE(session.failed, 1) << "no fault was injected, in " << session.steps << " steps";
             if (testing::Test::HasFatalFailure())
                 return;
         }

@@ -10,6 +10,7 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/DesktopNotification.h"
+#include "StiktoApp/Board/BoardCopiesAside.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/History/PinHistory.h"
 #include "StiktoApp/History/PinHistoryStore.h"
@@ -686,6 +687,102 @@ TEST_F(BoardServicesTest, ANoteWhoseTextCannotBeStoredKeepsTheRestOfTheBoardFrom
     EXPECT_EQ(toldNotSaved.size(), 1);
     EXPECT_EQ(desk.folder.lines->filter(QStringLiteral("could not store sticker asset")).size(), 3)
         << "each text said once, not at every save: " << qPrintable(desk.folder.lines->join(u'\n'));
+}
+
+// The journal of accepted pins lets an item go once the board and the history
+// hold its stickers: it hears only of saves that left nothing out.
+TEST_F(BoardServicesTest, OnlySavesThatWroteEveryStickerAndEntryAreToldAsSaved)
+{
+    auto services = make();
+    int boardSaves = 0;
+    int historySaves = 0;
+    services->onBoardSaved = [&] { ++boardSaves; };
+    services->onHistorySaved = [&] { ++historySaves; };
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("short"), QString(), false});
+    settle(*services);
+    EXPECT_GE(boardSaves, 1);
+    EXPECT_GE(historySaves, 1);
+
+    {
+        BoardFolderFixture::FileFaults faults(
+            [](Platform::FileFaults::Step, const QString& path) { return path.endsWith(u".txt") ? ENOSPC : 0; });
+        boardSaves = historySaves = 0;
+        // Too long to be kept inline when its text cannot be stored.
+        desk.manager.pin(
+            PinnedTextPayload{QStringLiteral("five megabytes of a long note ").repeated(170000), QString(), false});
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("saved"), QString(), false});
+        settle(*services);
+        ASSERT_EQ(desk.board().stickers.size(), 2) << "the board was written without the long note";
+        ASSERT_EQ(historyOnDisk().entries.size(), 2) << "so was the history";
+        EXPECT_EQ(boardSaves, 0);
+        EXPECT_EQ(historySaves, 0);
+    }
+    // Room again.
+    services->terminate();
+    EXPECT_EQ(desk.board().stickers.size(), 3);
+    EXPECT_GE(boardSaves, 1);
+    EXPECT_GE(historySaves, 1);
+}
+
+// A note edited and then closed: the history in memory holds its last text
+// from the close on, history.json its first until the history's own save. A
+// save of the board meanwhile keeps the first text: the file still names it.
+TEST_F(BoardServicesTest, ATextHistoryJsonStillNamesIsKeptWhenMemoryNoLongerHoldsIt)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    const QString first = QStringLiteral("the first text of a long note ").repeated(120);
+    const QString second = QStringLiteral("its second text, after an edit ").repeated(120);
+    const QUuid note = desk.manager.pin(PinnedTextPayload{first, QString(), false});
+    settle(*services);
+    const QString firstAsset = desk.store.textAssetName(first);
+    ASSERT_TRUE(historyOnDisk().referencedAssets().contains(firstAsset));
+    desk.manager.controller(note)->sessionController().setTextContent(second);
+    settle(*services);
+    ASSERT_TRUE(assets().contains(firstAsset));
+
+    desk.manager.closeSticker(note);
+    services->board().saveNow();
+    ASSERT_TRUE(desk.board().stickers.isEmpty()) << "the board was saved";
+    ASSERT_TRUE(historyOnDisk().referencedAssets().contains(firstAsset)) << "the history was not";
+    EXPECT_TRUE(assets().contains(firstAsset)) << "deleted while history.json names it";
+
+    // Once the history is written, it goes.
+    settle(*services);
+    EXPECT_FALSE(historyOnDisk().referencedAssets().contains(firstAsset));
+    EXPECT_FALSE(assets().contains(firstAsset));
+    EXPECT_TRUE(assets().contains(desk.store.textAssetName(second)));
+}
+
+// A history.json that names more assets than can be kept in mind (here in a
+// field this build does not read) stops collection until it is written again:
+// what it names is not known, so nothing may go.
+TEST_F(BoardServicesTest, AHistoryJsonNamingTooManyAssetsToKnowStopsCollectionUntilItIsWritten)
+{
+    const QString named = QStringLiteral("0123456789abcdef0123456789abcdef.png");
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + named, "named by the history only"));
+    QByteArray names = named.toLatin1();
+    for (qsizetype i = 0; i < BoardCopiesAside::maximumNames; ++i)
+        names += ' ' + QByteArray::number(i, 16).rightJustified(32, '0') + ".png";
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("history.json"),
+                                  R"({"version": 1, "entries": [], "fromANewerVersion": ")" + names + R"("})"));
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    ASSERT_FALSE(services->history().namesOnDisk().has_value());
+
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("new"), QString(), false});
+    services->board().saveNow();
+    ASSERT_EQ(desk.board().stickers.size(), 1) << "the board was saved";
+    EXPECT_TRUE(assets().contains(named)) << "deleted while history.json may name it";
+
+    // Written by this build, the history names what it holds.
+    settle(*services);
+    ASSERT_TRUE(services->history().namesOnDisk().has_value());
+    EXPECT_FALSE(assets().contains(named));
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)

@@ -149,6 +149,38 @@ TEST_F(PendingPinsTest, ALongValueIsAFileOfItsOwnWrittenFirstAndRemovedWithItsIt
     EXPECT_EQ(values(nextRun()), QStringList{accepted[0].value});
 }
 
+// The bound is 4,096 characters, not bytes: a note of accented letters takes
+// twice as many bytes and stays in the journal all the same.
+TEST_F(PendingPinsTest, AValueUpTo4096CharactersStaysInTheJournalAndOneLongerIsAFileOfItsOwn)
+{
+    const struct {
+        qsizetype characters;
+        bool ownFile;
+    } rows[] = {{4095, false}, {4096, false}, {4097, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.characters);
+        PendingPins journal = pins();
+        const QString note(row.characters, u'\u00e9');
+        const QList<Item> accepted = *journal.accept({{{}, Item::Kind::text, note}});
+        EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), row.ownFile ? 1 : 0);
+        const QJsonObject entry = QJsonDocument::fromJson(TestSupport::readFile(journal.journalPath()))
+                                      .object()
+                                      .value("pins")
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        EXPECT_EQ(entry.contains("value"), !row.ownFile);
+        // A value of its own file is read when its item is pinned.
+        const QList<Item> again = nextRun();
+        ASSERT_EQ(again.size(), 1);
+        EXPECT_EQ(again[0].id, accepted[0].id);
+        EXPECT_EQ(again[0].value.isEmpty(), row.ownFile);
+        EXPECT_EQ(PendingPins::readValue(again[0]), std::optional<QString>(note));
+        journal.nothingPinned({accepted[0].id});
+        ASSERT_TRUE(nextRun().isEmpty());
+    }
+}
+
 TEST_F(PendingPinsTest, ADamagedJournalIsSetAsideNotReadAsPinsAndNotOverwritten)
 {
     const QList<std::pair<const char*, QByteArray>> cases{

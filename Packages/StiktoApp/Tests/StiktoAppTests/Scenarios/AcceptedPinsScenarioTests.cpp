@@ -447,4 +447,37 @@ TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndTh
     EXPECT_EQ(json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray().size(), 1);
 }
 
+// With History turned off nothing records the pins in history.json: the
+// journal lets them go once the board holds them, notes of their own files
+// too, while the program runs.
+TEST_F(AcceptedPinsScenario, WithHistoryOffTheJournalIsEmptyWithinSecondsOfAPin)
+{
+    ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
+                                       R"({"stikto.onboardingCompleted": true, "stikto.history.enabled": false})"));
+    start();
+    const QString values = file(QStringLiteral("pending-pins"));
+    const auto valueFiles = [&] { return QDir(values).entryList(QDir::Files | QDir::Hidden); };
+    QStringList expected;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QStringList uris;
+        for (int i = 1; i <= 20; ++i) {
+            const int number = round * 20 + i;
+            // Every tenth a note longer than a line of the journal: kept in a file of its own.
+            const QString text = number % 10 == 0 ? QStringLiteral("a-long-note-%1;").arg(number).repeated(400)
+                                                  : QStringLiteral("note %1").arg(number);
+            uris.append(QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+            expected.append(number % 10 == 0 ? QStringLiteral("asset:") + digest(text.toUtf8())
+                                             : QStringLiteral("text:") + text);
+        }
+        const QDBusMessage answer = call(QStringLiteral("Open"), {uris, QVariantMap()});
+        ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return pendingCount() == 0 && valueFiles().isEmpty(); }, 10000 * slowdown))
+            << pendingCount() << " pins pending, " << valueFiles().size() << " value files";
+        EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected; }, timeoutMs))
+            << boardStickers().size() << " stickers on the board of " << expected.size();
+    }
+    EXPECT_TRUE(json(QStringLiteral("history.json")).value("entries").toArray().isEmpty());
+}
+
 }  // namespace
