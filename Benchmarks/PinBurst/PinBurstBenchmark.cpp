@@ -22,99 +22,23 @@
 // main thread no more than 100 ms longer than the burst of one.
 //
 //     StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "StiktoRun.h"
+
 #include <QDBusPendingCall>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
+
+using namespace StiktoRun;
 
 namespace {
 
 constexpr int limitMs = 240000;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Asks the program an action that does not exist every 10 ms, from a thread
-// of its own; keeps each call's time.
-class Probe {
-public:
-    Probe()
-        : m_thread([this] {
-            auto next = std::chrono::steady_clock::now();
-            while (!m_stop.load()) {
-                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
-                                                                   QStringLiteral("/app/nebrik/stikto"),
-                                                                   QStringLiteral("org.freedesktop.Application"),
-                                                                   QStringLiteral("ActivateAction"));
-                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
-                const auto start = std::chrono::steady_clock::now();
-                // Refused with an error: any answer at all is one.
-                QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
-                const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                {
-                    const std::lock_guard lock(m_mutex);
-                    m_calls.push_back(ms);
-                }
-                next += std::chrono::milliseconds(10);
-                const auto now = std::chrono::steady_clock::now();
-                if (next < now)
-                    next = now;
-                std::this_thread::sleep_until(next);
-            }
-        })
-    {}
-    ~Probe() { stop(); }
-    void stop()
-    {
-        m_stop.store(true);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    std::vector<double> calls() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    mutable std::mutex m_mutex;
-    std::vector<double> m_calls;
-    std::thread m_thread;
-};
 
 struct Figures {
     double heldMs = 0;
@@ -123,66 +47,20 @@ struct Figures {
     double pinnedMs = 0;
 };
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-int savedStickers(const QString& board)
-{
-    QFile file(board);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("stickers")).toArray().size());
-}
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // One fresh start of `stikto` sent one Open of `count` pin URIs.
 std::optional<Figures> burst(const QString& stikto, int count)
 {
-    QTemporaryDir home;
-    const QString root = home.path();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
-    const QString log = root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log");
-    const QString board = root + QStringLiteral("/.local/share/app.nebrik.stikto/Board/board.json");
-
+    QTemporaryDir dir;
+    const Home home{dir.path()};
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(stikto, {});
+    start(program, stikto, home);
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "bench: %s did not start\n", qPrintable(stikto));
         return std::nullopt;
     }
-    const auto end = [&] {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        if (!program.waitForFinished(60000)) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    };
-    if (!waitFor([&] { return readAll(log).contains(QStringLiteral("launch complete in ")); }, 60000)) {
+    if (!waitFor([&] { return launched(home); }, 60000)) {
         std::fprintf(stderr, "bench: %s never finished launching\n", qPrintable(stikto));
-        end();
+        end(program, 60000);
         return std::nullopt;
     }
     // What the launch leaves to do (the first start's main window) is done.
@@ -202,22 +80,20 @@ std::optional<Figures> burst(const QString& stikto, int count)
     QElapsedTimer sent;
     sent.start();
     const QDBusPendingCall answer = QDBusConnection::sessionBus().asyncCall(open, limitMs);
-    const bool pinned = waitFor([&] { return savedStickers(board) >= count; }, limitMs);
+    const auto saved = [&] { return int(savedStickers(home.board()).size()); };
+    const bool pinned = waitFor([&] { return saved() >= count; }, limitMs);
     const double pinnedMs = double(sent.elapsed());
     QThread::msleep(500);
     probe.stop();
-    end();
+    end(program, 60000);
     if (!pinned || answer.isError()) {
-        std::fprintf(stderr, "bench: %d of %d notes saved%s\n", savedStickers(board), count,
+        std::fprintf(stderr, "bench: %d of %d notes saved%s\n", saved(), count,
                      answer.isError() ? " (the call failed)" : "");
         return std::nullopt;
     }
-    std::vector<double> calls = probe.calls();
     Figures figures;
-    figures.calls = int(calls.size());
-    std::sort(calls.begin(), calls.end());
-    figures.heldMs = calls.empty() ? 0 : calls.back();
-    figures.p99Ms = calls.empty() ? 0 : calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))];
+    figures.calls = int(probe.calls().size());
+    std::tie(figures.heldMs, figures.p99Ms) = probe.longestAndP99();
     figures.pinnedMs = pinnedMs;
     return figures;
 }

@@ -1,0 +1,171 @@
+#pragma once
+// What the pin benchmarks share: a stikto started afresh in XDG folders of
+// its own, ended the way the desktop ends it, and a thread that asks it a
+// D-Bus call every 10 ms to see how long its main thread keeps the bus
+// waiting.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QThread>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace StiktoRun {
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Asks the program an action that does not exist every 10 ms, from a thread
+// of its own; keeps each call's time. Stikto answers that call on its main
+// thread, so the longest call is the longest the main thread kept the bus
+// (and the tray menu, and the stickers) waiting.
+class Probe {
+public:
+    Probe()
+        : m_thread([this] {
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop.load()) {
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
+                                                                   QStringLiteral("/app/nebrik/stikto"),
+                                                                   QStringLiteral("org.freedesktop.Application"),
+                                                                   QStringLiteral("ActivateAction"));
+                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
+                const auto start = std::chrono::steady_clock::now();
+                // Refused with an error: any answer at all is one.
+                QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_calls.push_back(ms);
+                }
+                next += std::chrono::milliseconds(10);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now)
+                    next = now;
+                std::this_thread::sleep_until(next);
+            }
+        })
+    {}
+    ~Probe() { stop(); }
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<double> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    // The longest call and the 99th percentile, in ms.
+    std::pair<double, double> longestAndP99() const
+    {
+        std::vector<double> all = calls();
+        if (all.empty())
+            return {0, 0};
+        std::sort(all.begin(), all.end());
+        return {all.back(), all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))]};
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<double> m_calls;
+    std::thread m_thread;
+};
+
+// The XDG folders of one home.
+struct Home {
+    QString root;
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), root);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+        return environment;
+    }
+    QString log() const { return root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log"); }
+    QString boardFolder() const { return root + QStringLiteral("/.local/share/app.nebrik.stikto/Board"); }
+    QString board() const { return boardFolder() + QStringLiteral("/board.json"); }
+};
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sticker entries of a board.json.
+inline QJsonArray savedStickers(const QString& board)
+{
+    return QJsonDocument::fromJson(readAll(board)).object().value(QStringLiteral("stickers")).toArray();
+}
+
+inline bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 20)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(pollMs);
+    }
+    return true;
+}
+
+inline void start(QProcess& program, const QString& stikto, const Home& home)
+{
+    program.setProcessEnvironment(home.environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(stikto, {});
+}
+
+// Whether the launch log of this start says the launch is complete: the log
+// of an earlier start is rotated away as a start begins.
+inline bool launched(const Home& home)
+{
+    return readAll(home.log()).contains("launch complete in ");
+}
+
+// Ends the program as the desktop does (SIGTERM), then for good.
+inline void end(QProcess& program, int waitMs = 120000)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (!program.waitForFinished(waitMs)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
+}  // namespace StiktoRun
