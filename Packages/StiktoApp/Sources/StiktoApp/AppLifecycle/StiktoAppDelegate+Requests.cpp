@@ -167,8 +167,10 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
 
 void StiktoAppDelegate::pinWhatWasAccepted()
 {
-    if (!m_pending)
+    // Once: the items it answers stay in the journal until they are pinned.
+    if (!m_pending || m_resumed)
         return;
+    m_resumed = true;
     if (!m_pendingLoaded) {
         m_pendingLoaded = true;
         m_pending->load();

@@ -201,10 +201,13 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead) {
         return weak ? weak->m_pending->idsOnBoard(asRead) : asRead;
     };
-    m_board->onRestored = [weak] {
+    // The pins the earlier run left come back beside the board's own stickers,
+    // as soon as the board as read says which of them it holds.
+    m_board->onBoardRead = [weak] {
         if (weak)
             weak->pinWhatWasAccepted();
     };
+    m_board->onRestored = m_board->onBoardRead;
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming
     // back once the tray shows the icon, or trayIconWait seconds after this.

@@ -171,8 +171,9 @@ public:
     // that updates come from the package manager.
     void makeUpdater();
     void finishLaunching();
-    // Pins again what the pending pins still hold from an earlier run, once
-    // the board is restored.
+    // Pins again, once, what the pending pins still hold from an earlier run:
+    // as soon as the board being restored has been read, beside its own
+    // stickers, or at launch when the board is not restored.
     void pinWhatWasAccepted();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
@@ -271,6 +272,8 @@ private:
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PendingPins> m_pending;
     bool m_pendingLoaded = false;
+    // Whether the pins the earlier run left were handed to the pin queue.
+    bool m_resumed = false;
     // Accepted items that gave nothing to pin, leaving the pending pins soon.
     QList<QUuid> m_nothingPinned;
     bool m_choosingFiles = false;
