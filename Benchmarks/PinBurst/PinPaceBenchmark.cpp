@@ -86,6 +86,7 @@ Pace watch(const std::function<int()>& reached, int count, const QElapsedTimer& 
             const int now = reached();
             while (next <= count && now >= next) {
                 pace.marks.push_back({next, double(sent.elapsed())});
+                std::fprintf(stderr, "bench: %d at %.1f s\n", next, double(sent.elapsed()) / 1000);
                 next = next == count ? count + 1 : std::min(next + 1000, count);
             }
             return now >= count;
