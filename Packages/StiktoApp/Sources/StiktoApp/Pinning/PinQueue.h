@@ -42,6 +42,9 @@ public:
 
     void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {});
     bool isIdle() const;
+    // Whether more is to be pinned after the payload being pinned now (inside
+    // a Pin): the rest of its item or batch, or a later batch with items.
+    bool hasMoreToPin() const;
 
 private:
     struct Batch;
