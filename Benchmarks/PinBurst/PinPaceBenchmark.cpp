@@ -292,7 +292,7 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
         answer.waitForFinished();
         end(program);
         if (answer.isError()) {
-            std::fprintf(stderr, "bench: the journal's Open failed\n");
+            std::fprintf(stderr, "bench: the journal's Open failed: %s\n", qPrintable(answer.error().message()));
             return std::nullopt;
         }
     }

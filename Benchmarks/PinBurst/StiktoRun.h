@@ -143,14 +143,15 @@ inline bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 20)
 
 inline void start(QProcess& program, const QString& stikto, const Home& home)
 {
+    // The log of an earlier start in this home would say its launch is complete.
+    QFile::remove(home.log());
     program.setProcessEnvironment(home.environment());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(stikto, {});
 }
 
-// Whether the launch log of this start says the launch is complete: the log
-// of an earlier start is rotated away as a start begins.
+// Whether the launch log of this start says the launch is complete.
 inline bool launched(const Home& home)
 {
     return readAll(home.log()).contains("launch complete in ");
