@@ -147,14 +147,11 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
     };
     if (eachAlone) {
         // A pin of its own, as a pin command performed at once is.
-        // Of many pins in a row only the last takes the keyboard: each taking
-        // it in turn would change the active window once per sticker, which
-        // costs the more the more stickers there are.
         m_pinQueue->add(
             resolves,
             [weak](const PinnedContentPayload& payload, int, bool) {
                 if (weak)
-                    weak->pinCascaded(payload, 0, !weak->m_pinQueue->hasMoreToPin(), 0);
+                    weak->pin({payload});
             },
             finished, itemDone);
         return;
@@ -163,7 +160,7 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
         resolves,
         [weak](const PinnedContentPayload& payload, int index, bool isLast) {
             if (weak)
-                weak->pinCascaded(payload, index, isLast && !weak->m_pinQueue->hasMoreToPin(), 0);
+                weak->pinCascaded(payload, index, isLast, 0);
         },
         finished, itemDone);
 }

@@ -69,17 +69,6 @@ bool PinQueue::isIdle() const
     return m_batches.empty();
 }
 
-bool PinQueue::hasMoreToPin() const
-{
-    for (size_t i = 0; i < m_batches.size(); ++i) {
-        const Batch& batch = *m_batches[i];
-        if (i == 0 ? batch.currentIndex < batch.current.size() || batch.next < batch.items.size()
-                   : !batch.items.isEmpty())
-            return true;
-    }
-    return false;
-}
-
 void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone)
 {
     auto batch = std::make_unique<Batch>();

@@ -42,9 +42,6 @@ public:
 
     void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {});
     bool isIdle() const;
-    // Whether more is to be pinned after the payload being pinned now (inside
-    // a Pin): the rest of its item or batch, or a later batch with items.
-    bool hasMoreToPin() const;
 
 private:
     struct Batch;
