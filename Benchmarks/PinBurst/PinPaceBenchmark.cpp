@@ -312,8 +312,8 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
                 restore.journalMs = double(started.elapsed());
             if (restore.restoredMs >= 0)
                 return count;
-            // A line per thousand.
-            return 1000 * countIn(log, "stickers of the board are back");
+            // A line per thousand; the board is whole once the log says so.
+            return std::min(count - 1, 1000 * countIn(log, "stickers of the board are back"));
         },
         count, started, 100);
     waitFor(
