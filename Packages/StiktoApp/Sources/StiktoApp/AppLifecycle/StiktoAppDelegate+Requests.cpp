@@ -147,11 +147,14 @@ void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool 
     };
     if (eachAlone) {
         // A pin of its own, as a pin command performed at once is.
+        // Each takes the keyboard, but not while many more wait behind it: a
+        // burst of thousands would change the active window at every sticker,
+        // and each change costs the more the more stickers there are.
         m_pinQueue->add(
             resolves,
             [weak](const PinnedContentPayload& payload, int, bool) {
                 if (weak)
-                    weak->pin({payload});
+                    weak->pinCascaded(payload, 0, weak->m_pinQueue->waitingAfter() < keyboardBurst, 0);
             },
             finished, itemDone);
         return;

@@ -166,6 +166,9 @@ public:
     static constexpr double settleSeconds = 10;
     // The longest the board's restore waits for the tray to show the icon.
     static constexpr double trayIconWait = 1.0;
+    // A pin of an Open with this many or more pins still waiting behind it
+    // does not take the keyboard.
+    static constexpr qsizetype keyboardBurst = 16;
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.
