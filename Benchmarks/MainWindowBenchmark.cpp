@@ -23,15 +23,11 @@
 // with its models, the widgets (toolbar, sidebar, the three panes), every list
 // refreshed and drawn into its view, the window shown and painted once.
 // Goal: at most 200 ms.
+#include "MainWindowSources.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
-#include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "StiktoApp/Board/LockedPathSet.h"
-#include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
@@ -44,7 +40,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -114,35 +109,11 @@ PinnedContentPayload payload(int i)
 }
 
 // The application's sources of the main window, made once.
-struct Sources {
-    QTemporaryDir root;
-    QString board = root.path() + QStringLiteral("/Board");
-    // The benchmark's own defaults (in memory) and clock, not the user's.
-    Platform::UserDefaults defaults;
-    Platform::SystemScheduler scheduler;
-    NebrikShared::LocalizationManager localization;
-    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(defaults, scheduler)};
-    LockedPathSet paths;
-    StickerBoardStore store{board};
-    StickerBoardController boardController{{manager, store, paths, scheduler, Platform::ScreenList::system(),
-                                            [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
-    // Not started: it reads history.json and records nothing of the stickers pinned here.
-    std::unique_ptr<PinHistoryController> history;
-    StickerGroupController groups{manager};
-
+struct Sources : MainWindowSources {
     Sources()
     {
-        writeHistory(board + QStringLiteral("/history.json"));
-        history = std::make_unique<PinHistoryController>(
-            PinHistoryController::Collaborators{PinHistoryStore(board + QStringLiteral("/history.json")), store,
-                                                manager, boardController, paths,
-                                                [] {
-                                                    StiktoPreferences preferences;
-                                                    preferences.recordsHistory = false;
-                                                    return preferences;
-                                                },
-                                                scheduler, Platform::ScreenList::system(),
-                                                [](const QString&) { return std::optional<PinnedContentPayload>(); }});
+        writeHistory(historyFile());
+        openHistory();
         for (int i = 0; i < liveStickers; ++i) {
             PinnedImageManager::PinOptions options;
             options.topLeft = QPointF(40 + (i * 37) % 900, 700 - (i * 23) % 500);

@@ -22,7 +22,7 @@
 // main thread no more than 100 ms longer than the burst of one.
 //
 //     StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
-#include "StiktoRun.h"
+#include "BusProbe.h"
 
 #include <QDBusPendingCall>
 #include <QDir>
@@ -34,9 +34,9 @@
 #include <optional>
 #include <string>
 
-using namespace StiktoRun;
-
 namespace {
+
+using namespace BusProbe;
 
 constexpr int limitMs = 240000;
 
@@ -91,9 +91,12 @@ std::optional<Figures> burst(const QString& stikto, int count)
                      answer.isError() ? " (the call failed)" : "");
         return std::nullopt;
     }
+    const std::vector<double> calls = probe.calls();
     Figures figures;
-    figures.calls = int(probe.calls().size());
-    std::tie(figures.heldMs, figures.p99Ms) = probe.longestAndP99();
+    figures.calls = int(calls.size());
+    const BusProbe::Latency latency = BusProbe::latency(calls);
+    figures.heldMs = latency.heldMs;
+    figures.p99Ms = latency.p99Ms;
     figures.pinnedMs = pinnedMs;
     return figures;
 }
@@ -103,26 +106,22 @@ std::optional<Figures> burst(const QString& stikto, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]\n");
+    const std::optional<BusProbe::Arguments> arguments = BusProbe::arguments("StiktoPinBurstBenchmark", 500);
+    if (!arguments)
         return 2;
-    }
-    const QString stikto = arguments[0];
-    const int rounds = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 3;
-    const int count = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 500;
-    const QString reference = arguments.size() > 3 ? arguments[3] : QString();
 
     struct Run {
         std::string name;
         QString program;
         int count;
     };
-    std::vector<Run> runs{{"burst of " + std::to_string(count), stikto, count}, {"burst of 1", stikto, 1}};
-    if (!reference.isEmpty())
-        runs.push_back({"reference, burst of " + std::to_string(count), reference, count});
+    std::vector<Run> runs{{"burst of " + std::to_string(arguments->count), arguments->stikto, arguments->count},
+                          {"burst of 1", arguments->stikto, 1}};
+    if (!arguments->reference.isEmpty())
+        runs.push_back(
+            {"reference, burst of " + std::to_string(arguments->count), arguments->reference, arguments->count});
     std::map<std::string, std::vector<Figures>> results;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < arguments->rounds; ++round) {
         // The order turns every round.
         for (size_t i = 0; i < runs.size(); ++i) {
             const Run& run = runs[(i + size_t(round)) % runs.size()];
@@ -134,7 +133,7 @@ int main(int argc, char** argv)
                          figures->heldMs, figures->pinnedMs);
         }
     }
-    std::printf("%d rounds, in turns; medians over the rounds\n", rounds);
+    std::printf("%d rounds, in turns; medians over the rounds\n", arguments->rounds);
     std::printf("%-28s %10s %10s %8s %12s\n", "", "held ms", "p99 ms", "calls", "pinned ms");
     std::map<std::string, double> held;
     for (const Run& run : runs) {

@@ -22,12 +22,12 @@
 // journal's notes are in the saved board. The reference is the same with a
 // board of REFERENCE_COUNT notes (default 1,000) in the same run.
 //
-// Throughout, a thread asks stikto a D-Bus call every 10 ms (StiktoRun::Probe):
+// Throughout, a thread asks stikto a D-Bus call every 10 ms (BusProbe::Probe):
 // the longest call is the longest its main thread kept the bus waiting.
 // Goals: all notes on the desk within 60 s, the last thousand's pace no lower
 // than the first's (within a fifth), no call waiting over 250 ms while a
 // board comes back, and the journal's notes saved before the board is back.
-#include "StiktoRun.h"
+#include "BusProbe.h"
 
 #include <QCryptographicHash>
 #include <QDBusPendingCall>
@@ -42,7 +42,7 @@
 #include <optional>
 #include <string>
 
-using namespace StiktoRun;
+using namespace BusProbe;
 
 namespace {
 
@@ -165,7 +165,9 @@ std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> 
     }
     Pace pace = watch([&] { return int(savedStickers(home.board()).size()); }, count, sent, 250);
     QThread::msleep(500);
-    std::tie(pace.longestMs, pace.p99Ms) = probe->longestAndP99();
+    const Latency held = latency(probe->calls());
+    pace.longestMs = held.heldMs;
+    pace.p99Ms = held.p99Ms;
     probe.reset();
     end(program);
     if (!endAfterMs && answer.isError())
@@ -196,7 +198,7 @@ int pinBenchmark(const QString& stikto, int count, int referenceCount)
 
 QJsonObject readObject(const QString& path)
 {
-    return QJsonDocument::fromJson(readAll(path)).object();
+    return QJsonDocument::fromJson(readBytes(path)).object();
 }
 
 bool writeObject(const QString& path, const QJsonObject& object)
@@ -305,10 +307,10 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
     const QByteArray journalMark = QByteArrayLiteral("\"Journal ");
     restore.board = watch(
         [&] {
-            const QByteArray log = readAll(home.log());
+            const QByteArray log = readBytes(home.log());
             if (restore.restoredMs < 0 && log.contains("the board is restored: "))
                 restore.restoredMs = double(started.elapsed());
-            if (journal > 0 && restore.journalMs < 0 && countIn(readAll(home.board()), journalMark) >= journal)
+            if (journal > 0 && restore.journalMs < 0 && countIn(readBytes(home.board()), journalMark) >= journal)
                 restore.journalMs = double(started.elapsed());
             if (restore.restoredMs >= 0)
                 return count;
@@ -318,12 +320,14 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
         count, started, 100);
     waitFor(
         [&] {
-            if (journal > 0 && restore.journalMs < 0 && countIn(readAll(home.board()), journalMark) >= journal)
+            if (journal > 0 && restore.journalMs < 0 && countIn(readBytes(home.board()), journalMark) >= journal)
                 restore.journalMs = double(started.elapsed());
             return journal == 0 || restore.journalMs >= 0;
         },
         limitMs, 250);
-    std::tie(restore.board.longestMs, restore.board.p99Ms) = probe.longestAndP99();
+    const Latency held = latency(probe.calls());
+    restore.board.longestMs = held.heldMs;
+    restore.board.p99Ms = held.p99Ms;
     probe.stop();
     end(program);
     return restore;

@@ -19,6 +19,7 @@
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Camera/CameraSource.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
@@ -180,6 +181,9 @@ int main(int argc, char** argv)
                                              {QStringLiteral("channel"), toRaw(line.target.channel)},
                                              {QStringLiteral("clock"), harnessClock().msecsSinceReference()}});
     const int status = app.exec();
+    // A quit lets the work still writing finish first (a save, a recording's
+    // delivery, a history line), as the program's quit does.
+    Platform::InFlightWork::waitUntilDone(std::chrono::milliseconds(4000));
     // What the modes keep for the whole run goes while the services it uses
     // (the translation, the settings, the tooltip) still exist.
     CaptureHarness::TranslateCardMode::end();

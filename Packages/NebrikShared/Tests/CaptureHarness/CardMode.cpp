@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/WindowStack.h"
@@ -227,9 +228,11 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
     const bool save = options.value(QStringLiteral("save"), true).toBool();
     const bool copy = options.value(QStringLiteral("copy"), false).toBool();
     const std::optional<QRectF> global = rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt;
-    // As large as a sticker's picture may be.
+    // As large as a sticker's picture may be. A quit waits for the picture
+    // read to reach the sink, which then holds the quit until it is saved.
     withOptionFile(path, PinnedImagePayloadResolver::maxImageFileBytes, true, this,
-                   [this, id, save, copy, global](const OptionFile& file) {
+                   [this, id, save, copy, global,
+                    hold = Platform::InFlightWork::begin(QStringLiteral("harness delivery"))](const OptionFile& file) {
                        if (!file.bytes) {
                            m_state->reporting.result(id, QStringLiteral("deliver"), QStringLiteral("error"),
                                                      QJsonObject{{QStringLiteral("message"), file.error}});

@@ -384,8 +384,14 @@ void RecordMode::recoverLeftovers(const QString& inProgressFolder)
                                                      [](const QString& folder) { return folder; });
         for (const auto& item :
              RecordingsInProgress::recoverLeftovers(inProgressFolder, saveFolder, Platform::FileMove::documentMode())) {
-            if (item.path.isEmpty())
+            if (item.path.isEmpty()) {
+                // Kept where it was recorded for the next start: the person is told where.
+                if (QFileInfo::exists(item.leftover))
+                    ScreenshotToast::show(RecordingCutShort::notRecoveredNotice(item.error, item.leftover), 4.0,
+                                          Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                          Platform::WindowStack::shared());
                 continue;
+            }
             std::fprintf(stderr, "[Nebrik] recovered recording %s as %s\n", qPrintable(item.leftover),
                          qPrintable(item.path));
             ScreenshotToast::show(L(QStringLiteral("record.toast.recovered"), QFileInfo(item.path).fileName()), 1.6,

@@ -1,6 +1,7 @@
 #include "CaptureSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -191,30 +192,55 @@ void CaptureSession::grabLoop()
     m_wake.notify_all();
 }
 
+void CaptureSession::tellWriteError()
+{
+    if (m_errorTold.load())
+        return;
+    const QString error = m_writer->error();
+    if (!error.isEmpty() && !m_errorTold.exchange(true) && m_settings.onRuntimeError)
+        m_settings.onRuntimeError(error);
+}
+
+void CaptureSession::watchRoom(int64_t& lastLookNs)
+{
+    constexpr int64_t kEvery = 250'000'000;
+    const int64_t now = monotonicNs();
+    if (now - lastLookNs < kEvery)
+        return;
+    lastLookNs = now;
+    if (!m_writer->checkRoom())
+        tellWriteError();
+}
+
 void CaptureSession::encodeLoop()
 {
     R::EncoderPace pace(m_settings.writer.fps);
+    int64_t lastLook = 0;
     for (;;) {
         int index = -1;
         int waiting = 0;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_full.empty() || m_grabDone; });
-            if (m_full.empty())
+            // Woken at least four times a second to look at the disk, frames or none.
+            m_wake.wait_for(lock, std::chrono::milliseconds(250), [this] { return !m_full.empty() || m_grabDone; });
+            if (m_full.empty() && m_grabDone)
                 break;
-            waiting = int(m_full.size());
-            index = m_full.front();
-            m_full.pop_front();
+            if (!m_full.empty()) {
+                waiting = int(m_full.size());
+                index = m_full.front();
+                m_full.pop_front();
+            }
+        }
+        if (index < 0) {
+            watchRoom(lastLook);
+            continue;
         }
         // Frames piling up: the fastest preset until the queue drains.
         m_writer->setFastEncoding(pace.offer(waiting));
         const Slot& slot = m_pool[size_t(index)];
         m_writer->appendVideo(slot.pixels.data(), m_settings.writer.width * 4, slot.number);
-        if (!m_errorTold.load()) {
-            const QString error = m_writer->error();
-            if (!error.isEmpty() && !m_errorTold.exchange(true) && m_settings.onRuntimeError)
-                m_settings.onRuntimeError(error);
-        }
+        tellWriteError();
+        watchRoom(lastLook);
         std::lock_guard lock(m_mutex);
         m_free.push_back(index);
     }

@@ -57,6 +57,10 @@ private:
     void grabLoop();
     void encodeLoop();
     void halt();
+    // Looks at the room left on the movie's disk every quarter second (encoding
+    // thread); tells the owner once when writing failed.
+    void watchRoom(int64_t& lastLookNs);
+    void tellWriteError();
     // The frame slot of this moment (1/fps s each since the start).
     int64_t currentSlot() const;
 

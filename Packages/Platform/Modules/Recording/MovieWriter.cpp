@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 extern "C" {
@@ -24,6 +25,8 @@ namespace {
 constexpr int kAudioBlock = 1024;
 // Sound held while a resume waits for its first frame, at most.
 constexpr int64_t kMaximumHeld = 2 * R::kSampleRate;
+// Less room than one buffer of the movie's writes: the disk is full.
+constexpr uint64_t kLeastRoom = 64 * 1024;
 
 }  // namespace
 
@@ -127,6 +130,22 @@ bool MovieWriter::open(const Settings& settings, QString* error)
         return false;
     }
     return true;
+}
+
+bool MovieWriter::checkRoom()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_error.isEmpty())
+        return false;
+    struct statvfs fs {};
+    // A file system that counts no blocks at all (some FUSE ones) says nothing of its room.
+    if (m_closed || m_fd < 0 || ::fstatvfs(m_fd, &fs) != 0 || fs.f_blocks == 0)
+        return true;
+    if (uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >= kLeastRoom)
+        return true;
+    m_writeErrno = ENOSPC;
+    fail({});
+    return false;
 }
 
 bool MovieWriter::openVideoEncoder(const QString& preset, Codec& codec, QString* error) const

@@ -37,6 +37,11 @@ public:
     void setFastEncoding(bool fast);
     int encoderSwitches() const { return m_encoderSwitches; }
     QString error() const;
+    // Whether the movie's disk still has room for the next write. Once it has
+    // not, writing has failed as a write failing on a full disk fails it: the
+    // muxer holds up to a fragment back, so a write would otherwise fail only
+    // seconds later, or never while the screen stays still.
+    bool checkRoom();
     // Time spent converting frames to YUV and encoding them, in total.
     std::pair<int64_t, int64_t> stageMicroseconds() const;
     Counts counts() const;

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/MainThread.h"
 
 #include <QDateTime>
@@ -35,11 +36,14 @@ void CaptureSaveSink::deliverPicture(const QByteArray& png, bool copy, bool save
     const quint64 number = ++m_lastNumber;
     const bool copied = copy && writePNGToPasteboard(png, m_pasteboard);
     const QPointer<CaptureSaveSink> self(this);
-    const auto finish = [self, png, copied, sourceRect, number, done = std::move(done)](std::optional<QString> path) {
-        if (self)
-            self->announce(CaptureDelivery{CaptureDelivery::Image{png}, std::move(path), copied, sourceRect}, number,
-                           done);
-    };
+    // A quit waits for the picture to be on disk and announced.
+    const auto finish =
+        [self, png, copied, sourceRect, number, done = std::move(done),
+         hold = Platform::InFlightWork::begin(QStringLiteral("screenshot save"))](std::optional<QString> path) {
+            if (self)
+                self->announce(CaptureDelivery{CaptureDelivery::Image{png}, std::move(path), copied, sourceRect},
+                               number, done);
+        };
     if (!save) {
         Platform::MainThread::post([finish] { finish(std::nullopt); });
         return;
@@ -59,7 +63,8 @@ void CaptureSaveSink::deliverRecording(const QString& path, std::optional<QRectF
 {
     const quint64 number = ++m_lastNumber;
     const QPointer<CaptureSaveSink> self(this);
-    Platform::MainThread::post([self, path, sourceRect, number, done = std::move(done)] {
+    Platform::MainThread::post([self, path, sourceRect, number, done = std::move(done),
+                                hold = Platform::InFlightWork::begin(QStringLiteral("recording announcement"))] {
         if (self)
             self->announce(CaptureDelivery{CaptureDelivery::Media{path}, path, false, sourceRect}, number, done);
     });

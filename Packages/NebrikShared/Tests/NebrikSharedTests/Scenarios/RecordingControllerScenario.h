@@ -66,6 +66,34 @@ inline QColor meanColor(const QImage& image, const QRect& rect)
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
 }
 
+// Waits until the toast with this text is drawn at full strength (its fade-in
+// over), then keeps a screenshot of it for a person to look at.
+inline void screenshotOfToast(const QString& text, const QString& name)
+{
+    TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> toast = windowGeometry({"-name", text});
+            if (!toast)
+                return false;
+            // Inside the dark background, left of the text.
+            const QPoint at = toast->topLeft() + QPoint(6, toast->height() / 2);
+            const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+            return pixel.pixelColor(0, 0).value() < 60;
+        },
+        4000);
+    TestSupport::takeScreenshot(name);
+}
+
+// Starts a recording of the area in the running harness.
+inline Call startRecordingOf(const QRect& area)
+{
+    return callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
+                                                  .arg(area.x())
+                                                  .arg(area.y())
+                                                  .arg(area.width())
+                                                  .arg(area.height())});
+}
+
 class RecordingControllerScenario : public ::testing::Test {
 protected:
     void SetUp() override

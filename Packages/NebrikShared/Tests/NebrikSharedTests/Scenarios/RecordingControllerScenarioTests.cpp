@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -202,6 +203,36 @@ TEST_F(RecordingControllerScenario, CancelLeavesNoFileAndNoToast)
     EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
 }
 
+// A recording stopped as soon as it began: its file is kept, and the toast
+// gives its real length rather than "0:00".
+TEST_F(RecordingControllerScenario, ARecordingOfAMomentSaysHowLongItIs)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    Harness harness(home);
+    harness.start({"--save-folder", saveFolder, "--default", "recordingCountdown=0"});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const Call call = startRecordingOf(area);
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    const QString id = startedId(call);
+    ASSERT_TRUE(harness.waitFor([&](const QJsonObject& line) {
+        return line.value("event") == "recording" && line.value("id") == id && line.value("state") == "recording";
+    }));
+    ASSERT_TRUE(callHarness("Stop").ok);
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const double seconds = result->value("duration").toDouble();
+    ASSERT_GT(seconds, 0);
+    ASSERT_LT(seconds, 0.5) << "a moment, which m:ss shows as 0:00";
+    const auto toast = harness.waitForEvent("toast");
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->value("text"), QStringLiteral("Recording saved · %1 ms").arg(std::lround(seconds * 1000)));
+    screenshotOfToast(toast->value("text").toString(), "recording-of-a-moment");
+    EXPECT_TRUE(QFileInfo::exists(result->value("path").toString()));
+}
+
 // A start the engine refuses at once (the window is gone) leaves nothing in the
 // in-progress folder, and a start note left there without its movie is
 // removed when the program starts.
@@ -217,7 +248,8 @@ TEST_F(RecordingControllerScenario, ARefusedStartLeavesNothingInProgress)
     EXPECT_FALSE(QFile::exists(leftBehind)) << "removed before the harness was ready";
     const auto ended = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->value("result"), "idle");
+    EXPECT_EQ(ended->value("result"), "error");
+    EXPECT_EQ(ended->value("message"), "Window not found");
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return !harness.process().errorLines().filter("recording start failed: Window not found").isEmpty(); },
         kRecordingTimeoutMs))

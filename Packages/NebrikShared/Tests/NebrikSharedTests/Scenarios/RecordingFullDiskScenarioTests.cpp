@@ -10,6 +10,7 @@
 #include "RecordingControllerScenario.h"
 #include "TonePlayer.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
@@ -71,6 +72,23 @@ private:
     bool m_ok = false;
 };
 
+// A small file system over `folder`, full from the start (never the disk
+// beneath: filled only once mounted); unmounted when done.
+class FullFolder {
+public:
+    explicit FullFolder(const QString& folder) : m_disk(folder, "384k")
+    {
+        if (m_disk.isMounted())
+            m_filler.emplace(folder, 0);
+    }
+    bool isMounted() const { return m_disk.isMounted(); }
+    bool isFull() const { return m_filler && m_filler->isFull(); }
+
+private:
+    SmallFileSystem m_disk;
+    std::optional<Filler> m_filler;
+};
+
 QJsonObject probe(const QString& path)
 {
     const auto r =
@@ -93,24 +111,6 @@ QStringList toastTexts(Harness& harness)
     for (const QJsonObject& toast : harness.events("toast"))
         texts << toast.value("text").toString();
     return texts;
-}
-
-// Waits until the toast with this text is drawn at full strength (its fade-in
-// over), then keeps a screenshot of it for a person to look at.
-void screenshotOfToast(const QString& text, const QString& name)
-{
-    TestSupport::waitUntil(
-        [&] {
-            const std::optional<QRect> toast = windowGeometry({"-name", text});
-            if (!toast)
-                return false;
-            // Inside the dark background, left of the text.
-            const QPoint at = toast->topLeft() + QPoint(6, toast->height() / 2);
-            const QImage pixel = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
-            return pixel.pixelColor(0, 0).value() < 60;
-        },
-        4000);
-    TestSupport::takeScreenshot(name);
 }
 
 // m:ss of a length, rounded as the program shows it.
@@ -298,12 +298,10 @@ TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeli
 // recording stays where it was recorded, and the person is told where.
 TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderIsFullStaysWhereItWasRecordedAndSaysWhere)
 {
-    QDir().mkpath(saveFolder);
-    SmallFileSystem disk(saveFolder, "384k");
-    if (!disk.isMounted())
+    const FullFolder full(saveFolder);
+    if (!full.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const Filler filler(saveFolder, 0);
-    ASSERT_TRUE(filler.isFull());
+    ASSERT_TRUE(full.isFull());
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
@@ -352,6 +350,216 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderIsFullStaysWhereItW
         QFile::remove(kept);
         QFile::remove(kept.chopped(4) + ".json");
     }
+}
+
+// The harness's time of this moment: its lines' `t`, from the monotonic clock
+// its ready line gives.
+qint64 harnessNow(Harness& harness)
+{
+    const auto ready = harness.waitForEvent("ready");
+    QElapsedTimer now;
+    now.start();
+    return ready ? now.msecsSinceReference() - qint64(ready->value("clock").toDouble()) : 0;
+}
+
+// When the recording began to stop, in the harness's time.
+std::optional<qint64> stoppingAt(Harness& harness, const QString& id)
+{
+    const auto stopping = harness.waitFor(
+        [&](const QJsonObject& line) {
+            return line.value("event") == "recording" && line.value("id") == id && line.value("state") == "stopping";
+        },
+        0, kRecordingTimeoutMs);
+    if (!stopping)
+        return std::nullopt;
+    return qint64(stopping->value("t").toDouble());
+}
+
+// The disk of "Recordings in progress" full from the first frame (a still
+// picture, so little reaches the writer), or filling up once the recording
+// has written to it: either way the recording stops by itself within a
+// second, and says why.
+TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAndSaysSo)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    SmallFileSystem disk(inProgress, "384k");
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString still = dir.path() + "/plasma.png";
+    const auto made =
+        run("convert", {"-size", "320x180", "plasma:steelblue-wheat", still}, TestSupport::helperTimeoutMs);
+    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.err.toStdString();
+    Harness harness(home);
+    harness.process().keepErrors();
+    harness.start({"--save-folder", saveFolder, "--default", "recordingCountdown=0"});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+
+    struct Case {
+        const char* name;
+        QStringList fixture;
+        // Filled before the start (but for two pages: the start note and the
+        // movie's header), else once the movie holds more than its header.
+        bool fullFromTheStart;
+        const char* result;
+        QString told;
+    };
+    const Case cases[] = {
+        {"full from the first frame",
+         {"--geometry", "320x180+100+100", "image", still},
+         true,
+         "error",
+         "The disk is full, so the recording stopped before any of it was written: no recording could be saved."},
+        {"filling on the way",
+         {"--geometry", "320x180+100+100", "frames"},
+         false,
+         "file",
+         "The disk is full, so the recording stopped: the first "},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture(c.fixture);
+        ASSERT_NE(fixture.window, 0u) << c.name;
+        const QRect area = framesArea(fixture);
+        std::optional<Filler> filler;
+        if (c.fullFromTheStart) {
+            filler.emplace(inProgress, 8192);
+            ASSERT_TRUE(filler->isFull()) << c.name;
+        }
+        const int from = harness.lineCount();
+        const Call call = startRecordingOf(area);
+        ASSERT_TRUE(call.ok) << c.name << ": " << call.err.toStdString();
+        const QString id = startedId(call);
+        // Full from the start: the writer may find so before the start is
+        // told, and the recording then stops without ever recording.
+        const auto began = harness.waitFor(
+            [&](const QJsonObject& line) {
+                return line.value("event") == "recording" && line.value("id") == id &&
+                       line.value("state") == "starting";
+            },
+            from, kRecordingTimeoutMs);
+        ASSERT_TRUE(began) << c.name;
+        qint64 fullAt = 0;
+        if (c.fullFromTheStart) {
+            fullAt = qint64(began->value("t").toDouble());
+        } else {
+            // A fragment of the movie is on the disk: there is something to deliver.
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    for (const QFileInfo& movie : QDir(inProgress).entryInfoList({"*.mov"}, QDir::Files))
+                        if (movie.size() > 16384)
+                            return true;
+                    return false;
+                },
+                kRecordingTimeoutMs))
+                << c.name;
+            filler.emplace(inProgress, 0);
+            ASSERT_TRUE(filler->isFull()) << c.name;
+            fullAt = harnessNow(harness);
+        }
+        // No Stop: the full disk ends it, and soon.
+        const std::optional<qint64> stopping = stoppingAt(harness, id);
+        ASSERT_TRUE(stopping) << c.name;
+        EXPECT_LT(*stopping - fullAt, 1000)
+            << c.name << ": stopped " << *stopping - fullAt << " ms after the disk was full";
+        const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->value("result"), c.result) << c.name << ": " << QJsonDocument(*result).toJson().toStdString()
+                                                     << harness.process().errorLines().join('\n').toStdString();
+        EXPECT_EQ(result->value(QLatin1String(c.fullFromTheStart ? "message" : "writeError")),
+                  "No space left on device")
+            << c.name;
+        const auto toast = harness.waitFor(
+            [&](const QJsonObject& line) {
+                return line.value("event") == "toast" && line.value("text").toString().startsWith("The disk is full");
+            },
+            from, kRecordingTimeoutMs);
+        ASSERT_TRUE(toast) << c.name << ": " << toastTexts(harness).join(" / ").toStdString();
+        EXPECT_TRUE(toast->value("text").toString().startsWith(c.told))
+            << toast->value("text").toString().toStdString();
+        // The next case starts on an empty disk.
+        filler.reset();
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] {
+                return QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty();
+            },
+            kRecordingTimeoutMs))
+            << c.name;
+        for (const QString& file : QDir(saveFolder).entryList(QDir::Files))
+            QFile::remove(saveFolder + "/" + file);
+    }
+}
+
+// With no room at all where recordings are written, the start is refused:
+// the person is told that the disk is full and which folder, and the
+// harness's result is an error with the reason.
+TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFolder)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    const FullFolder full(inProgress);
+    if (!full.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(full.isFull());
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    Harness harness(home);
+    harness.process().keepErrors();
+    const QString id = start(harness, framesArea(frames), ", 'format': <'mp4'>");
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("result"), "error") << QJsonDocument(*result).toJson().toStdString();
+    EXPECT_EQ(result->value("message"), "No space left on device");
+    const QString told = "The disk is full, so the recording could not start: there is no room for it in "
+                         "~/.local/share/app.nebrik.zelvar/Recordings in progress.";
+    const auto toast = harness.waitFor(
+        [&](const QJsonObject& line) {
+            return line.value("event") == "toast" && line.value("text").toString().startsWith("The disk is full");
+        },
+        0, kRecordingTimeoutMs);
+    ASSERT_TRUE(toast) << toastTexts(harness).join(" / ").toStdString();
+    EXPECT_EQ(toast->value("text"), told);
+    screenshotOfToast(told, "recording-start-disk-full");
+    EXPECT_EQ(QDir(inProgress).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"}) << "nothing left behind";
+}
+
+// A recording a crash left in "Recordings in progress" that the full save
+// folder cannot take stays where it is, and the person is told where, on
+// screen.
+TEST_F(RecordingControllerScenario, ALeftoverRecordingThatCannotBeSavedIsShownWhereItIsKept)
+{
+    const FullFolder full(saveFolder);
+    if (!full.isMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(full.isFull());
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    ASSERT_TRUE(QDir().mkpath(inProgress));
+    const QString leftover = inProgress + "/3f9a1c2e-7b44-4d0e-9c1a-5e2d8f6b7a90.mov";
+    const auto made = run("ffmpeg",
+                          {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=15", "-t", "3", "-c:v",
+                           "libx264", "-pix_fmt", "yuv420p", "-f", "mov", leftover},
+                          TestSupport::helperTimeoutMs);
+    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.err.toStdString();
+    Harness harness(home);
+    harness.process().keepErrors();
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const auto toast = harness.waitFor(
+        [&](const QJsonObject& line) {
+            return line.value("event") == "toast" &&
+                   line.value("text").toString().startsWith("A recording that was cut short could not be saved");
+        },
+        0, kRecordingTimeoutMs);
+    ASSERT_TRUE(toast) << toastTexts(harness).join(" / ").toStdString()
+                       << harness.process().errorLines().join('\n').toStdString();
+    const QString text = toast->value("text").toString();
+    const QRegularExpressionMatch told =
+        QRegularExpression("^A recording that was cut short could not be saved \\((.+)\\)\\. It is kept in (.+)$")
+            .match(text);
+    ASSERT_TRUE(told.hasMatch()) << text.toStdString();
+    EXPECT_TRUE(told.captured(1).contains("No space left on device")) << text.toStdString();
+    EXPECT_EQ(told.captured(2),
+              "~/.local/share/app.nebrik.zelvar/Recordings in progress/3f9a1c2e-7b44-4d0e-9c1a-5e2d8f6b7a90.mov");
+    screenshotOfToast(text, "recording-leftover-not-saved");
+    EXPECT_TRUE(QFile::exists(leftover)) << "kept for the next start";
+    EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
 }
 
 }  // namespace

@@ -64,11 +64,7 @@ TEST_F(RecordingControllerScenario, ThePictureStartsWhenAskedAndTheSoundOpenedWi
         const double harnessZero = ready->value("clock").toDouble() / 1000;
         // Played as the recording is asked for: nobody recorded the sink before.
         const auto tone = playTone(sound, dir.path(), 440, 30);
-        const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                                 .arg(area.x())
-                                                                 .arg(area.y())
-                                                                 .arg(area.width())
-                                                                 .arg(area.height())});
+        const Call call = startRecordingOf(area);
         ASSERT_TRUE(call.ok) << c.name << ": " << call.err.toStdString();
         const QString id = startedId(call);
         const auto state = [&](const QString& name) {

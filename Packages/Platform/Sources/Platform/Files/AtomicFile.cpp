@@ -51,11 +51,15 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* errorO
         if (ok)
             written += n;
     }
-    if (ok && durability == Durability::synced && ::fsync(fd) != 0) {
+    if (ok && durability == Durability::synced &&
+        (FileFaults::fault(FileFaults::Step::sync, path) != 0 || ::fsync(fd) != 0)) {
         ok = false;
         step = "sync";
     }
-    if (::close(fd) != 0 && ok) {
+    const int closeFault = ok ? FileFaults::fault(FileFaults::Step::close, path) : 0;
+    if ((::close(fd) != 0 || closeFault != 0) && ok) {
+        if (closeFault != 0)
+            errno = closeFault;
         ok = false;
         step = "close";
     }
@@ -70,8 +74,16 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* errorO
         const int error = errno;
         ::unlink(temporary.constData());
         errno = error;
+        return false;
     }
-    return ok;
+    // The rename is an entry of the folder: until the folder is synced too, a
+    // power loss may bring back the old file, or none.
+    if (durability == Durability::synced && !StandardFolders::syncFolder(info.absolutePath())) {
+        if (errorOut)
+            *errorOut = systemError("sync folder");
+        return false;
+    }
+    return true;
 }
 
 bool writeFollowing(const QString& path, const QByteArray& data, QString* errorOut)
@@ -95,6 +107,12 @@ bool writeFollowing(const QString& path, const QByteArray& data, QString* errorO
     if (!file.commit()) {
         if (errorOut)
             *errorOut = file.errorString();
+        return false;
+    }
+    // The new entry, in the folder of the file the link leads to.
+    if (!StandardFolders::syncFolder(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath())) {
+        if (errorOut)
+            *errorOut = systemError("sync folder");
         return false;
     }
     return true;

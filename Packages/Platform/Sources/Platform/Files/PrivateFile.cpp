@@ -1,6 +1,7 @@
 #include "Platform/Files/PrivateFile.h"
 
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/FileFaults.h"
 
 #include <QFile>
 #include <cerrno>
@@ -53,6 +54,11 @@ bool somethingAt(const QByteArray& path)
 ReadResult read(const QString& path, Links links, Owner owner, qint64 maxBytes)
 {
     ReadResult result;
+    if (const int fault = FileFaults::fault(FileFaults::Step::read, path); fault != 0) {
+        result.status = ReadResult::Status::unreadable;
+        result.reason = QString::fromLocal8Bit(std::strerror(fault));
+        return result;
+    }
     const QByteArray native = QFile::encodeName(path);
     const int fd = openRetrying(native, O_RDONLY | (links == Links::refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {

@@ -1,5 +1,7 @@
 #include "Platform/Files/StandardFolders.h"
 
+#include "Platform/Files/FileFaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -12,6 +14,17 @@
 namespace Platform::StandardFolders {
 
 namespace {
+
+// The folder, a link to one followed, for a descriptor's work; -1 when it cannot be opened.
+int openFolder(const QString& path)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 QString fromEnv(const char* variable, const QString& fallbackUnderHome)
 {
     // XDG treats a relative base directory as invalid: ignore it.
@@ -42,6 +55,15 @@ QString home()
     if (value.isEmpty() || !QDir::isAbsolutePath(value) || value == QLatin1String("/"))
         return QString();
     return value;
+}
+
+QString shownPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString folder = home();
+    if (!folder.isEmpty() && absolute.startsWith(folder + u'/'))
+        return QStringLiteral("~") + absolute.mid(folder.size());
+    return absolute;
 }
 
 QString dataHome()
@@ -123,9 +145,26 @@ bool ensurePrivateFolder(const QString& path)
     if (parent != clean && !QFileInfo(parent).isDir() && !ensurePrivateFolder(parent))
         return false;
     const QByteArray native = QFile::encodeName(clean);
-    if (::mkdir(native.constData(), 0700) != 0 && !QFileInfo(clean).isDir())
+    if (FileFaults::fault(FileFaults::Step::makeFolder, clean) != 0)
         return false;
-    return QFileInfo(clean).isDir();
+    if (::mkdir(native.constData(), 0700) != 0)
+        return QFileInfo(clean).isDir();
+    // Made here: the parent's new entry is synced before anything is written inside.
+    return syncFolder(parent) && QFileInfo(clean).isDir();
+}
+
+bool syncFolder(const QString& path)
+{
+    if (FileFaults::fault(FileFaults::Step::sync, path) != 0)
+        return false;
+    const int fd = openFolder(path);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
 
 bool ensureOwnFolder(const QString& path)
@@ -135,10 +174,7 @@ bool ensureOwnFolder(const QString& path)
     // Looked at and tightened through one descriptor, so that the folder checked
     // is the folder changed. A link is followed: a folder kept elsewhere by its
     // owner is still the program's own.
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openFolder(path);
     if (fd < 0)
         return false;
     struct stat info = {};

@@ -12,6 +12,9 @@ namespace Platform::StandardFolders {
 
 // $HOME when usable, else empty.
 QString home();
+// A path as the person knows it, cleaned and absolute: inside the home folder
+// as "~/…", elsewhere as it is.
+QString shownPath(const QString& path);
 
 // $XDG_DATA_HOME (default ~/.local/share): where "Application Support" lives.
 QString dataHome();
@@ -41,7 +44,8 @@ QString configuration(const QString& bundleIdentifier);
 // Empty when no folder could be made.
 QString temporary(const QString& bundleIdentifier);
 
-// Creates the folder and any missing parents, giving the created ones mode 0700.
+// Creates the folder and any missing parents, giving the created ones mode 0700,
+// each made one synced into its parent so that it outlasts a power loss.
 // Returns false when it does not exist afterwards.
 bool ensurePrivateFolder(const QString& path);
 
@@ -49,5 +53,9 @@ bool ensurePrivateFolder(const QString& path);
 // to this user and loses any access of others (mode 0700). False when it
 // belongs to someone else or does not exist afterwards.
 bool ensureOwnFolder(const QString& path);
+
+// Flushes the folder's entries (a file renamed or made in it, a folder made)
+// to the disk. False, errno set, when it cannot be opened or synced.
+bool syncFolder(const QString& path);
 
 }  // namespace Platform::StandardFolders

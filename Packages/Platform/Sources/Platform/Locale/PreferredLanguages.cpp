@@ -16,10 +16,19 @@ QString messagesLocale()
     return QString();
 }
 
+// A locale that names no language: C and POSIX, with or without a codeset.
 bool isCLocale(const QString& name)
 {
     return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX") ||
-           name.startsWith(QLatin1String("C."));
+           name.startsWith(QLatin1String("C.")) || name.startsWith(QLatin1String("POSIX."));
+}
+
+// The locales under which gettext ignores LANGUAGE: plain C and POSIX (and
+// none at all), whose texts must stay as they are and whose codeset is ASCII.
+// C.UTF-8 is no such locale: glibc's gettext follows LANGUAGE under it.
+bool ignoresLanguageList(const QString& name)
+{
+    return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX");
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ QString identifierFromPosixLocale(const QString& posixName)
 QStringList current()
 {
     const QString messages = messagesLocale();
-    if (isCLocale(messages))
+    if (ignoresLanguageList(messages))
         return {};
     QStringList result;
     const auto add = [&result](const QString& posixName) {

@@ -1,5 +1,6 @@
 // Whole-file writes that leave the old file in place when anything fails.
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/FileFaults.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
@@ -84,6 +85,34 @@ TEST(AtomicFile, KeepsTheOldContentWhenTheWriteFails)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(TestSupport::readFile(path), "old");
     EXPECT_EQ(entries(root.path()), QStringList{"board.json"});
+}
+
+// A synced write is answered only once its folder holds the new entry on
+// disk, as is each folder it makes in its parent; the unsynced form flushes
+// nothing. A folder that cannot be synced fails the write.
+TEST(AtomicFile, ASyncedWriteSyncsTheFileItsFolderAndEachFolderItMade)
+{
+    QTemporaryDir root;
+    QStringList asked;
+    int failing = 0;
+    Platform::FileFaults::setHook([&](Platform::FileFaults::Step step, const QString& path) {
+        using Step = Platform::FileFaults::Step;
+        const char* names[] = {"write", "rename", "remove", "sync", "close", "makeFolder", "read"};
+        asked.append(QString::fromLatin1(names[int(step)]) + u' ' + QString(path).remove(root.path()));
+        return step == Step::sync && path == root.path() + "/new" ? failing : 0;
+    });
+    EXPECT_TRUE(AF::write(root.path() + "/new/data.json", "x"));
+    EXPECT_EQ(asked, (QStringList{"makeFolder /new", "sync ", "write /new/data.json", "sync /new/data.json",
+                                  "close /new/data.json", "rename /new/data.json", "sync /new"}));
+    asked.clear();
+    EXPECT_TRUE(AF::write(root.path() + "/new/state.json", "x", nullptr, AF::Links::replace, AF::Durability::unsynced));
+    EXPECT_EQ(asked, (QStringList{"write /new/state.json", "close /new/state.json", "rename /new/state.json"}));
+
+    failing = EIO;
+    QString error;
+    EXPECT_FALSE(AF::write(root.path() + "/new/data.json", "y", &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("sync folder"))) << qPrintable(error);
+    Platform::FileFaults::setHook({});
 }
 
 TEST(AtomicFile, ALinkIsReplacedOrFollowedAsAsked)

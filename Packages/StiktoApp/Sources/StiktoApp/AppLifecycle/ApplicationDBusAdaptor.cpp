@@ -69,7 +69,10 @@ QString unpinnableFiles(const QList<QUrl>& urls)
 }
 
 // What a call still waiting is told when the program ends first.
-const QString quitBeforeHandled = QStringLiteral("the application quit before it handled the request");
+QString quitBeforeHandled()
+{
+    return NebrikShared::L(QStringLiteral("stikto.service.quitBeforeHandled"));
+}
 
 // The answer to a call once handled: its failure as the error of its kind.
 QDBusMessage answer(const QDBusMessage& call, const std::optional<RequestFailure>& failure)
@@ -100,10 +103,10 @@ ApplicationDBusAdaptor::~ApplicationDBusAdaptor()
     // The Open being checked and the calls waiting behind it are told that
     // they were not carried out, rather than left without an answer.
     if (m_checkingMessage)
-        m_connection.send(m_checkingMessage->createErrorReply(QDBusError::Failed, quitBeforeHandled));
+        m_connection.send(m_checkingMessage->createErrorReply(QDBusError::Failed, quitBeforeHandled()));
     for (const Waiting& waiting : m_waiting)
         if (waiting.unanswered)
-            m_connection.send(waiting.unanswered->createErrorReply(QDBusError::Failed, quitBeforeHandled));
+            m_connection.send(waiting.unanswered->createErrorReply(QDBusError::Failed, quitBeforeHandled()));
 }
 
 void ApplicationDBusAdaptor::inTurn(std::function<void()> step, std::optional<QDBusMessage> unanswered)
@@ -213,9 +216,12 @@ void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVa
     ParsedRequest parsed = ApplicationRequests::action(actionName, values);
     if (!parsed.request)
         return refuse(message, parsed.error);
-    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value))
+    const auto* perform = std::get_if<ApplicationRequest::Perform>(&parsed.request->value);
+    const bool pinsClipboard = perform && perform->action == ApplicationCommand::pinClipboard;
+    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value) && !pinsClipboard)
         return submitInTurn(std::move(*parsed.request), message);
-    // The caller learns whether anything was pinned.
+    // The caller learns whether anything was pinned, or for the clipboard
+    // that what it held is kept.
     message.setDelayedReply(true);
     inTurn(
         [this, request = std::move(*parsed.request), message]() mutable {

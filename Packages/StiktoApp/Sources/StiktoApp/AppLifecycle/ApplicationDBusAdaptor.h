@@ -4,11 +4,13 @@
 // Calls with arguments that fail the checks are answered with
 // org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate and the
 // plain actions are answered once queued; Open once it has been handled (what
-// it asks to pin is then kept on disk), and the "pin" action too, with the
+// it asks to pin is then kept on disk, and what the clipboard held once read),
+// the "pinClipboard" action likewise, and the "pin" action too, with the
 // error app.nebrik.stikto.Error.NothingToPin when nothing could be pinned.
-// Either is answered app.nebrik.stikto.Error.NotKept, saying why in words,
+// Each is answered app.nebrik.stikto.Error.NotKept, saying why in words,
 // when what it asks to pin could not be kept on disk (a full disk, a data
-// folder that refuses writes): nothing of that call is carried out. An
+// folder that refuses writes, another copy of Stikto using the data folder):
+// nothing of that call is carried out. An
 // Open whose every file is one that is not there or is never opened (a FIFO,
 // a device) is answered with that error at once, naming each file and why,
 // and goes no further. A call the program ends before handling is answered

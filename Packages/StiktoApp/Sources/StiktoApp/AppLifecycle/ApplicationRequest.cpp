@@ -1,5 +1,6 @@
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Files/LocalFileURL.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
@@ -23,12 +24,6 @@ QString describeURL(const QUrl& url)
 ParsedRequest refused(QString error)
 {
     return {std::nullopt, std::move(error)};
-}
-
-// The argument's position, counted from 1, for error messages.
-QString position(qsizetype index)
-{
-    return QString::number(index + 1);
 }
 
 }  // namespace
@@ -77,7 +72,7 @@ std::optional<QUrl> localFileURL(const QString& uri)
 ParsedRequest open(const QStringList& uris)
 {
     if (uris.isEmpty())
-        return refused(QStringLiteral("Open needs at least one URI"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.openNeedsURI")));
     QList<QUrl> urls;
     for (qsizetype i = 0; i < uris.size(); ++i) {
         const QUrl url(uris[i], QUrl::StrictMode);
@@ -89,9 +84,7 @@ ParsedRequest open(const QStringList& uris)
             urls << *file;
             continue;
         }
-        return refused(QStringLiteral("URI ") + position(i) +
-                       QStringLiteral(" is not a stikto: or stikto-local: URL, nor a local file URL with an "
-                                      "absolute path"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.uriRefused"), int(i + 1)));
     }
     return {ApplicationRequest::open(urls), {}};
 }
@@ -100,30 +93,29 @@ ParsedRequest action(const QString& name, const QVariantList& parameters)
 {
     if (name == pinActionName) {
         if (parameters.size() != 1)
-            return refused(QStringLiteral("the pin action takes one parameter: a text or a list of file URIs"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinTakesOneParameter")));
         const QVariant& parameter = parameters.first();
         if (parameter.typeId() == QMetaType::QString)
             return {ApplicationRequest::pin({parameter.toString()}), {}};
         if (parameter.typeId() != QMetaType::QStringList)
-            return refused(QStringLiteral("the pin action's parameter must be a string or an array of strings"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinParameterType")));
         const QStringList uris = parameter.toStringList();
         if (uris.isEmpty())
-            return refused(QStringLiteral("the pin action needs at least one file URI"));
+            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinNeedsFileURI")));
         QList<QUrl> files;
         for (qsizetype i = 0; i < uris.size(); ++i) {
             const std::optional<QUrl> file = localFileURL(uris[i]);
             if (!file)
-                return refused(QStringLiteral("file URI ") + position(i) +
-                               QStringLiteral(" is not a local file URL with an absolute path"));
+                return refused(NebrikShared::L(QStringLiteral("stikto.service.fileURIRefused"), int(i + 1)));
             files << *file;
         }
         return {ApplicationRequest::pin({files}), {}};
     }
     const std::optional<ApplicationCommand> known = fromRaw<ApplicationCommand>(name);
     if (!known)
-        return refused(QStringLiteral("unknown action"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.unknownAction")));
     if (!parameters.isEmpty())
-        return refused(QStringLiteral("the action takes no parameter"));
+        return refused(NebrikShared::L(QStringLiteral("stikto.service.actionTakesNoParameter")));
     return {ApplicationRequest::perform(*known), {}};
 }
 

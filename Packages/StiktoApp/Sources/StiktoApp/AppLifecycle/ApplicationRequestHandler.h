@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace StiktoApp {
@@ -26,8 +27,12 @@ struct RequestFailure {
     friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
 };
 
+class ApplicationService;
+
 class ApplicationRequestHandler {
 public:
+    using Answer = std::function<void(const std::optional<RequestFailure>& failure)>;
+
     virtual ~ApplicationRequestHandler() = default;
 
     // Another start of the program, or a launcher, asks the application to come forward.
@@ -41,6 +46,25 @@ public:
     // The "pin" service. Answers why nothing was pinned (nothing could be, or
     // it could not be kept), or nothing when something was.
     virtual std::optional<RequestFailure> pin(const PinServiceRequest& request) = 0;
+
+protected:
+    // During a call from the service: takes the answer of the request being
+    // handled, for a handler that can tell it only later (what it asks to pin
+    // is still being read). The handler calls it once then, and what the call
+    // returns is not the answer. Empty when the caller waits for no answer.
+    Answer answerLater()
+    {
+        m_answerTaken = true;
+        return std::exchange(m_answer, {});
+    }
+    // Whether someone waits for the answer of the request being handled (not
+    // so for the program's own start arguments).
+    bool callerWaits() const { return bool(m_answer); }
+
+private:
+    friend class ApplicationService;
+    Answer m_answer;
+    bool m_answerTaken = false;
 };
 
 }  // namespace StiktoApp

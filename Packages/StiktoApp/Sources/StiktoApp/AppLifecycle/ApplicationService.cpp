@@ -1,5 +1,9 @@
 #include "StiktoApp/AppLifecycle/ApplicationService.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
+
+#include <utility>
+
 namespace StiktoApp {
 
 ApplicationService::ApplicationService(Platform::Scheduler& scheduler, QObject* parent)
@@ -15,7 +19,7 @@ ApplicationService::~ApplicationService()
     for (const Pending& waiting : pending)
         if (waiting.completion)
             waiting.completion(RequestFailure{RequestFailure::Kind::notHandled,
-                                              QStringLiteral("the application quit before it handled the request")});
+                                              NebrikShared::L(QStringLiteral("stikto.service.quitBeforeHandled"))});
 }
 
 void ApplicationService::setHandler(ApplicationRequestHandler* handler)
@@ -66,8 +70,16 @@ void ApplicationService::deliverNext()
         void operator()(const ApplicationRequest::Perform& perform) const { handler.perform(perform.action); }
         void operator()(const ApplicationRequest::Pin& pin) const { failure = handler.pin(pin.request); }
     };
+    m_handler->m_answer = next.completion;
+    m_handler->m_answerTaken = false;
     std::visit(Deliver{*m_handler, failure}, next.request.value);
-    if (next.completion)
+    // A handler that took the answer gives it once it can.
+    bool answersLater = false;
+    if (*alive && m_handler) {
+        answersLater = std::exchange(m_handler->m_answerTaken, false);
+        m_handler->m_answer = {};
+    }
+    if (next.completion && !answersLater)
         next.completion(failure);
     // The handler may have ended the application, and with it this service.
     if (!*alive)

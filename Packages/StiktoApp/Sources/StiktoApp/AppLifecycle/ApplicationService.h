@@ -8,8 +8,8 @@
 //
 // Each request may carry a completion, called once with the handler's answer
 // (for Open and the "pin" service: why it was not carried out) after the
-// handler returned. Requests still waiting when the service goes away are
-// completed with a failure of their own (notHandled). Main thread only.
+// handler returned, or later when the handler took it (answerLater()). Requests still waiting when the service goes
+// away are completed with a failure of their own (notHandled). Main thread only.
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 

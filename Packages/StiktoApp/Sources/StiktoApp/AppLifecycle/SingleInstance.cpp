@@ -1,10 +1,12 @@
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QVariantMap>
@@ -62,7 +64,27 @@ std::optional<QString> handOff(const QStringList& uris, QDBusConnection connecti
     const QDBusMessage answer = connection.call(call, mode, timeoutMs);
     if (answer.type() == QDBusMessage::ReplyMessage)
         return std::nullopt;
-    return answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage();
+    return failureText(answer);
+}
+
+QString failureText(const QDBusMessage& answer)
+{
+    const QString name = answer.errorName();
+    // The running copy's own refusals, in words for the person already and in
+    // the language both copies read from the settings and the session.
+    static const QStringList ownErrors = {ApplicationDBusAdaptor::nothingToPinError,
+                                          ApplicationDBusAdaptor::notKeptError,
+                                          QDBusError::errorString(QDBusError::Failed),
+                                          QDBusError::errorString(QDBusError::InvalidArgs)};
+    if (ownErrors.contains(name) && !answer.errorMessage().isEmpty())
+        return answer.errorMessage();
+    // The bus's and the library's own errors come in English.
+    static const QStringList noAnswer = {QDBusError::errorString(QDBusError::NoReply),
+                                         QDBusError::errorString(QDBusError::Timeout),
+                                         QDBusError::errorString(QDBusError::TimedOut)};
+    if (noAnswer.contains(name))
+        return NebrikShared::L(QStringLiteral("stikto.launch.noAnswer"));
+    return NebrikShared::L(QStringLiteral("stikto.launch.unreachable"), name);
 }
 
 }  // namespace StiktoApp::SingleInstance

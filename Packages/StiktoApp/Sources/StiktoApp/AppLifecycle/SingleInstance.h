@@ -11,6 +11,7 @@
 #include "StiktoApp/AppLifecycle/ApplicationService.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,5 +48,10 @@ Claim claim(ApplicationService& service, QDBusConnection connection = sessionCon
 // The default blocks without an event loop, as a second start has none.
 std::optional<QString> handOff(const QStringList& uris, QDBusConnection connection = sessionConnection(),
                                QDBus::CallMode mode = QDBus::Block, int timeoutMs = 25000);
+
+// Why an error answer to a handed-off request failed, in the interface
+// language: the owner's own words when it refused, else what became of the
+// call (no answer in time, nobody there to take it).
+QString failureText(const QDBusMessage& answer);
 
 }  // namespace StiktoApp::SingleInstance

@@ -2,6 +2,7 @@
 // the application's commands and the pin service.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -9,46 +10,100 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace StiktoApp {
 
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
+namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 
 void StiktoAppDelegate::activate()
 {
     showMainWindow();
 }
 
-namespace {
+// The answer of a call whose clipboard is still being read: given once each
+// read is done with, with the first failure; "not handled" when the program
+// ends first.
+struct StiktoAppDelegate::AnswerOnceRead {
+    Answer answer;
+    int reads = 0;
+    std::optional<RequestFailure> failure;
 
-RequestFailure notKept(const QString& reason)
+    ~AnswerOnceRead()
+    {
+        if (answer)
+            answer(RequestFailure{RequestFailure::Kind::notHandled,
+                                  QStringLiteral("the application quit before it handled the request")});
+    }
+    void readDone(const std::optional<RequestFailure>& readFailure)
+    {
+        if (readFailure && !failure)
+            failure = readFailure;
+        if (--reads == 0 && answer)
+            std::exchange(answer, {})(failure);
+    }
+};
+
+ApplicationRequestHandler::Answer StiktoAppDelegate::whenRead(const std::shared_ptr<AnswerOnceRead>& later)
 {
-    return {RequestFailure::Kind::notKept, L("stikto.service.notKept", reason)};
+    if (!later)
+        return {};
+    return [later](const std::optional<RequestFailure>& failure) { later->readDone(failure); };
 }
 
-}  // namespace
+std::shared_ptr<StiktoAppDelegate::AnswerOnceRead> StiktoAppDelegate::answerOnceRead(int reads)
+{
+    if (reads == 0)
+        return {};
+    Answer answer = answerLater();
+    if (!answer)
+        return {};
+    auto later = std::make_shared<AnswerOnceRead>();
+    later->answer = std::move(answer);
+    later->reads = reads;
+    return later;
+}
+
+PinIntake::Asker StiktoAppDelegate::asker() const
+{
+    // The program's own start arguments are the person's: nobody else is told.
+    return callerWaits() ? PinIntake::Asker::otherProgram : PinIntake::Asker::person;
+}
+
+RequestFailure StiktoAppDelegate::notKept(const PinIntake::NotKept& why)
+{
+    if (why.why == PinIntake::NotKept::Why::lockedOut)
+        return {RequestFailure::Kind::notKept, L("stikto.service.notKeptLockedOut")};
+    return {RequestFailure::Kind::notKept, L("stikto.service.notKept", why.reason)};
+}
 
 std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
 {
     // What is to be pinned is kept on disk before the caller hears that it was
     // accepted: whatever ends the program, the next start pins it.
     QList<PendingPins::Item> accepted;
+    int clipboardReads = 0;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
             accepted.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
         else if (StiktoURLCommand::isPin(url))
             accepted.append({{}, PendingPins::Item::Kind::url, url.toString(QUrl::FullyEncoded)});
+        else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
+            clipboardReads += command->as<StiktoURLCommand::PinClipboard>() ? 1 : 0;
     }
     // Not kept, not accepted: the caller is told, and no part of the call runs.
     if (!accepted.isEmpty()) {
-        QString reason;
-        std::optional<QList<PendingPins::Item>> kept = m_pending->accept(std::move(accepted), &reason);
-        if (!kept)
-            return notKept(reason);
-        accepted = std::move(*kept);
+        std::variant<QList<PendingPins::Item>, PinIntake::NotKept> kept =
+            m_intake->accept(std::move(accepted), asker());
+        if (const auto* why = std::get_if<PinIntake::NotKept>(&kept))
+            return notKept(*why);
+        accepted = std::get<QList<PendingPins::Item>>(std::move(kept));
     }
+    // The clipboard's content is kept once read: the caller hears then.
+    const std::shared_ptr<AnswerOnceRead> later = answerOnceRead(clipboardReads);
     QList<PendingPins::Item> files;
     qsizetype next = 0;
     // While pins of this call or an earlier one are queued, the commands after
@@ -68,16 +123,19 @@ std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
             files.append(accepted[next++]);
         } else if (StiktoURLCommand::isPin(url)) {
             // Each URL is a pin of its own, as a pin command performed at once is.
-            pinAccepted({accepted[next++]}, true);
+            m_intake->queue({accepted[next++]}, PinIntake::Placement::eachAlone);
             queued = true;
         } else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url)) {
-            inOrder([this, command = *command] { perform(command); });
+            if (command->as<StiktoURLCommand::PinClipboard>())
+                inOrder([this, later] { pinClipboard(Origin::outsideRequest, 0, whenRead(later)); });
+            else
+                inOrder([this, command = *command] { perform(command); });
         } else {
             inOrder([this] { beep(); });
         }
     }
     if (!files.isEmpty())
-        pinAccepted(files, false);
+        m_intake->queue(files, PinIntake::Placement::cascaded);
     return std::nullopt;
 }
 
@@ -87,125 +145,45 @@ void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
     pin(payload ? QList<PinnedContentPayload>{*payload} : QList<PinnedContentPayload>{});
 }
 
-PinQueue::Resolve StiktoAppDelegate::resolverFor(const PendingPins::Item& item)
-{
-    // Decoded, and a text judged, on a worker: a text of megabytes takes
-    // passes that would hold the event loop.
-    switch (item.kind) {
-    case PendingPins::Item::Kind::url:
-        return [url = QUrl(item.value), title = L("stikto.composer.noteTitle")] {
-            QList<PinnedContentPayload> payloads;
-            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
-                if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
-                    payloads.append(std::move(*payload));
-            return payloads;
-        };
-    case PendingPins::Item::Kind::file:
-        return [path = item.value] {
-            QList<PinnedContentPayload> payloads;
-            if (auto payload = PinSourceResolver::payloadForFile(path))
-                payloads.append(std::move(*payload));
-            return payloads;
-        };
-    case PendingPins::Item::Kind::text:
-        return [text = item.value] {
-            return PinSourceResolver::payloads(
-                NebrikCore::Representations{{NebrikCore::UTI::plainText, text.toUtf8()}});
-        };
-    }
-    return {};
-}
-
-void StiktoAppDelegate::pinAccepted(const QList<PendingPins::Item>& items, bool eachAlone)
-{
-    QList<PinQueue::Resolve> resolves;
-    QList<QUuid> ids;
-    for (const PendingPins::Item& item : items) {
-        resolves.append(resolverFor(item));
-        ids.append(item.id);
-    }
-    QPointer<StiktoAppDelegate> weak(this);
-    const auto itemDone = [weak, ids](qsizetype item, int pinned) {
-        if (!weak || item < 0 || item >= ids.size())
-            return;
-        if (pinned > 0) {
-            weak->m_pending->pinned(ids[item]);
-            return;
-        }
-        // Those that gave nothing leave with one write per turn of the event
-        // loop, however many fail in a row.
-        weak->m_nothingPinned.append(ids[item]);
-        if (weak->m_nothingPinned.size() == 1)
-            weak->m_services.scheduler().after(0, [weak] {
-                if (weak)
-                    weak->m_pending->nothingPinned(std::exchange(weak->m_nothingPinned, {}));
-            });
-    };
-    const auto finished = [weak](int pinned) {
-        if (weak && pinned == 0)
-            weak->beep();
-    };
-    if (eachAlone) {
-        // A pin of its own, as a pin command performed at once is.
-        // Each takes the keyboard, but not while many more wait behind it: a
-        // burst of thousands would change the active window at every sticker,
-        // and each change costs the more the more stickers there are.
-        m_pinQueue->add(
-            resolves,
-            [weak](const PinnedContentPayload& payload, int, bool) {
-                if (weak)
-                    weak->pinCascaded(payload, 0, weak->m_pinQueue->waitingAfter() < keyboardBurst, 0);
-            },
-            finished, itemDone);
-        return;
-    }
-    m_pinQueue->add(
-        resolves,
-        [weak](const PinnedContentPayload& payload, int index, bool isLast) {
-            if (weak)
-                weak->pinCascaded(payload, index, isLast, 0);
-        },
-        finished, itemDone);
-}
-
 void StiktoAppDelegate::pinWhatWasAccepted()
 {
     // Once: the items it answers stay in the journal until they are pinned.
-    if (!m_pending || m_resumed)
+    if (std::exchange(m_resumed, true))
         return;
-    m_resumed = true;
-    if (!m_pendingLoaded) {
-        m_pendingLoaded = true;
-        m_pending->load();
-    }
     // The board as read names the pins it already holds; the others come
-    // back in the order they were accepted, each as it was first pinned.
-    const QList<PendingPins::Item> again = m_pending->resume(m_board->board().acceptedPinsAsRead());
-    QList<PendingPins::Item> files;
-    for (const PendingPins::Item& item : again) {
-        if (item.kind == PendingPins::Item::Kind::file) {
-            files.append(item);
-            continue;
-        }
-        if (!files.isEmpty())
-            pinAccepted(std::exchange(files, {}), false);
-        pinAccepted({item}, true);
-    }
-    if (!files.isEmpty())
-        pinAccepted(files, false);
+    // back in the order they were accepted, each as it was first pinned. One
+    // that was being pinned again when the run before ended early is set aside.
+    if (!m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly()))
+        return;
+    // A crash while they come back counts as one of the first seconds: the
+    // next start knows to set them aside.
+    LaunchDiagnostics::progress(QStringLiteral("stikto: pinning again what was accepted"));
+    // Their windows are made and first drawn after the queue hands them over.
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add({}, {}, [weak](int) {
+        if (weak)
+            weak->m_services.scheduler().after(1.0, [] { LaunchDiagnostics::progressEnded(); });
+    });
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)
 {
+    // The clipboard's content is kept once read: the caller hears then.
+    const std::shared_ptr<AnswerOnceRead> later = answerOnceRead(action == ApplicationCommand::pinClipboard ? 1 : 0);
+    QPointer<StiktoAppDelegate> weak(this);
+    const auto run = [weak, action, later] {
+        if (!weak)
+            return;
+        if (action == ApplicationCommand::pinClipboard)
+            weak->pinClipboard(Origin::outsideRequest, 0, whenRead(later));
+        else
+            weak->perform(action, Origin::outsideRequest);
+    };
     // After the pins asked for before it, as a command of an Open waits for
     // them; a quit does not wait: what is not pinned yet is kept on disk.
     if (action == ApplicationCommand::quit || m_pinQueue->isIdle())
-        return perform(action, Origin::outsideRequest);
-    QPointer<StiktoAppDelegate> weak(this);
-    m_pinQueue->add({}, {}, [weak, action](int) {
-        if (weak)
-            weak->perform(action, Origin::outsideRequest);
-    });
+        return run();
+    m_pinQueue->add({}, {}, [run](int) { run(); });
 }
 
 std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& request)
@@ -222,27 +200,13 @@ std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& re
         }
     }
     // The caller learns whether anything can be pinned: judged now.
-    const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
+    QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
     if (payloads.isEmpty())
         return RequestFailure{RequestFailure::Kind::nothingToPin, L("stikto.service.nothing")};
     // Kept on disk, then pinned after what was asked for before.
-    QString reason;
-    const std::optional<QList<PendingPins::Item>> kept = m_pending->accept(std::move(accepted), &reason);
-    if (!kept)
-        return notKept(reason);
-    QList<QUuid> ids;
-    for (const PendingPins::Item& item : *kept)
-        ids.append(item.id);
-    // Resolved already: pinned all at once in their turn, so that no save
-    // can hold some of them while the journal still names them all.
-    QPointer<StiktoAppDelegate> weak(this);
-    m_pinQueue->add({}, {}, [weak, payloads, ids](int) {
-        if (!weak)
-            return;
-        weak->pin(payloads);
-        for (const QUuid& id : ids)
-            weak->m_pending->pinned(id);
-    });
+    if (const std::optional<PinIntake::NotKept> why =
+            m_intake->takeResolved(std::move(accepted), std::move(payloads), asker()))
+        return notKept(*why);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Enum/Overloaded.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -58,9 +59,29 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      {},
                                      m_environment.desktopNotification}))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
-    , m_pending(std::make_unique<PendingPins>(m_board->store().directory(), m_board->store().guard()))
 {
     QPointer<StiktoAppDelegate> weak(this);
+    PinIntake::Desk desk;
+    desk.pin = [weak](const PinnedContentPayload& payload, int index, bool isLast, PinIntake::Placement placement,
+                      quint32 userTime) {
+        if (!weak)
+            return QUuid();
+        if (placement == PinIntake::Placement::cascaded)
+            return weak->pinCascaded(payload, index, isLast, userTime);
+        // A pin of its own takes the keyboard, as a pin command performed at
+        // once does, but not while many more wait behind it: a burst of
+        // thousands would change the active window at every sticker, and each
+        // change costs the more the more stickers there are.
+        return weak->pinCascaded(payload, 0, weak->m_pinQueue->waitingAfter() < keyboardBurst, userTime);
+    };
+    desk.gaveNothing = [weak] {
+        if (weak)
+            weak->beep();
+    };
+    desk.isLockedOut = [weak] { return weak && weak->m_board->isLockedOut(); };
+    m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
+                                                                         m_board->store().guard()),
+                                           *m_pinQueue, services.scheduler(), std::move(desk));
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
 }
 
@@ -192,22 +213,38 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // stickers are saved, and the board names it once they are.
     m_board->onBoardSaved = [weak] {
         if (weak)
-            weak->m_pending->boardSaved();
+            weak->m_intake->boardSaved();
     };
     m_board->onHistorySaved = [weak] {
         if (weak)
-            weak->m_pending->historySaved();
+            weak->m_intake->historySaved();
     };
-    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead) {
-        return weak ? weak->m_pending->idsOnBoard(asRead) : asRead;
+    m_board->board().acceptedPins = [weak](const QList<QUuid>& asRead, const QSet<QUuid>& leftOut) {
+        return weak ? weak->m_intake->idsOnBoard(asRead, leftOut) : asRead;
     };
-    // The pins the earlier run left come back beside the board's own stickers,
-    // as soon as the board as read says which of them it holds.
-    m_board->onBoardRead = [weak] {
+    // Pins the next start does not pin again are kept in a list of their own:
+    // the person hears of it once.
+    m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason reason, int count, const QString& keptIn) {
+        if (!weak || !weak->m_environment.tellUser)
+            return;
+        const QString key = reason == PendingPins::SetAsideReason::pinningEndedTheProgram
+                                ? QStringLiteral("stikto.pending.setAside.crashed")
+                                : QStringLiteral("stikto.pending.setAside.unread");
+        weak->m_environment.tellUser(
+            NebrikShared::LPlural(key, count,
+                                  {keptIn, Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
+    };
+    // Removals are written together, half a second after the first: a queue
+    // of thousands that give nothing rewrites the journal a few times, not
+    // once per turn of the event loop.
+    m_intake->journal().setTrimLater([weak](std::function<void()> write) {
+        if (weak)
+            weak->m_services.scheduler().after(0.5, std::move(write));
+    });
+    m_board->onRestored = [weak] {
         if (weak)
             weak->pinWhatWasAccepted();
     };
-    m_board->onRestored = m_board->onBoardRead;
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming
     // back once the tray shows the icon, or trayIconWait seconds after this.
@@ -228,10 +265,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     m_board->launch();
     // Before any request is delivered: those of the earlier run come first in
     // the file.
-    if (!m_pendingLoaded) {
-        m_pendingLoaded = true;
-        m_pending->load();
-    }
+    m_intake->load();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};
@@ -373,43 +407,30 @@ void StiktoAppDelegate::finishLaunching()
 
 // ---- Actions ----
 
-void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
+QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
 {
     if (payloads.isEmpty()) {
         beep();
-        return;
+        return {};
     }
+    QList<QUuid> stickers;
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
         options.cascadeOffset = cascadeStep * double(i);
         options.userTime = userTime;
-        m_stickers.pin(payloads[i], options);
+        stickers.append(m_stickers.pin(payloads[i], options));
     }
+    return stickers;
 }
 
-void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTime)
-{
-    QPointer<StiktoAppDelegate> weak(this);
-    m_pinQueue->add(
-        std::move(items),
-        [weak, userTime](const PinnedContentPayload& payload, int index, bool isLast) {
-            if (weak)
-                weak->pinCascaded(payload, index, isLast, userTime);
-        },
-        [weak](int pinned) {
-            if (weak && pinned == 0)
-                weak->beep();
-        });
-}
-
-void StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
+QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int index, bool isLast, quint32 userTime)
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
     options.cascadeOffset = cascadeStep * double(index);
     options.userTime = userTime;
-    m_stickers.pin(payload, options);
+    return m_stickers.pin(payload, options);
 }
 
 bool StiktoAppDelegate::drop(const QMimeData& data)
@@ -417,14 +438,23 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     const NebrikCore::Representations content = DropContent::representations(data);
     if (!PinSourceResolver::mayGivePayloads(content))
         return false;
-    pinQueued({[content] { return PinSourceResolver::boundedPayloads(content); }});
+    // The source hears that the drop was taken once it is kept: one not kept
+    // stays with the source, and the person is told why.
+    if (const std::optional<PinIntake::NotKept> why =
+            m_intake->take(PinIntake::itemsOf(content), PinIntake::Asker::dragSource, PinIntake::Placement::cascaded)) {
+        if (m_environment.tellUser)
+            m_environment.tellUser(notKept(*why).text);
+        return false;
+    }
     return true;
 }
 
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
+void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept)
 {
     if (!m_environment.pasteboard) {
         beep();
+        if (kept)
+            kept(std::nullopt);
         return;
     }
     // Another program's offer arrives over a transfer of its own, off this
@@ -434,17 +464,31 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
     limits.otherBytes = NebrikShared::PinnedImagePayloadResolver::maxImageFileBytes;
     limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
     m_environment.pasteboard->readRepresentations(
-        limits, this, [this, origin, userTime](const QList<Platform::PasteboardRepresentation>& read) {
+        limits, this,
+        [this, origin, userTime, kept = std::move(kept)](const QList<Platform::PasteboardRepresentation>& read) {
             const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
             // A password the person copied is not put on the screen because some
             // other program asked for the clipboard to be pinned.
             if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
                 qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
                 beep();
+                if (kept)
+                    kept(std::nullopt);
                 return;
             }
-            // The whole text, up to the bound its sticker names when it applies.
-            pinQueued({[content] { return PinSourceResolver::boundedPayloads(content); }}, userTime);
+            const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
+            if (items.isEmpty()) {
+                beep();
+                if (kept)
+                    kept(std::nullopt);
+                return;
+            }
+            // Refused only when someone waits to hear whether it was kept.
+            const std::optional<PinIntake::NotKept> why =
+                m_intake->take(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
+                               PinIntake::Placement::cascaded, userTime);
+            if (kept)
+                kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
         });
 }
 
@@ -469,22 +513,15 @@ void StiktoAppDelegate::pinFile()
 
 void StiktoAppDelegate::pinFiles(const QList<QUrl>& fileURLs)
 {
-    QList<PinQueue::Resolve> items;
-    for (const QUrl& url : fileURLs) {
-        if (!url.isLocalFile())
-            continue;
-        items.append([path = url.toLocalFile()] {
-            QList<PinnedContentPayload> payloads;
-            if (auto payload = PinSourceResolver::payloadForFile(path))
-                payloads.append(std::move(*payload));
-            return payloads;
-        });
-    }
+    QList<PendingPins::Item> items;
+    for (const QUrl& url : fileURLs)
+        if (url.isLocalFile())
+            items.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
     if (items.isEmpty()) {
         beep();
         return;
     }
-    pinQueued(std::move(items));
+    m_intake->take(items, PinIntake::Asker::person, PinIntake::Placement::cascaded);
 }
 
 void StiktoAppDelegate::toggleAll()
@@ -585,8 +622,12 @@ void StiktoAppDelegate::showComposer(PinComposerMode mode)
         m_composer = std::make_unique<PinComposerWindow>(m_environment.pasteboard, m_environment.makeComposerPanel);
     const QPointer<StiktoAppDelegate> weak(this);
     m_composer->show(mode, [weak](const PinnedContentPayload& payload) {
-        if (weak)
-            weak->pin({payload});
+        if (!weak)
+            return;
+        // Kept as the pin command of the typed text, which gives the same sticker.
+        const QString url = QStringLiteral("stikto://pin?text=") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(weak->m_composer->model().text()));
+        weak->m_intake->takeResolved({{{}, PendingPins::Item::Kind::url, url}}, {payload}, PinIntake::Asker::person);
     });
 }
 
@@ -595,7 +636,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
     std::visit(Overloaded{
                    [&](const StiktoURLCommand::PinWebPage&) { pinCommand(command); },
                    [&](const StiktoURLCommand::PinText&) { pinCommand(command); },
-                   [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
+                   [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest, 0, {}); },
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
                    [&](const StiktoURLCommand::ShowMainWindow& show) { showMainWindow(show.section); },
                    [&](const StiktoURLCommand::SwitchGroup& group) {
@@ -611,7 +652,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
 void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
 {
     switch (action) {
-    case StiktoHotkeyAction::pinClipboard: pinClipboard(Origin::user, userTime); return;
+    case StiktoHotkeyAction::pinClipboard: pinClipboard(Origin::user, userTime, {}); return;
     case StiktoHotkeyAction::pinFile: pinFile(); return;
     case StiktoHotkeyAction::toggleAll: toggleAll(); return;
     case StiktoHotkeyAction::reopenClosed: reopenClosed(); return;
@@ -627,7 +668,7 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
 void StiktoAppDelegate::perform(ApplicationCommand action, Origin origin)
 {
     switch (action) {
-    case ApplicationCommand::pinClipboard: pinClipboard(origin); return;
+    case ApplicationCommand::pinClipboard: pinClipboard(origin, 0, {}); return;
     case ApplicationCommand::pinFile: pinFile(); return;
     case ApplicationCommand::toggleAll: toggleAll(); return;
     case ApplicationCommand::closeAll: closeAll(); return;

@@ -24,14 +24,17 @@
 // leave the event loop turning. The commands of an Open, and other programs'
 // actions other than quit, wait for the pins asked for before them.
 //
-// What other programs were told was accepted for pinning (an Open's pin URLs
-// and files, the pin service's content) is kept in the board folder's pending
-// pins (PendingPins) before the request returns, so before the caller is
-// answered; it leaves them once its stickers are saved. When they cannot be
-// kept there (a full disk), the request is answered that it was not kept and
-// nothing of it is carried out. Once the board is
-// restored, what is still there from an earlier run is pinned again. Quitting
-// therefore waits for no pin: the open panel is closed and the program ends.
+// Every way of pinning content that is not on the desk yet (an Open's pin URLs
+// and files, the pin service's content, the clipboard, a drop, the file
+// chooser, the composer) goes through the pin intake (PinIntake), which keeps
+// it in the board folder's pending pins before anyone is told it was taken
+// (an Open of the clipboard is answered once what it held is kept); it leaves
+// them once its stickers are saved. When they cannot be kept there (a full
+// disk, another copy of Stikto using the data folder), the request is
+// answered that it was not kept and nothing of it is carried out. Once the
+// board is restored, what is still there from an earlier run is pinned again.
+// Quitting therefore waits for no pin: the open panel is closed and the
+// program ends.
 //
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
@@ -53,8 +56,8 @@
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
 #include "StiktoApp/Pinning/DragEdgeWatch.h"
 #include "StiktoApp/Pinning/DropZonePanel.h"
-#include "StiktoApp/Pinning/PendingPins.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
+#include "StiktoApp/Pinning/PinIntake.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
@@ -174,27 +177,26 @@ public:
     // that updates come from the package manager.
     void makeUpdater();
     void finishLaunching();
-    // Pins again, once, what the pending pins still hold from an earlier run:
-    // as soon as the board being restored has been read, beside its own
-    // stickers, or at launch when the board is not restored.
+    // Pins again, once, what the pending pins still hold from an earlier run,
+    // once the board is restored (at launch when it is not).
     void pinWhatWasAccepted();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
 
     // Actions.
-    void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
-    // Resolves the content on worker threads and pins it in slices (the pin
-    // queue), cascaded; a beep when nothing came of it.
-    void pinQueued(QList<PinQueue::Resolve> items, quint32 userTime = 0);
-    // The accepted pins the board folder keeps; made when the board starts.
-    PendingPins* pendingPins() const { return m_pending.get(); }
-    void pinClipboard(Origin origin, quint32 userTime = 0);
+    // The stickers pinned, in order.
+    QList<QUuid> pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
+    // The accepted pins the board folder keeps.
+    PendingPins* pendingPins() const { return &m_intake->journal(); }
+    // `kept`, when given, hears once what the clipboard held is kept (or why
+    // not); a clipboard that gives nothing beeps, and is no failure.
+    void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept);
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
     // Content dropped on the tray icon, the drop zone or the main window:
     // taken when its types and files may give anything to pin (no beep
-    // otherwise), then resolved and pinned through the pin queue; answers
-    // whether it was taken.
+    // otherwise) and it is kept on disk, then resolved and pinned through the
+    // pin queue; answers whether it was taken.
     bool drop(const QMimeData& data);
     void toggleAll();
     void closeAll();
@@ -248,15 +250,19 @@ public:
     MainWindowPresenting* mainWindow();
 
 private:
-    // How an accepted item is resolved, on a worker.
-    static PinQueue::Resolve resolverFor(const PendingPins::Item& item);
-    // Accepted items through the pin queue, each leaving the pending pins once
-    // pinned; each alone (a pin URL, pinned as a pin of its own) or cascaded
-    // together (files); a beep when nothing came of them.
-    void pinAccepted(const QList<PendingPins::Item>& items, bool eachAlone);
+    // What a caller hears of content not kept.
+    static RequestFailure notKept(const PinIntake::NotKept& why);
+    // Who hears of the request being handled.
+    PinIntake::Asker asker() const;
+    // The answer of the request being handled, taken to be given once its
+    // clipboard reads are done; none when no one waits or nothing is read.
+    struct AnswerOnceRead;
+    std::shared_ptr<AnswerOnceRead> answerOnceRead(int reads);
+    // What hears of one of those reads: nothing when no one waits.
+    static Answer whenRead(const std::shared_ptr<AnswerOnceRead>& later);
     // The index-th payload of a pin of several: one cascade step each, the
     // last allowed to take key focus.
-    void pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
+    QUuid pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
     void beep();
     void notAvailableYet(const QString& what);
     void interfaceChanged();
@@ -273,12 +279,9 @@ private:
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
-    std::unique_ptr<PendingPins> m_pending;
-    bool m_pendingLoaded = false;
+    std::unique_ptr<PinIntake> m_intake;
     // Whether the pins the earlier run left were handed to the pin queue.
     bool m_resumed = false;
-    // Accepted items that gave nothing to pin, leaving the pending pins soon.
-    QList<QUuid> m_nothingPinned;
     bool m_choosingFiles = false;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;

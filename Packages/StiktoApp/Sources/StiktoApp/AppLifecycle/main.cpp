@@ -6,9 +6,12 @@
 // name on the session bus; when another copy holds it, this start hands its URLs
 // and files to that copy and ends, having written nothing.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Build/BuildInfo.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/System/GraphicsDrivers.h"
@@ -23,6 +26,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,6 +47,9 @@ void preferX11()
 }
 
 using NebrikShared::L;
+
+// How long a quit waits, in all, for the work still writing.
+constexpr std::chrono::milliseconds kInFlightBound{4000};
 
 QStringList arguments(int argc, char** argv)
 {
@@ -107,6 +114,10 @@ int main(int argc, char** argv)
     // hands them on.
     Platform::Scheduler& scheduler = Platform::Scheduler::shared();
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    // From the first line printed on, this start speaks the interface language
+    // the running copy answers in: the one chosen in the settings, else the
+    // session's. Reading the setting writes nothing.
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::SettingsStore::storedLanguage(defaults));
     auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
@@ -119,15 +130,20 @@ int main(int argc, char** argv)
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
     NebrikShared::ScrollbarStyle::applyOverride(defaults);
-    if (claim.role == SingleInstance::Role::alone)
-        qCWarning(lcApp).noquote() << "running without the session service:" << claim.detail;
+    if (claim.role == SingleInstance::Role::alone) {
+        // The why is the bus library's, in English: it stays in the log.
+        qCInfo(lcApp).noquote() << "running without the session service:" << claim.detail;
+        printError(L("stikto.launch.alone"));
+    }
     // This start's own URLs and files are opened once launching has finished.
     if (!uris.isEmpty()) {
         ParsedRequest own = ApplicationRequests::open(uris);
         if (own.request) {
             requests->submit(std::move(*own.request));
         } else {
-            qCWarning(lcApp).noquote() << "arguments refused:" << own.error;
+            // The person is told on the terminal in the interface language;
+            // the log keeps it without echoing it there once more.
+            qCInfo(lcApp).noquote() << "arguments refused:" << own.error;
             printError(L("stikto.launch.argumentsRefused", own.error));
         }
     }
@@ -141,6 +157,10 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     const int status = app.exec();
+    // Work that runs on past the loop (a picture or a recording being
+    // written, a history line) reaches the disk first: quick_exit below waits
+    // for no thread or queue. Bounded, so that a quit never hangs on it.
+    Platform::InFlightWork::waitUntilDone(kInFlightBound);
     // The termination work has run: the board, the history and the pending
     // pins are on disk. The calls still waiting are answered now, and the
     // bus name given back: a call that returns once the answers sent before

@@ -4,10 +4,13 @@
 #include "Platform/Files/OpenFolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -52,7 +55,36 @@ bool isAssetNameForm(QByteArrayView run)
     return true;
 }
 
-// Finds the asset names in bytes given a part at a time.
+// The longest JSON string looked at as a key or a value: a file name takes at
+// most 255 bytes, each written as at most six.
+constexpr qsizetype longestString = 6 * 255;
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text of a JSON string's inside as written; nothing when it is no string.
+std::optional<QString> decodedString(const QByteArray& raw)
+{
+    if (!raw.contains('\\'))
+        return QString::fromUtf8(raw);
+    const QJsonDocument document = QJsonDocument::fromJson("[\"" + raw + "\"]");
+    if (!document.isArray() || !document.array().at(0).isString())
+        return std::nullopt;
+    return document.array().at(0).toString();
+}
+
+bool namesAnAsset(const QByteArray& rawKey)
+{
+    const std::optional<QString> key = decodedString(rawKey);
+    return key && (*key == u"asset" || *key == u"textAsset");
+}
+
+// Finds the asset names in bytes given a part at a time: every run that has
+// the form of a name the store gives, and every string written as the value of
+// an "asset" or "textAsset" key that the reader would take as a name, whatever
+// its form (a board of another build, or made by hand).
 class NameScanner {
 public:
     explicit NameScanner(QSet<QString>& names) : m_names(names) {}
@@ -60,6 +92,7 @@ public:
     void feed(QByteArrayView bytes)
     {
         for (const char c : bytes) {
+            feedJson(c);
             if (!isNameCharacter(c)) {
                 if (!m_run.isEmpty() || m_runTooLong)
                     endRun();
@@ -74,6 +107,8 @@ public:
     void finish() { endRun(); }
 
 private:
+    enum class Json { outside, inString, afterString, afterKey };
+
     void endRun()
     {
         if (!m_runTooLong && isAssetNameForm(m_run))
@@ -82,9 +117,77 @@ private:
         m_runTooLong = false;
     }
 
+    void beginString(bool value)
+    {
+        m_json = Json::inString;
+        m_isValue = value;
+        m_string.clear();
+        m_stringTooLong = false;
+        m_escaped = false;
+    }
+
+    void endString()
+    {
+        if (m_isValue) {
+            m_json = Json::outside;
+            if (!m_stringTooLong)
+                if (const std::optional<QString> name = decodedString(m_string))
+                    if (!name->isEmpty() && !name->startsWith(u'.') && !name->contains(u'/') &&
+                        !name->contains(QChar(0)))
+                        m_names.insert(*name);
+            return;
+        }
+        m_json = Json::afterString;
+    }
+
+    void feedJson(char c)
+    {
+        switch (m_json) {
+        case Json::outside:
+            if (c == '"')
+                beginString(false);
+            return;
+        case Json::inString:
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                return endString();
+            if (m_string.size() < longestString)
+                m_string.append(c);
+            else
+                m_stringTooLong = true;
+            return;
+        case Json::afterString:
+            if (isJsonSpace(c))
+                return;
+            if (c == ':' && !m_stringTooLong && namesAnAsset(m_string))
+                m_json = Json::afterKey;
+            else if (c == '"')
+                beginString(false);
+            else
+                m_json = Json::outside;
+            return;
+        case Json::afterKey:
+            if (isJsonSpace(c))
+                return;
+            if (c == '"')
+                beginString(true);
+            else
+                m_json = Json::outside;
+            return;
+        }
+    }
+
     QSet<QString>& m_names;
     QByteArray m_run;
     bool m_runTooLong = false;
+    Json m_json = Json::outside;
+    QByteArray m_string;
+    bool m_stringTooLong = false;
+    bool m_escaped = false;
+    bool m_isValue = false;
 };
 
 // Collects the asset names in the file, a megabyte at a time; false when it

@@ -3,9 +3,11 @@
 // ("board.json.too-large-…", ".corrupt-…", ".unread-…", ".cut-…",
 // "history.json.v2-…") and the asset names they hold: collection keeps what a
 // copy kept aside could still bring back. Each copy is read as bytes, a
-// megabyte at a time, for runs that have the form of an asset name (32
-// lower-case hexadecimal digits, a point, an extension), whatever else it
-// holds; and read again only when its file changed.
+// megabyte at a time, for runs that have the form of the names the store gives
+// (32 lower-case hexadecimal digits, a point, an extension), whatever else it
+// holds, and for every string written as the value of an "asset" or
+// "textAsset" key that the reader takes as a name, whatever its form; and read
+// again only when its file changed.
 //
 // Reading is bounded and kept off the main thread: copies of at most
 // scanAtOnceBytes in all are read at once (a board's copy is a few kilobytes

@@ -186,6 +186,46 @@ void BoardFileGuard::textsUnread(const QString& name, int count)
         notice(name, count);
 }
 
+void BoardFileGuard::setFilesNotice(FilesNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_filesNotice = std::move(notice);
+}
+
+void BoardFileGuard::filesAway(int count, const QString& file)
+{
+    FilesNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (count <= 0 || m_filesNoticed)
+            return;
+        m_filesNoticed = true;
+        notice = m_filesNotice;
+    }
+    if (notice)
+        notice(count, file);
+}
+
+void BoardFileGuard::setPicturesNotice(PicturesNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_picturesNotice = std::move(notice);
+}
+
+void BoardFileGuard::picturesUndecoded(int count, const QString& file)
+{
+    PicturesNotice notice;
+    {
+        QMutexLocker locker(&m_lock);
+        if (count <= 0 || m_picturesNoticed)
+            return;
+        m_picturesNoticed = true;
+        notice = m_picturesNotice;
+    }
+    if (notice)
+        notice(count, file);
+}
+
 bool BoardFileGuard::mayCollect() const
 {
     QMutexLocker locker(&m_lock);

@@ -96,6 +96,21 @@ public:
     void setTextsNotice(TextsNotice notice);
     void textsUnread(const QString& name, int count);
 
+    // Told how many sticker entries of board.json wait for a file that is
+    // not there at this start (see StickerBoardStore::fileAway) and the first
+    // of those files: once per run, on the thread that read it.
+    using FilesNotice = std::function<void(int count, const QString& file)>;
+    void setFilesNotice(FilesNotice notice);
+    void filesAway(int count, const QString& file);
+
+    // Told how many pictures of board.json are there but could not be decoded
+    // at this start (a file still being written or copied) and the first of
+    // them: their entries wait as read (see StickerBoardRestore). Once per
+    // run, on the main thread.
+    using PicturesNotice = std::function<void(int count, const QString& file)>;
+    void setPicturesNotice(PicturesNotice notice);
+    void picturesUndecoded(int count, const QString& file);
+
     bool mayCollect() const;
     bool maySave(const QString& path) const;
     // Throws BoardFileError saying why the path may not be written.
@@ -121,6 +136,10 @@ private:
     QSet<QString> m_entriesNoticed;
     TextsNotice m_textsNotice;
     QSet<QString> m_textsNoticed;
+    FilesNotice m_filesNotice;
+    bool m_filesNoticed = false;
+    PicturesNotice m_picturesNotice;
+    bool m_picturesNoticed = false;
 };
 
 }  // namespace StiktoApp

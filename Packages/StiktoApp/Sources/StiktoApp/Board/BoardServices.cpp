@@ -8,14 +8,15 @@
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Heavy/HeavyModules.h"
+#include "StiktoApp/Board/LeftOverTemporaries.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,16 +36,20 @@ QString besideBoard(const QString& boardDirectory, const QString& name)
     return boardDirectory.isEmpty() ? QString() : boardDirectory + u'/' + name;
 }
 
-}  // namespace
-
-QString BoardServices::shownFolder(const QString& folder)
+// Runs `tell` on the main thread while the services live, whichever thread
+// learnt what it tells.
+void onMainThread(std::weak_ptr<BoardServices*> weak, std::function<void(BoardServices&)> tell)
 {
-    const QString home = QDir::homePath();
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (absolute.startsWith(home + u'/'))
-        return QStringLiteral("~") + absolute.mid(home.size());
-    return absolute;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = std::move(weak), tell = std::move(tell)] {
+            if (const auto self = weak.lock())
+                tell(**self);
+        },
+        Qt::QueuedConnection);
 }
+
+}  // namespace
 
 BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
@@ -109,7 +114,7 @@ bool BoardServices::isLockedOut() const
     return m_guard->isLockedOut();
 }
 
-void BoardServices::tellSetAside(const QString& message, const QString& fileName)
+void BoardServices::tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries)
 {
     // Stickers of a board set aside are still in the history, when it kept
     // them: the person can pin them again from there.
@@ -120,8 +125,15 @@ void BoardServices::tellSetAside(const QString& message, const QString& fileName
         inHistory = std::any_of(entries.cbegin(), entries.cend(),
                                 [&](const PinHistoryEntry& entry) { return !live.contains(entry.id); });
     }
-    onFileSetAside(inHistory ? message + u' ' + NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"))
-                             : message);
+    if (!inHistory) {
+        onFileSetAside(message);
+        return;
+    }
+    // A whole board holds stickers in the plural, however many it held.
+    const QString history = entries
+                                ? NebrikShared::LPlural(QStringLiteral("stikto.board.historyKeepsStickers"), *entries)
+                                : NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers.other"));
+    onFileSetAside(message + u' ' + history);
 }
 
 bool BoardServices::launch()
@@ -136,8 +148,9 @@ bool BoardServices::launch()
                     const auto self = weak.lock();
                     if (self && (*self)->onFileSetAside)
                         (*self)->tellSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
-                                                              shownFolder((*self)->m_env.boardDirectory)),
-                                              name);
+                                                              Platform::StandardFolders::shownPath(
+                                                                  (*self)->m_env.boardDirectory)),
+                                              name, std::nullopt);
                 },
                 Qt::QueuedConnection);
         });
@@ -150,21 +163,31 @@ bool BoardServices::launch()
                 if (self && (*self)->onFileSetAside)
                     (*self)->tellSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), count,
                                                                 {name, keptAs,
-                                                                 shownFolder((*self)->m_env.boardDirectory)}),
-                                          name);
+                                                                 Platform::StandardFolders::shownPath(
+                                                                     (*self)->m_env.boardDirectory)}),
+                                          name, count);
             },
             Qt::QueuedConnection);
     });
     m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, name, count] {
-                const auto self = weak.lock();
-                if (self && (*self)->onFileSetAside)
-                    (*self)->onFileSetAside(
-                        NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
-            },
-            Qt::QueuedConnection);
+        onMainThread(weak, [name, count](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
+        });
+    });
+    m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count,
+                                                          {Platform::StandardFolders::shownPath(file)}));
+        });
+    });
+    m_guard->setPicturesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
+        onMainThread(weak, [count, file](BoardServices& self) {
+            if (self.onFileSetAside)
+                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                          {Platform::StandardFolders::shownPath(file)}));
+        });
     });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
@@ -194,13 +217,18 @@ bool BoardServices::launch()
                     onLockedOut(
                         NebrikShared::L(QStringLiteral("stikto.board.folderUnwritable"), m_lock->failureReason()));
             }
+        } else if (const int removed = LeftOverTemporaries::remove(m_env.boardDirectory)) {
+            // Held: no write of any copy is under way in the folder.
+            m_guard->log(QStringLiteral("removed %1 temporary files that an earlier run left in the middle of a write")
+                             .arg(removed));
         }
     }
 
     if (owner && m_notSavedAtQuit.takeLastRun()) {
         m_guard->log(QStringLiteral("the last run ended with something not saved: the person is told"));
         if (onNotSaved)
-            onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), m_env.boardDirectory));
+            onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"),
+                                       Platform::StandardFolders::shownPath(m_env.boardDirectory)));
     }
 
     // Only the owner of the data folder writes the translation history.
@@ -241,7 +269,7 @@ bool BoardServices::launch()
     m_board.onUnreadableStickers = [this](int count, const QString& keptAs) {
         if (onFileSetAside)
             onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), count,
-                                                 {keptAs, shownFolder(m_env.boardDirectory)}));
+                                                 {keptAs, Platform::StandardFolders::shownPath(m_env.boardDirectory)}));
     };
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once
@@ -329,16 +357,19 @@ void BoardServices::terminate()
         m_history->saveNow();
     if (!somethingUnsaved())
         return;
-    m_guard->log(QStringLiteral("the program ends with %1 stickers and %2 history entries not saved as they are%3")
-                     .arg(m_board.unsavedStickers())
-                     .arg(m_history ? m_history->unsavedEntries() : 0)
-                     .arg(m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
+    const auto counted = [](qsizetype count, const char* one, const char* many) -> QString {
+        return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
+    };
+    m_guard->log(QStringLiteral("the program ends with %1 and %2 not saved as they are%3")
+                     .arg(counted(m_board.unsavedStickers(), "sticker", "stickers"),
+                          counted(m_history ? m_history->unsavedEntries() : 0, "history entry", "history entries"),
+                          m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())
                               ? QStringLiteral(", and the last save failed")
                               : QString()));
     if (!m_guard->isLockedOut())
         m_notSavedAtQuit.programEnds(QCoreApplication::applicationName(),
                                      NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
-                                                     m_env.boardDirectory));
+                                                     Platform::StandardFolders::shownPath(m_env.boardDirectory)));
 }
 
 bool BoardServices::somethingUnsaved() const
@@ -358,7 +389,8 @@ void BoardServices::tellIfNotSaved()
         return;
     m_toldNotSaved = true;
     if (onNotSaved)
-        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"), m_env.boardDirectory));
+        onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
+                                   Platform::StandardFolders::shownPath(m_env.boardDirectory)));
 }
 
 void BoardServices::saved()

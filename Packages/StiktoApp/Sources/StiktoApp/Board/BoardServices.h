@@ -155,8 +155,6 @@ public:
     // could not be saved: once while saves fail, and once at the start after
     // a run that ended with something not saved.
     std::function<void(const QString& message)> onNotSaved;
-    // A folder as the messages name it: absolute, the home folder as "~".
-    static QString shownFolder(const QString& folder);
     // After each write of board.json, and after each save of history.json,
     // that wrote every sticker and entry held.
     std::function<void()> onBoardSaved;
@@ -175,7 +173,8 @@ private:
     // Tells onFileSetAside, adding when the file is the board's and the
     // history holds stickers that are not on the desk that they can be pinned
     // again from there.
-    void tellSetAside(const QString& message, const QString& fileName);
+    // entries: how many were set aside; nothing for a whole file.
+    void tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries);
     void startAutosave();
     void saved();
     // Deletes the assets nothing names, when what memory holds is what the files name.

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWindow>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -45,20 +46,22 @@ private:
 QUuid StickerBoardController::pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft)
 {
     const QSizeF size = StickerPictureCard::size(record);
+    const bool picture = StickerPictureCard::isPicture(record);
     const QString note =
-        NebrikShared::L(m_pictures == Pictures::cards ? QStringLiteral("stikto.board.pictureCard.safeMode")
-                                                      : QStringLiteral("stikto.board.pictureCard.click"));
+        NebrikShared::L(!picture                        ? QStringLiteral("stikto.board.textCard.click")
+                        : m_pictures == Pictures::cards ? QStringLiteral("stikto.board.pictureCard.safeMode")
+                                                        : QStringLiteral("stikto.board.pictureCard.click"));
     PinnedImagePayload card;
-    card.image = StickerPictureCard::image(size, record.title.value_or(QString()), note);
+    card.image = StickerPictureCard::image(size, record.title.value_or(QString()), note, picture);
     card.title = record.title.value_or(QString());
     card.displayPointSize = size;
     NebrikShared::PinnedImageManager::PinOptions options;
     options.opacity = record.opacity;
     options.topLeft = topLeft;
     options.startsHidden = record.hidden == true;
-    m_pinningCard = true;
+    m_cardBeingPinned = &record;
     const QUuid id = m_c.stickers.pin(card, options);
-    m_pinningCard = false;
+    m_cardBeingPinned = nullptr;
     m_cards.insert(id, record);
     // Annotating, translating, copying or saving the card means its picture:
     // on the next turn, outside the press or key that asked, which the card's
@@ -107,10 +110,22 @@ void StickerBoardController::watchCards(bool watching)
     QCoreApplication::instance()->installEventFilter(m_cardClicks.get());
 }
 
+bool StickerBoardController::opensWhenClicked(const StickerBoardRecord& record) const
+{
+    return m_pictures == Pictures::cardsUntilClicked || !StickerPictureCard::isPicture(record);
+}
+
+std::optional<StickerBoardRecord> StickerBoardController::cardRecord(const QUuid& card) const
+{
+    const auto found = m_cards.constFind(card);
+    return found == m_cards.cend() ? std::nullopt : std::optional(*found);
+}
+
 void StickerBoardController::restorePicture(const QUuid& card,
                                             std::optional<NebrikShared::PinnedImageContextMenu::Action> wish)
 {
-    if (m_pictures != Pictures::cardsUntilClicked || !m_cards.contains(card))
+    const auto found = m_cards.constFind(card);
+    if (found == m_cards.cend() || !opensWhenClicked(*found))
         return;
     if (wish)
         m_pictureWishes.insert(card, *wish);
@@ -187,7 +202,8 @@ std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
     if (m_groups)
         m_groups->stickerRepinned(id, group);
     m_c.store.guard()->log(QStringLiteral("restored the picture of a card: ") + description);
-    if (m_cards.isEmpty())
+    if (std::none_of(m_cards.cbegin(), m_cards.cend(),
+                     [this](const StickerBoardRecord& kept) { return opensWhenClicked(kept); }))
         watchCards(false);
     scheduleSave();
     return id;

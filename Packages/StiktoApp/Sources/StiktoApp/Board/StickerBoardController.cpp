@@ -14,6 +14,7 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -30,6 +31,16 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
     for (const StickerBoardRecord& record : records)
         if (record.path)
             paths.insert(*record.path);
+    return paths;
+}
+
+// The files the entries written back as read name: what brings them back.
+QSet<QString> pathsOf(const QList<QJsonValue>& entries)
+{
+    QSet<QString> paths;
+    for (const QJsonValue& entry : entries)
+        if (const QJsonValue path = entry.toObject().value(QStringLiteral("path")); path.isString())
+            paths.insert(path.toString());
     return paths;
 }
 
@@ -77,13 +88,19 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     listen();
     run->progress = m_c.progress;
     m_awaitingPaint.clear();
+    const auto asCard = [this](const StickerBoardRecord& record) {
+        const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
+        awaitFirstPaint(id);
+        m_savedRecords.insert(id, record);
+        m_restoredMembership.insert(id, record.group);
+    };
     if (m_pictures != Pictures::decoded)
-        run->pinCard = [this](const StickerBoardRecord& record) {
-            const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
-            awaitFirstPaint(id);
-            m_savedRecords.insert(id, record);
-            m_restoredMembership.insert(id, record.group);
-        };
+        run->pinCard = asCard;
+    // A text past what one start reads comes back as a card that reads it
+    // when opened: every such sticker is on the desk at every start.
+    run->pinUnread = asCard;
+    // Kept as read and written back with the others that wait.
+    run->keepPicture = [this](const QJsonValue& entry) { m_waiting.append(entry); };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;
@@ -152,11 +169,12 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
     QSet<QString> paths = run.document() ? pathsOf(run.document()->stickers) : QSet<QString>();
     if (m_lastSaved)
         paths.unite(pathsOf(m_lastSaved->stickers));
-    m_c.referencedPaths.setPaths(paths, boardPart);
+    m_c.referencedPaths.setPaths(paths.unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)), boardPart);
     m_isRestoring = false;
     m_changedWhileRestoring = false;
     m_c.progressEnded();
-    watchCards(m_pictures == Pictures::cardsUntilClicked && !m_cards.isEmpty());
+    watchCards(std::any_of(m_cards.cbegin(), m_cards.cend(),
+                           [this](const StickerBoardRecord& record) { return opensWhenClicked(record); }));
     return true;
 }
 
@@ -300,7 +318,8 @@ void StickerBoardController::scheduleSave()
     m_save.request();
 }
 
-std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers)
+std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers,
+                                                                            QList<QUuid>* unmade)
 {
     const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
     // Mid-restore, each restored sticker is written in its saved group until
@@ -321,8 +340,13 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
                 return m_c.store.storeAsset(data, extension);
             });
         }
-        if (!record)
-            return std::nullopt;
+        if (!record) {
+            // The others are still made: the failed save counts what it lost.
+            if (!unmade)
+                return std::nullopt;
+            unmade->append(snapshot.id);
+            continue;
+        }
         record->group = std::nullopt;
         if (groups)
             if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
@@ -339,7 +363,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
     document.waiting = m_waiting;
-    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead) : m_acceptedPinsAsRead;
+    document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead, {}) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
             document.groups = groups->groups;
@@ -367,10 +391,12 @@ void StickerBoardController::saveNow()
     if (!m_c.store.guard()->ensureLock())
         return;
     QList<QUuid> stickers;
-    const std::optional<StickerBoardDocument> document = currentDocument(&stickers);
-    if (!document) {
+    QList<QUuid> unmade;
+    const std::optional<StickerBoardDocument> document = currentDocument(&stickers, &unmade);
+    if (!unmade.isEmpty()) {
         // Writing the board without that sticker would lose it for good.
-        saveFailed(QStringLiteral("the image of a sticker could not be stored"));
+        saveFailed(QStringLiteral("the image of a sticker could not be stored"),
+                   notSavedAsTheyAre(stickers, document->stickers, unmade));
         return;
     }
     if (m_lastSaved == document)
@@ -384,14 +410,27 @@ void StickerBoardController::saveNow()
         return;
     StickerBoardStore::Saved saved;
     try {
-        saved = m_c.store.save(*document, [&](qsizetype index) -> std::optional<StickerBoardRecord> {
-            if (index >= stickers.size())
-                return std::nullopt;
-            const auto found = m_savedRecords.constFind(stickers[index]);
-            return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
-        });
+        saved = m_c.store.save(
+            *document,
+            [&](qsizetype index) -> std::optional<StickerBoardRecord> {
+                if (index >= stickers.size())
+                    return std::nullopt;
+                const auto found = m_savedRecords.constFind(stickers[index]);
+                return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
+            },
+            [&](const QList<qsizetype>& leftOut) {
+                // Only the pins of the stickers left out are not named; a record
+                // still to be restored is no sticker yet, and names none.
+                QSet<QUuid> ids;
+                for (const qsizetype index : leftOut) {
+                    if (index >= stickers.size() || !acceptedPins)
+                        return QList<QUuid>();
+                    ids.insert(stickers[index]);
+                }
+                return acceptedPins(m_acceptedPinsAsRead, ids);
+            });
     } catch (const BoardFileError& error) {
-        saveFailed(QString::fromUtf8(error.what()));
+        saveFailed(QString::fromUtf8(error.what()), notSavedAsTheyAre(stickers, document->stickers, unmade));
         return;
     }
     // The board as written: a sticker whose text could not be stored differs
@@ -406,20 +445,42 @@ void StickerBoardController::saveNow()
         if (i < stickers.size())
             savedRecords.insert(stickers[i], *saved.records[i]);
     }
+    written.acceptedPins = saved.acceptedPins;
     m_lastSaved = std::move(written);
     m_savedRecords = std::move(savedRecords);
     m_saveFailed = false;
     m_unsaved = saved.unsaved;
     m_changedWhileRestoring = false;
-    m_c.referencedPaths.setPaths(pathsOf(document->stickers), boardPart);
+    m_c.referencedPaths.setPaths(pathsOf(document->stickers).unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)),
+                                 boardPart);
     if (onSaved)
         onSaved();
 }
 
-void StickerBoardController::saveFailed(const QString& reason)
+qsizetype StickerBoardController::notSavedAsTheyAre(const QList<QUuid>& stickers,
+                                                    const QList<StickerBoardRecord>& records,
+                                                    const QList<QUuid>& unmade) const
+{
+    qsizetype count = unmade.size();
+    QSet<QUuid> live(unmade.cbegin(), unmade.cend());
+    for (qsizetype i = 0; i < stickers.size(); ++i) {
+        live.insert(stickers[i]);
+        const auto saved = m_savedRecords.constFind(stickers[i]);
+        if (saved == m_savedRecords.cend() || *saved != records[i])
+            ++count;
+    }
+    // Closed since: the next start would bring it back.
+    for (auto it = m_savedRecords.cbegin(); it != m_savedRecords.cend(); ++it)
+        if (!live.contains(it.key()))
+            ++count;
+    return count;
+}
+
+void StickerBoardController::saveFailed(const QString& reason, qsizetype notSaved)
 {
     m_c.store.guard()->log(QStringLiteral("saving the sticker board failed: ") + reason);
     m_saveFailed = true;
+    m_unsaved = notSaved;
     if (onSaveFailed)
         onSaveFailed();
 }

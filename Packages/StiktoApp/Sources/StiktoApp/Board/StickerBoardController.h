@@ -23,9 +23,11 @@
 // the data folder nothing is saved.
 //
 // A sticker entry whose text is kept in a file that could not be read at this
-// start (see StickerBoardStore::load) is not restored; it is written back as
-// read with every save of this run, its file is kept, and a later start that
-// can read the file brings it back.
+// start, or whose picture or file is not there (see StickerBoardStore::load),
+// is not restored; it is written back as read with every save of this run,
+// its file is kept, and a later start that finds the file brings it back. One
+// whose text was left in its file for the texts one start reads comes back as
+// a card that reads it when clicked.
 //
 // Restoring reads the board and decodes its stored images on worker threads
 // and pins in board order, a slice at a time (see StickerBoardRestore); each
@@ -168,7 +170,12 @@ public:
     bool isRestoring() const { return m_isRestoring; }
     // While a card is pinned: nothing of it is the sticker's own, so the pin
     // history keeps no entry of it.
-    bool isPinningCard() const { return m_pinningCard; }
+    bool isPinningCard() const { return m_cardBeingPinned != nullptr; }
+    // The record of the card being pinned, as board.json holds it; none
+    // outside the pin of a card.
+    const StickerBoardRecord* cardBeingPinned() const { return m_cardBeingPinned; }
+    // The record a card stands for, while it is a card.
+    std::optional<StickerBoardRecord> cardRecord(const QUuid& card) const;
     // The stickers shown as cards, in no particular order.
     QList<QUuid> cards() const { return m_cards.keys(); }
     // Asks for the card's picture: restored after the ones asked for before,
@@ -181,7 +188,8 @@ public:
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
     // Whether the last save failed whole (board.json stayed as it was).
     bool lastSaveFailed() const { return m_saveFailed; }
-    // The stickers the last save could not write as they are.
+    // The stickers the last save could not write as they are: after a save
+    // that failed whole, every one that board.json does not hold as it is.
     qsizetype unsavedStickers() const { return m_unsaved; }
     // The asset names of lastSaved, and those that the entries written back as
     // read name (unreadable, or waiting for their texts).
@@ -198,9 +206,11 @@ public:
     // After every save that failed whole.
     std::function<void()> onSaveFailed;
     // The accepted pins the board written now holds, given those the board as
-    // read named (see StickerBoardDocument::acceptedPins); without it, those
-    // read are written back.
-    std::function<QList<QUuid>(const QList<QUuid>& asRead)> acceptedPins;
+    // read named (see StickerBoardDocument::acceptedPins) and the stickers a
+    // save leaves out (their texts could not be stored): a pin any of those
+    // came of is not held. Without it, those read are written back, and none
+    // when a sticker is left out.
+    std::function<QList<QUuid>(const QList<QUuid>& asRead, const QSet<QUuid>& leftOut)> acceptedPins;
     // The accepted pins board.json named when it was read; none before.
     const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
     // During a restore, once the board as read is in hand (acceptedPinsAsRead
@@ -213,13 +223,22 @@ public:
 
 private:
     QUuid pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft);
+    // Whether a click on the record's card brings back its sticker: a text's
+    // always, a picture's unless cards stay cards.
+    bool opensWhenClicked(const StickerBoardRecord& record) const;
     void restoreNextPicture();
     // The picture's sticker; none when it could not be restored.
     std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
-    // With the sticker of each record that has one, in the same order.
-    std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers = nullptr);
-    void saveFailed(const QString& reason);
+    // With the sticker of each record that has one, in the same order. A
+    // sticker whose record cannot be made (its picture cannot be stored) is
+    // left out and added to unmade; such a document must not be written.
+    std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers, QList<QUuid>* unmade);
+    // The stickers board.json does not hold as they are: pinned or changed
+    // since the last save, closed since, or not made at all.
+    qsizetype notSavedAsTheyAre(const QList<QUuid>& stickers, const QList<StickerBoardRecord>& records,
+                                const QList<QUuid>& unmade) const;
+    void saveFailed(const QString& reason, qsizetype notSaved);
     void poll();
     void stickersChanged();
 
@@ -268,7 +287,7 @@ private:
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
-    bool m_pinningCard = false;
+    const StickerBoardRecord* m_cardBeingPinned = nullptr;
     // Each card's record as board.json holds it.
     QHash<QUuid, StickerBoardRecord> m_cards;
     QList<QUuid> m_pictureQueue;

@@ -12,9 +12,9 @@
 // kept as it was read, with every key it has, and written back after the
 // readable ones, so that a newer version's stickers survive a round trip
 // through this one. An entry whose text is kept in a file of its own that
-// could not be read when the board was (see StickerBoardStore::load) waits the
-// same way: kept whole as read, written back after the stickers, and read
-// again at the next start.
+// could not be read when the board was, or whose picture or file was not
+// there (see StickerBoardStore::load), waits the same way: kept whole as
+// read, written back after the stickers, and read again at the next start.
 //
 // Read within bounds (see Platform/Json/BoundedJson.h): keys that no part of
 // the board knows are skipped unbuilt, each record is decoded as soon as it is
@@ -65,8 +65,8 @@ struct StickerBoardDocument {
     // The entries of "stickers" that could not be read, whole, in file order.
     QList<QJsonValue> unreadable;
     // The entries of "stickers" whose text could not be read from its file,
-    // whole, in file order: written back between the stickers and the
-    // unreadable entries.
+    // or whose picture or file was not there, whole, in file order: written
+    // back between the stickers and the unreadable entries.
     QList<QJsonValue> waiting;
     // The entries too large or too deep to be read at all: the SHA-256 of each
     // one's text, in file order, and the bound the last one passed. Not written.

@@ -38,6 +38,9 @@ struct Decoded {
     QString assetName;
 };
 
+// Pictures named one by one in the log; the rest are counted.
+constexpr qsizetype loggedPictures = 10;
+
 qint64 utf8Length(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -75,7 +78,11 @@ private:
 };
 
 struct StickerBoardRestore::Work {
-    std::future<StickerBoardDocument> document;
+    struct Read {
+        StickerBoardDocument document;
+        QHash<qsizetype, QJsonValue> pictures;
+    };
+    std::future<Read> document;
     std::vector<std::future<Decoded>> decodes;
     std::vector<qint64> bytes;
     qsizetype submitted = 0;
@@ -93,11 +100,12 @@ StickerBoardRestore::StickerBoardRestore(StickerBoardStore& store, StickerBoardC
     m_work->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, std::max(1, m_limits.decodesAhead)));
     // The texts are measured and cut here too: a note of hundreds of megabytes
     // takes a pass over all of its characters.
-    auto task = std::make_shared<std::packaged_task<StickerBoardDocument()>>([this, &store] {
-        StickerBoardDocument document = store.load();
-        for (qsizetype i = 0; i < document.stickers.size(); ++i)
-            bounded(document.stickers[i], i);
-        return document;
+    auto task = std::make_shared<std::packaged_task<Work::Read()>>([this, &store] {
+        Work::Read read;
+        read.document = store.load(&read.pictures);
+        for (qsizetype i = 0; i < read.document.stickers.size(); ++i)
+            bounded(read.document.stickers[i], i);
+        return read;
     });
     m_work->document = task->get_future();
     m_work->pool.start([task] { (*task)(); });
@@ -166,6 +174,22 @@ void StickerBoardRestore::failed(const QString& what, const std::exception& erro
     m_store.guard()->setAside(m_store.boardPath(), QStringLiteral("corrupt"), reason);
 }
 
+void StickerBoardRestore::pictureUndecoded(const StickerBoardRecord& record)
+{
+    // A name the store refuses comes to nothing, whatever the file holds.
+    const std::optional<QUrl> url = m_store.assetURL(*record.asset);
+    if (!keepPicture || !url)
+        return;
+    keepPicture(m_pictureEntries.value(m_next, record.toJson()));
+    const QString file = url->toLocalFile();
+    m_picturesWaiting.append(file);
+    if (m_picturesWaiting.size() <= loggedPictures)
+        m_store.guard()->log(QStringLiteral("the picture %1 of a sticker of board.json cannot be decoded now: the "
+                                            "entry is kept in board.json as it was and comes back at a later start "
+                                            "once the picture can be decoded")
+                                 .arg(StickerBoardStore::quotedName(file)));
+}
+
 void StickerBoardRestore::submitAhead()
 {
     Work& work = *m_work;
@@ -215,7 +239,9 @@ bool StickerBoardRestore::readDocument(std::chrono::steady_clock::time_point unt
     if (work.document.wait_until(until) != std::future_status::ready)
         return false;
     try {
-        m_document = work.document.get();
+        Work::Read read = work.document.get();
+        m_document = std::move(read.document);
+        m_pictureEntries = std::move(read.pictures);
     } catch (const std::exception& error) {
         m_document.emplace();
         failed(QStringLiteral("reading board.json"), error);
@@ -243,10 +269,11 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         std::optional<PinnedContentPayload> content;
         std::future<Decoded>& pending = work.decodes[size_t(m_next)];
         const StickerBoardRecord& record = records[m_next];
-        if (pinCard && StickerPictureCard::isPicture(record)) {
-            // Kept as board.json holds it: nothing of it is cut or decoded.
+        const bool picture = pinCard && StickerPictureCard::isPicture(record);
+        if (picture || (pinUnread && record.textAsset && !record.text)) {
+            // Kept as board.json holds it: nothing of it is cut, decoded or read.
             try {
-                pinCard(record);
+                (picture ? pinCard : pinUnread)(record);
                 ++m_pinned;
             } catch (const std::exception& error) {
                 failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);
@@ -272,6 +299,8 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
                 content = std::move(decoded.payload);
                 if (content)
                     pin(record, *content);
+                else
+                    pictureUndecoded(record);
             } catch (const std::exception& error) {
                 content.reset();
                 failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);
@@ -288,6 +317,8 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
                     work.inHand->end(m_next);
                 if (content)
                     pin(record, *content);
+                else if (decodesAway(record))
+                    pictureUndecoded(record);
             } catch (const std::exception& error) {
                 if (picture)
                     work.inHand->end(m_next);
@@ -301,7 +332,16 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         if (std::chrono::steady_clock::now() >= deadline)
             break;
     }
-    return m_next >= records.size();
+    if (m_next < records.size())
+        return false;
+    if (!m_picturesWaiting.isEmpty()) {
+        if (m_picturesWaiting.size() > loggedPictures)
+            m_store.guard()->log(QStringLiteral("%1 more pictures of board.json wait the same way")
+                                     .arg(m_picturesWaiting.size() - loggedPictures));
+        m_store.guard()->picturesUndecoded(int(m_picturesWaiting.size()), m_picturesWaiting.first());
+        m_picturesWaiting.clear();
+    }
+    return true;
 }
 
 }  // namespace StiktoApp

@@ -39,7 +39,10 @@
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 
+#include <QHash>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -84,6 +87,18 @@ public:
     std::function<void(const QString&)> progress = [](const QString&) {};
     // When set before the first slice: pins a picture record without decoding it.
     std::function<void(const StickerBoardRecord& record)> pinCard;
+    // When set before the first slice: pins a record whose text the board's
+    // reading left in its file (past the texts one start reads, see
+    // StickerBoardStore::load) without reading it.
+    std::function<void(const StickerBoardRecord& record)> pinUnread;
+
+    // When set before the first slice: takes the entry of board.json, whole as
+    // read, of a picture kept as an asset that is there but cannot be decoded
+    // now (a file a sync is still writing, one cut short), to keep it waiting
+    // for a later start rather than lose it. The log names each such file and
+    // the guard is told once every record has been handled
+    // (BoardFileGuard::picturesUndecoded).
+    std::function<void(const QJsonValue& entry)> keepPicture;
 
     // Asked before each record is pinned: false ends the slice there (the
     // caller's windows are still catching up).
@@ -114,6 +129,8 @@ private:
     std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
     // Cuts the record's text to maxTextBytes (on the reading thread).
     void bounded(StickerBoardRecord& record, qsizetype index);
+    // Hands a picture that gave nothing to keepPicture (see there).
+    void pictureUndecoded(const StickerBoardRecord& record);
     // Logs what went wrong and sets board.json aside, once.
     void failed(const QString& what, const std::exception& error);
 
@@ -121,6 +138,8 @@ private:
     StickerBoardCodec::ResolveFile m_resolveFile;
     Limits m_limits;
     std::optional<StickerBoardDocument> m_document;
+    QHash<qsizetype, QJsonValue> m_pictureEntries;
+    QStringList m_picturesWaiting;
     qsizetype m_next = 0;
     int m_pinned = 0;
     qint64 m_decodedPixels = 0;

@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -84,8 +85,10 @@ QString StickerBoardStore::assetsFolder() const
     return m_directory.isEmpty() ? QString() : m_directory + u'/' + assetsFolderName;
 }
 
-StickerBoardDocument StickerBoardStore::load()
+StickerBoardDocument StickerBoardStore::load(QHash<qsizetype, QJsonValue>* pictureEntries)
 {
+    if (pictureEntries)
+        pictureEntries->clear();
     const QString path = boardPath();
     const std::optional<QByteArray> bytes = m_guard->read(path, StickerBoardDocument::maximumFileBytes);
     {
@@ -117,10 +120,67 @@ StickerBoardDocument StickerBoardStore::load()
         m_guard->setAside(path, QStringLiteral("too-large"), document.setAsideReason);
         return {};
     }
-    const QList<qsizetype> unread = readTexts(document.stickers, boardFileName);
-    if (!unread.isEmpty())
-        keepWaiting(document, *bytes, positions, unread);
+    QList<qsizetype> pastBudget;
+    const QList<qsizetype> unread = readTexts(document.stickers, boardFileName, m_restoreTextBudget, &pastBudget);
+    // Past the budget an entry stays a sticker without its text, which is
+    // read when it is opened (see StickerBoardRestore::pinUnread); a text or
+    // a file that is not there now waits.
+    const QSet<qsizetype> later(pastBudget.cbegin(), pastBudget.cend());
+    const QSet<qsizetype> textUnread(unread.cbegin(), unread.cend());
+    QList<qsizetype> waits;
+    qsizetype textsWaiting = 0;
+    QStringList away;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        if (later.contains(i))
+            continue;
+        if (textUnread.contains(i)) {
+            waits.append(i);
+            ++textsWaiting;
+        } else if (const std::optional<QString> file = fileAway(document.stickers[i])) {
+            waits.append(i);
+            away.append(*file);
+        }
+    }
+    if (pictureEntries)
+        *pictureEntries = wholePictures(document, *bytes, positions, waits);
+    if (!waits.isEmpty())
+        keepWaiting(document, *bytes, positions, waits);
+    if (textsWaiting > 0)
+        m_guard->textsUnread(boardFileName, int(textsWaiting));
+    if (!away.isEmpty()) {
+        for (qsizetype i = 0; i < std::min(away.size(), loggedTextFailures); ++i)
+            m_guard->log(QStringLiteral("the file %1 of a sticker of board.json is not there: the entry is kept in "
+                                        "board.json as it was and comes back at a later start once the file is")
+                             .arg(quotedName(away[i])));
+        if (away.size() > loggedTextFailures)
+            m_guard->log(QStringLiteral("%1 more stickers of board.json wait for their files the same way")
+                             .arg(away.size() - loggedTextFailures));
+        m_guard->filesAway(int(away.size()), away.first());
+    }
     return document;
+}
+
+std::optional<QString> StickerBoardStore::fileAway(const StickerBoardRecord& record) const
+{
+    using Kind = StickerBoardRecord::Kind;
+    QString file;
+    if (record.kind == Kind::image && record.asset) {
+        // A name the store refuses comes to nothing whether or not it is there.
+        const std::optional<QUrl> url = assetURL(*record.asset);
+        if (!url)
+            return std::nullopt;
+        file = url->toLocalFile();
+    } else if (record.path && record.kind != Kind::text && record.kind != Kind::link && record.kind != Kind::color) {
+        file = *record.path;
+    } else {
+        return std::nullopt;
+    }
+    // Whatever cannot be looked at now (a drive not mounted yet, a share not
+    // up) may be there at a later start: only a file that stat finds is tried.
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) == 0)
+        return std::nullopt;
+    return file;
 }
 
 void StickerBoardStore::keepWaiting(StickerBoardDocument& document, const QByteArray& data,
@@ -138,7 +198,34 @@ void StickerBoardStore::keepWaiting(StickerBoardDocument& document, const QByteA
     document.waiting = StickerBoardDocument::wholeEntries(data, std::move(entries));
     qsizetype index = 0;
     document.stickers.removeIf([&](const StickerBoardRecord&) { return waits[size_t(index++)]; });
-    m_guard->textsUnread(boardFileName, int(document.waiting.size()));
+}
+
+QHash<qsizetype, QJsonValue> StickerBoardStore::wholePictures(const StickerBoardDocument& document,
+                                                              const QByteArray& data, const QList<qsizetype>& positions,
+                                                              const QList<qsizetype>& waits)
+{
+    // Placed as they are once the waiting entries have left the stickers.
+    QList<std::pair<qsizetype, QJsonValue>> entries;
+    QList<qsizetype> places;
+    qsizetype waitsBefore = 0;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        if (waitsBefore < waits.size() && waits[waitsBefore] == i) {
+            ++waitsBefore;
+            continue;
+        }
+        const StickerBoardRecord& record = document.stickers[i];
+        if (record.kind != StickerBoardRecord::Kind::image || !record.asset)
+            continue;
+        entries.append({positions.value(i, -1), record.toJson()});
+        places.append(i - waitsBefore);
+    }
+    QHash<qsizetype, QJsonValue> pictures;
+    if (entries.isEmpty())
+        return pictures;
+    const QList<QJsonValue> whole = StickerBoardDocument::wholeEntries(data, std::move(entries));
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        pictures.insert(places[i], whole[i]);
+    return pictures;
 }
 
 QString StickerBoardStore::quotedName(const QString& name)
@@ -183,7 +270,8 @@ bool StickerBoardStore::keepUnreadable(const QString& path, const StickerBoardDo
     return true;
 }
 
-StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& document, const LastSaved& lastSaved)
+StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& document, const LastSaved& lastSaved,
+                                                 const AcceptedPins& acceptedPins)
 {
     const QString path = boardPath();
     if (path.isEmpty())
@@ -201,7 +289,7 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     StickerBoardDocument written = document;
     written.stickers.clear();
     Saved saved;
-    bool leftOut = false;
+    QList<qsizetype> leftOut;
     qint64 inlineRoom = inlineFallbackBytes;
     for (qsizetype i = 0; i < document.stickers.size(); ++i) {
         Kept kept = keptForSave(document.stickers[i], lastSaved ? lastSaved(i) : std::nullopt, inlineRoom);
@@ -210,14 +298,16 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
         if (kept.written)
             written.stickers.append(std::move(*kept.written));
         else
-            leftOut = true;
+            leftOut.append(i);
         saved.records.append(std::move(kept.asSaved));
     }
-    // Which accepted pin a sticker left out came of is not known here: a board
-    // that named them all would keep the next start from pinning it again. A
-    // sticker pinned twice is better than one lost.
-    if (leftOut)
-        written.acceptedPins.clear();
+    // A board that named the accepted pin a sticker left out came of would
+    // keep the next start from pinning it again; the others it names still.
+    // Without knowing which pin that was, it names none: a sticker pinned
+    // twice is better than one lost.
+    if (!leftOut.isEmpty())
+        written.acceptedPins = acceptedPins ? acceptedPins(leftOut) : QList<QUuid>();
+    saved.acceptedPins = written.acceptedPins;
     QByteArray bytes;
     try {
         bytes = written.encode();
@@ -617,7 +707,7 @@ StickerBoardStore::TextRead StickerBoardStore::readTextAsset(const QString& name
 }
 
 QList<qsizetype> StickerBoardStore::readTexts(QList<StickerBoardRecord>& records, const QString& fileName,
-                                              qint64 budget)
+                                              qint64 budget, QList<qsizetype>* pastBudgetOut)
 {
     // Each file is read once, however many entries name it; each entry counts
     // whole against the budget, as each shows all of its text.
@@ -645,6 +735,8 @@ QList<qsizetype> StickerBoardStore::readTexts(QList<StickerBoardRecord>& records
         unread.append(i);
         if (found->text || (found->tooLarge && found->bytes <= maximumAssetBytes)) {
             ++pastBudget;
+            if (pastBudgetOut)
+                pastBudgetOut->append(i);
             continue;
         }
         if (logged.size() >= loggedTextFailures || logged.contains(name)) {
@@ -664,9 +756,9 @@ QList<qsizetype> StickerBoardStore::readTexts(QList<StickerBoardRecord>& records
                          .arg(unlogged)
                          .arg(fileName));
     if (pastBudget > 0)
-        m_guard->log(QStringLiteral("the texts of %1 entries of %2 are not read: with them the texts read from "
-                                    "files at this start would pass %3 bytes; those entries are kept in %2 as they "
-                                    "were")
+        m_guard->log(QStringLiteral("the texts of %1 entries of %2 are not read at this start: with them the texts "
+                                    "read from files would pass %3 bytes; each is read from its file when its "
+                                    "sticker is opened")
                          .arg(pastBudget)
                          .arg(fileName)
                          .arg(total));

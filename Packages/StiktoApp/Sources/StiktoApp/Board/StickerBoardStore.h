@@ -15,11 +15,13 @@
 // margin within their readers' bounds (see StickerBoardDocument), however long
 // the notes the program accepted. Reading the files brings each text back
 // from its asset. An entry whose asset cannot be read now (not there yet, as
-// when a sync brings board.json before the assets; unreadable; not UTF-8; or
-// past the texts one start reads, restoreTextBudget) loses nothing: it is
-// kept as it was read, its file is never collected, and a later start that
-// can read the file brings it back. The log names such files, quoted, and the
-// guard tells of the entries once per file and run.
+// when a sync brings board.json before the assets; unreadable; not UTF-8)
+// loses nothing: it is kept as it was read, its file is never collected, and
+// a later start that can read the file brings it back. The log names such
+// files, quoted, and the guard tells of the entries once per file and run.
+// So does an entry whose picture or file is not there at a start (a drive not
+// mounted yet), told once per run. An entry past the texts one start reads
+// (restoreTextBudget) stays a sticker whose text is read when it is opened.
 //
 // An asset's name is computed once per byte array: a sticker's bytes never
 // change, so the five-second poll that stores every image sticker again hashes
@@ -47,12 +49,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
+#include <QUuid>
 #include <QWaitCondition>
 #include <functional>
 #include <memory>
@@ -72,7 +76,7 @@ public:
     // 10 MB take a fourth of it, the largest note a D-Bus message carries
     // (128 MiB) fits twice; a board naming one long file thousands of times,
     // or many files of hundreds of megabytes, brings back no more than this
-    // and keeps the rest waiting.
+    // and leaves the rest in their files until their stickers are opened.
     static constexpr qint64 restoreTextBudget = qint64(256) * 1024 * 1024;
 
     // Nothing is created on disk here.
@@ -91,15 +95,19 @@ public:
     // board.json: an empty document when there is none, when it cannot be used
     // (then it is moved aside, see BoardFileGuard) or when it has another version
     // (moved aside as "board.json.v<N>-<time>"). The texts kept as assets are
-    // read back (readTexts); the entries whose text cannot be read now leave
-    // the stickers for the document's waiting entries, whole as read, and the
-    // guard tells of them (BoardFileGuard::textsUnread). When some sticker entries
+    // read back (readTexts); the entries whose text cannot be read now, and
+    // those whose file is away (fileAway), leave the stickers for the
+    // document's waiting entries, whole as read, and the guard tells of them
+    // (BoardFileGuard::textsUnread, filesAway). Those past the budget stay
+    // stickers with their textAsset and no text. When some sticker entries
     // cannot be read, or are too large or too deep to be read at all, the rest
     // is used and board.json as it was read is kept beside it as
     // unreadableCopyName() (once: a copy already there for the same entries is
     // not made again), and the log says how many; the guard tells of the
-    // entries set aside.
-    StickerBoardDocument load();
+    // entries set aside. With `pictureEntries`, the whole entry as read of
+    // each picture kept as an asset, by its place in the document's stickers:
+    // one that cannot be decoded yet waits as read (see StickerBoardRestore).
+    StickerBoardDocument load(QHash<qsizetype, QJsonValue>* pictureEntries = nullptr);
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
     static QString unreadableCopyName(const StickerBoardDocument& document);
@@ -110,15 +118,23 @@ public:
     struct Saved {
         QList<std::optional<StickerBoardRecord>> records;
         qsizetype unsaved = 0;
+        // The accepted pins the file names.
+        QList<QUuid> acceptedPins;
     };
     // The last saved state of the record at an index of the document, as a
     // save answered it; nothing when it has none.
     using LastSaved = std::function<std::optional<StickerBoardRecord>(qsizetype index)>;
+    // The accepted pins to name when the records at these places of the
+    // document are left out (see StickerBoardDocument::acceptedPins).
+    using AcceptedPins = std::function<QList<QUuid>(const QList<qsizetype>& leftOut)>;
     // Writes board.json, each record as keptForSave() makes it: a text that
     // cannot be stored keeps the rest of the board from being saved no longer.
-    // Throws BoardFileError when the folder cannot be made, the document cannot
-    // be encoded or written, or the guard forbids it.
-    Saved save(const StickerBoardDocument& document, const LastSaved& lastSaved = {});
+    // When a record is left out, the file names the accepted pins that
+    // `acceptedPins` answers, none without it. Throws BoardFileError when the
+    // folder cannot be made, the document cannot be encoded or written, or
+    // the guard forbids it.
+    Saved save(const StickerBoardDocument& document, const LastSaved& lastSaved = {},
+               const AcceptedPins& acceptedPins = {});
     // The asset names board.json holds as this store last read or wrote it;
     // nothing before either, or when it holds too many to keep in mind.
     std::optional<QSet<QString>> namesOnDisk() const;
@@ -174,8 +190,15 @@ public:
     // budget) keeps its textAsset and no text; answers their places, in
     // order. The log says which files of `fileName` and why, a few lines at
     // most.
+    // With `pastBudget`, the places of those that were left for the budget
+    // alone (their files can be read) are also answered there.
     QList<qsizetype> readTexts(QList<StickerBoardRecord>& records, const QString& fileName,
-                               qint64 budget = restoreTextBudget);
+                               qint64 budget = restoreTextBudget, QList<qsizetype>* pastBudget = nullptr);
+    // The budget load() reads the board's texts within (tests).
+    void setRestoreTextBudget(qint64 budget) { m_restoreTextBudget = budget; }
+    // The file of a picture, video, PDF, sound, document or file sticker that
+    // stat does not find now; nothing for any other record.
+    std::optional<QString> fileAway(const StickerBoardRecord& record) const;
     // A name read from a file, quoted for a line of the log.
     static QString quotedName(const QString& name);
 
@@ -237,6 +260,10 @@ private:
     // `positions` of the file's "stickers") to the waiting entries, whole.
     void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
                      const QList<qsizetype>& unread);
+    // The whole entries of the pictures kept as assets (see load()); `waits`
+    // in ascending order.
+    static QHash<qsizetype, QJsonValue> wholePictures(const StickerBoardDocument& document, const QByteArray& data,
+                                                      const QList<qsizetype>& positions, const QList<qsizetype>& waits);
     QString assetsFolder() const;
     // False when entries set aside could not be kept in a copy.
     bool keepUnreadable(const QString& path, const StickerBoardDocument& document);
@@ -258,6 +285,7 @@ private:
     };
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
+    qint64 m_restoreTextBudget = restoreTextBudget;
     QHash<const char*, NamedBytes> m_names;
     // Texts kept apart, by where their characters are; read on any thread.
     QMutex m_textsLock;

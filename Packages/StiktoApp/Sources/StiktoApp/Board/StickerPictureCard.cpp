@@ -42,13 +42,15 @@ QString description(const StickerBoardRecord& record)
         name = QStringLiteral("asset ") + *record.asset;
     else if (record.path)
         name = QStringLiteral("file ") + QFileInfo(*record.path).fileName();
+    else if (record.textAsset)
+        name = QStringLiteral("text file ") + *record.textAsset;
     if (record.title && !record.title->isEmpty())
         name = name.isEmpty() ? QStringLiteral("\"%1\"").arg(*record.title)
                               : QStringLiteral("\"%1\" (%2)").arg(*record.title, name);
     return name.isEmpty() ? QStringLiteral("a picture without a name") : name;
 }
 
-QImage image(QSizeF size, const QString& title, const QString& note)
+QImage image(QSizeF size, const QString& title, const QString& note, bool picture)
 {
     QImage card(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     card.fill(Qt::transparent);
@@ -61,19 +63,28 @@ QImage image(QSizeF size, const QString& title, const QString& note)
     painter.setPen(QPen(QColor(160, 160, 168), 1, Qt::DashLine));
     painter.drawPath(outline);
 
-    // A framed picture with a hill and a sun, as the placeholder of a picture.
+    // A framed picture with a hill and a sun, as the placeholder of a picture;
+    // a page of lines, of a text.
     const double side = std::min({bounds.width(), bounds.height()}) * 0.3;
     const QRectF icon(bounds.center().x() - side / 2, bounds.top() + bounds.height() * 0.18, side, side * 0.75);
     painter.setPen(QPen(QColor(120, 120, 128), std::max(1.0, side / 24)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(icon, side / 10, side / 10);
-    QPainterPath hill;
-    hill.moveTo(icon.left(), icon.bottom());
-    hill.lineTo(icon.left() + icon.width() * 0.4, icon.top() + icon.height() * 0.45);
-    hill.lineTo(icon.right(), icon.bottom());
-    painter.drawPath(hill);
-    painter.drawEllipse(QPointF(icon.left() + icon.width() * 0.75, icon.top() + icon.height() * 0.3), side / 12,
-                        side / 12);
+    if (picture) {
+        QPainterPath hill;
+        hill.moveTo(icon.left(), icon.bottom());
+        hill.lineTo(icon.left() + icon.width() * 0.4, icon.top() + icon.height() * 0.45);
+        hill.lineTo(icon.right(), icon.bottom());
+        painter.drawPath(hill);
+        painter.drawEllipse(QPointF(icon.left() + icon.width() * 0.75, icon.top() + icon.height() * 0.3), side / 12,
+                            side / 12);
+    } else {
+        for (int line = 1; line <= 3; ++line) {
+            const double y = icon.top() + icon.height() * line / 4;
+            painter.drawLine(QPointF(icon.left() + side / 8, y),
+                             QPointF(icon.right() - side / 8 - (line == 3 ? side / 4 : 0), y));
+        }
+    }
 
     QFont font = painter.font();
     font.setPixelSize(int(std::clamp(bounds.height() / 9, 10.0, 18.0)));

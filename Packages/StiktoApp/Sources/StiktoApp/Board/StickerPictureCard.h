@@ -1,6 +1,8 @@
 #pragma once
 // The card a picture sticker shows in its place while its picture is not
-// restored: after a run that died restoring pictures, and in safe mode. Drawn
+// restored (after a run that died restoring pictures, and in safe mode), or a
+// text sticker while its text is left in its file (past what one start reads
+// of texts). Drawn
 // here from nothing but the sticker's title and a note, so that showing it can
 // never meet the picture that may have brought the program down.
 #include "StiktoApp/Board/StickerBoardRecord.h"
@@ -17,10 +19,12 @@ bool isPicture(const StickerBoardRecord& record);
 // The size the card takes: the record's frame, within sane bounds.
 QSizeF size(const StickerBoardRecord& record);
 
-// What names the record in the log: its title, its asset or its file's name.
+// What names the record in the log: its title, its asset, its text's file or
+// its file's name.
 QString description(const StickerBoardRecord& record);
 
-// The card at `size` points (one pixel each): the title over the note.
-QImage image(QSizeF size, const QString& title, const QString& note);
+// The card at `size` points (one pixel each): the title over the note, under
+// a framed picture, or for a text left in its file, under lines of text.
+QImage image(QSizeF size, const QString& title, const QString& note, bool picture = true);
 
 }  // namespace StiktoApp::StickerPictureCard

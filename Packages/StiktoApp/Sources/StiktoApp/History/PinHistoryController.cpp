@@ -35,8 +35,10 @@ PinHistoryController::PinHistoryController(Collaborators collaborators)
     , m_self(std::make_shared<PinHistoryController*>(this))
 {
     m_history = m_c.store.load();
-    for (const PinHistoryEntry& entry : std::as_const(m_history.entries))
+    for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
         m_savedRecords.insert(entry.id, entry.record);
+        m_onDisk.insert(entry.id, entry);
+    }
     m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
     readTexts();
 }
@@ -62,8 +64,12 @@ void PinHistoryController::readTexts()
         QList<StickerBoardRecord> named = records;
         const QString fileName = QStringLiteral("history.json");
         // Those that cannot be read keep naming their files: written back so,
-        // and read again at the next start.
-        if (const qsizetype unread = store.readTexts(records, fileName).size())
+        // and read again at the next start. One left for the budget alone is
+        // read when it is pinned again.
+        QList<qsizetype> pastBudget;
+        if (const qsizetype unread =
+                store.readTexts(records, fileName, StickerBoardStore::restoreTextBudget, &pastBudget).size() -
+                pastBudget.size())
             store.guard()->textsUnread(fileName, int(unread));
         QHash<QString, QString> texts;
         for (qsizetype i = 0; i < records.size(); ++i)
@@ -86,6 +92,11 @@ void PinHistoryController::textsRead(const QHash<QString, QString>& texts)
         if (!entry.record.textAsset || entry.record.text)
             continue;
         if (const auto found = texts.constFind(*entry.record.textAsset); found != texts.cend()) {
+            // Read from the file history.json names: what is on disk did not change.
+            if (const auto onDisk = m_onDisk.find(entry.id); onDisk != m_onDisk.end() && *onDisk == entry) {
+                onDisk->record.text = *found;
+                onDisk->record.textAsset.reset();
+            }
             entry.record.text = *found;
             entry.record.textAsset.reset();
             changed = true;
@@ -129,9 +140,12 @@ std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStick
 
 void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 {
-    // A card standing for a picture is no pin of its own.
-    if (m_c.board.isPinningCard())
+    // A card stands for its record as board.json holds it: no pin of its
+    // own, but the history holds that sticker as it holds every restored one.
+    if (const StickerBoardRecord* card = m_c.board.cardBeingPinned()) {
+        cardPinned(snapshot.id, *card);
         return;
+    }
     const bool restoring = m_c.board.isRestoring();
     if (onPinned)
         onPinned(snapshot.id, restoring);
@@ -161,8 +175,45 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     changed();
 }
 
+void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
+{
+    m_cards.insert(sticker);
+    const std::optional<QString> key = PinHistoryKey::key(record);
+    if (!key)
+        return;
+    if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
+        m_entryByStickerID.append({sticker, entry->id});
+        ++m_generation;
+        return;
+    }
+    // Kept on the board by a run that ended before its history was written.
+    if (!m_c.preferences().recordsHistory)
+        return;
+    if (const std::optional<QUuid> entry = m_history.recordPin(record, m_c.scheduler.now())) {
+        m_entryByStickerID.append({sticker, *entry});
+        changed();
+    }
+}
+
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
 {
+    if (m_cards.remove(snapshot.id)) {
+        const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
+                                       [&](const auto& pair) { return pair.first == snapshot.id; });
+        if (link == m_entryByStickerID.end())
+            return;
+        const QUuid entry = link->second;
+        m_entryByStickerID.erase(link);
+        ++m_generation;
+        // A card that gave way to its sticker left the entry to it; one the
+        // person closed closes the record it stood for.
+        if (std::optional<StickerBoardRecord> made = m_c.board.cardRecord(snapshot.id)) {
+            made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
+            m_history.recordClose(entry, *made, m_c.scheduler.now());
+            changed();
+        }
+        return;
+    }
     auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
                              [&](const auto& pair) { return pair.first == snapshot.id; });
     if (link == m_entryByStickerID.end() && m_unrecorded.remove(snapshot.id)) {
@@ -208,6 +259,7 @@ void PinHistoryController::write()
     PinHistory written = m_history;
     written.entries.clear();
     QHash<QUuid, StickerBoardRecord> savedRecords;
+    QHash<QUuid, PinHistoryEntry> onDisk;
     qsizetype unsaved = 0;
     qint64 inlineRoom = StickerBoardStore::inlineFallbackBytes;
     for (const PinHistoryEntry& entry : std::as_const(m_history.entries)) {
@@ -223,6 +275,9 @@ void PinHistoryController::write()
         PinHistoryEntry made = entry;
         made.record = std::move(*kept.written);
         written.entries.append(std::move(made));
+        PinHistoryEntry asSaved = entry;
+        asSaved.record = *kept.asSaved;
+        onDisk.insert(entry.id, std::move(asSaved));
         savedRecords.insert(entry.id, std::move(*kept.asSaved));
     }
     try {
@@ -238,11 +293,31 @@ void PinHistoryController::write()
     }
     m_writeFailed = false;
     m_savedRecords = std::move(savedRecords);
+    m_onDisk = std::move(onDisk);
     m_unsaved = unsaved;
     if (m_unsaved > 0)
         retryLater();
     if (onSaved)
         onSaved();
+}
+
+qsizetype PinHistoryController::unsavedEntries() const
+{
+    if (!m_writeFailed)
+        return m_unsaved;
+    qsizetype count = 0;
+    QSet<QUuid> live;
+    for (const PinHistoryEntry& entry : m_history.entries) {
+        live.insert(entry.id);
+        const auto onDisk = m_onDisk.constFind(entry.id);
+        if (onDisk == m_onDisk.cend() || *onDisk != entry)
+            ++count;
+    }
+    // Removed since: the next start would list it again.
+    for (auto it = m_onDisk.cbegin(); it != m_onDisk.cend(); ++it)
+        if (!live.contains(it.key()))
+            ++count;
+    return count;
 }
 
 void PinHistoryController::retryLater()

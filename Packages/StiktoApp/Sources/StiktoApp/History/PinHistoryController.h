@@ -1,6 +1,8 @@
 #pragma once
 // Connects the sticker manager with the pin history: every new sticker is
-// recorded (or, while the board restores, linked to the entry it already has),
+// recorded (or, while the board restores, linked to the entry it already has;
+// a card the board shows in a sticker's place counts as that sticker, with
+// the record board.json holds of it),
 // every closing sticker's last state and close date are kept, the history is
 // pruned by the retention preference at start and every six hours, and entries
 // are pinned again, at their place when that is still on a screen.
@@ -113,8 +115,9 @@ public:
     // Whether the last write of history.json failed.
     bool lastWriteFailed() const { return m_writeFailed; }
     // The entries the last write could not write as they are (their text
-    // could not be stored).
-    qsizetype unsavedEntries() const { return m_unsaved; }
+    // could not be stored); after a write that failed whole, every entry that
+    // history.json does not hold as it is, removed ones included.
+    qsizetype unsavedEntries() const;
     // The asset names history.json holds on disk (see PinHistoryStore).
     const std::optional<QSet<QString>>& namesOnDisk() const { return m_c.store.namesOnDisk(); }
     QSet<QUuid> liveEntryIDs() const;
@@ -135,6 +138,8 @@ public:
 private:
     void stickerPinned(const NebrikShared::PinnedStickerSnapshot& snapshot);
     void stickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    // A card the board pinned for a record: linked to its entry, or recorded.
+    void cardPinned(const QUuid& sticker, const StickerBoardRecord& record);
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
     void save();
     void write();
@@ -153,10 +158,16 @@ private:
     // Stickers whose pin could not be recorded (their picture could not be
     // stored then): recorded when they close.
     QSet<QUuid> m_unrecorded;
+    // The board's cards: their windows show no content of their own.
+    QSet<QUuid> m_cards;
     quint64 m_generation = 0;
     Platform::CoalescedAction m_save;
     // Each entry's record as history.json last held it, by entry.
     QHash<QUuid, StickerBoardRecord> m_savedRecords;
+    // Each entry as history.json holds it, in the form the history holds it
+    // in (a text read back is the text, not its file): what a failed write
+    // leaves unsaved is what differs from it.
+    QHash<QUuid, PinHistoryEntry> m_onDisk;
     bool m_writeFailed = false;
     qsizetype m_unsaved = 0;
     bool m_retryScheduled = false;

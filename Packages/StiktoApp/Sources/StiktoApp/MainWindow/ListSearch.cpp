@@ -9,6 +9,11 @@
 #include <mutex>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <cstring>
+#include <emmintrin.h>
+#endif
+
 namespace StiktoApp::ListSearch {
 
 namespace {
@@ -121,6 +126,7 @@ std::shared_ptr<Part> partOf(const QString& text)
 }  // namespace
 
 struct Haystack::Lowered {
+    const quint64 identity = nextIdentity();
     QStringList parts;
     QList<std::shared_ptr<Part>> lowered;
     // Set once, by whichever of the worker and the main thread comes first.
@@ -159,11 +165,16 @@ struct Haystack::Lowered {
         });
         return text;
     }
+    static quint64 nextIdentity()
+    {
+        static std::atomic<quint64> last = 0;
+        return ++last;
+    }
     bool contains(const QString& term)
     {
         lower();
         return std::any_of(lowered.cbegin(), lowered.cend(), [&](const std::shared_ptr<Part>& part) {
-            return part->lowered.contains(term, Qt::CaseSensitive);
+            return ListSearch::contains(part->lowered, term);
         });
     }
 };
@@ -250,6 +261,35 @@ bool Haystack::isLowered() const
     return !m_lowered || m_lowered->done.load(std::memory_order_acquire);
 }
 
+quint64 Haystack::identity() const
+{
+    return m_lowered ? m_lowered->identity : 0;
+}
+
+qsizetype Haystack::size() const
+{
+    qsizetype size = 0;
+    if (m_lowered)
+        for (const QString& part : std::as_const(m_lowered->parts))
+            size += part.size();
+    return size;
+}
+
+qsizetype Haystack::partCount() const
+{
+    return m_lowered ? m_lowered->lowered.size() : 0;
+}
+
+qsizetype Haystack::partSize(qsizetype index) const
+{
+    return m_lowered->parts.at(index).size();
+}
+
+const QString& Haystack::loweredPart(qsizetype index) const
+{
+    return m_lowered->lowered.at(index)->lower();
+}
+
 bool operator==(const Haystack& a, const Haystack& b)
 {
     if (a.m_lowered == b.m_lowered)
@@ -288,10 +328,43 @@ QStringList terms(QStringView query)
     return result;
 }
 
+bool contains(QStringView text, QStringView term)
+{
+#if defined(__SSE2__)
+    const qsizetype size = term.size();
+    // One unit is Qt's own vector search; short texts are not worth it.
+    if (size < 2 || text.size() < size + 8)
+        return text.contains(term, Qt::CaseSensitive);
+    const __m128i first = _mm_set1_epi16(short(term[0].unicode()));
+    const __m128i last = _mm_set1_epi16(short(term[size - 1].unicode()));
+    const char16_t* units = text.utf16();
+    const char16_t* wanted = term.utf16();
+    // Places a match may start at; the eight loaded from the last unit's place
+    // end within the text.
+    const qsizetype places = text.size() - size + 1;
+    qsizetype at = 0;
+    for (; at + 8 <= places; at += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + size - 1));
+        auto mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
+        while (mask != 0) {
+            // Two bits a unit.
+            const int place = __builtin_ctz(mask) / 2;
+            if (std::memcmp(units + at + place + 1, wanted + 1, size_t(size - 2) * sizeof(char16_t)) == 0)
+                return true;
+            mask &= ~(3U << (2 * place));
+        }
+    }
+    return text.sliced(at).contains(term, Qt::CaseSensitive);
+#else
+    return text.contains(term, Qt::CaseSensitive);
+#endif
+}
+
 bool matches(QStringView haystack, const QStringList& terms)
 {
-    return std::all_of(terms.cbegin(), terms.cend(),
-                       [&](const QString& term) { return haystack.contains(term, Qt::CaseSensitive); });
+    return std::all_of(terms.cbegin(), terms.cend(), [&](const QString& term) { return contains(haystack, term); });
 }
 
 bool matches(const Haystack& haystack, const QStringList& terms)

@@ -28,7 +28,7 @@ QString lowercased(QStringView text);
 // string meanwhile (a note's row in the sticker list and in the history), and
 // a part that lowering leaves as it is (a note of NUL characters, or of
 // lower-case words) is kept without a copy. Copies share what was lowered; made
-// and searched on the main thread only.
+// on the main thread only, searched there or, through copies, on workers.
 class Haystack {
 public:
     // UTF-16 units of all parts together.
@@ -45,6 +45,17 @@ public:
     // Whether text() is at hand without lowering or waiting (for tests and
     // benchmarks).
     bool isLowered() const;
+    // Tells this haystack and its copies from every other made in the
+    // process, never reused; 0 for one made of nothing.
+    quint64 identity() const;
+    // UTF-16 units of all parts together, before lowering.
+    qsizetype size() const;
+    qsizetype partCount() const;
+    // UTF-16 units of one part, before lowering.
+    qsizetype partSize(qsizetype index) const;
+    // One part lower-cased, lowering it first when nobody has. Any thread, as
+    // long as it holds a copy of the haystack.
+    const QString& loweredPart(qsizetype index) const;
 
     friend bool operator==(const Haystack& a, const Haystack& b);
     // Looks into each part apart, joining nothing.
@@ -60,6 +71,10 @@ private:
 // The lower-cased terms of the query between runs of white space and line
 // breaks; empty for a blank query.
 QStringList terms(QStringView query);
+// Whether the text holds the term, unit for unit: the same answer as
+// QStringView::contains(term, Qt::CaseSensitive), a few times quicker on long
+// texts (first and last unit compared at eight places at once).
+bool contains(QStringView text, QStringView term);
 // True when the haystack (already lower case) contains every term; always true
 // without terms.
 bool matches(QStringView haystack, const QStringList& terms);

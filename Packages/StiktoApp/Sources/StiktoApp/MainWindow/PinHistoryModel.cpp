@@ -14,7 +14,7 @@ namespace StiktoApp {
 struct PinHistoryModel::DayCache {
     quint64 rowsVersion = 0;
     int language = -1;
-    QString query;
+    quint64 answerVersion = 0;
     QDate today;
     bool valid = false;
     QList<PinHistoryDay> days;
@@ -43,6 +43,10 @@ PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const Sticker
 {
     if (!m_environment.reveal)
         m_environment.reveal = [](const QString& path) { NebrikShared::FinderReveal::select(path); };
+    connect(&m_search, &RowSearch::answerChanged, this, [this] {
+        ++m_answerVersion;
+        Q_EMIT searchAnswerChanged();
+    });
 }
 
 PinHistoryModel::~PinHistoryModel() = default;
@@ -52,6 +56,7 @@ void PinHistoryModel::setQuery(const QString& query)
     if (m_query == query)
         return;
     m_query = query;
+    m_search.setQuery(query);
     Q_EMIT queryChanged();
 }
 
@@ -83,20 +88,19 @@ void PinHistoryModel::updateDays() const
     const QDate today = m_clock.now().toTimeZone(dates.timeZone()).date();
     const int language = currentLanguage();
     DayCache& cache = *m_days;
-    if (cache.valid && cache.rowsVersion == m_rowsVersion && cache.query == m_query && cache.today == today &&
-        cache.language == language)
+    if (cache.valid && cache.rowsVersion == m_rowsVersion && cache.answerVersion == m_answerVersion &&
+        cache.today == today && cache.language == language)
         return;
-    const QStringList terms = ListSearch::terms(m_query);
     QList<PinHistoryRow> matching;
     for (const PinHistoryRow& row : m_rows)
-        if (ListSearch::matches(row.haystack, terms))
+        if (m_search.admits(row.haystack))
             matching.append(row);
     cache.days = PinHistoryDay::group(matching, m_clock.now(), dates);
     cache.visibleRows.clear();
     for (const PinHistoryDay& day : cache.days)
         cache.visibleRows.append(day.rows);
     cache.rowsVersion = m_rowsVersion;
-    cache.query = m_query;
+    cache.answerVersion = m_answerVersion;
     cache.today = today;
     cache.language = language;
     cache.valid = true;
@@ -128,8 +132,13 @@ void PinHistoryModel::refresh()
         if (rows != m_rows) {
             m_rows = std::move(rows);
             m_rowIDs.clear();
-            for (const PinHistoryRow& row : m_rows)
+            QList<ListSearch::Haystack> haystacks;
+            haystacks.reserve(m_rows.size());
+            for (const PinHistoryRow& row : m_rows) {
                 m_rowIDs.insert(row.id);
+                haystacks.append(row.haystack);
+            }
+            m_search.setRows(haystacks);
             ++m_rowsVersion;
             Q_EMIT rowsChanged();
         }

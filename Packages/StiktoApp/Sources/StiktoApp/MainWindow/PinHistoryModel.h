@@ -9,13 +9,17 @@
 // refresh() costs nothing proportional to the history while the history and its
 // live stickers are unchanged (the controller's generation tells): the rows
 // are then kept as they are. Rows are published only when they differ; the day
-// sections are recomputed only when the rows, the search or the current day
-// changed. A selection whose row is gone is cleared; one only hidden by the
-// search stays.
+// sections are recomputed only when the rows, the search's answer or the
+// current day changed. The search runs off the main thread where the rows'
+// texts are long (RowSearch): until the newest query's answer is in, the days
+// show the last whole answer, and searchAnswerChanged() tells when it changes.
+// A selection whose row is gone is cleared; one only hidden by the search
+// stays.
 //
 // Main thread only. Thumbnails, once stored, stay for the life of the model.
 #include "StiktoApp/MainWindow/HistoryDateFormatter.h"
 #include "StiktoApp/MainWindow/PinHistoryRow.h"
+#include "StiktoApp/MainWindow/RowSearch.h"
 #include "StiktoApp/MainWindow/RowThumbnail.h"
 
 #include <QDate>
@@ -105,6 +109,8 @@ Q_SIGNALS:
     void thumbnailsChanged();
     void queryChanged();
     void selectionChanged();
+    // The search's answer came in: the days and the visible rows changed.
+    void searchAnswerChanged();
 
 private:
     struct DayCache;
@@ -126,6 +132,8 @@ private:
     QSet<QUuid> m_rowIDs;
     QHash<QUuid, RowThumbnail> m_thumbnails;
     QString m_query;
+    RowSearch m_search;
+    quint64 m_answerVersion = 0;
     std::optional<QUuid> m_selection;
     QSet<QUuid> m_thumbnailRequests;
     // What the rows were built from: the history's generation and the language.

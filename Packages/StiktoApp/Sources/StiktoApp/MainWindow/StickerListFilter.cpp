@@ -1,7 +1,6 @@
 #include "StiktoApp/MainWindow/StickerListFilter.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "StiktoApp/MainWindow/ListSearch.h"
 
 namespace StiktoApp::StickerListFilters {
 
@@ -18,16 +17,6 @@ bool matches(StickerListFilter filter, const StickerListRow& row)
     case StickerListFilter::hidden: return !row.isVisible;
     }
     return false;
-}
-
-QList<StickerListRow> apply(StickerListFilter filter, QStringView query, const QList<StickerListRow>& rows)
-{
-    const QStringList terms = ListSearch::terms(query);
-    QList<StickerListRow> kept;
-    for (const StickerListRow& row : rows)
-        if (matches(filter, row) && ListSearch::matches(row.haystack, terms))
-            kept.append(row);
-    return kept;
 }
 
 QString title(StickerListFilter filter)

@@ -22,7 +22,9 @@ StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
     , m_localization(localization)
     , m_screens(screens)
     , m_loadThumbnail(std::move(thumbnails))
-{}
+{
+    connect(&m_search, &RowSearch::answerChanged, this, &StickerListModel::searchAnswerChanged);
+}
 
 StickerListModel::~StickerListModel() = default;
 
@@ -31,6 +33,7 @@ void StickerListModel::setQuery(const QString& query)
     if (m_query == query)
         return;
     m_query = query;
+    m_search.setQuery(query);
     Q_EMIT queryChanged();
 }
 
@@ -88,7 +91,11 @@ QList<std::pair<StickerListFilter, int>> StickerListModel::availableFilters() co
 
 QList<StickerListRow> StickerListModel::shownRows() const
 {
-    return StickerListFilters::apply(m_filter, m_query, scopedRows());
+    QList<StickerListRow> shown;
+    for (const StickerListRow& row : scopedRows())
+        if (StickerListFilters::matches(m_filter, row) && m_search.admits(row.haystack))
+            shown.append(row);
+    return shown;
 }
 
 bool StickerListModel::hasRow(const QUuid& id) const
@@ -129,8 +136,13 @@ void StickerListModel::refresh()
     if (rows != m_rows) {
         m_rows = std::move(rows);
         m_rowIDs.clear();
-        for (const StickerListRow& row : m_rows)
+        QList<ListSearch::Haystack> haystacks;
+        haystacks.reserve(m_rows.size());
+        for (const StickerListRow& row : m_rows) {
             m_rowIDs.insert(row.id);
+            haystacks.append(row.haystack);
+        }
+        m_search.setRows(haystacks);
         Q_EMIT rowsChanged();
     }
     if (m_filter != StickerListFilter::all) {

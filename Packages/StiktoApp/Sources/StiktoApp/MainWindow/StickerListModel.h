@@ -12,13 +12,16 @@
 // whose sticker is gone (a selection only hidden by the scope, filter or search
 // stays), and asks for each missing thumbnail once.
 //
-// The rows the list shows are StickerListFilters::apply(filter(), query(),
-// scopedRows()), also as shownRows(). Every field announces its changes through
-// its own signal, only when the value differs. Main thread only; thumbnails of
-// files are made off it and stored when they arrive, if their row is still
-// there.
+// The rows the list shows, shownRows(), are the scoped rows the filter admits
+// and the search's answer holds. The search runs off the main thread where the
+// rows' texts are long (RowSearch): until the newest query's answer is in, the
+// list shows the last whole answer, and searchAnswerChanged() tells when it
+// changes. Every field announces its changes through its own signal, only when
+// the value differs. Main thread only; thumbnails of files are made off it and
+// stored when they arrive, if their row is still there.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "StiktoApp/Groups/GroupFilter.h"
+#include "StiktoApp/MainWindow/RowSearch.h"
 #include "StiktoApp/MainWindow/RowThumbnail.h"
 #include "StiktoApp/MainWindow/StickerListFilter.h"
 #include "StiktoApp/MainWindow/StickerListRow.h"
@@ -78,6 +81,8 @@ public:
     QList<std::pair<StickerListFilter, int>> availableFilters() const;
     // The rows the list shows: scope, then filter and search.
     QList<StickerListRow> shownRows() const;
+    // Whether shownRows() holds the answer to the newest query.
+    bool isSearchSettled() const { return m_search.isSettled(); }
 
     void refresh();
     // Moves through the shown rows, clamped at both ends; without a shown
@@ -100,6 +105,8 @@ Q_SIGNALS:
     void filterChanged();
     void selectionChanged();
     void groupFilterChanged();
+    // The search's answer came in: shownRows() changed.
+    void searchAnswerChanged();
 
 private:
     void loadThumbnails(const QList<NebrikShared::PinnedStickerSnapshot>& snapshots);
@@ -115,6 +122,7 @@ private:
     QSet<QUuid> m_rowIDs;
     QHash<QUuid, RowThumbnail> m_thumbnails;
     QString m_query;
+    RowSearch m_search;
     StickerListFilter m_filter = StickerListFilter::all;
     std::optional<QUuid> m_selection;
     std::optional<GroupFilter> m_groupFilter;

@@ -1,16 +1,22 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/OpenFolder.h"
+#include "Platform/Files/PrivateFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Pinning/PendingPinsFiles.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace StiktoApp {
+
+namespace Files = PendingPinsFiles;
 
 namespace {
 
@@ -22,22 +28,59 @@ QString kindName(PendingPins::Item::Kind kind)
     case PendingPins::Item::Kind::url: return QStringLiteral("url");
     case PendingPins::Item::Kind::file: return QStringLiteral("file");
     case PendingPins::Item::Kind::text: return QStringLiteral("text");
+    case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
     }
     return {};
 }
 
 std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
 {
-    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text})
+    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text,
+                            PendingPins::Item::Kind::offer})
         if (kindName(kind) == name)
             return kind;
     return std::nullopt;
 }
 
-// A value file's name: the id alone, so that nothing read from a file names a path.
 QString valueFileName(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    return Files::valueFileName(id.toString(QUuid::WithoutBraces));
+}
+
+// Appends the text as a JSON string: quotes, backslashes and control
+// characters escaped.
+void appendJsonString(QByteArray& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte != '"' && byte != '\\' && byte >= 0x20)
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += char(byte);
+        } else {
+            out += "\\u00";
+            out += "0123456789abcdef"[byte >> 4];
+            out += "0123456789abcdef"[byte & 15];
+        }
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+QString reasonName(PendingPins::SetAsideReason reason)
+{
+    switch (reason) {
+    case PendingPins::SetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
+    case PendingPins::SetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
+    }
+    return {};
 }
 
 }  // namespace
@@ -69,18 +112,21 @@ QList<PendingPins::Item> PendingPins::load()
         return {};
     const std::optional<QByteArray> data = m_guard->read(path);
     QSet<QString> named;
-    bool journalKept = true;
+    QList<QUuid> unreadable;
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> values = Files::openValues(valuesFolder(), false, &refused);
+    if (!refused.isEmpty())
+        log(QStringLiteral("the values of pending pins are not read, written or removed: ") + refused);
     if (data) {
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
         const QJsonObject object = document.object();
         if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
             object.value("version").toInt() != journalVersion) {
+            // Its value files stay: the copy set aside names them.
             m_guard->setAside(path, QStringLiteral("corrupt"),
                               error.error != QJsonParseError::NoError ? error.errorString()
                                                                       : QStringLiteral("not a journal of pins"));
-            // Its value files stay: the copy set aside names them.
-            journalKept = false;
         } else {
             for (const QJsonValue& value : object.value("pins").toArray()) {
                 const QJsonObject entry = value.toObject();
@@ -92,48 +138,119 @@ QList<PendingPins::Item> PendingPins::load()
                 }
                 State state;
                 state.item = {id, *kind, entry.value("value").toString()};
-                if (entry.contains("valueFile")) {
-                    state.valueFile = valueFileName(id);
-                    named.insert(state.valueFile);
-                    const std::optional<QByteArray> bytes =
-                        m_guard->read(valuesFolder() + u'/' + state.valueFile, maximumValueBytes);
-                    if (!bytes) {
-                        log(QStringLiteral("the value of a pending pin could not be read: it is left out"));
-                        continue;
-                    }
-                    state.item.value = QString::fromUtf8(*bytes);
-                }
+                state.begun = std::max(0, entry.value("begun").toInt());
                 state.fromEarlierRun = true;
+                if (entry.contains("valueFile")) {
+                    // Read when it is pinned: only looked at now.
+                    state.valueFile = valueFileName(id);
+                    state.item.value.clear();
+                    state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
+                    named.insert(state.valueFile);
+                    if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
+                        log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
+                        unreadable.append(id);
+                    }
+                }
                 m_order.append(id);
                 m_states.insert(id, std::move(state));
             }
         }
     }
-    // Values whose journal never named them (a run ended between the two writes).
-    if (journalKept && m_guard->mayCollect() && m_guard->ensureLock()) {
-        const QDir folder(valuesFolder());
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!named.contains(name))
-                QFile::remove(folder.filePath(name));
-    }
+    // What a journal still there names is not known unless it was read.
+    struct stat info = {};
+    sweepValues(named, !data && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
+    if (!unreadable.isEmpty())
+        setAside(unreadable, SetAsideReason::valueUnreadable);
     if (!m_order.isEmpty())
         log(QStringLiteral("%1 pins accepted before the program ended are pinned again once the board is back")
                 .arg(m_order.size()));
     return items();
 }
 
-QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead)
+void PendingPins::sweepValues(const QSet<QString>& named, bool journalUnread)
+{
+    // Values whose journal never named them (a run ended between the two
+    // writes). Whatever a journal set aside names stays, as do the names this
+    // build never gives.
+    if (journalUnread || !m_guard->mayCollect() || !m_guard->ensureLock())
+        return;
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
+    if (!folder)
+        return;
+    QStringList stray;
+    for (const QByteArray& entry : folder->entries()) {
+        const QString name = QFile::decodeName(entry);
+        if (!named.contains(name) && Files::isSweepable(name))
+            stray.append(name);
+    }
+    if (stray.isEmpty())
+        return;
+    const std::optional<QSet<QString>> aside = Files::namedAside(m_directory, fileName, setAsideFileName);
+    if (!aside) {
+        log(QStringLiteral("a journal of pending pins set aside cannot be read: no value file is removed"));
+        return;
+    }
+    for (const QString& name : std::as_const(stray))
+        if (!aside->contains(name))
+            Files::remove(*folder, valuesFolder(), name);
+}
+
+QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly)
 {
     QList<QUuid> held;
-    for (const QUuid& id : onBoardAsRead)
-        if (m_states.contains(id) && !m_states[id].pinned)
+    for (const QUuid& id : onBoardAsRead) {
+        const auto state = m_states.find(id);
+        if (state != m_states.end() && !state->pinned) {
+            // The board names it: it keeps naming it until a journal without it is written.
+            state->pinned = true;
             held.append(id);
-    remove(held);
-    QList<Item> again;
-    for (const QUuid& id : std::as_const(m_order))
-        if (m_states[id].fromEarlierRun && !m_states[id].pinned)
-            again.append(m_states[id].item);
-    return again;
+        }
+    }
+    m_filesUnwritten += forget(held);
+    // Begun at an earlier start that then ended early: this item may be what
+    // ends every start.
+    QList<QUuid> crashed;
+    QList<QUuid> again;
+    for (const QUuid& id : std::as_const(m_order)) {
+        const State& state = m_states[id];
+        if (!state.fromEarlierRun || state.pinned)
+            continue;
+        if (previousRunEndedEarly && state.begun > 0)
+            crashed.append(id);
+        else
+            again.append(id);
+    }
+    // Those the list cannot take stay in the journal, not pinned in this run.
+    setAside(crashed, SetAsideReason::pinningEndedTheProgram);
+    for (const QUuid& id : std::as_const(again)) {
+        ++m_states[id].begun;
+        m_states[id].json.clear();
+    }
+    // Begun, on disk, before any of them is pinned; the removals go with it.
+    if ((!again.isEmpty() || !held.isEmpty()) && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
+        write();
+    QList<Item> items;
+    for (const QUuid& id : std::as_const(again))
+        items.append(m_states[id].item);
+    return items;
+}
+
+std::optional<QString> PendingPins::readValue(const Item& item, QString* why)
+{
+    if (item.valueFile.isEmpty())
+        return item.value;
+    const QFileInfo info(item.valueFile);
+    // The file's bytes and its text's two bytes a character, while it is decoded.
+    const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
+    using namespace Platform::PrivateFile;
+    ReadResult read = Platform::PrivateFile::read(item.valueFile, Links::refuse, Owner::thisUser, maximumValueBytes);
+    if (read.status != ReadResult::Status::ok) {
+        if (why)
+            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+        return std::nullopt;
+    }
+    return QString::fromUtf8(std::exchange(read.data, {}));
 }
 
 std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, QString* notKept)
@@ -156,13 +273,24 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     QString reason;
     QStringList written;
     bool kept = true;
+    std::unique_ptr<Platform::OpenFolder> folder;
     for (const Item& item : std::as_const(items)) {
         const State& state = m_states[item.id];
         if (state.valueFile.isEmpty())
             continue;
-        // A folder that may not be written is told as the journal would be.
-        if (written.isEmpty() && !m_guard->ensureLock())
-            break;
+        if (!folder) {
+            // A folder that may not be written is told as the journal would be.
+            if (!m_guard->ensureLock())
+                break;
+            QString refused;
+            folder = Files::openValues(valuesFolder(), true, &refused);
+            if (!folder) {
+                log(QStringLiteral("the values of pending pins are not written: ") + refused);
+                reason = refused;
+                kept = false;
+                break;
+            }
+        }
         if (!Platform::AtomicFile::write(valuesFolder() + u'/' + state.valueFile, item.value.toUtf8(), &reason)) {
             kept = false;
             break;
@@ -175,14 +303,49 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     if (kept || m_guard->isLockedOut())
         return items;
     log(QStringLiteral("pins asked for could not be kept on disk, so they are not accepted: ") + reason);
-    for (const QString& name : std::as_const(written))
-        QFile::remove(valuesFolder() + u'/' + name);
     for (const QUuid& id : std::as_const(added))
         m_states.remove(id);
     m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    // The journal may be in place already (its folder could not be synced):
+    // written again without them, so that no start pins what was refused.
+    // Their value files go only where the journal on disk does not name them.
+    const bool rewritten = write();
+    using namespace Platform::PrivateFile;
+    const ReadResult onDisk = rewritten || written.isEmpty()
+                                  ? ReadResult{}
+                                  : Platform::PrivateFile::read(journalPath(), Links::refuse, Owner::anyone);
+    if (onDisk.status != ReadResult::Status::unreadable)
+        for (const QString& name : std::as_const(written))
+            if (!onDisk.data.contains(name.toUtf8()))
+                Files::remove(*folder, valuesFolder(), name);
     if (notKept)
         *notKept = reason;
     return std::nullopt;
+}
+
+QByteArray PendingPins::entryJson(const State& state) const
+{
+    // Written by hand, once per entry and kept: a JSON object per entry costs
+    // several times as much, for each of a long journal's entries.
+    QByteArray entry;
+    entry.reserve(96 + state.item.value.size());
+    entry += "{\"id\":\"";
+    entry += state.item.id.toByteArray(QUuid::WithoutBraces);
+    entry += "\",\"kind\":\"";
+    entry += kindName(state.item.kind).toLatin1();
+    if (state.valueFile.isEmpty()) {
+        entry += "\",\"value\":";
+        appendJsonString(entry, state.item.value);
+    } else {
+        entry += "\",\"valueFile\":";
+        appendJsonString(entry, state.valueFile);
+    }
+    if (state.begun > 0) {
+        entry += ",\"begun\":";
+        entry += QByteArray::number(state.begun);
+    }
+    entry += '}';
+    return entry;
 }
 
 bool PendingPins::write(QString* reason)
@@ -201,18 +364,20 @@ bool PendingPins::write(QString* reason)
             *reason = why;
         return false;
     }
-    QJsonArray pins;
-    for (const QUuid& id : std::as_const(m_order)) {
-        const State& state = m_states[id];
-        QJsonObject entry{{"id", id.toString(QUuid::WithoutBraces)}, {"kind", kindName(state.item.kind)}};
-        if (state.valueFile.isEmpty())
-            entry.insert("value", state.item.value);
-        else
-            entry.insert("valueFile", state.valueFile);
-        pins.append(entry);
+    QByteArray bytes = QByteArrayLiteral("{\"version\":") + QByteArray::number(journalVersion) + ",\"pins\":[";
+    qsizetype size = bytes.size() + 2;
+    for (auto state = m_states.begin(); state != m_states.end(); ++state) {
+        if (state->json.isEmpty())
+            state->json = entryJson(*state);
+        size += state->json.size() + 1;
     }
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(QJsonDocument::Compact);
+    bytes.reserve(size);
+    for (const QUuid& id : std::as_const(m_order)) {
+        if (id != m_order.first())
+            bytes += ',';
+        bytes += m_states[id].json;
+    }
+    bytes += "]}";
     if (!Platform::AtomicFile::write(path, bytes, &why)) {
         if (!reason)
             log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
@@ -221,82 +386,190 @@ bool PendingPins::write(QString* reason)
         return false;
     }
     m_removedUnwritten.clear();
+    m_trimDue = false;
+    // The journal first: a value file is never missing while a journal names it.
+    removeValueFiles(std::exchange(m_filesUnwritten, {}));
     return true;
 }
 
-void PendingPins::pinned(const QUuid& id)
+void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
+{
+    if (ids.isEmpty() || !m_guard || m_directory.isEmpty() || !m_guard->ensureLock())
+        return;
+    // Added to what the list holds; a list that cannot be read is set aside by the guard.
+    const QString listPath = m_directory + u'/' + setAsideFileName;
+    QJsonArray pins;
+    if (const std::optional<QByteArray> data = m_guard->read(listPath)) {
+        const QJsonObject list = QJsonDocument::fromJson(*data).object();
+        if (list.value("pins").isArray())
+            pins = list.value("pins").toArray();
+        else
+            m_guard->setAside(listPath, QStringLiteral("corrupt"), QStringLiteral("not a list of pins"));
+    }
+    for (const QUuid& id : ids) {
+        QJsonObject entry = QJsonDocument::fromJson(entryJson(m_states[id])).object();
+        entry.insert("setAside", reasonName(reason));
+        pins.append(entry);
+    }
+    QString why;
+    if (!Platform::AtomicFile::write(
+            listPath,
+            QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(QJsonDocument::Indented),
+            &why)) {
+        log(QStringLiteral("pending pins that are not pinned again could not be set aside: ") + why);
+        return;
+    }
+    log(QStringLiteral("%1 pending pins are set aside in %2: %3")
+            .arg(ids.size())
+            .arg(setAsideFileName, reasonName(reason)));
+    // Their value files stay: the list names them.
+    forget(ids);
+    write();
+    if (onSetAside)
+        onSetAside(reason, int(ids.size()), setAsideFileName);
+}
+
+void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
 {
     const auto state = m_states.find(id);
     if (state == m_states.end())
         return;
-    state->pinned = true;
+    if (!std::exchange(state->pinned, true))
+        m_pinned.append(id);
+    state->stickers = stickers;
     state->boardSaved = false;
     state->historySaved = false;
 }
 
 void PendingPins::nothingPinned(const QList<QUuid>& ids)
 {
-    remove(ids);
+    // An earlier run's value that could not be read gave nothing: kept aside, not lost.
+    QList<QUuid> unread;
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
+    for (const QUuid& id : ids) {
+        const auto state = m_states.constFind(id);
+        if (state != m_states.cend() && !state->item.valueFile.isEmpty() &&
+            (!folder || !Files::isReadable(*folder, state->valueFile, maximumValueBytes)))
+            unread.append(id);
+    }
+    setAside(unread, SetAsideReason::valueUnreadable);
+    // Those the list could not take stay in the journal.
+    QList<QUuid> gone = ids;
+    gone.removeIf([&](const QUuid& id) { return unread.contains(id); });
+    remove(gone);
 }
 
 void PendingPins::boardSaved()
 {
-    for (State& state : m_states)
-        if (state.pinned)
-            state.boardSaved = true;
+    for (const QUuid& id : std::as_const(m_pinned))
+        m_states[id].boardSaved = true;
     removeDone();
 }
 
 void PendingPins::historySaved()
 {
-    for (State& state : m_states)
-        if (state.pinned)
-            state.historySaved = true;
+    for (const QUuid& id : std::as_const(m_pinned))
+        m_states[id].historySaved = true;
     removeDone();
 }
 
 void PendingPins::removeDone()
 {
+    // Only the items pinned are looked at: a save costs nothing of a long journal.
     QList<QUuid> done;
-    for (const QUuid& id : std::as_const(m_order)) {
+    for (const QUuid& id : std::as_const(m_pinned)) {
         const State& state = m_states[id];
-        if (state.pinned && state.boardSaved && state.historySaved)
+        if (state.boardSaved && state.historySaved)
             done.append(id);
     }
     if (!done.isEmpty())
         remove(done);
 }
 
-void PendingPins::remove(const QList<QUuid>& ids)
+QStringList PendingPins::forget(const QList<QUuid>& ids)
 {
     QStringList files;
+    QSet<QUuid> gone;
+    bool anyPinned = false;
     for (const QUuid& id : ids) {
         const auto state = m_states.find(id);
         if (state == m_states.end())
             continue;
         if (!state->valueFile.isEmpty())
             files.append(state->valueFile);
-        if (state->pinned)
+        if (state->pinned) {
             m_removedUnwritten.append(id);
+            anyPinned = true;
+        }
         m_states.erase(state);
+        gone.insert(id);
     }
-    const qsizetype removed = m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
-    if (removed == 0)
-        return;
-    // The journal first: a value file is never missing while a journal names it.
-    if (!m_guard || m_directory.isEmpty() || !m_guard->ensureLock() || !write())
-        return;
-    for (const QString& name : std::as_const(files))
-        QFile::remove(valuesFolder() + u'/' + name);
+    if (gone.isEmpty())
+        return files;
+    m_order.removeIf([&](const QUuid& id) { return gone.contains(id); });
+    if (anyPinned)
+        m_pinned.removeIf([&](const QUuid& id) { return gone.contains(id); });
+    return files;
 }
 
-QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead) const
+void PendingPins::remove(const QList<QUuid>& ids)
 {
-    const QSet<QUuid> asRead(onBoardAsRead.cbegin(), onBoardAsRead.cend());
+    const qsizetype before = m_order.size();
+    m_filesUnwritten += forget(ids);
+    if (m_order.size() == before)
+        return;
+    m_trimDue = true;
+    if (!m_later)
+        return trim();
+    if (std::exchange(m_trimAsked, true))
+        return;
+    m_later([weak = std::weak_ptr<PendingPins*>(m_self)] {
+        if (const auto self = weak.lock()) {
+            (*self)->m_trimAsked = false;
+            (*self)->trim();
+        }
+    });
+}
+
+void PendingPins::trim()
+{
+    // Carried by a write since (an accept) already: nothing to do.
+    if (!m_trimDue || !m_guard || m_directory.isEmpty() || !m_guard->ensureLock())
+        return;
+    write();
+}
+
+void PendingPins::removeValueFiles(const QStringList& names)
+{
+    if (names.isEmpty())
+        return;
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
+    if (!folder)
+        return;
+    for (const QString& name : names)
+        Files::remove(*folder, valuesFolder(), name);
+}
+
+QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut) const
+{
+    // The items pinned, less those one of whose stickers the save leaves out.
     QList<QUuid> ids;
-    for (const QUuid& id : m_order)
-        if (m_states[id].pinned || asRead.contains(id))
+    ids.reserve(m_pinned.size());
+    for (const QUuid& id : m_pinned) {
+        const State& state = m_states[id];
+        const bool leftOut = !stickersLeftOut.isEmpty() &&
+                             std::any_of(state.stickers.cbegin(), state.stickers.cend(),
+                                         [&](const QUuid& sticker) { return stickersLeftOut.contains(sticker); });
+        if (!leftOut)
             ids.append(id);
+    }
+    for (const QUuid& id : onBoardAsRead) {
+        const auto state = m_states.constFind(id);
+        if (state != m_states.cend() && !state->pinned)
+            ids.append(id);
+    }
     ids.append(m_removedUnwritten);
     return ids;
 }

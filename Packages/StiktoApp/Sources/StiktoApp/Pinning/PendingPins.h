@@ -4,7 +4,8 @@
 // program (a quit, a logout's SIGTERM, kill -9) between the answer and the
 // save of the stickers, the next start pins what this file still holds.
 //
-// Each accepted item (a pin URL, a file's path, the pin service's text) is
+// Each accepted item (a pin URL, a file's path, the pin service's text, a
+// drop's or the clipboard's offer) is
 // written with an id of its own before the caller hears that it was accepted
 // (accept()). A value longer than inlineValueChars is kept in a file of its
 // own under pending-pins/, written before the journal that names it, so that
@@ -19,15 +20,32 @@
 // restored, pins again only the items the board does not name (resume()). The
 // board names an item until the journal no longer holds it.
 //
-// Every write is atomic: files 0600, folders 0700, synced to the disk. Files
-// go through the board's file guard: a copy locked out of the folder reads
-// and writes nothing (it keeps its pins in memory only), and a journal that
-// cannot be read is set aside under another name, never overwritten. Files of
-// pending-pins/ that no journal names are removed at load(). Items the journal
-// cannot keep (a full disk, a folder that refuses writes) are not accepted:
-// accept() holds none of them and says why, so that the caller is told, not
-// answered a success that the next start would not keep. A removal that
-// cannot be written is logged; the next write carries it.
+// Every write is atomic: files 0600, folders 0700, synced to the disk with
+// the folder that holds them. Files go through the board's file guard: a copy
+// locked out of the folder reads and writes nothing (it keeps its pins in
+// memory only), and a journal that cannot be read is set aside under another
+// name, never overwritten. The values folder is opened without following a
+// link: a pending-pins that is a symbolic link is refused (logged), and
+// nothing is written or removed through it. At load() the files of
+// pending-pins/ that no journal names are removed: the journal, a journal set
+// aside ("pending-pins.json.<label>-<time>") and the set-aside list
+// (setAsideFileName) are all read for the names they hold, and only names
+// this class gives ("<id>.txt") ever go. Items the journal cannot keep (a
+// full disk, a folder that refuses writes) are not accepted: accept() holds
+// none of them and says why, so that the caller is told, not answered a
+// success that the next start would not keep. A removal that cannot be
+// written is logged; the next write carries it, and until then the board
+// still names the item.
+//
+// No item can make every start crash: resume() writes, before the items come
+// back, that their pinning began once more ("begun"); an item already begun
+// at an earlier start that ended early (a crash) is moved to the set-aside
+// list instead, as is an item whose value file is missing or cannot be read,
+// and onSetAside tells the person. The set-aside list is never deleted.
+//
+// An earlier run's long value is not read at load(): the item names its file
+// (Item::valueFile), read when it is pinned, on the pin queue's worker
+// (readValue()), with the values being read at once held under one bound.
 //
 // Main thread only.
 #include <QHash>
@@ -35,6 +53,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,27 +70,57 @@ public:
     // The largest value file read back: a D-Bus message holds at most 128 MiB,
     // a URL's percent encoding at most triples it.
     static constexpr qint64 maximumValueBytes = qint64(384) * 1024 * 1024;
+    // The bytes of values read at once on the workers; a single larger value
+    // is read alone.
+    static constexpr qint64 valueReadBudget = qint64(256) * 1024 * 1024;
+    // The items set aside, beside the journal: kept, never deleted.
+    static inline const QString setAsideFileName = QStringLiteral("pending-pins.set-aside.json");
 
     struct Item {
-        enum class Kind { url, file, text };
+        // An offer is what a drop or the clipboard held, its types and bytes
+        // (a picture's among them) as PinIntake writes them.
+        enum class Kind { url, file, text, offer };
         QUuid id;
         Kind kind = Kind::url;
-        // The URL as given, the file's absolute path, or the text.
+        // The URL as given, the file's absolute path, the text, or the offer.
         QString value;
+        // An earlier run's long value, not read yet: the file it is read from
+        // (readValue()); the value is then empty.
+        QString valueFile;
         friend bool operator==(const Item&, const Item&) = default;
     };
 
+    enum class SetAsideReason {
+        // Its pinning began at two starts, and the run ended early each time.
+        pinningEndedTheProgram,
+        // Its value file is missing or cannot be read.
+        valueUnreadable,
+    };
+    // Told once for each batch of items set aside: why, how many, and the
+    // name of the file that keeps them in the board folder. Main thread.
+    std::function<void(SetAsideReason reason, int count, const QString& keptIn)> onSetAside;
+
     // The board folder; nothing is read or written without one.
     PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard);
+    PendingPins(const PendingPins&) = delete;
+    PendingPins& operator=(const PendingPins&) = delete;
 
     // Reads the journal the previous run left; its items are held until
     // resume(). An unreadable journal is set aside and counts as empty.
     QList<Item> load();
     // Once the board is read (with the ids its board.json named, or none
     // when it was not read): the loaded items the board names are removed,
-    // and the others answered, in their order, to be pinned again; items
-    // accepted in this run are the pin queue's and never answered here.
-    QList<Item> resume(const QList<QUuid>& onBoardAsRead);
+    // and the others answered, in their order, to be pinned again, their
+    // pinning written as begun first; items accepted in this run are the pin
+    // queue's and never answered here. When the run before ended early, the
+    // items whose pinning had begun at an earlier start already are set aside
+    // instead.
+    QList<Item> resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+
+    // The value of an item (the value file's content when it names one);
+    // nothing when that file cannot be read, and why. Any thread: the values
+    // being read at once stay under valueReadBudget.
+    static std::optional<QString> readValue(const Item& item, QString* why = nullptr);
 
     // Adds items (with fresh ids when theirs are null) and writes the journal;
     // the items as kept. The caller answers only after this returned. When the
@@ -80,9 +129,18 @@ public:
     // of the folder holds them in memory only and answers them.
     std::optional<QList<Item>> accept(QList<Item> items, QString* notKept = nullptr);
 
-    // The item's stickers are on the desk now.
-    void pinned(const QUuid& id);
-    // Nothing came of these items: removed now, with one write.
+    // Removals are written together: once this asks for it (the journal then
+    // runs `write` later, on the main thread), not with every removal. An
+    // item removed but not written yet is still named by the board, or pinned
+    // again by the next start when it had given nothing. Without it, each
+    // removal is written at once.
+    using Later = std::function<void(std::function<void()> write)>;
+    void setTrimLater(Later later) { m_later = std::move(later); }
+
+    // The item's stickers are on the desk now: these.
+    void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
+    // Nothing came of these items: removed now, with one write. An earlier
+    // run's item whose value file cannot be read is set aside instead.
     void nothingPinned(const QList<QUuid>& ids);
     // board.json or history.json was written: items pinned before both are
     // written are removed.
@@ -90,8 +148,9 @@ public:
     void historySaved();
 
     // What board.json names: the items pinned since they were accepted, and
-    // those the board as read named, while the journal holds them.
-    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead) const;
+    // those the board as read named, while the journal holds them; not an
+    // item one of whose stickers the board leaves out.
+    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut = {}) const;
 
     // The items held, accepted or loaded, in order.
     QList<Item> items() const;
@@ -106,25 +165,52 @@ private:
         // Kept in a file of its own (its name in the values folder).
         QString valueFile;
         bool pinned = false;
+        // The stickers it gave, as far as they are known.
+        QList<QUuid> stickers;
         bool boardSaved = false;
         bool historySaved = false;
         // Read from the journal an earlier run left: only these are pinned
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
+        // The starts that began to pin it again.
+        int begun = 0;
+        // Its entry in the journal, as written: a write costs a copy per item.
+        QByteArray json;
     };
+    // Takes the items out of memory; answers their value files, to be removed
+    // once a journal without them is written.
+    QStringList forget(const QList<QUuid>& ids);
     void remove(const QList<QUuid>& ids);
+    void removeValueFiles(const QStringList& names);
     void removeDone();
     bool write(QString* reason = nullptr);
+    // Moves the items to the set-aside list, then out of the journal; tells
+    // the person. Items that cannot be kept there stay in the journal,
+    // not pinned in this run.
+    void setAside(const QList<QUuid>& ids, SetAsideReason reason);
+    // Removes the value files nothing names.
+    void sweepValues(const QSet<QString>& named, bool journalUnread);
+    QByteArray entryJson(const State& state) const;
+    // The journal without the items removed, then their value files.
+    void trim();
     void log(const QString& message) const;
 
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
     QList<QUuid> m_order;
     QHash<QUuid, State> m_states;
+    // The items pinned, in the order they were.
+    QList<QUuid> m_pinned;
     // Items removed whose removal the journal on disk does not hold yet: the
     // board still names them, or a start after a failed write would pin
     // them again.
     QList<QUuid> m_removedUnwritten;
+    // Value files of items removed, to go once a journal without them is written.
+    QStringList m_filesUnwritten;
+    Later m_later;
+    bool m_trimAsked = false;
+    bool m_trimDue = false;
+    std::shared_ptr<PendingPins*> m_self = std::make_shared<PendingPins*>(this);
 };
 
 }  // namespace StiktoApp

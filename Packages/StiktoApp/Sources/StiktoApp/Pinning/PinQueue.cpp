@@ -5,6 +5,7 @@
 
 #include <QThread>
 #include <QThreadPool>
+#include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -144,6 +145,13 @@ bool PinQueue::runSlice()
         };
         while (batch.currentIndex >= batch.current.size() && batch.next < batch.items.size()) {
             reportItem();
+            // Items that gave nothing were passed without a turn of the outer
+            // loop: the ones after them are submitted now.
+            if (batch.next >= batch.submitted)
+                submitAhead();
+            // Only an item submitted to the workers is waited for.
+            Q_ASSERT_X(batch.next < batch.submitted && batch.pending[size_t(batch.next)].valid(), "PinQueue",
+                       "waiting for an item never submitted");
             std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
             if (future.wait_until(deadline) != std::future_status::ready)
                 return false;

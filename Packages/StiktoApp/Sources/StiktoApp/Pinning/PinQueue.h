@@ -7,7 +7,9 @@
 // one huge picture are being pinned.
 //
 // Batches are pinned one after another in the order they were added; a batch
-// without items only runs its `finished`, in its turn. Main thread; the
+// without items only runs its `finished`, in its turn. Items that give
+// nothing (a file gone by the time it is read) are passed over, however many
+// in a row and wherever they stand. Main thread; the
 // workers only run the resolvers. Destroying the queue waits for
 // the resolvers still running and pins nothing more.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"

@@ -3,17 +3,25 @@
 // when the request returns and leave once the board and history hold their
 // stickers; the next start pins again what the board did not hold yet, once,
 // in order; a later call's commands wait for an earlier call's pins; a quit or
-// a pin from outside is carried out while the open panel is open; and what
-// cannot be kept on disk is answered so, and not pinned.
+// a pin from outside is carried out while the open panel is open; what
+// cannot be kept on disk is answered so, and not pinned; every other road
+// that pins (drops, the chooser, the clipboard, the composer) keeps what it
+// took before the program can end; and an Open of the clipboard is answered
+// once what it held is kept.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardFolderFixture.h"
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Pinning/PendingPins.h"
+#include "TestSupport/PngBytes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -45,6 +53,27 @@ protected:
         for (const auto& snapshot : snapshots())
             out.append(snapshot.text.value_or(QString()));
         return out;
+    }
+    // The stickers on the desk: a note by its text, a picture by its size.
+    QStringList signs()
+    {
+        QStringList out;
+        for (const auto& snapshot : snapshots()) {
+            if (const auto* image = snapshot.payload.get<NebrikShared::PinnedImagePayload>())
+                out.append(QStringLiteral("picture %1x%2").arg(image->image.width()).arg(image->image.height()));
+            else
+                out.append(snapshot.text.value_or(QString()));
+        }
+        return out;
+    }
+    using Answer = std::optional<RequestFailure>;
+    // A request as another program makes it: the answer it is given.
+    std::optional<Answer> ask(ApplicationRequest request)
+    {
+        auto answer = std::make_shared<std::optional<Answer>>();
+        services->requests().submit(std::move(request), [answer](const Answer& given) { *answer = given; });
+        deliver();
+        return *answer;
     }
     QStringList boardTexts() const
     {
@@ -129,7 +158,7 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
 }
 
-TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackWhileTheBoardIsStillComingBack)
+TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes)
 {
     // The run before left two pins in the journal and a board of many notes.
     const QString folder = delegate().board().store().directory();
@@ -162,10 +191,80 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackWhileTheBoardIsStillComingB
     std::sort(pinned.begin(), pinned.end());
     EXPECT_EQ(pinned, expected) << "each once";
     EXPECT_TRUE(journal().isEmpty());
-    // Beside the board's own stickers, not after its last.
-    const qsizetype last = texts().indexOf(QStringLiteral("board 299"));
-    EXPECT_LT(texts().indexOf(QStringLiteral("waiting")), last);
-    EXPECT_LT(texts().indexOf(QStringLiteral("also waiting")), last);
+}
+
+TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
+{
+    launch();
+    // Each pin knows its own sticker, pinned through the queue as an Open's are.
+    delegate().open({pinURL("one"), pinURL("two")});
+    const QList<Item> opened = journal();
+    scheduler.advance(0);
+    ASSERT_EQ(texts(), (QStringList{"one", "two"}));
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[0].id}), QList<QUuid>{opened[1].id});
+    EXPECT_EQ(delegate().pendingPins()->idsOnBoard({}, {snapshots()[1].id}), QList<QUuid>{opened[0].id});
+    letSavesRun();
+
+    // Room for the journal's files, none for the board's texts.
+    BoardFolderFixture::FileFaults faults([](Platform::FileFaults::Step, const QString& path) {
+        return path.contains(QStringLiteral("/assets/")) ? ENOSPC : 0;
+    });
+    // Longer than what a board keeps inline when its file cannot be written.
+    const QString huge = QStringLiteral("a long note that finds no room ").repeated(50000);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{huge}), std::nullopt);
+    ASSERT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("short")}), std::nullopt);
+    const QList<Item> accepted = journal();
+    ASSERT_EQ(accepted.size(), 2);
+    scheduler.advance(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        delegate().board().store().waitForTexts();
+        QCoreApplication::processEvents();
+        letSavesRun();
+    }
+    EXPECT_EQ(boardTexts(), (QStringList{"one", "two", "short"}));
+    const StickerBoardDocument board =
+        StickerBoardDocument::decode(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json")));
+    EXPECT_EQ(board.acceptedPins, QList<QUuid>{accepted[1].id});
+
+    // A start with room pins again the note that was left out, and it alone.
+    auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+    PendingPins next(boardFolder(), guard);
+    next.load();
+    EXPECT_EQ(next.resume(board.acceptedPins), QList<Item>{accepted[0]});
+}
+
+// While the journal of an earlier run is pinned again, the run has not
+// settled, however long it has run: a crash then counts as one of the first
+// seconds, and the next start knows to set those pins aside.
+TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirstSeconds)
+{
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
+    }
+    LaunchDiagnostics::begin();
+    const auto stage = [] {
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    };
+    const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
+    QStringList stagesWhilePinned;
+    windowMade = [&] {
+        // The settle time passes while its window is made.
+        LaunchDiagnostics::settled();
+        stagesWhilePinned.append(stage());
+    };
+    launch();
+    for (int i = 0; i < 10; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(texts(), QStringList{"again"});
+    ASSERT_EQ(stagesWhilePinned.size(), 1);
+    EXPECT_NE(stagesWhilePinned[0], settled) << "a crash now would not count";
+    scheduler.advance(1.1);
+    EXPECT_EQ(stage(), settled) << "once they are pinned";
+    LaunchDiagnostics::Testing::reset();
 }
 
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)
@@ -223,33 +322,46 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
     const QString longNote(PendingPins::inlineValueChars + 1, u'l');
     const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
     const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;
-    using Answer = std::optional<RequestFailure>;
+    // The files inside it, not the journal beside it that shares its start.
+    const QString valueFiles = valuesFolder + u'/';
     const struct Row {
         const char* name;
-        std::function<Answer()> call;
+        std::function<std::optional<Answer>()> call;
         // The file that cannot be written: the journal, or every value file too.
         QString failing;
         QStringList pinned;
     } rows[] = {
         {"Open of notes",
          [&] {
-             return delegate().open({pinURL("one"), pinURL("two")});
+             return ask(ApplicationRequest::open({pinURL("one"), pinURL("two")}));
          },
          journalFile,
          {"one", "two"}},
-        {"Open of a file", [&] { return delegate().open({QUrl::fromLocalFile(file)}); }, valuesFolder, {"from a file"}},
+        {"Open of a file",
+         [&] { return ask(ApplicationRequest::open({QUrl::fromLocalFile(file)})); },
+         journalFile,
+         {"from a file"}},
         // Its text is written to a file of its own first, and removed again.
-        {"Open of a long note", [&] { return delegate().open({pinURL(longNote)}); }, journalFile, {longNote}},
-        {"Open of a long note, no room for its text",
-         [&] { return delegate().open({pinURL(longNote)}); },
-         valuesFolder,
+        {"Open of a long note",
+         [&] { return ask(ApplicationRequest::open({pinURL(longNote)})); },
+         journalFile,
          {longNote}},
+        {"Open of a long note, no room for its text",
+         [&] { return ask(ApplicationRequest::open({pinURL(longNote)})); },
+         valueFiles,
+         {longNote}},
+        {"Open of a short note and a long one, no room for the long one's text",
+         [&] {
+             return ask(ApplicationRequest::open({pinURL("short"), pinURL(longNote)}));
+         },
+         valueFiles,
+         {"short", longNote}},
         {"pin action",
-         [&] { return delegate().pin(PinServiceRequest{QStringLiteral("serviced")}); },
+         [&] { return ask(ApplicationRequest::pin(PinServiceRequest{QStringLiteral("serviced")})); },
          journalFile,
          {"serviced"}},
         {"pin action of files",
-         [&] { return delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(file)}}); },
+         [&] { return ask(ApplicationRequest::pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(file)}})); },
          journalFile,
          {"from a file"}},
     };
@@ -259,7 +371,9 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
             BoardFolderFixture::FileFaults full([&](Platform::FileFaults::Step step, const QString& path) {
                 return step == Platform::FileFaults::Step::write && path.startsWith(row.failing) ? ENOSPC : 0;
             });
-            const Answer answer = row.call();
+            const std::optional<Answer> asked = row.call();
+            ASSERT_TRUE(asked.has_value()) << row.name << ": not answered";
+            const Answer answer = *asked;
             ASSERT_TRUE(answer.has_value()) << row.name << ": answered success for what was not kept";
             EXPECT_EQ(answer->kind, RequestFailure::Kind::notKept) << row.name;
             EXPECT_TRUE(answer->text.startsWith(QStringLiteral("Stikto could not keep the request")))
@@ -274,7 +388,7 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
             EXPECT_TRUE(journal().isEmpty()) << row.name;
         }
         // Room again: the same call is accepted, kept, and pinned.
-        EXPECT_EQ(row.call(), std::nullopt) << row.name;
+        EXPECT_EQ(row.call(), std::optional<Answer>(std::in_place, std::nullopt)) << row.name;
         EXPECT_EQ(journal().size(), row.pinned.size()) << row.name;
         for (int i = 0; i < 4; ++i)
             scheduler.advance(0);
@@ -295,16 +409,228 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
     EXPECT_EQ(nothing->kind, RequestFailure::Kind::nothingToPin);
 }
 
-// A copy locked out of the data folder (another copy holds it) pins in memory
-// only, as it does everything else: its calls are answered and pinned.
-TEST_F(AcceptedPinsTest, ACopyLockedOutOfTheDataFolderStillPinsWhatItIsAsked)
+// A copy locked out of the data folder (another copy holds it) can keep
+// nothing: another program's Open and pin are answered so, in words that say
+// why, and nothing of them is pinned; what the person asks for themselves
+// (the program's own start arguments, a drop) is pinned in memory, as the
+// person was told at the launch.
+TEST_F(AcceptedPinsTest, ACopyLockedOutOfTheDataFolderAnswersOtherProgramsThatItKeepsNothing)
 {
     launch();
     delegate().board().store().guard()->lockOut(QStringLiteral("another copy"));
-    EXPECT_EQ(delegate().open({pinURL("kept in memory")}), std::nullopt);
+    const QString file = home.path() + QStringLiteral("/a note.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "from a file"));
+    copy({{QStringLiteral("text/plain;charset=utf-8"), "copied"}});
+    const struct Row {
+        const char* name;
+        ApplicationRequest request;
+    } rows[] = {
+        {"Open of a note", ApplicationRequest::open({pinURL("asked")})},
+        {"Open of a file", ApplicationRequest::open({QUrl::fromLocalFile(file)})},
+        {"Open of the clipboard", ApplicationRequest::open({QUrl(QStringLiteral("stikto://clipboard"))})},
+        {"pin action", ApplicationRequest::pin(PinServiceRequest{QStringLiteral("serviced")})},
+        {"pinClipboard action", ApplicationRequest::perform(ApplicationCommand::pinClipboard)},
+    };
+    for (const Row& row : rows) {
+        const std::optional<Answer> answer = ask(row.request);
+        ASSERT_TRUE(answer.has_value()) << row.name << ": not answered";
+        ASSERT_TRUE(answer->has_value()) << row.name << ": answered success for what it cannot keep";
+        EXPECT_EQ((*answer)->kind, RequestFailure::Kind::notKept) << row.name;
+        EXPECT_EQ((*answer)->text, QStringLiteral("Stikto could not keep the request because another copy of "
+                                                  "Stikto uses its data folder. Nothing of it was pinned."))
+            << row.name;
+    }
     scheduler.advance(0);
-    EXPECT_EQ(texts(), QStringList{"kept in memory"});
+    EXPECT_TRUE(snapshots().isEmpty());
+
+    services->requests().submit(ApplicationRequest::open({pinURL("started with")}));
+    deliver();
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    EXPECT_TRUE(delegate().drop(dropped));
+    scheduler.advance(0);
+    EXPECT_EQ(texts(), (QStringList{"started with", "dropped"}));
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// Each road that pins has kept what it took by the time it returns (a drop's
+// source is told, the person sees the chooser close, the clipboard read): a
+// quit, or the program killed, right after it loses none of it, and the next
+// start pins it once.
+TEST_F(AcceptedPinsTest, EveryRoadThatPinsKeepsWhatItTookWhenTheProgramEndsRightAfter)
+{
+    const QString file = home.path() + QStringLiteral("/chosen note.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "from a chosen file"));
+    const QByteArray picture = TestSupport::filledPng({37, 11}, QColor(20, 140, 200));
+    const struct Row {
+        const char* name;
+        std::function<void()> road;
+        QStringList pinned;
+    } rows[] = {
+        {"a drop of text",
+         [&] {
+             QMimeData data;
+             data.setText(QStringLiteral("dropped note"));
+             ASSERT_TRUE(delegate().drop(data));
+         },
+         {"dropped note"}},
+        {"a drop of a picture",
+         [&] {
+             QMimeData data;
+             data.setData(QStringLiteral("image/png"), picture);
+             ASSERT_TRUE(delegate().drop(data));
+         },
+         {"picture 37x11"}},
+        {"a drop of files",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(home.path() + "/gone.txt")});
+             ASSERT_TRUE(delegate().drop(data));
+         },
+         {"from a chosen file"}},
+        {"the file chooser",
+         [&] {
+             chosenFiles = {QUrl::fromLocalFile(file)};
+             delegate().perform(ApplicationCommand::pinFile, StiktoAppDelegate::Origin::user);
+         },
+         {"from a chosen file"}},
+        {"the clipboard hot key",
+         [&] {
+             copy({{QStringLiteral("text/plain;charset=utf-8"), "copied note"}});
+             hotKeys.press(controlOptionP, 7);
+         },
+         {"copied note"}},
+        {"the tray's Pin Clipboard",
+         [&] {
+             copy({{QStringLiteral("image/png"), picture}});
+             statusItem->choose(ApplicationCommand::pinClipboard);
+         },
+         {"picture 37x11"}},
+        {"the composer",
+         [&] {
+             delegate().showComposer(PinComposerMode::note);
+             delegate().composer()->model().setText(QStringLiteral("composed note"));
+             delegate().composer()->model().pin();
+         },
+         {"composed note"}},
+    };
+    for (const bool quits : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (quits ? ", then a quit" : ", then killed"));
+            launch();
+            row.road();
+            if (quits)
+                delegate().applicationWillTerminate();
+            restart();
+            launch();
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return signs() == row.pinned;
+                },
+                20000))
+                << signs().join(u',').toStdString();
+            letSavesRun();
+            EXPECT_TRUE(journal().isEmpty());
+            // Once, not again at the start after.
+            restart();
+            launch();
+            for (int i = 0; i < 4; ++i)
+                scheduler.advance(0);
+            EXPECT_EQ(signs(), row.pinned);
+            stickers().closeAll();
+            letSavesRun();
+            restart();
+        }
+    }
+}
+
+// History's "pin again" brings back an entry history.json holds already: a
+// quit right after it saves the sticker on the board, and a program killed
+// right after it still lists the entry, to be pinned again.
+TEST_F(AcceptedPinsTest, HistorysPinAgainIsKeptByAQuitAndByTheHistoryWhenKilled)
+{
+    for (const bool quits : {true, false}) {
+        SCOPED_TRACE(quits ? "a quit" : "killed");
+        launch();
+        const QString text = quits ? QStringLiteral("again after a quit") : QStringLiteral("again after a kill");
+        delegate().open({pinURL(text)});
+        scheduler.advance(0);
+        stickers().closeAll();
+        letSavesRun();
+        QUuid entry;
+        for (const PinHistoryEntry& one : delegate().board().history().history().entries)
+            if (one.record.text == text)
+                entry = one.id;
+        ASSERT_FALSE(entry.isNull());
+        ASSERT_TRUE(delegate().board().history().pinAgain(entry));
+        if (quits)
+            delegate().applicationWillTerminate();
+        restart();
+        launch();
+        for (int i = 0; i < 4; ++i)
+            scheduler.advance(0);
+        if (quits) {
+            EXPECT_EQ(texts(), QStringList{"again after a quit"});
+        } else {
+            EXPECT_TRUE(snapshots().isEmpty());
+            EXPECT_TRUE(delegate().board().history().pinAgain(entry));
+            EXPECT_EQ(texts(), QStringList{"again after a kill"});
+        }
+        stickers().closeAll();
+        letSavesRun();
+        restart();
+    }
+}
+
+// An Open of the clipboard URL and the pinClipboard action are answered once
+// what the clipboard held is in the journal: text, files and a picture's
+// bytes alike. A clipboard that gives nothing is answered as before.
+TEST_F(AcceptedPinsTest, TheClipboardIsAnsweredOnceWhatItHeldIsKept)
+{
+    launch();
+    const QString file = home.path() + QStringLiteral("/copied file.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "a copied file"));
+    const QByteArray picture = TestSupport::filledPng({13, 29}, QColor(250, 200, 0));
+    const struct Row {
+        const char* name;
+        QList<Platform::PasteboardRepresentation> copied;
+        Item::Kind kept;
+        QString pinned;
+    } rows[] = {
+        {"text", {{QStringLiteral("text/plain;charset=utf-8"), "copied text"}}, Item::Kind::offer, "copied text"},
+        {"a file",
+         {{QStringLiteral("text/uri-list"), QUrl::fromLocalFile(file).toEncoded() + "\r\n"}},
+         Item::Kind::file,
+         "a copied file"},
+        {"a picture", {{QStringLiteral("image/png"), picture}}, Item::Kind::offer, "picture 13x29"},
+    };
+    for (const ApplicationRequest& request : {ApplicationRequest::open({QUrl(QStringLiteral("stikto://clipboard"))}),
+                                              ApplicationRequest::perform(ApplicationCommand::pinClipboard)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + request.description().toStdString());
+            copy(row.copied);
+            auto keptWhenAnswered = std::make_shared<std::optional<QList<Item>>>();
+            services->requests().submit(request, [this, keptWhenAnswered](const Answer& answer) {
+                EXPECT_EQ(answer, std::nullopt);
+                *keptWhenAnswered = journal();
+            });
+            deliver();
+            ASSERT_TRUE(keptWhenAnswered->has_value()) << "not answered";
+            ASSERT_EQ((*keptWhenAnswered)->size(), 1) << "answered before it was kept";
+            EXPECT_EQ((*keptWhenAnswered)->at(0).kind, row.kept);
+            scheduler.advance(0);
+            EXPECT_EQ(signs().last(), row.pinned);
+            letSavesRun();
+            EXPECT_TRUE(journal().isEmpty());
+        }
+    }
+
+    const int before = beeps;
+    clipboard.clearContents();
+    EXPECT_EQ(ask(ApplicationRequest::open({QUrl(QStringLiteral("stikto://clipboard"))})),
+              std::optional<Answer>(std::in_place, std::nullopt));
+    EXPECT_EQ(beeps, before + 1);
 }
 
 }  // namespace

@@ -367,5 +367,35 @@ TEST(ApplicationBusAlone, WithoutABusTheProgramRunsAlone)
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }
 
+// A later start prints why its request was not taken: the running copy's own
+// words when it refused, its own words for what the bus or the library said
+// (their texts are English whatever the session's language).
+TEST(ApplicationBusAlone, AFailedHandOffIsToldInTheInterfaceLanguage)
+{
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(SingleInstance::serviceName(), SingleInstance::objectPath(),
+                                       SingleInstance::interfaceName, QStringLiteral("Open"));
+    const struct {
+        QString name;
+        QString message;
+        QString told;
+    } cases[] = {
+        {ApplicationDBusAdaptor::nothingToPinError, "“/x.png” does not exist.", "“/x.png” does not exist."},
+        {ApplicationDBusAdaptor::notKeptError, "kept nowhere", "kept nowhere"},
+        {"org.freedesktop.DBus.Error.InvalidArgs", "URI 1 is bad", "URI 1 is bad"},
+        {"org.freedesktop.DBus.Error.Failed", "it quit", "it quit"},
+        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply.", "the running copy did not answer in time."},
+        {"org.freedesktop.DBus.Error.Timeout", "Connection timed out", "the running copy did not answer in time."},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable",
+         "the running copy could not be reached (org.freedesktop.DBus.Error.ServiceUnknown)."},
+        {"org.freedesktop.DBus.Error.Failed", "",
+         "the running copy could not be reached "
+         "(org.freedesktop.DBus.Error.Failed)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::failureText(call.createErrorReply(c.name, c.message)), c.told)
+            << c.name.toStdString() << ": " << c.message.toStdString();
+}
+
 }  // namespace
 }  // namespace StiktoApp

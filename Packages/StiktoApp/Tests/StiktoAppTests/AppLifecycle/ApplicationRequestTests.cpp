@@ -1,6 +1,7 @@
 // The checks every outside request passes before it reaches the application:
 // Open's URIs, ActivateAction's names and parameters, and the program's own
 // arguments turned into URIs.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 #include "TestSupport/TestSupport.h"
@@ -98,6 +99,51 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"PinRemoteFile", "pin", {QStringList{"file:///tmp/a", "file://host/b"}}, std::nullopt},
         ActionCase{"PinNumber", "pin", {42}, std::nullopt}, ActionCase{"PinNothing", "pin", {}, std::nullopt},
         ActionCase{"PinTwoTexts", "pin", {QStringLiteral("a"), QStringLiteral("b")}, std::nullopt}));
+
+// A refused action is answered in the interface language: the caller shows the
+// error to the person who asked. The English wording stays as callers know it.
+TEST(ActionErrors, AreInTheInterfaceLanguage)
+{
+    struct English {
+        ~English() { NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en); }
+    } english;
+    const struct {
+        const char* name;
+        QString action;
+        QVariantList parameters;
+        QString inEnglish;
+    } cases[] = {
+        {"unknown", "deleteEverything", {}, "unknown action"},
+        {"parameter to an action", "quit", {1}, "the action takes no parameter"},
+        {"pin of two texts",
+         "pin",
+         {QStringLiteral("a"), QStringLiteral("b")},
+         "the pin action takes one parameter: a text or a list of file URIs"},
+        {"pin of a number", "pin", {42}, "the pin action's parameter must be a string or an array of strings"},
+        {"pin of no files", "pin", {QStringList{}}, "the pin action needs at least one file URI"},
+        {"pin of a remote file",
+         "pin",
+         {QStringList{"file:///tmp/a", "file://host/b"}},
+         "file URI 2 is not a local file URL with an absolute path"},
+    };
+    for (const NebrikShared::AppLanguage language :
+         {NebrikShared::AppLanguage::de, NebrikShared::AppLanguage::ja, NebrikShared::AppLanguage::en}) {
+        NebrikShared::LocalizationManager::shared().apply(language);
+        for (const auto& c : cases) {
+            const ParsedRequest parsed = ApplicationRequests::action(c.action, c.parameters);
+            ASSERT_FALSE(parsed.request.has_value()) << c.name;
+            if (language == NebrikShared::AppLanguage::en)
+                EXPECT_EQ(parsed.error, c.inEnglish) << c.name;
+            else
+                EXPECT_FALSE(parsed.error.isEmpty() || parsed.error == c.inEnglish)
+                    << c.name << ": " << parsed.error.toStdString();
+        }
+    }
+    // The position of the refused file is in the text whatever the language.
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::ko);
+    EXPECT_TRUE(ApplicationRequests::action("pin", {QStringList{"file:///a", "file:///b", "b"}})
+                    .error.contains(QStringLiteral("3")));
+}
 
 TEST(ApplicationRequestDescription, NamesKindsButNeverTheContent)
 {

@@ -142,6 +142,8 @@ struct DelegateFixture {
     Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0}},
                                       {500, 400}};
     QList<FakeStickerWindow*> windows;
+    // Told as each sticker's window is made.
+    std::function<void()> windowMade;
     FakeStatusItem* statusItem = nullptr;
     bool trayAvailable = true;
     bool trayShowsIconLater = false;
@@ -161,6 +163,20 @@ struct DelegateFixture {
     DelegateFixture()
     {
         clipboard.clearContents();
+        makeServices();
+    }
+    // The program ends at once, as kill -9 ends it (nothing more is saved),
+    // and starts again in the same home, not launched yet.
+    void restart()
+    {
+        NebrikShared::LaunchDiagnostics::Testing::waitForInventory();
+        services.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        statusItem = nullptr;
+        makeServices();
+    }
+    void makeServices()
+    {
         AppServices::Desktop desktop;
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
@@ -168,6 +184,8 @@ struct DelegateFixture {
         desktop.stickers.analyzer = &NebrikShared::ImageAnalyzer::shared();
         desktop.stickers.pasteboard = &clipboard;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
+            if (windowMade)
+                windowMade();
             return std::make_unique<FakeStickerWindow>(windows);
         };
         desktop.delegate.pasteboard = &clipboard;

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <sys/stat.h>
@@ -111,5 +112,18 @@ struct Desk {
     }
     StiktoApp::StickerBoardDocument board() const { return StiktoApp::StickerBoardDocument::decode(boardBytes()); }
 };
+
+// Runs the saves of the board and the history that `services` (BoardServices)
+// holds until no text is being stored and no save waits.
+template <typename Services>
+void settle(Services& services, Desk& desk)
+{
+    desk.scheduler.advance(StiktoApp::StickerBoardController::pollInterval);
+    for (int turn = 0; turn < 3; ++turn) {
+        services.store().waitForTexts();
+        QCoreApplication::processEvents();
+        desk.scheduler.advance(StiktoApp::StickerBoardController::longestSaveWait);
+    }
+}
 
 }  // namespace BoardControllerFixture

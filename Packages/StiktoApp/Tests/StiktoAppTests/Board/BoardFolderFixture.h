@@ -37,9 +37,16 @@ struct Folder {
     }
 };
 
-// The file layer's steps fail as the hook says while this lives.
+// The file layer's steps fail as the hook says while this lives; reads only
+// when asked (a full disk still reads).
 struct FileFaults {
-    explicit FileFaults(Platform::FileFaults::Hook hook) { Platform::FileFaults::setHook(std::move(hook)); }
+    explicit FileFaults(Platform::FileFaults::Hook hook, bool reads = false)
+    {
+        Platform::FileFaults::setHook(
+            [hook = std::move(hook), reads](Platform::FileFaults::Step step, const QString& path) {
+                return reads || step != Platform::FileFaults::Step::read ? hook(step, path) : 0;
+            });
+    }
     ~FileFaults() { Platform::FileFaults::setHook({}); }
     FileFaults(const FileFaults&) = delete;
     FileFaults& operator=(const FileFaults&) = delete;

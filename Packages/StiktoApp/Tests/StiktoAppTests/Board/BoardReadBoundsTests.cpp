@@ -122,7 +122,11 @@ TEST(BoardReadBounds, SwollenFilesAreSetAsideWithinTheBudgetAndTheLargestBoardIs
         StickerBoardStore store(folder.board, folder.guard);
 
         qsizetype read = -1;
-        const qint64 peak = peakRise([&] { read = store.load().stickers.size(); });
+        // Its files are nowhere here: those entries wait, read all the same.
+        const qint64 peak = peakRise([&] {
+            const StickerBoardDocument document = store.load();
+            read = document.stickers.size() + document.waiting.size();
+        });
         std::printf("%s: %.1f MiB of text, %s, peak %.1f MiB\n", c.name, double(size) / MiB,
                     c.keptAs.isEmpty() ? "read" : "kept aside", double(peak) / MiB);
 

@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/DesktopNotification.h"
 #include "StiktoApp/Board/BoardServices.h"
@@ -86,15 +87,7 @@ protected:
     }
     int refreshes = 0;
     // Saves until no text is being stored and no save waits.
-    void settle(BoardServices& services)
-    {
-        desk.scheduler.advance(StickerBoardController::pollInterval);
-        for (int turn = 0; turn < 3; ++turn) {
-            services.store().waitForTexts();
-            QCoreApplication::processEvents();
-            desk.scheduler.advance(StickerBoardController::longestSaveWait);
-        }
-    }
+    void settle(BoardServices& services) { BoardControllerFixture::settle(services, desk); }
     PinHistory historyOnDisk() const
     {
         return PinHistory::decode(TestSupport::readFile(desk.folder.path(QStringLiteral("history.json"))));
@@ -226,7 +219,8 @@ TEST_F(BoardServicesTest, StickersThatCannotBeReadStayInTheBoardWhileTheOthersCo
         ASSERT_EQ(keptCopies().size(), 1) << "the board as read is kept once, not once per run";
         EXPECT_EQ(toldSetAside,
                   QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.stickersUnreadable"), 1,
-                                                    {keptCopies()[0], BoardServices::shownFolder(desk.folder.board)})});
+                                                    {keptCopies()[0],
+                                                     Platform::StandardFolders::shownPath(desk.folder.board)})});
 
         // A save keeps the entry as it was, and its picture.
         desk.manager.pin(PinnedTextPayload{QStringLiteral("new %1").arg(run), QString(), false});
@@ -292,7 +286,7 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideThePersonToldOnceAndNoAssetIsDe
     QCoreApplication::processEvents();
     EXPECT_EQ(toldSetAside,
               QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), QStringLiteral("board.json"),
-                                          setAside[0], BoardServices::shownFolder(desk.folder.board))});
+                                          setAside[0], Platform::StandardFolders::shownPath(desk.folder.board))});
 }
 
 // The notice names the copy and its folder, says one entry in a sentence of
@@ -310,8 +304,10 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
             stickers << deep;
         return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
     };
-    const QString folder = BoardServices::shownFolder(desk.folder.board);
-    const QString history = NebrikShared::L(QStringLiteral("stikto.board.historyKeepsStickers"));
+    const QString folder = Platform::StandardFolders::shownPath(desk.folder.board);
+    const auto history = [](int entries) {
+        return NebrikShared::LPlural(QStringLiteral("stikto.board.historyKeepsStickers"), entries);
+    };
     const struct {
         const char* name;
         QByteArray board;
@@ -324,10 +320,13 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
         {"three entries", boardOf(3), false, "board.json.unread-",
          NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 3, {"board.json", "%1", folder})},
         {"a damaged board", "{\"version\": 1, \"sti", true, "board.json.corrupt-",
-         NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), "board.json", "%1", folder) + u' ' + history},
+         NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), "board.json", "%1", folder) + u' ' + history(2)},
         {"an entry, with the history", boardOf(1), true, "board.json.unread-",
          NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 1, {"board.json", "%1", folder}) + u' ' +
-             history},
+             history(1)},
+        {"two entries, with the history", boardOf(2), true, "board.json.unread-",
+         NebrikShared::LPlural(QStringLiteral("stikto.board.entriesSetAside"), 2, {"board.json", "%1", folder}) + u' ' +
+             history(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +361,45 @@ TEST_F(BoardServicesTest, TheNoticeOfAFileSetAsideNamesItsFolderCountsInWordsAnd
     EXPECT_FALSE(one.contains(QStringLiteral("1 "))) << one.toStdString();
     EXPECT_FALSE(one.contains(QStringLiteral("they are"))) << one.toStdString();
     EXPECT_TRUE(one.contains(folder)) << one.toStdString();
+    EXPECT_EQ(history(1), QStringLiteral("History still lists this sticker: you can pin it again from there."));
+}
+
+// Pictures that are there but cannot be decoded yet are told once, in one
+// sentence for one and another for many, naming the first as the person knows it.
+TEST_F(BoardServicesTest, PicturesThatCannotBeDecodedYetAreToldOnceNamingTheFirst)
+{
+    const QByteArray png = TestSupport::filledPng({19, 7}, Qt::darkYellow);
+    const auto pictures = [&](int count) {
+        QStringList stickers;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString(32, QChar(u'a' + i)) + QStringLiteral(".png");
+            EXPECT_TRUE(desk.folder.write(QStringLiteral("assets/") + name, png.left(png.size() - 20)));
+            stickers << QStringLiteral(R"({"kind": "image", "asset": "%1", "frame": {"x": %2, "y": 40, "width": 19, )"
+                                       R"("height": 7}, "opacity": 1})")
+                            .arg(name)
+                            .arg(40 * i);
+        }
+        return (QStringLiteral(R"({"version": 1, "stickers": [)") + stickers.join(u", ") + "]}").toUtf8();
+    };
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        QDir(desk.folder.board).removeRecursively();
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), pictures(count)));
+        toldSetAside.clear();
+        auto services = make();
+        ASSERT_TRUE(services->launch());
+        desk.scheduler.advance(0);
+        desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+        ASSERT_FALSE(services->board().isRestoring());
+        QCoreApplication::processEvents();
+        const QString first = desk.folder.path(QStringLiteral("assets/") + QString(32, u'a') + QStringLiteral(".png"));
+        EXPECT_EQ(toldSetAside,
+                  QStringList{NebrikShared::LPlural(QStringLiteral("stikto.board.picturesUndecoded"), count,
+                                                    {Platform::StandardFolders::shownPath(first)})});
+        EXPECT_EQ(desk.manager.stickerCount(), 0);
+        services->terminate();
+        services.reset();
+    }
 }
 
 TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAndARestart)
@@ -628,13 +666,15 @@ TEST_F(BoardServicesTest, AWriteThatFailsCollectsNoTextTheFilesOnDiskStillNameAn
             StickerBoardStore(desk.folder.board, desk.folder.makeGuard()).readTexts(records, "history.json");
             EXPECT_TRUE(records[0].text == before);
             EXPECT_EQ(toldNotSaved,
-                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"), desk.folder.board)});
+                      QStringList{NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
+                                                  Platform::StandardFolders::shownPath(desk.folder.board))});
 
             // Told again at the end while it still fails, by the desktop.
             services->terminate();
             EXPECT_EQ(notification->shown,
                       QStringList{QCoreApplication::applicationName() + u'|' +
-                                  NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board)});
+                                  NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                                  Platform::StandardFolders::shownPath(desk.folder.board))});
 
             // Once there is room, the next save writes it all and collects the first text.
             failing = false;
@@ -712,8 +752,10 @@ TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
 TEST_F(BoardServicesTest, ARunThatEndsWithSomethingNotSavedIsToldByTheDesktopAndOnceAtTheNextStart)
 {
     const QString atQuit = QCoreApplication::applicationName() + u'|' +
-                           NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"), desk.folder.board);
-    const QStringList lastRun{NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"), desk.folder.board)};
+                           NebrikShared::L(QStringLiteral("stikto.board.notSavedAtQuit"),
+                                           Platform::StandardFolders::shownPath(desk.folder.board));
+    const QStringList lastRun{NebrikShared::L(QStringLiteral("stikto.board.notSavedLastRun"),
+                                              Platform::StandardFolders::shownPath(desk.folder.board))};
     const struct {
         const char* name;
         bool serviceAnswers;

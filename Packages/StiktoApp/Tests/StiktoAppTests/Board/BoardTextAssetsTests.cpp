@@ -294,7 +294,8 @@ TEST(BoardTextAssets, TheTextsOneReadingBringsBackStayWithinItsBudgetEachEntryCo
     }
 
     // Ten thousand entries naming one text of a megabyte: the file is read
-    // once, the texts of the first 256 come back (256 MiB), the others wait.
+    // once, the texts of the first 256 come back (256 MiB), the others stay
+    // stickers that read it when opened.
     const QString mebibyte = *store.storeAsset(QByteArray(1024 * 1024, 'm'), "txt");
     QList<QByteArray> entries;
     for (int i = 0; i < 10000; ++i)
@@ -302,10 +303,11 @@ TEST(BoardTextAssets, TheTextsOneReadingBringsBackStayWithinItsBudgetEachEntryCo
     ASSERT_TRUE(folder.write("board.json", boardOf(entries)));
     StickerBoardStore restarted(folder.board, folder.makeGuard());
     const StickerBoardDocument document = restarted.load();
-    ASSERT_EQ(document.stickers.size(), 256);
-    EXPECT_EQ(document.waiting.size(), 10000 - 256);
-    EXPECT_TRUE(document.stickers.last().text->isSharedWith(*document.stickers.first().text)) << "read once";
-    EXPECT_EQ(document.waiting.last(), parsed(entries.last()));
+    ASSERT_EQ(document.stickers.size(), 10000);
+    EXPECT_TRUE(document.waiting.isEmpty());
+    EXPECT_TRUE(document.stickers[255].text->isSharedWith(*document.stickers.first().text)) << "read once";
+    EXPECT_EQ(document.stickers[256].text, std::nullopt);
+    EXPECT_EQ(document.stickers.last().textAsset, mebibyte);
 }
 
 TEST(BoardTextAssets, EveryLongTextABoardReadsIsNamedByItsDigestOnTheReadingThread)

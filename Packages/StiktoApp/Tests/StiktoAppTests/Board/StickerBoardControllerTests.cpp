@@ -102,7 +102,7 @@ TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilit
          "opacity": 1, "hidden": true, "group": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"}
       ]})"));
 
-    EXPECT_EQ(board->restore(), 4) << "the PDF that is gone and the missing asset are skipped";
+    EXPECT_EQ(board->restore(), 4) << "the PDF that is gone and the missing asset wait";
     const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
     ASSERT_EQ(restored.size(), 4);
     EXPECT_TRUE(std::holds_alternative<NebrikShared::PinnedImagePayload>(restored[0].payload.value));
@@ -125,7 +125,7 @@ TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilit
     EXPECT_EQ(groups->groupID(restored[2].id), std::nullopt) << "a group the file does not have";
     EXPECT_EQ(groups->groups().scene, StickerScene::ungrouped());
     EXPECT_EQ(desk.paths.current(), QSet<QString>{QStringLiteral("/nowhere/gone.pdf")})
-        << "a skipped record's file stays referenced until the next save";
+        << "a waiting record's file stays referenced";
     EXPECT_FALSE(board->isRestoring());
 }
 

@@ -5,6 +5,7 @@
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/History/PinHistoryKey.h"
+#include "TestSupport/PngBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -446,6 +447,50 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
     history = make();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return only().record.text.has_value(); }, 20000));
     EXPECT_TRUE(*only().record.text == longNote);
+}
+
+TEST_F(PinHistoryControllerTest, APictureBackAsACardIsInTheHistoryClosedAsItselfOrHandedToItsSticker)
+{
+    // A board whose run was killed before its history was written: after
+    // such a run its pictures come back as cards.
+    QStringList assets;
+    QByteArray entries;
+    for (const QColor colour : {QColor(Qt::blue), QColor(Qt::green)}) {
+        assets.append(*desk.store.storeAsset(TestSupport::filledPng({7, 5}, colour), QStringLiteral("png")));
+        entries += QStringLiteral(R"(%1{"kind": "image", "asset": "%2", "title": "picture", "frame": {"x": %3, )"
+                                  R"("y": 300, "width": 70, "height": 50}, "opacity": 1})")
+                       .arg(entries.isEmpty() ? "" : ",", assets.last())
+                       .arg(100 * assets.size())
+                       .toUtf8();
+    }
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + entries + "]}"));
+    board.setPictures(StickerBoardController::Pictures::cardsUntilClicked);
+    ASSERT_EQ(board.restore(), 2);
+    const QList<QUuid> cards{desk.manager.snapshots()[0].id, desk.manager.snapshots()[1].id};
+    ASSERT_EQ(history->history().entries.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const PinHistoryEntry& entry = history->history().entries[i];
+        EXPECT_EQ(entry.key, QStringLiteral("asset:") + assets[i]);
+        EXPECT_EQ(entry.record.asset, assets[i]);
+        EXPECT_EQ(history->stickerID(entry.id), cards[i]);
+    }
+    desk.scheduler.advance(PinHistoryController::longestSaveWait);
+    EXPECT_EQ(written(), history->history());
+
+    // Closed by the person: its entry closes with the picture's record.
+    desk.manager.closeSticker(cards[0]);
+    const PinHistoryEntry closed = history->history().entries[0];
+    ASSERT_TRUE(closed.closedAt.has_value());
+    EXPECT_EQ(closed.record.kind, StickerBoardRecord::Kind::image);
+    EXPECT_EQ(closed.record.asset, assets[0]);
+    // Clicked: its picture takes the entry over, which stays open.
+    board.restorePicture(cards[1]);
+    const QUuid picture = desk.manager.snapshots().last().id;
+    ASSERT_NE(picture, cards[1]);
+    ASSERT_EQ(history->history().entries.size(), 2);
+    EXPECT_FALSE(history->history().entries[1].closedAt.has_value());
+    EXPECT_EQ(history->stickerID(history->history().entries[1].id), picture);
+    desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "StiktoApp/MainWindow/ListSearch.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -106,6 +107,36 @@ TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
         EXPECT_EQ(ListSearch::matches(haystack, ListSearch::terms(c.query)), c.matches) << qPrintable(c.query);
         EXPECT_EQ(ListSearch::matches(parts, ListSearch::terms(c.query)), c.matches) << qPrintable(c.query);
     }
+}
+
+TEST(ListSearchTest, ContainsAnswersAsTheUnitByUnitComparisonDoes)
+{
+    // Texts and terms of few units, surrogate halves among them, so that
+    // matches and near misses fall on every place of the eight compared at
+    // once, and at the text's end.
+    const char16_t alphabet[] = u"abA\xD83D\xDE00 ";
+    QRandomGenerator random(17);
+    const auto draw = [&](qsizetype size) {
+        QString text(size, u' ');
+        for (QChar& unit : text)
+            unit = QChar(alphabet[random.bounded(6)]);
+        return text;
+    };
+    int found = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const QString text = draw(random.bounded(0, 48));
+        const QString term = draw(random.bounded(1, 7));
+        const bool expected = QStringView(text).contains(term, Qt::CaseSensitive);
+        found += expected;
+        ASSERT_EQ(ListSearch::contains(text, term), expected) << qPrintable(text) << " / " << qPrintable(term);
+    }
+    EXPECT_GT(found, 1000) << "the draws hold matches too";
+    // A long text, the term at its very end, at its start, and nowhere.
+    const QString longText = QString(100003, u'x') + QStringLiteral("zebra");
+    EXPECT_TRUE(ListSearch::contains(longText, u"xzebra"));
+    EXPECT_TRUE(ListSearch::contains(QString(QStringLiteral("zebra") + longText), u"zebrax"));
+    EXPECT_FALSE(ListSearch::contains(longText, u"zebras"));
+    EXPECT_FALSE(ListSearch::contains(longText, u"xebra"));
 }
 
 TEST(ListSearchTest, HighlightsMarkEveryOccurrenceAndMergeOverlaps)

@@ -7,6 +7,7 @@
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -133,6 +134,23 @@ TEST_F(PinHistoryModelTest, TheSearchNarrowsTheDaysAndTheTodayHeaderFollowsTheCl
     EXPECT_EQ(model->days()[0].title, "Yesterday") << "a new day retitles the sections without a refresh";
     desk.scheduler.advance(24 * 3600);
     EXPECT_EQ(model->days()[0].title, "Jan 1, 2026");
+}
+
+TEST_F(PinHistoryModelTest, LongNotesAreSearchedOffTheMainThreadAndTheDaysFollowTheAnswer)
+{
+    const QString padding = QStringLiteral("nothing to see here\n").repeated(5000);
+    const QList<QUuid> entries =
+        pinAndClose({padding + QStringLiteral("a Needle at the end"), QStringLiteral("short needle"), padding});
+    model->refresh();
+    int answers = 0;
+    QObject::connect(model.get(), &PinHistoryModel::searchAnswerChanged, [&] { ++answers; });
+    model->setQuery(QStringLiteral("needle"));
+    EXPECT_EQ(ids(model->visibleRows()), (QList<QUuid>{entries[2], entries[1], entries[0]}))
+        << "the last whole answer shows until the long notes are searched";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return answers == 1; }, 60000));
+    EXPECT_EQ(ids(model->visibleRows()), (QList<QUuid>{entries[1], entries[0]}));
+    ASSERT_EQ(model->days().size(), 1);
+    EXPECT_EQ(model->days()[0].rows.size(), 2);
 }
 
 TEST_F(PinHistoryModelTest, DayTitlesAndDatesFollowTheInterfaceLanguage)

@@ -48,7 +48,9 @@ TEST_F(PendingPinsTest, WhatWasAcceptedIsOnDiskPrivatelyAndReadBackInOrderWithIt
     PendingPins journal = pins();
     const QList<Item> accepted =
         *journal.accept({url("one"), {{}, Item::Kind::file, QStringLiteral("/tmp/a b.png")}, url("two")});
-    const QList<Item> more = *journal.accept({{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")}});
+    const QList<Item> more = *journal.accept(
+        {{{}, Item::Kind::text, QStringLiteral("a text\nof two lines")},
+         {{}, Item::Kind::text, QStringLiteral("a \"quote\", a back\\slash, a\ttab, a bell \a, \u00e9 \U0001F600")}});
     ASSERT_EQ(accepted.size(), 3);
     for (const Item& item : accepted + more)
         EXPECT_FALSE(item.id.isNull());
@@ -121,12 +123,24 @@ TEST_F(PendingPinsTest, ALongValueIsAFileOfItsOwnWrittenFirstAndRemovedWithItsIt
     const QList<Item> accepted = *journal.accept({url("short"), {{}, Item::Kind::text, longText}});
     EXPECT_LT(QFileInfo(journal.journalPath()).size(), 4096) << "the journal stays small";
     EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 1);
-    EXPECT_EQ(nextRun(), accepted);
+    // The next run reads the long value only when it pins it.
+    const QList<Item> read = nextRun();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0], accepted[0]);
+    EXPECT_EQ(read[1].id, accepted[1].id);
+    EXPECT_TRUE(read[1].value.isEmpty());
+    EXPECT_EQ(PendingPins::readValue(read[1]), longText);
+    EXPECT_EQ(PendingPins::readValue(read[0]), accepted[0].value);
 
-    // A value file no journal names (a run that ended between the two writes) goes.
-    ASSERT_TRUE(m_folder.write(PendingPins::valuesFolderName + QStringLiteral("/stray.txt"), "left behind"));
-    EXPECT_EQ(nextRun(), accepted);
-    EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 1);
+    // A value file no journal names (a run that ended between the two writes)
+    // goes; a name this build never gives stays.
+    const QString stray = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    ASSERT_TRUE(m_folder.write(PendingPins::valuesFolderName + u'/' + stray, "left behind"));
+    ASSERT_TRUE(m_folder.write(PendingPins::valuesFolderName + QStringLiteral("/notes.txt"), "not ours"));
+    EXPECT_EQ(nextRun().size(), 2);
+    EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 2);
+    EXPECT_FALSE(m_folder.entries(PendingPins::valuesFolderName).contains(stray));
+    ASSERT_TRUE(QFile::remove(m_folder.path(PendingPins::valuesFolderName + QStringLiteral("/notes.txt"))));
 
     journal.pinned(accepted[1].id);
     journal.boardSaved();

@@ -3,24 +3,38 @@
 // URLs, of a note of 3 MB (checked apart, on a worker) and of 40 pictures at
 // odd sizes (made by ImageMagick), each followed at once by the quit action,
 // by SIGTERM or by kill -9, come back after the next start, every sticker
-// once and in order; the program ends within seconds. And a quit or a pin
-// that arrives while the "Choose files to pin" panel is open is carried out.
+// once and in order; the program ends within seconds. An Open of a picture
+// and five files that are gone pins the picture and leaves the program
+// running, at this start and the next. The clipboard asked for over D-Bus,
+// or pinned by the hot key, is on the desk after the next start when the
+// program was ended right after. A copy locked out of the data folder
+// answers that it keeps nothing. A quit or a pin that arrives while the
+// "Choose files to pin" panel is open is carried out. A pending-pins folder
+// that is a link to someone's folder leaves that folder's files alone, the
+// value files of a journal set aside are still there after two starts, and a
+// pin whose text file is gone is set aside, the person told.
+#include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
+#include "Scenarios/StickerWindows.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -100,7 +114,15 @@ QList<Kind> kinds()
         files.uris.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
         files.stickers.append(QStringLiteral("path:") + file);
     }
-    return {notes, longNote, files};
+    // Files a program removed once its Open was answered.
+    const QString kept = pictures().value(17);
+    Kind gone{"a picture and five files gone",
+              {QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded)},
+              {QStringLiteral("path:") + kept}};
+    for (int i = 1; i <= 5; ++i)
+        gone.uris.append(QUrl::fromLocalFile(QFileInfo(kept).absolutePath() + QStringLiteral("/gone %1.png").arg(i))
+                             .toString(QUrl::FullyEncoded));
+    return {notes, longNote, files, gone};
 }
 
 class AcceptedPinsScenario : public StiktoScenarios::StiktoInItsHome {
@@ -129,6 +151,7 @@ protected:
         return signs;
     }
     int pendingCount() const { return int(json(QStringLiteral("pending-pins.json")).value("pins").toArray().size()); }
+    QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
 
     void start() { startUntilRestored(timeoutMs); }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
@@ -183,6 +206,129 @@ TEST_P(EveryEnding, KeepsWhatOneOpenOfEachKindWasAnsweredForOnceAndInOrder)
 INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding, ::testing::Values(Ending::quitAction, Ending::sigterm, Ending::kill9),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
+TEST_F(AcceptedPinsScenario, AnOpenOfAPictureAndFiveFilesGoneLeavesStiktoRunningNowAndAtTheNextStart)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    const Kind gone = kinds().last();
+    start();
+    const QDBusMessage answer = call(QStringLiteral("Open"), {gone.uris, QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == gone.stickers && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_EQ(m_stikto.state(), QProcess::Running) << "the pin queue ended the program";
+    StickerScenarios::screenshot(QStringLiteral("picture-pinned-among-files-gone"));
+
+    // The same Open, the program killed at once: the next start pins the
+    // batch again from the journal, files gone and all.
+    const QDBusMessage again = call(QStringLiteral("Open"), {gone.uris, QVariantMap()});
+    ASSERT_NE(again.type(), QDBusMessage::ErrorMessage) << again.errorMessage().toStdString();
+    end(Ending::kill9);
+    start();
+    EXPECT_TRUE(
+        waitUntil([&] { return boardStickers() == gone.stickers + gone.stickers && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    // It goes on taking pins.
+    const QDBusMessage later =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=still%20here")}, QVariantMap()});
+    ASSERT_NE(later.type(), QDBusMessage::ErrorMessage) << later.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers().value(2) == QStringLiteral("text:still here"); }, timeoutMs));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
+// What the board holds of a picture pinned from the clipboard: its kind and
+// whether its asset is there.
+TEST_F(AcceptedPinsScenario, AnOpenOfTheClipboardEndedAtOnceBySigtermGivesItsStickerAtTheNextStart)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    start();
+    // xclip owns the clipboard, with a picture of ImageMagick's.
+    const auto copied =
+        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[29]});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    const QDBusMessage answer =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    end(Ending::sigterm);
+    start();
+    const auto pinnedPicture = [&] {
+        const QJsonArray records = boardRecords();
+        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
+            return false;
+        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
+    };
+    EXPECT_TRUE(waitUntil([&] { return pinnedPicture() && pendingCount() == 0; }, timeoutMs))
+        << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    StickerScenarios::screenshot(QStringLiteral("clipboard-picture-after-sigterm"));
+}
+
+TEST_F(AcceptedPinsScenario, APinByTheHotKeyEndedAtOnceByTheQuitActionIsOnTheBoardAtTheNextStart)
+{
+    start();
+    const auto copied =
+        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, "pinned by the hot key, then quit");
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    run(QStringLiteral("xdotool"), {"key", "ctrl+alt+p"});
+    // The moment it is kept, before its sticker is saved, the program is asked to quit.
+    ASSERT_TRUE(waitUntil([&] { return pendingCount() == 1; }, timeoutMs)) << "the hot key's pin was not kept";
+    end(Ending::quitAction);
+    start();
+    EXPECT_TRUE(waitUntil(
+        [&] { return boardStickers() == QStringList{"text:pinned by the hot key, then quit"} && pendingCount() == 0; },
+        timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    StickerScenarios::screenshot(QStringLiteral("hot-key-pin-after-quit"));
+}
+
+// A second login of the same person: another session bus, the same data
+// folder. The copy there cannot keep anything and says so to whoever asks.
+TEST_F(AcceptedPinsScenario, ACopyLockedOutOfTheDataFolderAnswersThatItKeepsNothing)
+{
+    start();
+    StiktoApp::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+    TestSupport::ScopedHome otherSession;
+    QStringList environment = QProcess::systemEnvironment();
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^XDG_DATA_HOME=.*")),
+                                 QStringLiteral("XDG_DATA_HOME=") + m_home.dataHome());
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^DBUS_SESSION_BUS_ADDRESS=.*")),
+                                 QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + bus.address());
+    QProcess second;
+    second.setEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    const QString secondLog = otherSession.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log");
+    ASSERT_TRUE(
+        waitUntil([&] { return TestSupport::readFile(secondLog).contains("ms] launch complete in "); }, timeoutMs));
+
+    QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("second session"));
+    ASSERT_TRUE(connection.isConnected());
+    const QString board = QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("board.json"))));
+    const QList<QVariantList> calls{
+        {QStringLiteral("Open"), QStringList{QStringLiteral("stikto://pin?text=from%20the%20second%20login")},
+         QVariantMap()},
+        {QStringLiteral("ActivateAction"), QStringLiteral("pin"),
+         QVariantList{QVariant::fromValue(QDBusVariant(QStringLiteral("a note")))}, QVariantMap()},
+    };
+    for (const QVariantList& arguments : calls) {
+        SCOPED_TRACE(arguments[0].toString().toStdString());
+        const QDBusMessage answer =
+            connection.call(StiktoScenarios::applicationCall(arguments[0].toString(), arguments.mid(1)), QDBus::Block,
+                            timeoutMs);
+        EXPECT_EQ(answer.errorName(), QStringLiteral("app.nebrik.stikto.Error.NotKept"));
+        EXPECT_EQ(answer.errorMessage(), QStringLiteral("Stikto could not keep the request because another copy of "
+                                                        "Stikto uses its data folder. Nothing of it was pinned."));
+    }
+    StickerScenarios::screenshot(QStringLiteral("locked-out-copy-answers-not-kept"));
+    ::kill(pid_t(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(timeoutMs));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second session"));
+    EXPECT_EQ(QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("board.json")))), board);
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
 // The panel's windows: named as the program names its file panel.
 QStringList panelWindows()
 {
@@ -211,6 +357,94 @@ TEST_F(AcceptedPinsScenario, AQuitAndAPinArrivingWhileTheFilePanelIsOpenAreCarri
     start();
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:while choosing"}; }, timeoutMs));
     EXPECT_TRUE(panelWindows().isEmpty());
+}
+
+TEST_F(AcceptedPinsScenario, ALinkedValuesFolderLeavesTheFilesOfTheFolderItLinksToAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString named = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + u'/' + named, "someone's note, named as Stikto names"));
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + QStringLiteral("/diary.txt"), "someone's diary"));
+    ASSERT_TRUE(QDir().mkpath(board()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), file(QStringLiteral("pending-pins"))));
+    const QStringList there = QDir(elsewhere.path()).entryList(QDir::Files);
+
+    start();
+    // A long note would have its text written there: refused, not answered a success.
+    const QDBusMessage refused =
+        call(QStringLiteral("Open"),
+             {QStringList{QStringLiteral("stikto://pin?text=") + QString(5000, u'x')}, QVariantMap()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    const QDBusMessage accepted =
+        call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=short")}, QVariantMap()});
+    ASSERT_NE(accepted.type(), QDBusMessage::ErrorMessage) << accepted.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:short"}; }, timeoutMs));
+    end(Ending::quitAction);
+    start();
+    end(Ending::quitAction);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), there);
+    EXPECT_TRUE(log().contains(QStringLiteral("symbolic link")));
+}
+
+TEST_F(AcceptedPinsScenario, TheValueFilesOfAJournalSetAsideAreThereAfterTwoStarts)
+{
+    // A journal of a newer Stikto naming a long note's file.
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QByteArray journal = R"({"version": 2, "pins": [{"id": ")" + id.toUtf8() +
+                               R"(", "kind": "text", "valueFile": ")" + id.toUtf8() + R"(.txt"}]})";
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins.json")), journal));
+    const QString value = file(QStringLiteral("pending-pins/") + id + QStringLiteral(".txt"));
+    ASSERT_TRUE(TestSupport::writeFile(value, QByteArray(6000, 'n')));
+
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        end(Ending::quitAction);
+        EXPECT_EQ(TestSupport::readFile(value), QByteArray(6000, 'n')) << "after start " << run;
+    }
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("pending-pins.json.*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(file(kept[0])), journal);
+}
+
+TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndThePersonToldOnce)
+{
+    // An earlier run's journal: a long note whose text file went, and a short one.
+    const QString gone = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString kept = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+    ASSERT_TRUE(TestSupport::writeFile(
+        file(QStringLiteral("pending-pins.json")),
+        QStringLiteral(R"({"version": 1, "pins": [{"id": "%1", "kind": "text", "valueFile": "%1.txt"},
+                          {"id": "%2", "kind": "url", "value": "stikto://pin?text=still%20here"}]})")
+            .arg(gone, kept)
+            .toUtf8()));
+    const auto notices = [&] {
+        int shown = 0;
+        const auto found = run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : found.out.split('\n')) {
+            const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(line.trimmed().toUInt());
+            if (window.viewable && window.name == QStringLiteral("Stikto") && window.geometry.width() > 100)
+                ++shown;
+        }
+        return shown;
+    };
+
+    start();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:still here"}; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return notices() == 1; }, timeoutMs)) << "the person is told";
+    StickerScenarios::screenshot(QStringLiteral("pending-pin-set-aside"));
+    const QJsonArray aside = json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside[0].toObject().value("id").toString(), gone);
+    EXPECT_TRUE(waitUntil([&] { return pendingCount() == 0; }, timeoutMs));
+
+    // Told once: the next start has nothing to say.
+    end(Ending::quitAction);
+    start();
+    EXPECT_TRUE(waitUntil([&] { return log().count(QStringLiteral("the board is restored: ")) == 2; }, timeoutMs));
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(json(QStringLiteral("pending-pins.set-aside.json")).value("pins").toArray().size(), 1);
 }
 
 }  // namespace

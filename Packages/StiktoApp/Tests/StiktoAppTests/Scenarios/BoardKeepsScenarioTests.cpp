@@ -5,10 +5,13 @@
 // aside for any cause (cut, too large, too deep, not JSON, one entry too deep)
 // keeps its picture through later pins and a restart, the person told once in
 // words; a note whose text file arrives after a start comes back at the next;
-// a note of 200 MB in its file comes back, twice, while D-Bus is answered.
+// a note of 200 MB in its file comes back, twice, while D-Bus is answered; a
+// picture whose file is away at a start waits and is back at the next; and a
+// second such note, past what a start reads, is a card at each start.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -16,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +58,21 @@ QString assetName(const QByteArray& bytes, const char* extension)
 
 class BoardKeeps : public StiktoScenarios::StiktoInItsHome {
 protected:
+    static constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
+    // A note of NUL characters in a sparse file (it costs no disk), named by
+    // its digest as the board names its texts; its name.
+    QString sparseNote(qint64 bytes) const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const QByteArray zeros(1 << 20, '\0');
+        for (qint64 done = 0; done < bytes; done += zeros.size())
+            hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), bytes - done))));
+        const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
+        EXPECT_TRUE(write(QStringLiteral("assets/") + name, {}));
+        EXPECT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), bytes));
+        return name;
+    }
+
     BoardKeeps() : StiktoInItsHome(30000 * slowdown) {}
 
     QJsonObject json(const QString& name) const
@@ -262,18 +281,117 @@ TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTe
     quit();
 }
 
+TEST_F(BoardKeeps, APictureWhoseFileWasAwayAtOneStartIsBackAtTheNextStartAfterTheFileIs)
+{
+    // A picture pinned from a drive that is not mounted at the first start,
+    // and a write of the last run killed before its rename.
+    const QString drive = QFileInfo(board()).absolutePath() + QStringLiteral("/../../drive");
+    const QString picture = QDir::cleanPath(drive + QStringLiteral("/harbour at dusk.png"));
+    const QByteArray away = QStringLiteral(R"({"kind": "image", "path": %1, "title": "harbour at dusk", )"
+                                           R"("baseSize": {"width": 137, "height": 91}, "frame": {"x": 420, )"
+                                           R"("y": 360, "width": 137, "height": 91}, "opacity": 1})")
+                                .arg(u'"' + picture + u'"')
+                                .toUtf8();
+    const QByteArray here = R"({"kind": "text", "text": "already here",)"
+                            R"( "frame": {"x": 100, "y": 500, "width": 200, "height": 90}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + here + ", " + away + "]}"));
+    ASSERT_TRUE(write(QStringLiteral(".board.json.Q1w2E3"), R"({"version": 1, "stic)"));
+    const auto pictureWindows = [&] {
+        return QString::fromUtf8(
+                   run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^harbour at dusk"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 1 stickers"))) << log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral(".board.json.Q1w2E3"))));
+    // Told once, naming the file.
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(messageWindows().size(), 1);
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-picture-away-told"));
+    EXPECT_TRUE(log().contains(QStringLiteral("the file \"") + picture + QStringLiteral("\" of a sticker")))
+        << log().toStdString();
+    EXPECT_TRUE(pictureWindows().isEmpty());
+    // A pin writes the board: the entry goes with it as it was.
+    pinText(QStringLiteral("pinned meanwhile"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 3; }, timeoutMs)) << log().toStdString();
+    EXPECT_EQ(stickers()[2].toObject(), QJsonDocument::fromJson(away).object());
+    quit();
+
+    // The drive is there: an ImageMagick picture of an odd size.
+    ASSERT_TRUE(QDir().mkpath(drive));
+    ASSERT_EQ(run(QStringLiteral("convert"), {"-size", "137x91", "gradient:#f4a259-#3b1f5e", "-fill", "#fff3b0",
+                                              "-draw", "circle 100,30 112,30", picture})
+                  .exitCode,
+              0);
+    start();
+    EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 3 stickers"))) << log().toStdString();
+    QStringList shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = pictureWindows()).size() == 1; }, timeoutMs)) << log().toStdString();
+    const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(shown[0].toUInt());
+    EXPECT_EQ(window.geometry.size(), QSize(137, 91));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-picture-back"));
+    EXPECT_EQ(messageWindows().size(), 0) << "nothing waits any more";
+    quit();
+    EXPECT_EQ(stickers().size(), 3);
+    EXPECT_EQ(stickers()[2].toObject()["path"].toString(), picture);
+}
+
+TEST_F(BoardKeeps, ASecondNoteOfTwoHundredMegabytesComesBackAsACardAtEachStart)
+{
+    // Two stickers of one note: together past what a start reads of texts.
+    const QString name = sparseNote(noteBytes);
+    QByteArray entries;
+    for (const char* x : {"300", "700"})
+        entries += QByteArray(entries.isEmpty() ? "" : ", ") + R"({"kind": "text", "textAsset": ")" + name.toUtf8() +
+                   R"(", "title": "a long note", "frame": {"x": )" + x +
+                   R"(, "y": 500, "width": 260, "height": 160}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + entries + "]}"));
+    // The program's visible windows where the second sticker's frame puts them, on
+    // the test desktop's screen of 800 points high.
+    const auto atSecond = [&] {
+        QList<quint32> found;
+        const auto listed =
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : listed.out.split('\n'))
+            if (const quint32 id = line.trimmed().toUInt(); id != 0)
+                if (StickerScenarios::windowInfo(id).geometry == QRect(700, 800 - 500 - 160, 260, 160))
+                    found.append(id);
+        return found;
+    };
+    for (int again = 0; again < 2; ++again) {
+        start();
+        EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 2 stickers"))) << log().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return atSecond().size() == 1; }, timeoutMs)) << log().toStdString();
+        // Drawn: its title and lines are dark on a light card.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QImage shown;
+                const QList<quint32> found = atSecond();
+                if (found.isEmpty() ||
+                    !shown.loadFromData(
+                        run(QStringLiteral("import"), {"-window", StickerScenarios::hex(found[0]), "png:-"}).out,
+                        "PNG"))
+                    return false;
+                int dark = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+                return dark > 100;
+            },
+            timeoutMs));
+        if (again == 0)
+            TestSupport::takeScreenshot(QStringLiteral("board-keeps-note-past-the-budget-as-a-card"));
+        quit();
+        ASSERT_EQ(stickers().size(), 2);
+        EXPECT_EQ(stickers().at(1)["textAsset"].toString(), name);
+        EXPECT_FALSE(stickers().at(1).toObject().contains("text")) << "still in its file alone";
+    }
+}
+
 TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)
 {
-    // A sparse file of NUL characters (it costs no disk), named by its digest
-    // as the board names its texts.
-    constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QByteArray zeros(1 << 20, '\0');
-    for (qint64 done = 0; done < noteBytes; done += zeros.size())
-        hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), noteBytes - done))));
-    const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
-    ASSERT_TRUE(write(QStringLiteral("assets/") + name, {}));
-    ASSERT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), noteBytes));
+    const QString name = sparseNote(noteBytes);
     ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [{"kind": "text", "textAsset": ")" +
                                                         name.toUtf8() +
                                                         R"(", "frame": {"x": 300, "y": 500, "width": 260, )"

@@ -1,12 +1,16 @@
 // The main window as a person meets it on the test desktop: the first start
 // opens it once, URL commands and the show-list hot key bring it, its search
-// finds a sticker and rings it on screen, and its rows close stickers, move
+// finds a sticker and rings it on screen, also among 43 MB of notes, and its
+// rows close stickers, move
 // them into groups and hide groups, all seen through xdotool, xwininfo and
 // the board file.
 #include "StickerWindows.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,8 +19,10 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using TestSupport::run;
@@ -272,6 +278,92 @@ TEST_F(MainWindowScenario, SearchingAndReturnRingsTheStickerAndDeleteClosesASele
     EXPECT_FALSE(StickerWindows::stickerWindows().isEmpty());
     for (const StickerWindows::StickerWindow& window : StickerWindows::stickerWindows())
         EXPECT_NE(window.id, plums);
+}
+
+TEST_F(MainWindowScenario, TypingInTheSearchOverFortyLongNotesShowsTheRowsThatHoldIt)
+{
+    // 40 hidden notes of 1.08 MB on the board before the start; four end in "Zebra crossing".
+    const QString folder = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board");
+    const QString line = QStringLiteral("The quick brown Fox jumps over the lazy Dog, Grüße aus Köln 0123\n");
+    QJsonArray records;
+    QStringList zebras;
+    for (int i = 0; i < 40; ++i) {
+        QString note = QStringLiteral("Note %1\n").arg(i) + line.repeated(1'080'000 / line.size());
+        if (i % 10 == 3)
+            note += QStringLiteral("Zebra crossing");
+        const QByteArray utf8 = note.toUtf8();
+        const QString asset = StiktoApp::StickerBoardStore::assetName(utf8, QStringLiteral("txt"));
+        ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/assets/") + asset, utf8));
+        if (i % 10 == 3)
+            zebras << asset;
+        records.append(
+            QJsonObject{{"kind", "text"},
+                        {"textAsset", asset},
+                        {"frame", QJsonObject{{"x", 40 + 10 * i}, {"y", 500}, {"width", 200}, {"height", 120}}},
+                        {"opacity", 1},
+                        {"hidden", true}});
+    }
+    ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"),
+                                       QJsonDocument(QJsonObject{{"version", 1}, {"stickers", records}}).toJson()));
+    start();
+    open(QStringLiteral("stikto://open"));
+    ASSERT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->name == QStringLiteral("Desktop \u2014 40 stickers"); },
+                  timeoutMs))
+        << (mainWindow() ? mainWindow()->name.toStdString() : "no window");
+
+    keys({"ctrl+f"});
+    moveTo({2, 2});
+    type(QStringLiteral("zebra"));
+    // Each row's second line, the note's excerpt, runs right of the kind
+    // filters above the list: the lines of text in that stretch of the list
+    // are its rows.
+    const auto shownRows = [&](const QImage& shot, const QRect& window) {
+        const QRect band(window.left() + sidebarWidth + 230, window.top() + toolbar, 200,
+                         window.height() - toolbar - 10);
+        QHash<QRgb, int> counts;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+        const auto ink = [&](QRgb c) {
+            return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+                       std::abs(qBlue(c) - qBlue(background)) >
+                   60;
+        };
+        int lines = 0;
+        bool inLine = false;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            bool inked = false;
+            for (int x = band.left(); x <= band.right() && !inked; ++x)
+                inked = ink(shot.pixel(x, y));
+            lines += inked && !inLine;
+            inLine = inked;
+        }
+        return lines;
+    };
+    int rows = -1;
+    const bool fourRows = waitUntil(
+        [&] {
+            const std::optional<Window> window = mainWindow();
+            const QImage shot(TestSupport::takeScreenshot(QStringLiteral("main-window-search-long-notes")));
+            if (!window || shot.isNull())
+                return false;
+            rows = shownRows(shot, window->geometry);
+            return rows == 4;
+        },
+        timeoutMs);
+    screenshot(QStringLiteral("main-window-search-long-notes"));
+    ASSERT_TRUE(fourRows) << "the list shows the four notes that hold the word, not " << rows;
+
+    // The rows shown are those notes: each closed in turn leaves board.json.
+    keys({"Down"});
+    for (int closed = 1; closed <= 4; ++closed) {
+        xdotool({"key", "--clearmodifiers", "Delete"});
+        ASSERT_TRUE(waitUntil([&] { return boardStickers().size() == 40 - closed; }, timeoutMs)) << closed;
+    }
+    for (const QJsonValue& record : boardStickers())
+        EXPECT_FALSE(zebras.contains(record.toObject().value("textAsset").toString()));
 }
 
 TEST_F(MainWindowScenario, HistoryListsTodaysPinsAndTheStarMakesAFavorite)

@@ -167,8 +167,9 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
     ASSERT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
     // The person is told while the program runs, too.
     ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << log().toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("not-saved-told-while-running"));
     quit();
-    EXPECT_TRUE(log().contains(QStringLiteral("the program ends with 1 stickers"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("the program ends with 1 sticker and"))) << log().toStdString();
     EXPECT_TRUE(QFile::exists(marker()));
     ASSERT_TRUE(waitUntil([&] { return !notifications.shown().isEmpty(); }, 5000)) << log().toStdString();
     ASSERT_EQ(notifications.shown().size(), 1);
@@ -176,7 +177,8 @@ TEST_F(NotSavedAtQuit, TheNotificationSaysSoAndTheNextStartTellsItOnce)
         << notifications.shown()[0].toStdString();
     EXPECT_TRUE(notifications.shown()[0].contains(QStringLiteral("quit without saving all of your stickers")))
         << notifications.shown()[0].toStdString();
-    EXPECT_TRUE(notifications.shown()[0].contains(board())) << "names the folder";
+    EXPECT_TRUE(notifications.shown()[0].contains(QStringLiteral("~/.local/share/app.nebrik.stikto/Board")))
+        << "names the folder as the person knows it: " << notifications.shown()[0].toStdString();
 
     // Room again: the next start tells the person once, in its own message.
     ASSERT_TRUE(disk.makeRoom());

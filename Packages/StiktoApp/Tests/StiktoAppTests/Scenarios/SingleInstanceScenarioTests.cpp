@@ -7,6 +7,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,100 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     ASSERT_TRUE(waitForRequests(4)) << log().toStdString();
     EXPECT_EQ(requestLines(), (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll",
                                            "pin: text", "pin: 1 file(s)"}));
+}
+
+// Every line a later start prints is in the language both copies speak, its
+// own words and the running copy's alike, and so is the first start's word on
+// an argument of its own it cannot open: the language chosen in the settings,
+// else the session's as the gettext variables state it.
+TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopiesSpeak)
+{
+    const QString german = QStringLiteral("Stikto läuft bereits, hat die Anfrage aber nicht angenommen: ");
+    const QString germanURI = QStringLiteral(
+        "URI 1 ist weder eine stikto:- oder stikto-local:-URL noch eine lokale Datei-URL mit absolutem Pfad");
+    const QString french = QStringLiteral("Stikto est déjà lancé mais n’a pas accepté la demande : ");
+    const QString frenchURI = QStringLiteral(
+        "l’URI 1 n’est ni une URL stikto: ou stikto-local:, ni une URL de fichier local avec un chemin absolu");
+    const struct {
+        const char* name;
+        const char* chosen;    // the settings' language, or none
+        const char* language;  // LANGUAGE
+        const char* lang;      // LANG
+        QString ownArgument;   // the first start's line
+        QString missing;       // a later start's line on a file that is not there
+        QString refused;       // on an argument the running copy refuses
+    } cases[] = {
+        {"a German session", nullptr, nullptr, "de_DE.UTF-8",
+         QStringLiteral("Stikto kann diese Argumente nicht öffnen: ") + germanURI,
+         german + QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
+        {"German through LANGUAGE under C.UTF-8", nullptr, "de", "C.UTF-8",
+         QStringLiteral("Stikto kann diese Argumente nicht öffnen: ") + germanURI,
+         german + QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
+        {"French chosen in a German session", "fr", nullptr, "de_DE.UTF-8",
+         QStringLiteral("Stikto ne peut pas ouvrir ces arguments : ") + frenchURI,
+         french + QStringLiteral("« /no/such/file.png » n’existe pas."), french + frenchURI},
+    };
+    const QString settings = m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    const QString refusedArgument = QStringLiteral("file://fileserver/share/cat.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScopedEnvironment env;
+        env.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt).set("LANG", QByteArray(c.lang));
+        env.set("LANGUAGE", c.language ? std::optional(QByteArray(c.language)) : std::nullopt);
+        QFile::remove(settings);
+        if (c.chosen)
+            ASSERT_TRUE(TestSupport::writeFile(settings, QByteArray(R"({"appLanguage": ")") + c.chosen + "\"}"));
+
+        const qsizetype logged = log().size();
+        m_first.setProcessChannelMode(QProcess::SeparateChannels);
+        m_first.start(TestSupport::stiktoExecutable(), {refusedArgument});
+        ASSERT_TRUE(m_first.waitForStarted(5000));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return log().mid(logged).contains(QStringLiteral("ms] launch complete in ")); }, 20000))
+            << log().toStdString();
+
+        for (const auto& [argument, line] :
+             {std::pair{QStringLiteral("/no/such/file.png"), c.missing}, std::pair{refusedArgument, c.refused}}) {
+            const TestSupport::ProcessResult later = startAgain({argument});
+            ASSERT_TRUE(later.finished);
+            EXPECT_EQ(later.exitCode, 1);
+            EXPECT_EQ(QString::fromUtf8(later.err), QString(line + u'\n'));
+            EXPECT_TRUE(later.out.isEmpty()) << later.out.toStdString();
+        }
+
+        ::kill(pid_t(m_first.processId()), SIGTERM);
+        ASSERT_TRUE(m_first.waitForFinished(10000));
+        const QString firstSaid = QString::fromUtf8(m_first.readAllStandardError());
+        EXPECT_TRUE(firstSaid.contains(c.ownArgument + u'\n')) << firstSaid.toStdString();
+        EXPECT_EQ(firstSaid.count(QStringLiteral("URI 1")), 1)
+            << "said once, in one language: " << firstSaid.toStdString();
+    }
+}
+
+// Without a session bus the program runs on its own, and says so on the
+// terminal once, in the session's language; the bus's English why stays in
+// the log.
+TEST_F(SingleInstanceScenario, AStartWithoutASessionBusSaysSoInTheSessionsLanguage)
+{
+    TestSupport::ScopedEnvironment env;
+    env.set("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/session-bus"));
+    env.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt).set("LANGUAGE", std::nullopt);
+    env.set("LANG", QByteArray("de_DE.UTF-8"));
+    m_first.setProcessChannelMode(QProcess::SeparateChannels);
+    m_first.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(m_first.waitForStarted(5000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return log().contains(QStringLiteral("ms] launch complete in ")); }, 20000))
+        << log().toStdString();
+    ::kill(pid_t(m_first.processId()), SIGTERM);
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    const QString said = QString::fromUtf8(m_first.readAllStandardError());
+    EXPECT_EQ(said.count(QStringLiteral("Stikto läuft ohne den Sitzungsbus für sich allein: Spätere Starts und andere "
+                                        "Programme können es nicht erreichen. Das Startprotokoll nennt den Grund.\n")),
+              1)
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("running without the session service"))) << said.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("info: running without the session service: "))) << log().toStdString();
 }
 
 // The desktop entry registered as the handler of the stikto scheme, with the

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "Platform/Concurrency/InFlightWork.h"
 
 #include <algorithm>
 
@@ -156,10 +157,13 @@ void AudioRecordingController::stop(Ending ending)
     std::shared_ptr<AudioRecordingEngine> engine = std::move(m_engine);
     setState(State::idle);
     if (ending == Ending::discard) {
-        m_ports.background([engine] { engine->cancel(); });
+        m_ports.background(
+            [engine, hold = Platform::InFlightWork::begin(QStringLiteral("audio discard"))] { engine->cancel(); });
         return;
     }
-    m_ports.background([this, post = poster(), engine, movie = m_movie, duration, samples, ports = m_ports] {
+    // A quit waits for the file to be finished, delivered and announced.
+    m_ports.background([this, post = poster(), engine, movie = m_movie, duration, samples, ports = m_ports,
+                        hold = Platform::InFlightWork::begin(QStringLiteral("audio finish"))] {
         QDateTime finished;
         try {
             std::optional<RecordingError> cut;
@@ -174,7 +178,7 @@ void AudioRecordingController::stop(Ending ending)
             }
             // Cut before any of it reached the disk: an empty file is no recording.
             if (cut && ports.removeIfEmpty && ports.removeIfEmpty(movie)) {
-                post([this, error = *cut] {
+                post([this, error = *cut, hold] {
                     m_keptNothing = true;
                     Q_EMIT failed(error);
                 });
@@ -192,7 +196,7 @@ void AudioRecordingController::stop(Ending ending)
             double kept = duration;
             if (cut && ports.heldSeconds)
                 kept = ports.heldSeconds(file).value_or(duration);
-            post([this, file, samples, kept, writeError = cut ? cut->description() : QString()] {
+            post([this, file, samples, kept, writeError = cut ? cut->description() : QString(), hold] {
                 m_lastFinished = Finished{file, samples, kept, writeError};
                 Q_EMIT this->finished(file);
             });
@@ -202,7 +206,7 @@ void AudioRecordingController::stop(Ending ending)
                 recording ? *recording : RecordingError::writerFailed(QString::fromUtf8(thrown.what()));
             // What the engine or the delivery left of the movie is kept, when anything is.
             const QString kept = ports.keep ? ports.keep(movie, finished) : QString();
-            post([this, error, kept] {
+            post([this, error, kept, hold] {
                 m_keptPartialFile = kept;
                 Q_EMIT failed(error);
             });

@@ -3,9 +3,11 @@
 #include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
+#include "Platform/Concurrency/InFlightWork.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace NebrikShared {
@@ -207,14 +209,20 @@ void RecordingController::startEngine(const RecordingTarget& target)
             return;
         if (error) {
             qCWarning(lcShared).noquote() << "[Nebrik] recording start failed: " + *error;
-            self->setState(State::idle);
             self->m_ports.camera->hide();
             self->m_cameraSetUp = false;
             if (self->m_bracketsShown)
                 self->m_ports.chrome->hideBrackets();
             self->m_bracketsShown = false;
             self->m_ports.beep();
-            self->m_ports.toast(L("record.toast.startFailed"));
+            // A full disk is named, with where the recording would have gone.
+            if (RecordingCutShort::isDiskFull(*error))
+                (self->m_ports.notice ? self->m_ports.notice : self->m_ports.toast)(
+                    RecordingCutShort::startRefusedNotice(*error, QFileInfo(engine->moviePath()).absolutePath()));
+            else
+                self->m_ports.toast(L("record.toast.startFailed"));
+            Q_EMIT self->failing(*error, {});
+            self->setState(State::idle);
             // Last: the engine holds this completion.
             self->m_engine.reset();
             return;
@@ -430,8 +438,10 @@ void RecordingController::stopAndDeliver()
         pinRect = m_target->screenRect();
     teardownRecordingUI();
 
-    engine->stop([self = QPointer(this), engine, request, elapsed, pinRect](std::optional<CaptureEngine::Result> result,
-                                                                            const QString& error) mutable {
+    // A quit waits until the movie is finished, delivered and announced.
+    engine->stop([self = QPointer(this), engine, request, elapsed, pinRect,
+                  hold = Platform::InFlightWork::begin(QStringLiteral("recording delivery"))](
+                     std::optional<CaptureEngine::Result> result, const QString& error) mutable {
         if (!self)
             return;
         Stopped stopped;
@@ -460,7 +470,8 @@ void RecordingController::stopAndDeliver()
                 if (self)
                     self->m_ports.chrome->updateProgress(fraction);
             },
-            [self, stopped, pinRect, gif = request.format == RecordingFormat::gif](RecordingDeliveryOutcome outcome) {
+            [self, stopped, pinRect, gif = request.format == RecordingFormat::gif,
+             hold](RecordingDeliveryOutcome outcome) {
                 if (!self)
                     return;
                 if (gif)
@@ -529,8 +540,7 @@ void RecordingController::finalizeDelivery(const Delivery& delivery, bool movieF
         (m_ports.notice ? m_ports.notice : m_ports.toast)(
             RecordingCutShort::notice(delivery.writeError, delivery.duration, movieForGIF));
     else
-        m_ports.toast(L("record.toast.saved") + QStringLiteral(" \u00B7 ") +
-                      RecordingDestination::durationString(delivery.duration));
+        m_ports.toast(RecordingCutShort::savedNotice(delivery.duration));
     m_ports.reveal(delivery.file);
 }
 
@@ -541,10 +551,11 @@ void RecordingController::cancelRecording()
     setState(State::stopping);
     std::shared_ptr<RecordingEnginePort> engine(std::move(m_engine));
     teardownRecordingUI();
-    engine->cancel([self = QPointer(this), engine] {
-        if (self)
-            self->setState(State::idle);
-    });
+    engine->cancel(
+        [self = QPointer(this), engine, hold = Platform::InFlightWork::begin(QStringLiteral("recording cancel"))] {
+            if (self)
+                self->setState(State::idle);
+        });
 }
 
 }  // namespace NebrikShared

@@ -80,9 +80,9 @@ Q_SIGNALS:
     void delivering(const QString& file);
     // A delivered GIF to pin over `rect`, just before the owner is asked to.
     void pinning(const QString& file, const QRectF& rect);
-    // A stop that delivered no file (the GIF kept as a movie aside): why, and
-    // where what was recorded stays (empty: nowhere). Told before the state
-    // goes back to idle.
+    // A stop that delivered no file (the GIF kept as a movie aside), or a
+    // start that was refused: why, and where what was recorded stays (empty:
+    // nowhere). Told before the state goes back to idle.
     void failing(const QString& error, const QString& kept);
 
 private:

@@ -2,8 +2,10 @@
 
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace NebrikShared::RecordingCutShort {
@@ -33,6 +35,27 @@ QString nothingSavedNotice(const QString& writeError)
     if (isDiskFull(writeError))
         return L(QStringLiteral("record.toast.diskFullNothingSaved"));
     return L(QStringLiteral("record.toast.writeFailedNothingSaved"), writeError);
+}
+
+QString startRefusedNotice(const QString& error, const QString& folder)
+{
+    if (isDiskFull(error))
+        return L(QStringLiteral("record.toast.startDiskFull"), Platform::StandardFolders::shownPath(folder));
+    return L(QStringLiteral("record.toast.startFailed"));
+}
+
+QString savedNotice(double seconds)
+{
+    if (std::isfinite(seconds) && seconds > 0 && seconds < 0.5)
+        return L(QStringLiteral("record.toast.savedMilliseconds"),
+                 QString::number(std::max(1L, std::lround(seconds * 1000))));
+    return L(QStringLiteral("record.toast.saved")) + QStringLiteral(" \u00B7 ") +
+           RecordingDestination::durationString(seconds);
+}
+
+QString notRecoveredNotice(const QString& error, const QString& kept)
+{
+    return L(QStringLiteral("record.toast.notRecovered"), error, Platform::StandardFolders::shownPath(kept));
 }
 
 }  // namespace NebrikShared::RecordingCutShort

@@ -504,6 +504,15 @@ QVariantMap SettingsStore::registrationDefaults()
     return values;
 }
 
+AppLanguage SettingsStore::storedLanguage(const Platform::UserDefaults& defaults)
+{
+    AppSettings settings;
+    for (const KeyRule& rule : keyTable())
+        if (QLatin1String(rule.name) == QLatin1String("appLanguage"))
+            rule.load(defaults, QString::fromLatin1(rule.name), settings);
+    return settings.appLanguage;
+}
+
 AppSettings SettingsStore::load() const
 {
     AppSettings settings;

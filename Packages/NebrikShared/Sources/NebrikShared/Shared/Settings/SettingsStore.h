@@ -39,6 +39,11 @@ public:
     // The registered keys and their values, as the constructor registers them.
     static QVariantMap registrationDefaults();
 
+    // The interface language as load() would give it, read alone and without
+    // registering or writing anything: a start that hands its request to the
+    // running copy speaks the language that copy speaks.
+    static AppLanguage storedLanguage(const Platform::UserDefaults& defaults);
+
 private:
     // Once per installation: adds the newer built-in categories to the loaded
     // list and writes it back with the marker.

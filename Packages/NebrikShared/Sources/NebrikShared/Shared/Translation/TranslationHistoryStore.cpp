@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/PrivateFile.h"
@@ -133,25 +134,27 @@ void TranslationHistoryStore::record(const Entry& entry)
 {
     if (Platform::UnicodeText::isBlank(entry.source) || Platform::UnicodeText::isBlank(entry.translation))
         return;
-    m_queue.async([this, entry = bounded(entry)] {
-        QList<Entry>& list = loaded();
-        const qsizetype window = std::min(repeatWindow, list.size());
-        for (qsizetype i = 0; i < window; ++i) {
-            if (sameTexts(list[i], entry))
+    // A quit waits for the line to be written.
+    m_queue.async(
+        [this, entry = bounded(entry), hold = Platform::InFlightWork::begin(QStringLiteral("translation history"))] {
+            QList<Entry>& list = loaded();
+            const qsizetype window = std::min(repeatWindow, list.size());
+            for (qsizetype i = 0; i < window; ++i) {
+                if (sameTexts(list[i], entry))
+                    return;
+            }
+            list.prepend(entry);
+            const qint64 lineBytes = encodedLine(entry).value_or(QByteArray()).size();
+            const bool fits = m_fileBytes + lineBytes <= largestFile;
+            if (list.size() <= m_options.cap + slack && fits) {
+                append(entry);
                 return;
-        }
-        list.prepend(entry);
-        const qint64 lineBytes = encodedLine(entry).value_or(QByteArray()).size();
-        const bool fits = m_fileBytes + lineBytes <= largestFile;
-        if (list.size() <= m_options.cap + slack && fits) {
-            append(entry);
-            return;
-        }
-        list.resize(std::min(list.size(), std::max<qsizetype>(m_options.cap, 0)));
-        if (!fits)
-            keepNewestThatFit(list, largestFile / 2);
-        rewrite(list);
-    });
+            }
+            list.resize(std::min(list.size(), std::max<qsizetype>(m_options.cap, 0)));
+            if (!fits)
+                keepNewestThatFit(list, largestFile / 2);
+            rewrite(list);
+        });
 }
 
 QList<Entry> TranslationHistoryStore::entries(qint64 days)

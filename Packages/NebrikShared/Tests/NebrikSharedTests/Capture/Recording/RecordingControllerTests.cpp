@@ -244,6 +244,20 @@ TEST(RecordingControllerTest, FailedStartLeavesIdleWithoutBubbleOrBrackets)
     EXPECT_FALSE(f.chrome->barShown);
     EXPECT_EQ(f.beeps, 1);
     EXPECT_EQ(f.toasts, QStringList{L("record.toast.startFailed")});
+    EXPECT_EQ(f.failures, QStringList{"no display | "}) << "the owner is told why";
+    EXPECT_EQ(f.states.last(), "idle");
+}
+
+TEST(RecordingControllerTest, AStartRefusedByAFullDiskSaysSoAndWhere)
+{
+    Fixture f;
+    f.pick();
+    f.chrome->countdownDone();
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    f.engine->startDone(noSpace);
+    EXPECT_EQ(f.controller->state(), State::idle);
+    EXPECT_EQ(f.toasts, QStringList{L("record.toast.startDiskFull", "/work/in-progress")});
+    EXPECT_EQ(f.failures, QStringList{noSpace + " | "});
 }
 
 TEST(RecordingControllerTest, StreamDyingWhileStartingStopsAndTheLateStartShowsNothing)

@@ -3,7 +3,9 @@
 // one cut before anything was written says that nothing could be saved.
 #include "NebrikShared/Capture/Recording/RecordingCutShort.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
 
+#include <QDir>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -40,4 +42,35 @@ TEST(RecordingCutShort, AFullDiskIsToldAsSuchAndAnyOtherFailureByName)
     EXPECT_EQ(RecordingCutShort::nothingSavedNotice("Input/output error"),
               L("record.toast.writeFailedNothingSaved", "Input/output error"));
     EXPECT_TRUE(L("record.toast.diskFullNothingSaved").contains("no recording could be saved"));
+}
+
+TEST(RecordingCutShort, ASavedRecordingGivesItsRealLength)
+{
+    struct Case {
+        double seconds;
+        QString expected;
+    };
+    const Case cases[] = {
+        {0.004, L("record.toast.savedMilliseconds", "4")},  {0.0001, L("record.toast.savedMilliseconds", "1")},
+        {0.033, L("record.toast.savedMilliseconds", "33")}, {0.499, L("record.toast.savedMilliseconds", "499")},
+        {0.5, L("record.toast.saved") + " · 0:01"},         {74.9, L("record.toast.saved") + " · 1:15"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingCutShort::savedNotice(c.seconds), c.expected) << c.seconds;
+}
+
+TEST(RecordingCutShort, AFolderUnderHomeIsShownFromTheTilde)
+{
+    const QString home = QDir::homePath();
+    EXPECT_EQ(Platform::StandardFolders::shownPath(home + "/.local/share/app/Recordings in progress"),
+              "~/.local/share/app/Recordings in progress");
+    EXPECT_EQ(Platform::StandardFolders::shownPath(home + "/a/../b/"), "~/b");
+    EXPECT_EQ(Platform::StandardFolders::shownPath("/mnt/disk/Recordings"), "/mnt/disk/Recordings");
+    // Only inside it: a sibling whose name begins the same is not.
+    EXPECT_EQ(Platform::StandardFolders::shownPath(home + "x/y"), QDir::cleanPath(home + "x/y"));
+    EXPECT_EQ(RecordingCutShort::startRefusedNotice(QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                                                    home + "/Recordings in progress"),
+              L("record.toast.startDiskFull", "~/Recordings in progress"));
+    EXPECT_EQ(RecordingCutShort::notRecoveredNotice("write: No space", home + "/in/x.mov"),
+              L("record.toast.notRecovered", "write: No space", "~/in/x.mov"));
 }

@@ -86,4 +86,55 @@ TEST(AppLanguage, SystemFollowsTheSessionLanguageAtEachCall)
     EXPECT_EQ(resolved(AppLanguage::system), ResolvedLanguage::en);
 }
 
+// The session's language as the gettext variables state it, and a chosen
+// language over it.
+struct SessionCase {
+    const char* name;
+    const char* language;  // LANGUAGE
+    const char* lcAll;     // LC_ALL
+    const char* lcMessages;
+    const char* lang;
+    AppLanguage choice;
+    ResolvedLanguage expected;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SessionLanguage : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(SessionLanguage, ResolvesAsTheSessionStatesIt)
+{
+    const SessionCase& c = GetParam();
+    const auto value = [](const char* v) { return v ? std::optional(QByteArray(v)) : std::nullopt; };
+    TestSupport::ScopedEnvironment env;
+    env.set("LANGUAGE", value(c.language))
+        .set("LC_ALL", value(c.lcAll))
+        .set("LC_MESSAGES", value(c.lcMessages))
+        .set("LANG", value(c.lang));
+    EXPECT_EQ(code(resolved(c.choice)), code(c.expected));
+}
+
+constexpr AppLanguage sys = AppLanguage::system;
+using R = ResolvedLanguage;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionLanguage,
+    ::testing::Values(SessionCase{"GermanLang", nullptr, nullptr, nullptr, "de_DE.UTF-8", sys, R::de},
+                      SessionCase{"LanguageBeforeLang", "fr:de", nullptr, nullptr, "de_DE.UTF-8", sys, R::fr},
+                      SessionCase{"LanguageAloneIsIgnored", "de", nullptr, nullptr, nullptr, sys, R::en},
+                      SessionCase{"LanguageUnderCIsIgnored", "de", nullptr, nullptr, "C", sys, R::en},
+                      SessionCase{"LanguageUnderPosixIsIgnored", "de", "POSIX", nullptr, "ja_JP.UTF-8", sys, R::en},
+                      SessionCase{"LanguageUnderCUtf8Counts", "de", nullptr, nullptr, "C.UTF-8", sys, R::de},
+                      SessionCase{"LcAllOverLcMessages", nullptr, "ko_KR.UTF-8", "ja_JP.UTF-8", "de_DE", sys, R::ko},
+                      SessionCase{"LcMessagesOverLang", nullptr, nullptr, "es_ES.UTF-8", "de_DE.UTF-8", sys, R::es},
+                      SessionCase{"EmptyLcAllIsUnset", nullptr, "", nullptr, "zh_TW.UTF-8", sys, R::zhHant},
+                      SessionCase{"FirstLanguageUnknown", "pt_BR:de", nullptr, nullptr, "de_DE.UTF-8", sys, R::en},
+                      SessionCase{"LocaleNotInstalledStillCounts", nullptr, nullptr, nullptr, "ja_JP.EUC-JP", sys,
+                                  R::ja},
+                      SessionCase{"ChoiceOverSession", "de", nullptr, nullptr, "de_DE.UTF-8", AppLanguage::fr, R::fr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -710,4 +710,32 @@ TEST(SettingsStoreFile, IsJsonKeyedByTheFieldNames)
     EXPECT_TRUE(SettingsStore(again).load() == AppSettings::defaultSettings());
 }
 
+// A start that only hands its request over reads the language as a load
+// would, and leaves the file and the domain as they were.
+TEST(SettingsStoreTest, TheStoredLanguageIsReadAsALoadReadsItAndNothingIsWritten)
+{
+    TestSupport::ScopedHome home;
+    const QString path = home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    const struct {
+        QByteArray file;
+        AppLanguage expected;
+    } cases[] = {
+        {R"({"appLanguage": "zh-Hant"})", AppLanguage::zhHant},
+        {R"({"appLanguage": "klingon"})", AppLanguage::system},
+        {R"({"appLanguage": 3})", AppLanguage::system},
+        {R"({"historyLimit": 5})", AppLanguage::system},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_TRUE(TestSupport::writeFile(path, c.file));
+        {
+            const UserDefaults defaults(path);
+            EXPECT_EQ(SettingsStore::storedLanguage(defaults), c.expected);
+        }
+        EXPECT_EQ(TestSupport::readFile(path), c.file) << "a first load writes, this read does not";
+        UserDefaults loaded(path);
+        EXPECT_EQ(SettingsStore(loaded).load().appLanguage, c.expected);
+    }
+}
+
 }  // namespace

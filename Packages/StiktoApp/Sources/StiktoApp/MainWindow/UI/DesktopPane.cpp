@@ -207,7 +207,8 @@ DesktopPane::DesktopPane(StiktoMainWindow& controller, QWidget* parent) : QWidge
     StickerListModel& model = controller.desktop();
     for (auto signal :
          {&StickerListModel::rowsChanged, &StickerListModel::thumbnailsChanged, &StickerListModel::queryChanged,
-          &StickerListModel::filterChanged, &StickerListModel::selectionChanged, &StickerListModel::groupFilterChanged})
+          &StickerListModel::filterChanged, &StickerListModel::selectionChanged, &StickerListModel::groupFilterChanged,
+          &StickerListModel::searchAnswerChanged})
         connect(&model, signal, this, &DesktopPane::reload);
     connect(&controller.groups(), &StickerGroupController::groupsChanged, this,
             [this] { m_list->viewport()->update(); });

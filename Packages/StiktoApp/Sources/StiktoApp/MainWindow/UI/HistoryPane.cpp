@@ -196,8 +196,9 @@ HistoryPane::HistoryPane(StiktoMainWindow& controller, Section section, QWidget*
     });
     connect(m_list, &QListView::customContextMenuRequested, this, &HistoryPane::showMenu);
     PinHistoryModel& list = model();
-    for (auto signal : {&PinHistoryModel::rowsChanged, &PinHistoryModel::thumbnailsChanged,
-                        &PinHistoryModel::queryChanged, &PinHistoryModel::selectionChanged})
+    for (auto signal :
+         {&PinHistoryModel::rowsChanged, &PinHistoryModel::thumbnailsChanged, &PinHistoryModel::queryChanged,
+          &PinHistoryModel::selectionChanged, &PinHistoryModel::searchAnswerChanged})
         connect(&list, signal, this, &HistoryPane::reload);
 }
 

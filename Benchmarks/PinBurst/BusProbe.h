@@ -1,8 +1,9 @@
 #pragma once
-// What the pin benchmarks share: a stikto started afresh in XDG folders of
-// its own, ended the way the desktop ends it, and a thread that asks it a
-// D-Bus call every 10 ms to see how long its main thread keeps the bus
-// waiting.
+// What the benchmarks that probe a running stikto over D-Bus share: a thread
+// that asks it an action that does not exist every 10 ms (Stikto answers on
+// its main thread, so the longest call is the longest the main thread kept
+// the bus waiting), a home of its own, a start in it and an end the way the
+// desktop ends it, and waiting on the files it writes.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
@@ -21,12 +23,14 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
-namespace StiktoRun {
+namespace BusProbe {
 
 inline double median(std::vector<double> values)
 {
@@ -38,9 +42,7 @@ inline double median(std::vector<double> values)
 }
 
 // Asks the program an action that does not exist every 10 ms, from a thread
-// of its own; keeps each call's time. Stikto answers that call on its main
-// thread, so the longest call is the longest the main thread kept the bus
-// (and the tray menu, and the stickers) waiting.
+// of its own; keeps each call's time.
 class Probe {
 public:
     Probe()
@@ -81,15 +83,6 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_calls;
     }
-    // The longest call and the 99th percentile, in ms.
-    std::pair<double, double> longestAndP99() const
-    {
-        std::vector<double> all = calls();
-        if (all.empty())
-            return {0, 0};
-        std::sort(all.begin(), all.end());
-        return {all.back(), all[std::min(all.size() - 1, size_t(double(all.size()) * 0.99))]};
-    }
 
 private:
     std::atomic<bool> m_stop{false};
@@ -98,34 +91,42 @@ private:
     std::thread m_thread;
 };
 
+// An environment whose home and XDG folders are all under root.
+inline QProcessEnvironment homeUnder(const QString& root)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    return environment;
+}
+
 // The XDG folders of one home.
 struct Home {
     QString root;
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), root);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
-        return environment;
-    }
+    QProcessEnvironment environment() const { return homeUnder(root); }
     QString log() const { return root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log"); }
     QString boardFolder() const { return root + QStringLiteral("/.local/share/app.nebrik.stikto/Board"); }
     QString board() const { return boardFolder() + QStringLiteral("/board.json"); }
 };
 
-inline QByteArray readAll(const QString& path)
+inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+inline QString readAll(const QString& path)
+{
+    return QString::fromUtf8(readBytes(path));
+}
+
 // The sticker entries of a board.json.
 inline QJsonArray savedStickers(const QString& board)
 {
-    return QJsonDocument::fromJson(readAll(board)).object().value(QStringLiteral("stickers")).toArray();
+    return QJsonDocument::fromJson(readBytes(board)).object().value(QStringLiteral("stickers")).toArray();
 }
 
 inline bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 20)
@@ -154,7 +155,7 @@ inline void start(QProcess& program, const QString& stikto, const Home& home)
 // Whether the launch log of this start says the launch is complete.
 inline bool launched(const Home& home)
 {
-    return readAll(home.log()).contains("launch complete in ");
+    return readBytes(home.log()).contains("launch complete in ");
 }
 
 // Ends the program as the desktop does (SIGTERM), then for good.
@@ -169,4 +170,39 @@ inline void end(QProcess& program, int waitMs = 120000)
     }
 }
 
-}  // namespace StiktoRun
+// The longest call and the 99th percentile of the calls.
+struct Latency {
+    double heldMs = 0;
+    double p99Ms = 0;
+};
+inline Latency latency(std::vector<double> calls)
+{
+    if (calls.empty())
+        return {};
+    std::sort(calls.begin(), calls.end());
+    return {calls.back(), calls[std::min(calls.size() - 1, size_t(double(calls.size()) * 0.99))]};
+}
+
+// STIKTO [ROUNDS] [COUNT] [REFERENCE]; nothing (and the usage said) without STIKTO.
+struct Arguments {
+    QString stikto;
+    int rounds = 3;
+    int count = 0;
+    QString reference;
+};
+inline std::optional<Arguments> arguments(const char* program, int defaultCount)
+{
+    const QStringList given = QCoreApplication::arguments().mid(1);
+    if (given.isEmpty()) {
+        std::fprintf(stderr, "usage: %s STIKTO [ROUNDS] [COUNT] [REFERENCE]\n", program);
+        return std::nullopt;
+    }
+    Arguments parsed;
+    parsed.stikto = given[0];
+    parsed.rounds = given.size() > 1 ? std::max(1, given[1].toInt()) : 3;
+    parsed.count = given.size() > 2 ? std::max(1, given[2].toInt()) : defaultCount;
+    parsed.reference = given.size() > 3 ? given[3] : QString();
+    return parsed;
+}
+
+}  // namespace BusProbe

@@ -1,0 +1,30 @@
+#pragma once
+// Work that must reach the disk before the process ends: a picture being
+// saved, a recording being finished and delivered, an appended history line.
+// The program ends through quick_exit, which waits for no thread, no queue and
+// no event still to come; before it, the quit path waits for this work under
+// a bound.
+//
+// A piece of work holds a Hold from its start until it is done; copies share
+// the hold, so a chain of steps across threads and the main loop captures it
+// in each step and lets go with the last. Any thread.
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace Platform::InFlightWork {
+
+using Hold = std::shared_ptr<const void>;
+
+// Counts one piece of work, named for the log, until the last copy goes.
+Hold begin(const QString& what);
+// The names of the work held now, one per piece.
+QStringList pending();
+// Main thread: runs the event loop (the work's steps on the main thread come
+// through it) until no work is held or `bound` has passed. True when none is
+// left; otherwise standard error names what was cut short.
+bool waitUntilDone(std::chrono::milliseconds bound);
+
+}  // namespace Platform::InFlightWork

@@ -1,0 +1,150 @@
+#include "StiktoApp/Pinning/PendingPinsFiles.h"
+
+#include "Platform/Files/FileFaults.h"
+#include "Platform/Files/OpenFolder.h"
+#include "Platform/Files/StandardFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace StiktoApp::PendingPinsFiles {
+
+namespace {
+
+const QString idPattern = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+
+}  // namespace
+
+QString valueFileName(const QString& id)
+{
+    return id + QStringLiteral(".txt");
+}
+
+bool isSweepable(const QString& name)
+{
+    // "<id>.txt", or AtomicFile's ".<id>.txt.XXXXXX" left by a run that ended
+    // mid-write; never a copy the guard set aside ("<id>.txt.corrupt-…").
+    static const QRegularExpression sweepable(
+        QStringLiteral("^(%1\\.txt|\\.%1\\.txt\\.[A-Za-z0-9]{6})$").arg(idPattern));
+    return sweepable.match(name).hasMatch();
+}
+
+std::unique_ptr<Platform::OpenFolder> openValues(const QString& path, bool make, QString* refused)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (!make)
+            return nullptr;
+        if (!Platform::StandardFolders::ensurePrivateFolder(path)) {
+            *refused = QStringLiteral("cannot create the folder %1").arg(path);
+            return nullptr;
+        }
+    } else if (S_ISLNK(info.st_mode)) {
+        *refused = QStringLiteral("%1 is a symbolic link, not a folder of its own").arg(path);
+        return nullptr;
+    }
+    auto folder = std::make_unique<Platform::OpenFolder>(path);
+    if (!folder->isOpen()) {
+        *refused = QStringLiteral("%1 is not a folder that can be opened").arg(path);
+        return nullptr;
+    }
+    return folder;
+}
+
+bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes)
+{
+    struct stat info = {};
+    if (::fstatat(folder.descriptor(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size <= maxBytes &&
+           ::faccessat(folder.descriptor(), QFile::encodeName(name).constData(), R_OK, AT_EACCESS) == 0;
+}
+
+void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    struct stat info = {};
+    if (!folder.isOpen() || ::fstatat(folder.descriptor(), native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if ((S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+        Platform::FileFaults::fault(Platform::FileFaults::Step::remove, folderPath + u'/' + name) == 0)
+        ::unlinkat(folder.descriptor(), native.constData(), 0);
+}
+
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
+                                        const QString& setAsideName)
+{
+    static const QRegularExpression ids(idPattern, QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> named;
+    const QStringList copies = QDir(boardDirectory)
+                                   .entryList({journalName + QStringLiteral(".*"), setAsideName + u'*'},
+                                              QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& copy : copies) {
+        // A link or a FIFO moved aside in a journal's place names nothing (and
+        // is never opened).
+        struct stat info = {};
+        const QString path = boardDirectory + u'/' + copy;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        // Read a piece at a time (a copy set aside for its size is large), each
+        // piece with the end of the one before, so that no id is cut in two.
+        QByteArray carried;
+        while (true) {
+            const QByteArray piece = file.read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            const QString text = QString::fromLatin1(carried + piece);
+            for (auto match = ids.globalMatch(text); match.hasNext();)
+                named.insert(valueFileName(match.next().captured().toLower()));
+            carried = piece.right(40);
+        }
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+    }
+    return named;
+}
+
+namespace {
+
+struct Budget {
+    std::mutex lock;
+    std::condition_variable freed;
+    qint64 held = 0;
+};
+
+Budget& budget()
+{
+    static Budget shared;
+    return shared;
+}
+
+}  // namespace
+
+ReadBudget::ReadBudget(qint64 bytes, qint64 limit) : m_bytes(std::max<qint64>(bytes, 0))
+{
+    Budget& shared = budget();
+    std::unique_lock locked(shared.lock);
+    shared.freed.wait(locked, [&] { return shared.held == 0 || shared.held + m_bytes <= limit; });
+    shared.held += m_bytes;
+}
+
+ReadBudget::~ReadBudget()
+{
+    Budget& shared = budget();
+    {
+        std::lock_guard locked(shared.lock);
+        shared.held -= m_bytes;
+    }
+    shared.freed.notify_all();
+}
+
+}  // namespace StiktoApp::PendingPinsFiles

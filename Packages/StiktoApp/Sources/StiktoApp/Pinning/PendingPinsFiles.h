@@ -1,0 +1,55 @@
+#pragma once
+// The files around the journal of pending pins (PendingPins): the values
+// folder, opened without following a link, and the names the journals set
+// aside beside it still hold. Any thread.
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class OpenFolder;
+}
+
+namespace StiktoApp::PendingPinsFiles {
+
+// A value file's name: the id alone, so that nothing read from a file names a path.
+QString valueFileName(const QString& id);
+// Whether the name is one a value file of this build has (or its temporary
+// file while being written): the only names ever swept.
+bool isSweepable(const QString& name);
+
+// The values folder, opened without following a link. Nothing when it is
+// missing (and not to be made), is no folder, or is a symbolic link; why in
+// `refused` (empty when it is merely missing).
+std::unique_ptr<Platform::OpenFolder> openValues(const QString& path, bool make, QString* refused);
+
+// Whether the value file is one to read now: a regular file, not a link,
+// within maxBytes.
+bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes);
+// Removes the file relative to the open folder (a regular file or a link only).
+void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name);
+
+// The value files named by the journals set aside in the board folder
+// ("<journal>.<label>-<time>") and by the set-aside list: every id found in
+// them, as a value file's name. Nothing when one of them cannot be read:
+// then no value file may go.
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
+                                        const QString& setAsideName);
+
+// Holds `bytes` of the values read at once under `budget` for its life:
+// waits while others hold too much; a value larger than the budget waits
+// until it is read alone.
+class ReadBudget {
+public:
+    ReadBudget(qint64 bytes, qint64 budget);
+    ~ReadBudget();
+    ReadBudget(const ReadBudget&) = delete;
+    ReadBudget& operator=(const ReadBudget&) = delete;
+
+private:
+    qint64 m_bytes;
+};
+
+}  // namespace StiktoApp::PendingPinsFiles

@@ -1,0 +1,293 @@
+#include "StiktoApp/Pinning/PinIntake.h"
+
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Pinning/PinSourceResolver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <utility>
+
+namespace StiktoApp {
+
+using NebrikCore::Representations;
+
+namespace {
+
+QString encodedOffer(const Representations& offer)
+{
+    QJsonArray types;
+    for (const NebrikCore::Representation& one : offer)
+        types.append(one.toJson());
+    return QString::fromUtf8(QJsonDocument(types).toJson(QJsonDocument::Compact));
+}
+
+// Nothing for a value that is not an offer.
+Representations decodedOffer(const QString& value)
+{
+    Representations offer;
+    try {
+        for (const QJsonValue& one : QJsonDocument::fromJson(value.toUtf8()).array())
+            offer.append(NebrikCore::Representation::fromJson(one));
+    } catch (const Platform::Json::DecodingError&) {
+        return {};
+    }
+    return offer;
+}
+
+bool namesFiles(const Representations& offer)
+{
+    return std::any_of(offer.begin(), offer.end(), [](const NebrikCore::Representation& one) {
+        return one.uti == NebrikCore::UTI::fileURL || one.uti == NebrikCore::UTI::filenamesPboardType;
+    });
+}
+
+}  // namespace
+
+PinIntake::PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk)
+    : m_journal(std::move(journal))
+    , m_queue(queue)
+    , m_scheduler(scheduler)
+    , m_desk(std::move(desk))
+    , m_self(std::make_shared<PinIntake*>(this))
+{}
+
+PinIntake::~PinIntake() = default;
+
+std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList<Item> items, Asker asker)
+{
+    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
+    // Nothing of it would be there after this copy ends.
+    if (lockedOut()) {
+        if (asker == Asker::otherProgram)
+            return NotKept{NotKept::Why::lockedOut, {}};
+        for (Item& item : items)
+            item.id = {};
+        return items;
+    }
+    QString reason;
+    std::optional<QList<Item>> kept = m_journal->accept(items, &reason);
+    if (kept && lockedOut() && asker == Asker::otherProgram) {
+        // Another copy took the folder meanwhile: held in memory only.
+        QList<QUuid> ids;
+        for (const Item& item : std::as_const(*kept))
+            ids.append(item.id);
+        m_journal->nothingPinned(ids);
+        return NotKept{NotKept::Why::lockedOut, {}};
+    }
+    if (kept)
+        return std::move(*kept);
+    if (asker != Asker::person)
+        return NotKept{NotKept::Why::notWritten, reason};
+    // The person sees the sticker; the board's save tells when it cannot be kept.
+    for (Item& item : items)
+        item.id = {};
+    return items;
+}
+
+void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 userTime)
+{
+    QList<PinQueue::Resolve> resolves;
+    QList<QUuid> ids;
+    for (const Item& item : items) {
+        resolves.append(resolverFor(item));
+        ids.append(item.id);
+    }
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    // The queue pins an item's payloads and then says it is done: the
+    // stickers pinned since the item before are this one's.
+    auto stickers = std::make_shared<QList<QUuid>>();
+    const auto itemDone = [weak, ids, stickers](qsizetype item, int pinned) {
+        const QList<QUuid> given = std::exchange(*stickers, {});
+        const auto self = weak.lock();
+        if (!self || item < 0 || item >= ids.size() || ids[item].isNull())
+            return;
+        if (pinned > 0)
+            (*self)->m_journal->pinned(ids[item], given);
+        else
+            (*self)->gaveNothing(ids[item]);
+    };
+    const auto finished = [weak](int pinned) {
+        const auto self = weak.lock();
+        if (self && pinned == 0 && (*self)->m_desk.gaveNothing)
+            (*self)->m_desk.gaveNothing();
+    };
+    const auto pinner = [weak, userTime, stickers](Placement placement) {
+        return [weak, userTime, stickers, placement](const Payload& payload, int index, bool isLast) {
+            if (const auto self = weak.lock()) {
+                const QUuid sticker = (*self)->m_desk.pin(payload, index, isLast, placement, userTime);
+                if (!sticker.isNull())
+                    stickers->append(sticker);
+            }
+        };
+    };
+    if (placement == Placement::eachAlone) {
+        // A pin of its own each: one batch per item, so that each is placed alone.
+        for (qsizetype i = 0; i < resolves.size(); ++i)
+            m_queue.add({resolves[i]}, pinner(Placement::eachAlone), finished,
+                        [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); });
+        return;
+    }
+    m_queue.add(resolves, pinner(Placement::cascaded), finished, itemDone);
+}
+
+std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker, Placement placement, quint32 userTime)
+{
+    std::variant<QList<Item>, NotKept> accepted = accept(std::move(items), asker);
+    if (const NotKept* notKept = std::get_if<NotKept>(&accepted))
+        return *notKept;
+    queue(std::get<QList<Item>>(accepted), placement, userTime);
+    return std::nullopt;
+}
+
+std::optional<PinIntake::NotKept> PinIntake::takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker)
+{
+    std::variant<QList<Item>, NotKept> accepted = accept(std::move(items), asker);
+    if (const NotKept* notKept = std::get_if<NotKept>(&accepted))
+        return *notKept;
+    QList<QUuid> ids;
+    for (const Item& item : std::get<QList<Item>>(accepted))
+        if (!item.id.isNull())
+            ids.append(item.id);
+    // All at once, so that no save holds some of them while the journal
+    // still names them all.
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    const auto pinAll = [weak, payloads = std::move(payloads), ids] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        QList<QUuid> stickers;
+        for (qsizetype i = 0; i < payloads.size(); ++i) {
+            const QUuid sticker =
+                (*self)->m_desk.pin(payloads[i], int(i), i == payloads.size() - 1, Placement::cascaded, 0);
+            if (!sticker.isNull())
+                stickers.append(sticker);
+        }
+        for (const QUuid& id : ids)
+            (*self)->m_journal->pinned(id, stickers);
+    };
+    if (m_queue.isIdle())
+        pinAll();
+    else
+        m_queue.add({}, {}, [pinAll](int) { pinAll(); });
+    return std::nullopt;
+}
+
+void PinIntake::gaveNothing(const QUuid& id)
+{
+    m_gaveNothing.append(id);
+    if (m_gaveNothing.size() > 1)
+        return;
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    m_scheduler.after(0, [weak] {
+        if (const auto self = weak.lock())
+            (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}));
+    });
+}
+
+void PinIntake::load()
+{
+    if (std::exchange(m_loaded, true))
+        return;
+    m_journal->load();
+}
+
+bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly)
+{
+    load();
+    const QList<Item> again = m_journal->resume(onBoardAsRead, previousRunEndedEarly);
+    QList<Item> files;
+    for (const Item& item : again) {
+        if (item.kind == Item::Kind::file) {
+            files.append(item);
+            continue;
+        }
+        if (!files.isEmpty())
+            queue(std::exchange(files, {}), Placement::cascaded);
+        // A pin URL was a pin of its own; an offer held all it pinned.
+        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded);
+    }
+    if (!files.isEmpty())
+        queue(files, Placement::cascaded);
+    return !again.isEmpty();
+}
+
+void PinIntake::boardSaved()
+{
+    m_journal->boardSaved();
+}
+
+void PinIntake::historySaved()
+{
+    m_journal->historySaved();
+}
+
+QList<QUuid> PinIntake::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut) const
+{
+    return m_journal->idsOnBoard(onBoardAsRead, stickersLeftOut);
+}
+
+QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
+{
+    QList<Item> items;
+    if (namesFiles(offer)) {
+        for (const QString& path : NebrikCore::FileURLPathDecoder::paths(offer))
+            items.append({{}, Item::Kind::file, path});
+        return items;
+    }
+    if (!offer.isEmpty())
+        items.append({{}, Item::Kind::offer, encodedOffer(offer)});
+    return items;
+}
+
+PinQueue::Resolve PinIntake::resolverFor(const Item& item)
+{
+    // Decoded, and a text judged, on a worker: a text of megabytes takes
+    // passes that would hold the event loop. An earlier run's long value is
+    // read there too; one that cannot be read gives nothing.
+    switch (item.kind) {
+    case Item::Kind::url:
+        return [item, title = NebrikShared::L("stikto.composer.noteTitle")] {
+            QList<Payload> payloads;
+            const std::optional<QString> value = PendingPins::readValue(item);
+            if (!value)
+                return payloads;
+            if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(QUrl(*value)))
+                if (auto payload = PinSourceResolver::payloadForCommand(*command, title))
+                    payloads.append(std::move(*payload));
+            return payloads;
+        };
+    case Item::Kind::file:
+        return [item] {
+            QList<Payload> payloads;
+            const std::optional<QString> path = PendingPins::readValue(item);
+            if (!path)
+                return payloads;
+            if (auto payload = PinSourceResolver::payloadForFile(*path))
+                payloads.append(std::move(*payload));
+            return payloads;
+        };
+    case Item::Kind::text:
+        return [item] {
+            const std::optional<QString> text = PendingPins::readValue(item);
+            if (!text)
+                return QList<Payload>{};
+            return PinSourceResolver::payloads(Representations{{NebrikCore::UTI::plainText, text->toUtf8()}});
+        };
+    case Item::Kind::offer:
+        // The whole text, up to the bound its sticker names when it applies.
+        return [item] {
+            const std::optional<QString> value = PendingPins::readValue(item);
+            if (!value)
+                return QList<Payload>{};
+            return PinSourceResolver::boundedPayloads(decodedOffer(*value));
+        };
+    }
+    return {};
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,124 @@
+#pragma once
+// The one way in for whatever Stikto said yes to and has not kept on the board
+// yet: D-Bus Open and the pin action, drops, the file chooser, the clipboard
+// (hot key, tray, URL) and the composer all hand their content here.
+//
+// accept() writes it to the journal of pending pins (PendingPins) before it
+// returns, so before anyone is told that it was taken: a quit, a logout's
+// SIGTERM or a crash right after it loses nothing, the next start pins what
+// the journal holds. queue() then resolves it on workers and pins it through
+// the pin queue in the order taken; each item is marked pinned once its
+// stickers are on the desk, and leaves the journal once the board and the
+// history have been written after that (boardSaved(), historySaved()). An
+// item that gave nothing leaves at once (one write per turn of the event
+// loop, however many fail in a row).
+//
+// What cannot be kept is said so, by asker: another program (Open, the pin
+// action, the clipboard URL) and a drag source are refused, so that they
+// keep their content; the person's own pins (the chooser, the clipboard hot
+// key and tray, the composer) are pinned in memory only, and the board's save
+// tells the person when it cannot keep them. A copy locked out of the data
+// folder (another copy of Stikto uses it) keeps nothing: another program is
+// refused, a drop and the person's own pins are pinned in memory only, as the
+// person was told at the launch.
+//
+// Main thread only.
+#include "NebrikCore/Models/Representation.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/PinQueue.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace Platform {
+class Scheduler;
+}
+
+namespace StiktoApp {
+
+class PinIntake {
+public:
+    using Item = PendingPins::Item;
+    using Payload = NebrikShared::PinnedContentPayload;
+
+    // Who is told that the content was taken.
+    enum class Asker { otherProgram, dragSource, person };
+    // Each payload a pin of its own (a pin URL), or a cascade of the batch.
+    enum class Placement { eachAlone, cascaded };
+
+    struct NotKept {
+        enum class Why { notWritten, lockedOut };
+        Why why = Why::notWritten;
+        // Why the journal could not be written, in the system's words.
+        QString reason;
+    };
+
+    struct Desk {
+        // Pins the index-th payload of a batch; isLast for its last one. The
+        // sticker pinned (null when none was).
+        std::function<QUuid(const Payload& payload, int index, bool isLast, Placement placement, quint32 userTime)> pin;
+        // Nothing came of a batch (a beep).
+        std::function<void()> gaveNothing;
+        // Whether another copy of Stikto holds the data folder.
+        std::function<bool()> isLockedOut;
+    };
+
+    PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
+    ~PinIntake();
+    PinIntake(const PinIntake&) = delete;
+    PinIntake& operator=(const PinIntake&) = delete;
+
+    // Keeps the items in the journal (fresh ids given), or says why not; the
+    // items as kept. A person's items not kept come back with null ids: they
+    // are pinned in memory only.
+    std::variant<QList<Item>, NotKept> accept(QList<Item> items, Asker asker);
+    // Items accepted, resolved on workers and pinned in their turn.
+    void queue(const QList<Item>& items, Placement placement, quint32 userTime = 0);
+    // accept() and queue().
+    std::optional<NotKept> take(QList<Item> items, Asker asker, Placement placement, quint32 userTime = 0);
+    // Content resolved already (the pin action, the composer), kept as the
+    // items, pinned all at once: now when nothing waits, else in its turn.
+    std::optional<NotKept> takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker);
+
+    // Reads what an earlier run left in the journal, once.
+    void load();
+    // Once the board is restored (with the ids its file named): what the
+    // journal holds of an earlier run and the board does not, pinned again in
+    // order, each as it was first pinned; those whose pinning began at the
+    // run before that ended early are set aside (PendingPins::resume). Whether
+    // anything is pinned again.
+    bool resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+    void boardSaved();
+    void historySaved();
+    // What board.json names (see PendingPins::idsOnBoard).
+    QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut = {}) const;
+
+    PendingPins& journal() { return *m_journal; }
+
+    // An offer (a drop, the clipboard) as items: one per file it names, else
+    // the whole offer, its pictures' bytes with it.
+    static QList<Item> itemsOf(const NebrikCore::Representations& offer);
+    // How an item is resolved, on a worker.
+    static PinQueue::Resolve resolverFor(const Item& item);
+
+private:
+    void gaveNothing(const QUuid& id);
+
+    std::unique_ptr<PendingPins> m_journal;
+    PinQueue& m_queue;
+    Platform::Scheduler& m_scheduler;
+    Desk m_desk;
+    bool m_loaded = false;
+    // Items that gave nothing, leaving the journal on the next turn.
+    QList<QUuid> m_gaveNothing;
+    std::shared_ptr<PinIntake*> m_self;
+};
+
+}  // namespace StiktoApp

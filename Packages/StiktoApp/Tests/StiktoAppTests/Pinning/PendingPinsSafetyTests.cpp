@@ -1,0 +1,376 @@
+// The pending pins against what can go wrong around them: journals set aside
+// keep the value files they name at every later start, a values folder that
+// is a link is never written or emptied through, an item the board holds is
+// not let go before the journal says so, an item whose pinning keeps ending
+// the program is set aside rather than pinned a third time, a value file that
+// is missing sets its item aside, and whatever step of the file layer fails,
+// or wherever the run stops, every pin acknowledged comes back once.
+#include "Board/BoardFolderFixture.h"
+#include "Platform/Files/AtomicFile.h"
+#include "StiktoApp/Pinning/PendingPins.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <atomic>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace StiktoApp {
+namespace {
+
+using Item = PendingPins::Item;
+using Step = Platform::FileFaults::Step;
+
+Item url(const QString& text)
+{
+    return {{}, Item::Kind::url, QStringLiteral("stikto://pin?text=") + text};
+}
+
+Item longNote(QChar letter)
+{
+    return {{}, Item::Kind::text, QString(PendingPins::inlineValueChars + 10, letter)};
+}
+
+QList<QUuid> ids(const QList<Item>& items)
+{
+    QList<QUuid> out;
+    for (const Item& item : items)
+        out.append(item.id);
+    return out;
+}
+
+QString valueFile(const QUuid& id)
+{
+    return PendingPins::valuesFolderName + u'/' + id.toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+}
+
+struct SetAside {
+    PendingPins::SetAsideReason reason;
+    int count;
+};
+
+class PendingPinsSafetyTest : public ::testing::Test {
+protected:
+    // A later start's journal, telling what it sets aside.
+    std::unique_ptr<PendingPins> start()
+    {
+        auto journal = std::make_unique<PendingPins>(m_folder.board, m_folder.makeGuard());
+        journal->onSetAside = [this](PendingPins::SetAsideReason reason, int count, const QString& keptIn) {
+            EXPECT_EQ(keptIn, PendingPins::setAsideFileName);
+            m_told.append({reason, count});
+        };
+        return journal;
+    }
+    // The ids the set-aside list keeps.
+    QList<QUuid> keptAside() const
+    {
+        QList<QUuid> kept;
+        const QJsonObject list =
+            QJsonDocument::fromJson(TestSupport::readFile(m_folder.path(PendingPins::setAsideFileName))).object();
+        for (const QJsonValue& entry : list.value("pins").toArray())
+            kept.append(QUuid::fromString(entry.toObject().value("id").toString()));
+        return kept;
+    }
+
+    BoardFolderFixture::Folder m_folder;
+    QList<SetAside> m_told;
+};
+
+TEST_F(PendingPinsSafetyTest, AJournalSetAsideKeepsTheValueFilesItNamesAtEveryLaterStart)
+{
+    const struct Row {
+        const char* name;
+        std::function<void(const QString& journal)> spoil;
+    } rows[] = {
+        {"a version to come",
+         [](const QString& path) {
+             QByteArray bytes = TestSupport::readFile(path);
+             bytes.replace("\"version\":1", "\"version\":2");
+             ASSERT_TRUE(TestSupport::writeFile(path, bytes));
+         }},
+        {"damaged",
+         [](const QString& path) {
+             ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::readFile(path).chopped(3)));
+         }},
+        // Sparse: past the bound without taking the room.
+        {"over the size bound",
+         [](const QString& path) {
+             ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), BoardFileGuard::maximumFileBytes + 1), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BoardFolderFixture::Folder folder;
+        const QList<Item> accepted =
+            *PendingPins(folder.board, folder.guard).accept({longNote(u'a'), url("short"), longNote(u'b')});
+        row.spoil(folder.path(PendingPins::fileName));
+        // A value file the guard set aside itself.
+        const QString guardsCopy = valueFile(QUuid::createUuid()) + QStringLiteral(".corrupt-20260101-000000");
+        ASSERT_TRUE(folder.write(guardsCopy, "kept by the guard"));
+        const QStringList values = folder.entries(PendingPins::valuesFolderName);
+        ASSERT_EQ(values.size(), 3);
+
+        for (int start = 1; start <= 3; ++start) {
+            EXPECT_TRUE(PendingPins(folder.board, folder.makeGuard()).load().isEmpty()) << "start " << start;
+            EXPECT_EQ(folder.entries(PendingPins::valuesFolderName), values) << "start " << start;
+        }
+        EXPECT_EQ(folder.entries().filter(PendingPins::fileName + u'.').size(), 1);
+        // Those the copy set aside does not name still go.
+        const QString stray = valueFile(QUuid::createUuid());
+        ASSERT_TRUE(folder.write(stray, "named by nothing"));
+        PendingPins(folder.board, folder.makeGuard()).load();
+        EXPECT_EQ(folder.entries(PendingPins::valuesFolderName), values);
+    }
+}
+
+TEST_F(PendingPinsSafetyTest, AnEarlierRunsItemTheBoardHoldsIsNamedUntilAJournalWithoutItIsWritten)
+{
+    const QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard).accept({url("held"), url("not held")});
+    // The board the run wrote holds the first.
+    const QList<QUuid> onBoard{accepted[0].id};
+
+    std::unique_ptr<PendingPins> next = start();
+    next->load();
+    {
+        BoardFolderFixture::FileFaults full(
+            [](Step step, const QString& path) { return step == Step::write && path.endsWith(u".json") ? ENOSPC : 0; });
+        EXPECT_EQ(ids(next->resume(onBoard)), QList<QUuid>{accepted[1].id});
+    }
+    // The journal on disk still holds it: the board must keep naming it, or a
+    // start after this one pins it a second time.
+    EXPECT_EQ(PendingPins(m_folder.board, m_folder.makeGuard()).load().size(), 2);
+    EXPECT_TRUE(next->idsOnBoard(onBoard).contains(accepted[0].id));
+    EXPECT_TRUE(next->idsOnBoard({}).contains(accepted[0].id)) << "a later save names it without the board as read";
+
+    // A write goes through: let go.
+    next->accept({url("later")});
+    EXPECT_FALSE(next->idsOnBoard(onBoard).contains(accepted[0].id));
+    EXPECT_EQ(PendingPins(m_folder.board, m_folder.makeGuard()).load().size(), 2);
+}
+
+TEST_F(PendingPinsSafetyTest, ALinkedValuesFolderIsRefusedAndWhatItPointsToIsLeftAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString theirs = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + u'/' + theirs, "someone's notes"));
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere.path() + QStringLiteral("/more.txt"), "more"));
+    ASSERT_TRUE(QDir().mkpath(m_folder.board));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_folder.path(PendingPins::valuesFolderName)));
+    const QStringList there = QDir(elsewhere.path()).entryList(QDir::Files);
+
+    // A start with no journal at all, and one with a journal.
+    EXPECT_TRUE(start()->load().isEmpty());
+    std::unique_ptr<PendingPins> journal = start();
+    EXPECT_TRUE(journal->accept({url("short")}).has_value()) << "a short value needs no folder";
+    QString why;
+    EXPECT_FALSE(journal->accept({longNote(u'l')}, &why).has_value()) << "written through the link";
+    EXPECT_TRUE(why.contains(QStringLiteral("symbolic link"))) << qPrintable(why);
+    EXPECT_EQ(start()->load().size(), 1);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), there);
+    EXPECT_FALSE(m_folder.lines->filter(QStringLiteral("symbolic link")).isEmpty());
+}
+
+TEST_F(PendingPinsSafetyTest, AnItemWhosePinningEndedTwoStartsIsSetAsideAndTheRestPinned)
+{
+    QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard).accept({url("fine"), url("crashes")});
+    // The first start pins both again; "fine" is saved, then pinning "crashes" ends the run.
+    {
+        std::unique_ptr<PendingPins> first = start();
+        first->load();
+        EXPECT_EQ(first->resume({}, true), accepted) << "begun at no start before: pinned again";
+        accepted += *first->accept({url("accepted meanwhile")});
+        first->pinned(accepted[0].id);
+        first->boardSaved();
+        first->historySaved();
+    }
+    // The second start after a crash sets it aside, and pins the rest.
+    std::unique_ptr<PendingPins> second = start();
+    second->load();
+    EXPECT_EQ(ids(second->resume({}, true)), QList<QUuid>{accepted[2].id});
+    ASSERT_EQ(m_told.size(), 1);
+    EXPECT_EQ(m_told[0].reason, PendingPins::SetAsideReason::pinningEndedTheProgram);
+    EXPECT_EQ(m_told[0].count, 1);
+    EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id});
+    EXPECT_EQ(ids(PendingPins(m_folder.board, m_folder.makeGuard()).load()), QList<QUuid>{accepted[2].id});
+
+    // A run that ended in order between two starts is no crash: pinned again.
+    std::unique_ptr<PendingPins> third = start();
+    third->load();
+    EXPECT_EQ(ids(third->resume({}, false)), QList<QUuid>{accepted[2].id});
+    EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id}) << "the list keeps what it holds";
+    EXPECT_EQ(m_told.size(), 1);
+}
+
+TEST_F(PendingPinsSafetyTest, AnItemWhoseValueFileIsMissingOrUnreadableIsSetAsideAndThePersonTold)
+{
+    const QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard)
+                                      .accept({longNote(u'g'), longNote(u'm'), url("short"), longNote(u'u')});
+    ASSERT_TRUE(QFile::remove(m_folder.path(valueFile(accepted[1].id))));
+
+    std::unique_ptr<PendingPins> next = start();
+    EXPECT_EQ(ids(next->load()), (QList<QUuid>{accepted[0].id, accepted[2].id, accepted[3].id}));
+    ASSERT_EQ(m_told.size(), 1);
+    EXPECT_EQ(m_told[0].reason, PendingPins::SetAsideReason::valueUnreadable);
+    EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id});
+    const QList<Item> again = next->resume({});
+    ASSERT_EQ(again.size(), 3);
+
+    // Gone before its pin read it: it gave nothing, and is set aside, not removed.
+    ASSERT_TRUE(QFile::remove(m_folder.path(valueFile(accepted[3].id))));
+    EXPECT_FALSE(PendingPins::readValue(again[2]).has_value());
+    EXPECT_EQ(PendingPins::readValue(again[0]), accepted[0].value);
+    next->nothingPinned({accepted[3].id});
+    ASSERT_EQ(m_told.size(), 2);
+    EXPECT_EQ(m_told[1].count, 1);
+    EXPECT_EQ(keptAside(), (QList<QUuid>{accepted[1].id, accepted[3].id}));
+    // Kept beside the journal for good: no later start removes what it names.
+    ASSERT_TRUE(m_folder.write(valueFile(accepted[3].id), "back again"));
+    start()->load();
+    EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(accepted[3].id))));
+}
+
+// One run: pins accepted short and long, some pinned and saved, one that
+// gives nothing, more accepted; the file layer fails at the failAt-th step
+// of the fault's kind (from 1; 0: none), or stops there (nothing after it
+// reaches the disk, as when the run is killed). The next start pins each
+// acknowledged pin the board does not hold, once, with its whole value, and
+// nothing that was answered as not kept.
+struct Fault {
+    const char* name;
+    Step step;
+    int error;
+    bool stops;
+};
+
+// The steps the run takes, of each kind.
+using Counts = std::map<Step, int>;
+
+Counts runSession(int failAt, const Fault& fault)
+{
+    BoardFolderFixture::Folder folder;
+    const QString boardIds = folder.path(QStringLiteral("board-ids"));
+    auto counts = std::make_shared<Counts>();
+    auto stopped = std::make_shared<bool>(false);
+    QList<Item> asked;
+    QList<Item> acknowledged;
+    QUuid gaveNothing;
+    {
+        // The steps of one run come from this thread alone.
+        BoardFolderFixture::FileFaults faults(
+            [=, under = folder.board](Step step, const QString& path) {
+                if (!path.startsWith(under))
+                    return 0;
+                const int number = ++(*counts)[step];
+                const int all = ++(*counts)[Step(-1)];
+                if (*stopped)
+                    return EIO;
+                if (failAt == 0 || (fault.stops ? all : step == fault.step ? number : 0) != failAt)
+                    return 0;
+                *stopped = fault.stops;
+                return fault.error;
+            },
+            true);
+        PendingPins journal(folder.board, folder.guard);
+        journal.load();
+        // The board's save, atomic, through the same layer: the stickers on
+        // the desk, and the pending pins it names.
+        QList<QUuid> onDesk;
+        const auto saveBoard = [&] {
+            QByteArray bytes;
+            for (const QUuid& id : std::as_const(onDesk))
+                bytes += "sticker " + id.toByteArray() + '\n';
+            for (const QUuid& id : journal.idsOnBoard({}))
+                bytes += "named " + id.toByteArray() + '\n';
+            if (Platform::AtomicFile::write(boardIds, bytes)) {
+                journal.boardSaved();
+                journal.historySaved();
+            }
+        };
+        const auto accept = [&](QList<Item> items) {
+            if (const auto kept = journal.accept(items)) {
+                acknowledged += *kept;
+                asked += *kept;
+            } else {
+                asked += items;
+            }
+        };
+        accept({url("one"), longNote(u'a')});
+        accept({longNote(u'b')});
+        for (const Item& item : std::as_const(acknowledged)) {
+            journal.pinned(item.id);
+            onDesk.append(item.id);
+        }
+        saveBoard();
+        accept({url("two"), longNote(u'c')});
+        if (!acknowledged.isEmpty()) {
+            gaveNothing = acknowledged.last().id;
+            journal.nothingPinned({gaveNothing});
+        }
+        accept({url("three")});
+        saveBoard();
+    }
+    // The next start.
+    QList<QUuid> stickers;
+    QList<QUuid> named;
+    for (const QByteArray& line : TestSupport::readFile(boardIds).split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 2)
+            (words[0] == "sticker" ? stickers : named).append(QUuid::fromString(QString::fromLatin1(words[1])));
+    }
+    PendingPins next(folder.board, folder.makeGuard());
+    next.load();
+    const QList<Item> again = next.resume(named);
+    for (const Item& item : std::as_const(acknowledged)) {
+        const qsizetype times = stickers.count(item.id) + ids(again).count(item.id);
+        EXPECT_TRUE(times == 1 || (item.id == gaveNothing && times == 0))
+            << "pinned " << times << " times: " << qPrintable(item.value.left(30));
+    }
+    for (const Item& item : again) {
+        // A run stopped before it answered may leave a pin it never
+        // acknowledged (its id never reached the caller).
+        const QList<Item>& known = fault.stops ? asked : acknowledged;
+        const auto original = std::find_if(known.cbegin(), known.cend(), [&](const Item& k) {
+            return k.id == item.id ||
+                   (fault.stops && k.id.isNull() && k.kind == item.kind && PendingPins::readValue(item) == k.value);
+        });
+        EXPECT_NE(original, known.cend()) << "pinned what was answered as not kept";
+        if (original != known.cend())
+            EXPECT_EQ(PendingPins::readValue(item), original->value) << "its value is not read back whole";
+    }
+    return *counts;
+}
+
+TEST(PendingPinsFaults, EveryAcknowledgedPinComesBackOnceWhateverStepFailsOrWhereTheRunStops)
+{
+    const Counts counts = runSession(0, {"none", Step::write, 0, false});
+    ASSERT_FALSE(testing::Test::HasFailure());
+    ASSERT_GE(counts.at(Step::write), 8);
+    const Fault faults[] = {
+        {"a write, no space", Step::write, ENOSPC, false},
+        {"a sync", Step::sync, EIO, false},
+        {"a close", Step::close, EIO, false},
+        {"a rename", Step::rename, EIO, false},
+        {"a folder made", Step::makeFolder, EACCES, false},
+        {"a read", Step::read, EIO, false},
+        {"a removal", Step::remove, EBUSY, false},
+        {"the run stopped", Step::write, EIO, true},
+    };
+    for (const Fault& fault : faults) {
+        const auto found = counts.find(fault.stops ? Step(-1) : fault.step);
+        ASSERT_NE(found, counts.end()) << fault.name << ": the run takes no such step";
+        for (int failAt = 1; failAt <= found->second; ++failAt) {
+            SCOPED_TRACE(testing::Message() << fault.name << " at step " << failAt << " of " << found->second);
+            runSession(failAt, fault);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace StiktoApp
