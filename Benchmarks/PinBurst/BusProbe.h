@@ -2,12 +2,17 @@
 // What the benchmarks that probe a running stikto over D-Bus share: a thread
 // that asks it an action that does not exist every 10 ms (Stikto answers on
 // its main thread, so the longest call is the longest the main thread kept
-// the bus waiting), a home of its own, and waiting on the files it writes.
+// the bus waiting), a home of its own, a start in it and an end the way the
+// desktop ends it, and waiting on the files it writes.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -97,13 +103,33 @@ inline QProcessEnvironment homeUnder(const QString& root)
     return environment;
 }
 
-inline QString readAll(const QString& path)
+// The XDG folders of one home.
+struct Home {
+    QString root;
+    QProcessEnvironment environment() const { return homeUnder(root); }
+    QString log() const { return root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log"); }
+    QString boardFolder() const { return root + QStringLiteral("/.local/share/app.nebrik.stikto/Board"); }
+    QString board() const { return boardFolder() + QStringLiteral("/board.json"); }
+};
+
+inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline bool waitFor(const std::function<bool()>& done, int ms)
+inline QString readAll(const QString& path)
+{
+    return QString::fromUtf8(readBytes(path));
+}
+
+// The sticker entries of a board.json.
+inline QJsonArray savedStickers(const QString& board)
+{
+    return QJsonDocument::fromJson(readBytes(board)).object().value(QStringLiteral("stickers")).toArray();
+}
+
+inline bool waitFor(const std::function<bool()>& done, int ms, int pollMs = 20)
 {
     QElapsedTimer timer;
     timer.start();
@@ -111,9 +137,37 @@ inline bool waitFor(const std::function<bool()>& done, int ms)
         if (timer.elapsed() > ms)
             return false;
         QCoreApplication::processEvents();
-        QThread::msleep(20);
+        QThread::msleep(pollMs);
     }
     return true;
+}
+
+inline void start(QProcess& program, const QString& stikto, const Home& home)
+{
+    // The log of an earlier start in this home would say its launch is complete.
+    QFile::remove(home.log());
+    program.setProcessEnvironment(home.environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(stikto, {});
+}
+
+// Whether the launch log of this start says the launch is complete.
+inline bool launched(const Home& home)
+{
+    return readBytes(home.log()).contains("launch complete in ");
+}
+
+// Ends the program as the desktop does (SIGTERM), then for good.
+inline void end(QProcess& program, int waitMs = 120000)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(program.processId()), SIGTERM);
+    if (!program.waitForFinished(waitMs)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
 }
 
 // The longest call and the 99th percentile of the calls.

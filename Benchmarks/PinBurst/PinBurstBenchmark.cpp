@@ -24,43 +24,19 @@
 //     StiktoPinBurstBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
 #include "BusProbe.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using BusProbe::median;
-using BusProbe::Probe;
-using BusProbe::readAll;
-using BusProbe::waitFor;
+using namespace BusProbe;
 
 constexpr int limitMs = 240000;
 
@@ -71,42 +47,20 @@ struct Figures {
     double pinnedMs = 0;
 };
 
-int savedStickers(const QString& board)
-{
-    QFile file(board);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("stickers")).toArray().size());
-}
-
 // One fresh start of `stikto` sent one Open of `count` pin URIs.
 std::optional<Figures> burst(const QString& stikto, int count)
 {
-    QTemporaryDir home;
-    const QString root = home.path();
-    const QProcessEnvironment environment = BusProbe::homeUnder(root);
-    const QString log = root + QStringLiteral("/.local/state/app.nebrik.stikto/Logs/launch.log");
-    const QString board = root + QStringLiteral("/.local/share/app.nebrik.stikto/Board/board.json");
-
+    QTemporaryDir dir;
+    const Home home{dir.path()};
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(stikto, {});
+    start(program, stikto, home);
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "bench: %s did not start\n", qPrintable(stikto));
         return std::nullopt;
     }
-    const auto end = [&] {
-        ::kill(pid_t(program.processId()), SIGTERM);
-        if (!program.waitForFinished(60000)) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    };
-    if (!waitFor([&] { return readAll(log).contains(QStringLiteral("launch complete in ")); }, 60000)) {
+    if (!waitFor([&] { return launched(home); }, 60000)) {
         std::fprintf(stderr, "bench: %s never finished launching\n", qPrintable(stikto));
-        end();
+        end(program, 60000);
         return std::nullopt;
     }
     // What the launch leaves to do (the first start's main window) is done.
@@ -126,13 +80,14 @@ std::optional<Figures> burst(const QString& stikto, int count)
     QElapsedTimer sent;
     sent.start();
     const QDBusPendingCall answer = QDBusConnection::sessionBus().asyncCall(open, limitMs);
-    const bool pinned = waitFor([&] { return savedStickers(board) >= count; }, limitMs);
+    const auto saved = [&] { return int(savedStickers(home.board()).size()); };
+    const bool pinned = waitFor([&] { return saved() >= count; }, limitMs);
     const double pinnedMs = double(sent.elapsed());
     QThread::msleep(500);
     probe.stop();
-    end();
+    end(program, 60000);
     if (!pinned || answer.isError()) {
-        std::fprintf(stderr, "bench: %d of %d notes saved%s\n", savedStickers(board), count,
+        std::fprintf(stderr, "bench: %d of %d notes saved%s\n", saved(), count,
                      answer.isError() ? " (the call failed)" : "");
         return std::nullopt;
     }

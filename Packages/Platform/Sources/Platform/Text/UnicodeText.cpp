@@ -1,5 +1,6 @@
 #include "Platform/Text/UnicodeText.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -179,10 +180,33 @@ QString nfd(QStringView text)
     return normalize(text, false);
 }
 
+namespace {
+
+// Whether the text is in NFC as it is, told without a copy: text whose every
+// unit lies below U+0300 (where the combining marks begin) always is.
+bool isSurelyNFC(QStringView text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() < 0x300; }))
+        return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !normalizer)
+        return false;
+    const icu::UnicodeString source(false, utf16(text), int32_t(text.size()));
+    const UNormalizationCheckResult result = normalizer->quickCheck(source, status);
+    return U_SUCCESS(status) && result == UNORM_YES;
+}
+
+}  // namespace
+
 bool canonicallyEqual(QStringView a, QStringView b)
 {
     if (a == b)
         return true;
+    // Two texts in NFC already are equivalent only when equal: a history of
+    // thousands compared with each new pin normalises nothing.
+    if (isSurelyNFC(a) && isSurelyNFC(b))
+        return false;
     return nfc(a) == nfc(b);
 }
 

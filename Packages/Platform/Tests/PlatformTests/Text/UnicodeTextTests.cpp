@@ -124,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         CanonicalCase{.name = "hangulJamoVsSyllable", .a = u"\u1112\u1161\u11AB"_qs, .b = u"\uD55C"_qs, .equal = true},
         CanonicalCase{.name = "ligatureIsOnlyCompatible", .a = u"\uFB01"_qs, .b = u"fi"_qs, .equal = false},
         CanonicalCase{.name = "differentLetters", .a = u"e"_qs, .b = u"\u00E9"_qs, .equal = false},
-        CanonicalCase{.name = "caseMatters", .a = u"A"_qs, .b = u"a"_qs, .equal = false}),
+        CanonicalCase{.name = "caseMatters", .a = u"A"_qs, .b = u"a"_qs, .equal = false},
+        // One side in NFC as it is, the other not: still normalised.
+        CanonicalCase{.name = "latinRingAVsAngstromSign", .a = u"\u00C5"_qs, .b = u"\u212B"_qs, .equal = true},
+        CanonicalCase{.name = "toneMarkSingleton", .a = u"a\u0340"_qs, .b = u"\u00E0"_qs, .equal = true},
+        // Both in NFC as they are: equal only when the same.
+        CanonicalCase{.name = "latinOnlyDiffers", .a = u"Stra\u00DFe"_qs, .b = u"Strasse"_qs, .equal = false},
+        CanonicalCase{.name = "composedCjkDiffers", .a = u"\u6F22\u5B57"_qs, .b = u"\u6F22\u5B58"_qs, .equal = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextNormalization, ComposesAndDecomposes)

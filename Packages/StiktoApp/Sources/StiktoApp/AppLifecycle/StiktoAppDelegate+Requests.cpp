@@ -147,6 +147,9 @@ void StiktoAppDelegate::pinCommand(const StiktoURLCommand& command)
 
 void StiktoAppDelegate::pinWhatWasAccepted()
 {
+    // Once: the items it answers stay in the journal until they are pinned.
+    if (std::exchange(m_resumed, true))
+        return;
     // The board as read names the pins it already holds; the others come
     // back in the order they were accepted, each as it was first pinned. One
     // that was being pinned again when the run before ended early is set aside.

@@ -68,8 +68,11 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             return QUuid();
         if (placement == PinIntake::Placement::cascaded)
             return weak->pinCascaded(payload, index, isLast, userTime);
-        const QList<QUuid> stickers = weak->pin({payload}, userTime);
-        return stickers.isEmpty() ? QUuid() : stickers.first();
+        // A pin of its own takes the keyboard, as a pin command performed at
+        // once does, but not while many more wait behind it: a burst of
+        // thousands would change the active window at every sticker, and each
+        // change costs the more the more stickers there are.
+        return weak->pinCascaded(payload, 0, weak->m_pinQueue->waitingAfter() < keyboardBurst, userTime);
     };
     desk.gaveNothing = [weak] {
         if (weak)

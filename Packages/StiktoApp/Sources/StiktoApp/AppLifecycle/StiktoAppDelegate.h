@@ -169,13 +169,16 @@ public:
     static constexpr double settleSeconds = 10;
     // The longest the board's restore waits for the tray to show the icon.
     static constexpr double trayIconWait = 1.0;
+    // A pin of an Open with this many or more pins still waiting behind it
+    // does not take the keyboard.
+    static constexpr qsizetype keyboardBurst = 16;
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.
     void makeUpdater();
     void finishLaunching();
-    // Pins again what the pending pins still hold from an earlier run, once
-    // the board is restored.
+    // Pins again, once, what the pending pins still hold from an earlier run,
+    // once the board is restored (at launch when it is not).
     void pinWhatWasAccepted();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
@@ -277,6 +280,8 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PinIntake> m_intake;
+    // Whether the pins the earlier run left were handed to the pin queue.
+    bool m_resumed = false;
     bool m_choosingFiles = false;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;

@@ -280,6 +280,14 @@ bool BoardServices::launch()
             if (const auto self = weak.lock())
                 (*self)->interfaceChanged();
         });
+        m_board.onBoardRead = [weak] {
+            if (const auto self = weak.lock())
+                (*self)->m_env.scheduler.after(0, [weak] {
+                    const auto services = weak.lock();
+                    if (services && (*services)->onBoardRead)
+                        (*services)->onBoardRead();
+                });
+        };
         QElapsedTimer restoring;
         restoring.start();
         // The heavy modules load once every sticker is back (as cards where
@@ -315,7 +323,7 @@ bool BoardServices::launch()
 void BoardServices::startAutosave()
 {
     m_board.onStickersChanged = [this] {
-        m_groups.refresh();
+        m_groupsStale = true;
         interfaceChanged();
     };
     m_history->onChange = [this] { interfaceChanged(); };
@@ -429,14 +437,26 @@ void BoardServices::interfaceChanged()
     std::weak_ptr<BoardServices*> weak = m_self;
     // While a large board is being restored a refresh per slice would cost
     // more than the restore itself: the interface catches up a few times a
-    // second instead.
-    m_env.scheduler.after(m_board.isRestoring() ? restoringRefreshInterval : 0, [weak] {
+    // second instead. So it does while changes keep coming, as often as its
+    // cost allows; one that costs next to nothing runs at every turn.
+    const double wait =
+        m_refreshTook < cheapRefresh ? 0 : std::min(m_refreshTook * refreshShare, restoringRefreshInterval);
+    const double delay = m_board.isRestoring() ? restoringRefreshInterval
+                                               : std::max(0.0, wait - (m_env.scheduler.uptime() - m_refreshedAt));
+    m_env.scheduler.after(delay, [weak] {
         const auto self = weak.lock();
         if (!self)
             return;
-        (*self)->m_refreshQueued = false;
-        if ((*self)->onInterfaceChanged)
-            (*self)->onInterfaceChanged();
+        BoardServices& services = **self;
+        services.m_refreshQueued = false;
+        QElapsedTimer took;
+        took.start();
+        if (std::exchange(services.m_groupsStale, false))
+            services.m_groups.refresh();
+        if (services.onInterfaceChanged)
+            services.onInterfaceChanged();
+        services.m_refreshTook = double(took.nsecsElapsed()) / 1e9;
+        services.m_refreshedAt = services.m_env.scheduler.uptime();
     });
 }
 

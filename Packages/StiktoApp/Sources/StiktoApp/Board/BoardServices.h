@@ -30,7 +30,12 @@
 // The refreshes that changes of the stickers, groups and history ask of the
 // interface (status menu, main window) reach onInterfaceChanged at most once
 // per turn of the event loop, and while the board is being restored at most
-// every restoringRefreshInterval. Main thread only.
+// every restoringRefreshInterval. While changes keep coming (thousands of
+// pins in a row), the next refresh waits refreshShare times as long as the
+// last took, at most restoringRefreshInterval: a refresh costs as much as the
+// board is large, and would otherwise take ever more of each pin's time.
+// The groups catch up with the stickers with the same refresh. Main thread
+// only.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/NotSavedAtQuit.h"
@@ -68,6 +73,10 @@ class BoardServices {
 public:
     // How often the interface is refreshed while the board is being restored, in seconds.
     static constexpr double restoringRefreshInterval = 0.5;
+    // How many times as long as a refresh took the next one waits while changes keep coming.
+    static constexpr double refreshShare = 9;
+    // A refresh shorter than this (seconds) does not hold the next one back.
+    static constexpr double cheapRefresh = 0.002;
 
     struct Environment {
         NebrikShared::PinnedImageManager& stickers;
@@ -155,6 +164,9 @@ public:
     // Once the board is restored and saves on its own, or at launch when it
     // is not restored.
     std::function<void()> onRestored;
+    // In a turn of its own, once the board being restored has been read
+    // (what it names is known), while its stickers are still coming back.
+    std::function<void()> onBoardRead;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;
@@ -187,6 +199,10 @@ private:
     // The history, service, dictionary, speaker and pair installer of the process.
     std::unique_ptr<NebrikShared::AnnotationTranslationAssembly> m_translation;
     bool m_refreshQueued = false;
+    // When the last refresh ended (uptime) and how long it took, in seconds.
+    double m_refreshedAt = -1e9;
+    double m_refreshTook = 0;
+    bool m_groupsStale = false;
     bool m_toldNotSaved = false;
     NotSavedAtQuit m_notSavedAtQuit;
     // The sticker manager's report, heard only while the board is restored.

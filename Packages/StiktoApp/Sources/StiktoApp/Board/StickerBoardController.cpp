@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -112,6 +113,8 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         saved.groups = document.groups.value_or(QList<StickerGroup>());
         if (m_groups)
             m_groups->setGroups(saved);
+        if (onBoardRead)
+            onBoardRead();
     };
     return run;
 }
@@ -202,6 +205,7 @@ int StickerBoardController::restore()
 void StickerBoardController::beginRestore(std::function<void(int pinned)> finished, StartGate pinningMayStart)
 {
     m_run = beginRun();
+    m_thousandsLogged = 0;
     // Between slices the event loop draws what was shown (restore() has none).
     m_run->mayPin = [this] { return mayPinMore(); };
     // The stickers' soft shadows come once the board is shown: the hold ends
@@ -231,7 +235,13 @@ void StickerBoardController::restoreSlice()
 {
     if (!m_run)
         return;
-    if (!runSlice(*m_run)) {
+    const bool done = runSlice(*m_run);
+    // How a large board comes back is in the log, a line per thousand.
+    if (const int thousands = m_run ? m_run->pinnedCount() / 1000 : 0; thousands > m_thousandsLogged) {
+        m_thousandsLogged = thousands;
+        qCInfo(lcApp).noquote() << QStringLiteral("%1 stickers of the board are back").arg(thousands * 1000);
+    }
+    if (!done) {
         // The event loop has its turn between slices; while windows are still
         // to be drawn, it waits for them a little rather than spinning.
         std::weak_ptr<StickerBoardController*> weak = m_self;

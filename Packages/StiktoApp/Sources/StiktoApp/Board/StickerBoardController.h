@@ -213,6 +213,9 @@ public:
     std::function<QList<QUuid>(const QList<QUuid>& asRead, const QSet<QUuid>& leftOut)> acceptedPins;
     // The accepted pins board.json named when it was read; none before.
     const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
+    // During a restore, once the board as read is in hand (acceptedPinsAsRead
+    // with it), before the rest of its stickers come back.
+    std::function<void()> onBoardRead;
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -266,6 +269,8 @@ private:
     // Whether the slices of the current run have begun (beginRestore's gate).
     bool m_restoreStarted = false;
     int m_runNumber = 0;
+    // The thousands of stickers the log has told of in this run.
+    int m_thousandsLogged = 0;
     // The saved group of each sticker restored so far (absent: none).
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;

@@ -108,7 +108,7 @@ public:
     // Reads the journal the previous run left; its items are held until
     // resume(). An unreadable journal is set aside and counts as empty.
     QList<Item> load();
-    // Once the board is restored (with the ids its board.json named, or none
+    // Once the board is read (with the ids its board.json named, or none
     // when it was not read): the loaded items the board names are removed,
     // and the others answered, in their order, to be pinned again, their
     // pinning written as begun first; items accepted in this run are the pin

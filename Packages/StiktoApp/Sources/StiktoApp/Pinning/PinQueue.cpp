@@ -70,6 +70,17 @@ bool PinQueue::isIdle() const
     return m_batches.empty();
 }
 
+qsizetype PinQueue::waitingAfter() const
+{
+    qsizetype waiting = 0;
+    for (size_t i = 0; i < m_batches.size(); ++i) {
+        const Batch& batch = *m_batches[i];
+        waiting +=
+            i == 0 ? batch.current.size() - batch.currentIndex + batch.items.size() - batch.next : batch.items.size();
+    }
+    return waiting;
+}
+
 void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone)
 {
     auto batch = std::make_unique<Batch>();

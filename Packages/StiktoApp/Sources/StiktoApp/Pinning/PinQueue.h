@@ -44,6 +44,10 @@ public:
 
     void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {});
     bool isIdle() const;
+    // How many items and payloads are still to be pinned after the one being
+    // pinned now (inside a Pin): the rest of its item, of its batch, and the
+    // items of later batches. An item not resolved yet counts as one.
+    qsizetype waitingAfter() const;
 
 private:
     struct Batch;

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -160,6 +161,41 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     const QJsonObject written =
         QJsonDocument::fromJson(TestSupport::readFile(folder + QStringLiteral("/board.json"))).object();
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
+}
+
+TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes)
+{
+    // The run before left two pins in the journal and a board of many notes.
+    const QString folder = delegate().board().store().directory();
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        PendingPins before(folder, guard);
+        ASSERT_TRUE(before.accept({{{}, Item::Kind::url, pinURL("waiting").toString()},
+                                   {{}, Item::Kind::text, QStringLiteral("also waiting")}}));
+    }
+    StickerBoardDocument board;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        StickerBoardRecord note;
+        note.kind = StickerBoardRecord::Kind::text;
+        note.text = QStringLiteral("board %1").arg(i);
+        note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
+        board.stickers.append(note);
+        expected.append(*note.text);
+    }
+    ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"), board.encode()));
+
+    launch();
+    for (int i = 0; i < 10000 && delegate().board().board().isRestoring(); ++i)
+        scheduler.advance(0);
+    ASSERT_FALSE(delegate().board().board().isRestoring());
+    letSavesRun();
+    expected << QStringLiteral("waiting") << QStringLiteral("also waiting");
+    QStringList pinned = texts();
+    std::sort(expected.begin(), expected.end());
+    std::sort(pinned.begin(), pinned.end());
+    EXPECT_EQ(pinned, expected) << "each once";
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)

@@ -146,6 +146,22 @@ TEST_F(StiktoAppDelegateTest, OpenedPinCommandsArePinnedOneByOneInOrderAndWhatFo
     EXPECT_EQ(stickers().visibilityState(), NebrikShared::PinnedStickerVisibilityState::allHidden);
 }
 
+TEST_F(StiktoAppDelegateTest, OfALongBurstOfPinsOnlyTheLastFewTakeTheKeys)
+{
+    const int count = int(StiktoAppDelegate::keyboardBurst) + 10;
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i)
+        urls.append(QUrl(QStringLiteral("stikto://pin?text=note%1").arg(i)));
+    delegate().open(urls);
+    for (int i = 0; i < 1000 && snapshots().size() < count; ++i)
+        scheduler.advance(0);
+    ASSERT_EQ(windows.size(), count);
+    // Those with many more waiting behind them never asked for the keys.
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(windows[i]->isKey, i >= count - int(StiktoAppDelegate::keyboardBurst)) << "sticker " << i;
+    EXPECT_TRUE(windows.last()->isKey);
+}
+
 TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
 {
     struct Case {

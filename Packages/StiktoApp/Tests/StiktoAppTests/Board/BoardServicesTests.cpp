@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -534,6 +535,39 @@ TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSliceAndLeavesOthe
     desk.scheduler.advance(StickerBoardController::saveDelay);
     ASSERT_EQ(desk.board().stickers.size(), 3);
     EXPECT_EQ(desk.board().stickers.last().text, QStringLiteral("after"));
+}
+
+TEST_F(BoardServicesTest, WhileChangesKeepComingACostlyRefreshWaitsInProportionToItsCost)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    ASSERT_FALSE(services->board().isRestoring());
+    struct Case {
+        const char* name;
+        int costMs;
+        bool heldBack;
+    };
+    int pins = 0;
+    for (const Case& c : {Case{"cheap", 0, false}, Case{"costly", 30, true}, Case{"cheap again", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        services->onInterfaceChanged = [&] {
+            ++refreshes;
+            // As long as the lists of a large board take.
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.elapsed() < c.costMs) {}
+        };
+        // The first change after one that took its time waits for it too.
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("note %1").arg(++pins), QString(), false});
+        desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+        const int before = refreshes;
+        desk.manager.pin(PinnedTextPayload{QStringLiteral("note %1").arg(++pins), QString(), false});
+        desk.scheduler.advance(0);
+        EXPECT_EQ(refreshes > before, !c.heldBack);
+        desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+        EXPECT_GT(refreshes, before) << "caught up";
+    }
 }
 
 TEST_F(BoardServicesTest, AStickerPinnedWhileTheBoardIsRestoredIsSavedWithinTheDebounceAfterIt)
