@@ -280,14 +280,6 @@ bool BoardServices::launch()
             if (const auto self = weak.lock())
                 (*self)->interfaceChanged();
         });
-        m_board.onBoardRead = [weak] {
-            if (const auto self = weak.lock())
-                (*self)->m_env.scheduler.after(0, [weak] {
-                    const auto services = weak.lock();
-                    if (services && (*services)->onBoardRead)
-                        (*services)->onBoardRead();
-                });
-        };
         QElapsedTimer restoring;
         restoring.start();
         // The heavy modules load once every sticker is back (as cards where

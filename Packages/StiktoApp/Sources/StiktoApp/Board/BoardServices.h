@@ -164,9 +164,6 @@ public:
     // Once the board is restored and saves on its own, or at launch when it
     // is not restored.
     std::function<void()> onRestored;
-    // In a turn of its own, once the board being restored has been read
-    // (what it names is known), while its stickers are still coming back.
-    std::function<void()> onBoardRead;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;

@@ -113,8 +113,6 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         saved.groups = document.groups.value_or(QList<StickerGroup>());
         if (m_groups)
             m_groups->setGroups(saved);
-        if (onBoardRead)
-            onBoardRead();
     };
     return run;
 }

@@ -213,9 +213,6 @@ public:
     std::function<QList<QUuid>(const QList<QUuid>& asRead, const QSet<QUuid>& leftOut)> acceptedPins;
     // The accepted pins board.json named when it was read; none before.
     const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
-    // During a restore, once the board as read is in hand (acceptedPinsAsRead
-    // with it), before the rest of its stickers come back.
-    std::function<void()> onBoardRead;
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).

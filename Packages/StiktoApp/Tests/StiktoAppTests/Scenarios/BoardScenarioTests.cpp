@@ -581,6 +581,15 @@ TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
     // Let the owner's first writes happen before taking the folder's picture.
     open(QStringLiteral("stikto://pin?text=owner"));
     ASSERT_TRUE(waitUntil([&] { return stickers().size() == 5; }, timeoutMs));
+    // Its pin has left the pending pins: the next start has nothing to pin
+    // again, and so nothing to write once its note is back.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonDocument pending =
+                QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("pending-pins.json"))));
+            return pending.object().value("pins").toArray().isEmpty();
+        },
+        timeoutMs));
     stop(SIGTERM);
     start();
     ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 1; }, timeoutMs));
