@@ -242,8 +242,17 @@ TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKe
     const std::optional<QJsonObject> three = translateRegion(body.adjusted(4, 4, -4, -4), &third);
     ASSERT_TRUE(three);
     const QString thirdWindow = three->value(QStringLiteral("window")).toString();
-    const std::optional<QRect> thirdRect = windowGeometry({QStringLiteral("-id"), thirdWindow});
-    ASSERT_TRUE(thirdRect);
+    // Clicked where it stays: a busy machine may still be placing the card
+    // when it first maps, and a click beside its button keeps nothing.
+    std::optional<QRect> thirdRect;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), thirdWindow});
+            const bool settled = now && thirdRect && *now == *thirdRect && isMapped(thirdWindow);
+            thirdRect = now;
+            return settled;
+        },
+        timeoutMs));
     // The keep button: the header's last button, 4 px in from the right edge.
     click(QPoint(thirdRect->right() - 4 - 12, thirdRect->top() + 4 + 11));
     QString fourth;
