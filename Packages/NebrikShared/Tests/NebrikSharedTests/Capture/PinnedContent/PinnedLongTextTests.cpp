@@ -5,10 +5,11 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "ShownTextCardTest.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <TestSupport/TestSupport.h>
 #include <gtest/gtest.h>
 
@@ -84,11 +85,6 @@ protected:
     PinnedLongTextTest() : ShownTextCardTest({360, 240}) {}
 };
 
-// The longest the card may keep the main thread for one step, in ms. Laying
-// out a line of a megabyte whole took more than a minute; the bound leaves room
-// for a sanitized build on a loaded two-core machine.
-constexpr double stallBoundMs = 1500;
-
 TEST_F(PinnedLongTextTest, AnyLengthAndShapeOfTextIsShownWithoutHoldingTheProgramUp)
 {
     const struct {
@@ -106,29 +102,31 @@ TEST_F(PinnedLongTextTest, AnyLengthAndShapeOfTextIsShownWithoutHoldingTheProgra
         for (const auto& shape : shapes) {
             SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(length) + " characters");
             const QString content = repeated(shape.piece, length);
-            double longest = 0;
-            QElapsedTimer step;
-            const auto measure = [&](const std::function<void()>& action) {
-                step.start();
-                action();
-                QCoreApplication::processEvents();
-                longest = std::max(longest, double(step.nsecsElapsed()) / 1e6);
-            };
-            measure([&] { session.setTextContent(content); });
-            measure([&] { view.repaint(); });
-            // The widths a window passes through while it is placed and resized.
-            for (const int width : {40, 200, 360})
-                measure([&] {
-                    view.resize(width, 240);
-                    view.repaint();
-                });
-            measure([&] {
-                text()->verticalScrollBar()->setValue(text()->verticalScrollBar()->maximum());
-                view.repaint();
-            });
-            EXPECT_LT(longest, stallBoundMs);
-            EXPECT_EQ(session.textContent(), content);
+            // What the card lays out is what bounds its time: laying out a
+            // line of a megabyte whole took more than a minute. After every
+            // step a window goes through, its document holds only the start.
             const qsizetype shown = Shown::length(content);
+            const auto laidOutIsTheStart = [&] {
+                const QTextDocument* document = text()->document();
+                EXPECT_LE(document->characterCount(), shown + 1);
+                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                    EXPECT_LE(block.length(), Shown::maxLineCharacters + 1);
+            };
+            session.setTextContent(content);
+            QCoreApplication::processEvents();
+            laidOutIsTheStart();
+            view.repaint();
+            // The widths a window passes through while it is placed and resized.
+            for (const int width : {40, 200, 360}) {
+                view.resize(width, 240);
+                view.repaint();
+                QCoreApplication::processEvents();
+                laidOutIsTheStart();
+            }
+            text()->verticalScrollBar()->setValue(text()->verticalScrollBar()->maximum());
+            view.repaint();
+            laidOutIsTheStart();
+            EXPECT_EQ(session.textContent(), content);
             EXPECT_EQ(view.displayedText(), content.left(shown));
             EXPECT_EQ(view.showsPartOfText(), shown < content.size());
         }
