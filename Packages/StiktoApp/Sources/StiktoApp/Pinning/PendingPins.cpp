@@ -105,6 +105,62 @@ void PendingPins::log(const QString& message) const
         m_guard->log(message);
 }
 
+std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journal, QString* why)
+{
+    // The whole list first, on a line of its own; each line after it a
+    // record of what changed. A last line without its end is a write that
+    // never finished (and was never answered): left out.
+    const qsizetype firstEnd = journal.indexOf('\n');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(firstEnd < 0 ? journal : journal.left(firstEnd), &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
+        object.value("version").toInt() != journalVersion) {
+        if (why)
+            *why = error.error != QJsonParseError::NoError ? error.errorString()
+                                                            : QStringLiteral("not a journal of pins");
+        return std::nullopt;
+    }
+    QList<QJsonObject> entries;
+    QList<bool> removed;
+    // Where each id's entry is.
+    QHash<QUuid, qsizetype> at;
+    const auto add = [&](const QJsonValue& value) {
+        at.insert(QUuid::fromString(value.toObject().value("id").toString()), entries.size());
+        entries.append(value.toObject());
+        removed.append(false);
+    };
+    for (const QJsonValue& value : object.value("pins").toArray())
+        add(value);
+    for (qsizetype start = firstEnd < 0 ? journal.size() : firstEnd + 1; start < journal.size();) {
+        const qsizetype end = journal.indexOf('\n', start);
+        if (end < 0)
+            break;
+        const QJsonObject record = QJsonDocument::fromJson(journal.mid(start, end - start), &error).object();
+        if (error.error != QJsonParseError::NoError || record.isEmpty()) {
+            // A record lost in the middle: what comes after it cannot be trusted.
+            if (why)
+                *why = QStringLiteral("a record of changes cannot be read");
+            return std::nullopt;
+        }
+        for (const QJsonValue& id : record.value("remove").toArray())
+            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
+                removed[at.take(found.key())] = true;
+        for (const QJsonValue& value : record.value("add").toArray())
+            add(value);
+        for (const QJsonValue& id : record.value("begun").toArray())
+            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
+                entries[*found].insert("begun", std::max(0, entries[*found].value("begun").toInt()) + 1);
+        start = end + 1;
+    }
+    QList<QJsonObject> kept;
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!removed[i])
+            kept.append(std::move(entries[i]));
+    return kept;
+}
+
 QList<PendingPins::Item> PendingPins::load()
 {
     const QString path = journalPath();
@@ -117,48 +173,45 @@ QList<PendingPins::Item> PendingPins::load()
     const std::unique_ptr<Platform::OpenFolder> values = Files::openValues(valuesFolder(), false, &refused);
     if (!refused.isEmpty())
         log(QStringLiteral("the values of pending pins are not read, written or removed: ") + refused);
-    if (data) {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-        const QJsonObject object = document.object();
-        if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
-            object.value("version").toInt() != journalVersion) {
-            // Its value files stay: the copy set aside names them.
-            m_guard->setAside(path, QStringLiteral("corrupt"),
-                              error.error != QJsonParseError::NoError ? error.errorString()
-                                                                      : QStringLiteral("not a journal of pins"));
-        } else {
-            for (const QJsonValue& value : object.value("pins").toArray()) {
-                const QJsonObject entry = value.toObject();
-                const QUuid id = QUuid::fromString(entry.value("id").toString());
-                const std::optional<Item::Kind> kind = kindNamed(entry.value("kind").toString());
-                if (id.isNull() || !kind || m_states.contains(id)) {
-                    log(QStringLiteral("a pending pin that cannot be read is left out"));
-                    continue;
-                }
-                State state;
-                state.item = {id, *kind, entry.value("value").toString()};
-                state.begun = std::max(0, entry.value("begun").toInt());
-                state.fromEarlierRun = true;
-                if (entry.contains("valueFile")) {
-                    // Read when it is pinned: only looked at now.
-                    state.valueFile = valueFileName(id);
-                    state.item.value.clear();
-                    state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
-                    named.insert(state.valueFile);
-                    if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
-                        log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
-                        unreadable.append(id);
-                    }
-                }
-                m_order.append(id);
-                m_states.insert(id, std::move(state));
+    QString why;
+    const std::optional<QList<QJsonObject>> entries = data ? entriesOf(*data, &why) : std::nullopt;
+    // Its value files stay when it is set aside: the copy names them.
+    if (data && !entries)
+        m_guard->setAside(path, QStringLiteral("corrupt"), why);
+    if (entries) {
+        const qsizetype firstEnd = data->indexOf('\n');
+        m_length = firstEnd < 0 ? data->size() : data->lastIndexOf('\n') + 1;
+        m_wholeLength = firstEnd < 0 ? data->size() : firstEnd + 1;
+        m_lineEndDue = firstEnd < 0;
+    }
+    for (const QJsonObject& entry : entries ? *entries : QList<QJsonObject>()) {
+        const QUuid id = QUuid::fromString(entry.value("id").toString());
+        const std::optional<Item::Kind> kind = kindNamed(entry.value("kind").toString());
+        if (id.isNull() || !kind || m_states.contains(id)) {
+            log(QStringLiteral("a pending pin that cannot be read is left out"));
+            continue;
+        }
+        State state;
+        state.item = {id, *kind, entry.value("value").toString(), {}};
+        state.begun = std::max(0, entry.value("begun").toInt());
+        state.fromEarlierRun = true;
+        if (entry.contains("valueFile")) {
+            // Read when it is pinned: only looked at now.
+            state.valueFile = valueFileName(id);
+            state.item.value.clear();
+            state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
+            named.insert(state.valueFile);
+            if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
+                log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
+                unreadable.append(id);
             }
         }
+        m_order.append(id);
+        m_states.insert(id, std::move(state));
     }
     // What a journal still there names is not known unless it was read.
     struct stat info = {};
-    sweepValues(named, !data && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
+    sweepValues(named, m_length < 0 && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
     if (!m_order.isEmpty())
@@ -229,7 +282,7 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     }
     // Begun, on disk, before any of them is pinned; the removals go with it.
     if ((!again.isEmpty() || !held.isEmpty()) && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
-        write();
+        write({}, again);
     QList<Item> items;
     for (const QUuid& id : std::as_const(again))
         items.append(m_states[id].item);
@@ -298,7 +351,7 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
         written.append(state.valueFile);
     }
     if (kept)
-        kept = write(&reason);
+        kept = write(added, {}, &reason);
     // Locked out meanwhile (another copy took the folder): in memory only.
     if (kept || m_guard->isLockedOut())
         return items;
@@ -306,10 +359,11 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     for (const QUuid& id : std::as_const(added))
         m_states.remove(id);
     m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
-    // The journal may be in place already (its folder could not be synced):
-    // written again without them, so that no start pins what was refused.
-    // Their value files go only where the journal on disk does not name them.
-    const bool rewritten = write();
+    // A record that could not be cut off again, or a whole journal in place
+    // already (its folder could not be synced): written again without them,
+    // so that no start pins what was refused. Their value files go only
+    // where the journal on disk does not name them.
+    const bool rewritten = m_length >= 0 || (mayWrite(nullptr) && writeWhole(nullptr));
     using namespace Platform::PrivateFile;
     const ReadResult onDisk = rewritten || written.isEmpty()
                                   ? ReadResult{}
@@ -348,24 +402,82 @@ QByteArray PendingPins::entryJson(const State& state) const
     return entry;
 }
 
-bool PendingPins::write(QString* reason)
+bool PendingPins::mayWrite(QString* reason)
 {
-    const QString path = journalPath();
-    if (path.isEmpty() || !m_guard)
+    if (journalPath().isEmpty() || !m_guard)
         return false;
-    QString why;
     try {
-        m_guard->checkSave(path);
+        m_guard->checkSave(journalPath());
     } catch (const BoardFileError& error) {
-        why = QString::fromUtf8(error.what());
-        if (!reason)
-            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
-        else
-            *reason = why;
+        failed(QString::fromUtf8(error.what()), reason);
         return false;
     }
+    return true;
+}
+
+void PendingPins::failed(const QString& why, QString* reason) const
+{
+    if (!reason)
+        log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
+    else
+        *reason = why;
+}
+
+bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QString* reason)
+{
+    if (!mayWrite(reason))
+        return false;
+    // Rewritten whole once the records outgrow the list they change, so that
+    // the file stays within a small multiple of what it holds.
+    if (m_length < 0 || m_length - m_wholeLength > std::max(m_wholeLength, wholeWriteAfterBytes))
+        return writeWhole(reason);
+    QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
+    const auto list = [&](const char* key, const QList<QUuid>& ids, const auto& each) {
+        if (ids.isEmpty())
+            return;
+        if (record.size() > 2)
+            record += ',';
+        record += '"';
+        record += key;
+        record += "\":[";
+        for (const QUuid& id : ids) {
+            if (id != ids.first())
+                record += ',';
+            each(id);
+        }
+        record += ']';
+    };
+    const auto quoted = [&](const QUuid& id) {
+        record += '"';
+        record += id.toByteArray(QUuid::WithoutBraces);
+        record += '"';
+    };
+    // Removals first: an id they name is never one added after them.
+    list("remove", m_removalsUnwritten, quoted);
+    list("add", added, [&](const QUuid& id) {
+        State& state = m_states[id];
+        if (state.json.isEmpty())
+            state.json = entryJson(state);
+        record += state.json;
+    });
+    list("begun", begun, quoted);
+    record += "}\n";
+    QString why;
+    const Files::Appended appended = Files::append(journalPath(), m_length, record, &why);
+    m_length = appended.length;
+    if (!appended.ok) {
+        failed(why, reason);
+        return false;
+    }
+    m_lineEndDue = false;
+    written();
+    return true;
+}
+
+bool PendingPins::writeWhole(QString* reason)
+{
     QByteArray bytes = QByteArrayLiteral("{\"version\":") + QByteArray::number(journalVersion) + ",\"pins\":[";
-    qsizetype size = bytes.size() + 2;
+    qsizetype size = bytes.size() + 3;
     for (auto state = m_states.begin(); state != m_states.end(); ++state) {
         if (state->json.isEmpty())
             state->json = entryJson(*state);
@@ -377,19 +489,27 @@ bool PendingPins::write(QString* reason)
             bytes += ',';
         bytes += m_states[id].json;
     }
-    bytes += "]}";
-    if (!Platform::AtomicFile::write(path, bytes, &why)) {
-        if (!reason)
-            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
-        else
-            *reason = why;
+    bytes += "]}\n";
+    QString why;
+    if (!Platform::AtomicFile::write(journalPath(), bytes, &why)) {
+        // It may be in place all the same (its folder could not be synced).
+        m_length = -1;
+        failed(why, reason);
         return false;
     }
+    m_length = m_wholeLength = bytes.size();
+    m_lineEndDue = false;
+    written();
+    return true;
+}
+
+void PendingPins::written()
+{
     m_removedUnwritten.clear();
+    m_removalsUnwritten.clear();
     m_trimDue = false;
     // The journal first: a value file is never missing while a journal names it.
     removeValueFiles(std::exchange(m_filesUnwritten, {}));
-    return true;
 }
 
 void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
@@ -502,6 +622,7 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
             m_removedUnwritten.append(id);
             anyPinned = true;
         }
+        m_removalsUnwritten.append(id);
         m_states.erase(state);
         gone.insert(id);
     }

@@ -20,8 +20,15 @@
 // restored, pins again only the items the board does not name (resume()). The
 // board names an item until the journal no longer holds it.
 //
-// Every write is atomic: files 0600, folders 0700, synced to the disk with
-// the folder that holds them. Files go through the board's file guard: a copy
+// The journal is the list of its items on one line, as JSON, then a line per
+// change since: a record of the items added, removed or begun again, appended
+// and synced to the disk before the caller hears of it, so that a write costs
+// what it changes, not what the journal holds. Once the records outgrow the
+// list, the journal is written whole again. A record cut short (the run ended
+// while it was written, before anyone was answered) is left out when read,
+// and cut off before the next one; a record that cannot be written is cut off
+// again, so that nothing refused stays. Whole writes are atomic: files 0600,
+// folders 0700, synced to the disk with the folder that holds them. Files go through the board's file guard: a copy
 // locked out of the folder reads and writes nothing (it keeps its pins in
 // memory only), and a journal that cannot be read is set aside under another
 // name, never overwritten. The values folder is opened without following a
@@ -49,6 +56,7 @@
 //
 // Main thread only.
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -73,6 +81,9 @@ public:
     // The bytes of values read at once on the workers; a single larger value
     // is read alone.
     static constexpr qint64 valueReadBudget = qint64(256) * 1024 * 1024;
+    // Records of changes are appended until they outgrow the list of items
+    // by this much (or by the list's own size, when larger).
+    static constexpr qint64 wholeWriteAfterBytes = qint64(1) << 20;
     // The items set aside, beside the journal: kept, never deleted.
     static inline const QString setAsideFileName = QStringLiteral("pending-pins.set-aside.json");
 
@@ -116,6 +127,11 @@ public:
     // items whose pinning had begun at an earlier start already are set aside
     // instead.
     QList<Item> resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+
+    // The entries a journal's bytes hold ({"id", "kind", "value" or
+    // "valueFile", "begun"}), in order, its records applied; nothing when
+    // they are not a journal this build reads, and why.
+    static std::optional<QList<QJsonObject>> entriesOf(const QByteArray& journal, QString* why = nullptr);
 
     // The value of an item (the value file's content when it names one);
     // nothing when that file cannot be read, and why. Any thread: the values
@@ -183,7 +199,15 @@ private:
     void remove(const QList<QUuid>& ids);
     void removeValueFiles(const QStringList& names);
     void removeDone();
-    bool write(QString* reason = nullptr);
+    // Appends a record of the removals not written yet, the items added and
+    // the items whose pinning began again; the whole journal instead when
+    // none can be appended to, or when its records outgrow what it holds.
+    bool write(const QList<QUuid>& added = {}, const QList<QUuid>& begun = {}, QString* reason = nullptr);
+    bool writeWhole(QString* reason);
+    bool mayWrite(QString* reason);
+    void failed(const QString& why, QString* reason) const;
+    // A write reached the disk: what it carried is done with.
+    void written();
     // Moves the items to the set-aside list, then out of the journal; tells
     // the person. Items that cannot be kept there stay in the journal,
     // not pinned in this run.
@@ -207,6 +231,14 @@ private:
     QList<QUuid> m_removedUnwritten;
     // Value files of items removed, to go once a journal without them is written.
     QStringList m_filesUnwritten;
+    // Every item removed whose removal is not on disk yet.
+    QList<QUuid> m_removalsUnwritten;
+    // The journal's length on disk as written or read, its records after the
+    // whole list; -1 when there is none this run may append to.
+    qint64 m_length = -1;
+    qint64 m_wholeLength = 0;
+    // Read from a journal that ends without a line's end (an older build's).
+    bool m_lineEndDue = false;
     Later m_later;
     bool m_trimAsked = false;
     bool m_trimDue = false;

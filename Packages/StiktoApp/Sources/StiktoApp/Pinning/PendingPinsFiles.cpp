@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -111,6 +113,78 @@ std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QSt
             return std::nullopt;
     }
     return named;
+}
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of the bytes at the offset; 0, or the errno.
+int writeAt(int fd, qint64 offset, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::size_t(left), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        left -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Appended append(const QString& path, qint64 length, const QByteArray& bytes, QString* why)
+{
+    using Platform::FileFaults::Step;
+    using Platform::FileFaults::fault;
+    if (const int error = fault(Step::write, path)) {
+        *why = errorText(error);
+        return {false, length};
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *why = errorText(errno);
+        return {false, length};
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_size < length) {
+        *why = QStringLiteral("%1 is not the journal this run wrote").arg(path);
+        ::close(fd);
+        return {false, -1};
+    }
+    int error = 0;
+    if (info.st_size > length && ::ftruncate(fd, off_t(length)) != 0)
+        error = errno;
+    if (!error)
+        error = writeAt(fd, length, bytes);
+    if (!error)
+        error = fault(Step::sync, path);
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (!error)
+        error = fault(Step::close, path);
+    if (!error) {
+        if (::close(fd) != 0) {
+            *why = errorText(errno);
+            return {false, -1};
+        }
+        return {true, length + bytes.size()};
+    }
+    *why = errorText(error);
+    // Nothing of it may stay: a pin answered as not kept is never pinned, and
+    // the next record must not follow a torn one.
+    const bool cut = fault(Step::write, path) == 0 && ::ftruncate(fd, off_t(length)) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return {false, cut ? length : -1};
 }
 
 namespace {
