@@ -105,14 +105,21 @@ void PendingPins::log(const QString& message) const
         m_guard->log(message);
 }
 
-std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journal, QString* why)
+std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journal, QString* why, Extent* extent)
 {
     // The whole list first, on a line of its own; each line after it a
     // record of what changed. A last line without its end is a write that
     // never finished (and was never answered): left out.
-    const qsizetype firstEnd = journal.indexOf('\n');
+    qsizetype firstEnd = journal.indexOf('\n');
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(firstEnd < 0 ? journal : journal.left(firstEnd), &error);
+    QJsonDocument document = QJsonDocument::fromJson(firstEnd < 0 ? journal : journal.left(firstEnd), &error);
+    // A list alone, over lines of its own (written by hand, or by a tool):
+    // nothing may be appended to it.
+    const bool spread = error.error != QJsonParseError::NoError && firstEnd >= 0;
+    if (spread) {
+        document = QJsonDocument::fromJson(journal, &error);
+        firstEnd = -1;
+    }
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
         object.value("version").toInt() != journalVersion) {
@@ -153,6 +160,11 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
                 entries[*found].insert("begun", std::max(0, entries[*found].value("begun").toInt()) + 1);
         start = end + 1;
     }
+    if (extent) {
+        extent->whole = firstEnd < 0 ? journal.size() : firstEnd + 1;
+        extent->read = spread ? -1 : firstEnd < 0 ? journal.size() : journal.lastIndexOf('\n') + 1;
+        extent->lineEndDue = !journal.endsWith('\n') && extent->read == journal.size();
+    }
     QList<QJsonObject> kept;
     kept.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
@@ -174,15 +186,15 @@ QList<PendingPins::Item> PendingPins::load()
     if (!refused.isEmpty())
         log(QStringLiteral("the values of pending pins are not read, written or removed: ") + refused);
     QString why;
-    const std::optional<QList<QJsonObject>> entries = data ? entriesOf(*data, &why) : std::nullopt;
+    Extent extent;
+    const std::optional<QList<QJsonObject>> entries = data ? entriesOf(*data, &why, &extent) : std::nullopt;
     // Its value files stay when it is set aside: the copy names them.
     if (data && !entries)
         m_guard->setAside(path, QStringLiteral("corrupt"), why);
     if (entries) {
-        const qsizetype firstEnd = data->indexOf('\n');
-        m_length = firstEnd < 0 ? data->size() : data->lastIndexOf('\n') + 1;
-        m_wholeLength = firstEnd < 0 ? data->size() : firstEnd + 1;
-        m_lineEndDue = firstEnd < 0;
+        m_length = extent.read;
+        m_wholeLength = extent.whole;
+        m_lineEndDue = extent.lineEndDue;
     }
     for (const QJsonObject& entry : entries ? *entries : QList<QJsonObject>()) {
         const QUuid id = QUuid::fromString(entry.value("id").toString());
@@ -211,7 +223,7 @@ QList<PendingPins::Item> PendingPins::load()
     }
     // What a journal still there names is not known unless it was read.
     struct stat info = {};
-    sweepValues(named, m_length < 0 && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
+    sweepValues(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
     if (!m_order.isEmpty())

@@ -131,7 +131,16 @@ public:
     // The entries a journal's bytes hold ({"id", "kind", "value" or
     // "valueFile", "begun"}), in order, its records applied; nothing when
     // they are not a journal this build reads, and why.
-    static std::optional<QList<QJsonObject>> entriesOf(const QByteArray& journal, QString* why = nullptr);
+    struct Extent {
+        // The bytes of the list, and of the list with the records read after
+        // it (-1 when the list spreads over lines: nothing may follow it).
+        qsizetype whole = 0;
+        qsizetype read = 0;
+        // The last byte read is no line's end (an older build's journal).
+        bool lineEndDue = false;
+    };
+    static std::optional<QList<QJsonObject>> entriesOf(const QByteArray& journal, QString* why = nullptr,
+                                                       Extent* extent = nullptr);
 
     // The value of an item (the value file's content when it names one);
     // nothing when that file cannot be read, and why. Any thread: the values

@@ -1,0 +1,211 @@
+// The journal of pending pins on disk: a change appends a record of itself
+// and leaves what the journal held as it was, a record cut short by the end
+// of a run is left out and cut off before the next, one that cannot be
+// synced is cut off again, the records are folded into one list once they
+// outgrow it, a journal of the single-list form is read and carried on, and
+// a record that cannot be read in the middle sets the journal aside.
+#include "Board/BoardFolderFixture.h"
+#include "StiktoApp/Pinning/PendingPins.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace StiktoApp {
+namespace {
+
+using Item = PendingPins::Item;
+using Step = Platform::FileFaults::Step;
+
+Item url(const QString& text)
+{
+    return {{}, Item::Kind::url, QStringLiteral("stikto://pin?text=") + text, {}};
+}
+
+QList<QUuid> ids(const QList<Item>& items)
+{
+    QList<QUuid> out;
+    for (const Item& item : items)
+        out.append(item.id);
+    return out;
+}
+
+class PendingPinsJournalTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PendingPins> start() { return std::make_unique<PendingPins>(m_folder.board, m_folder.makeGuard()); }
+    // What a later run reads.
+    QList<Item> nextRun() { return start()->load(); }
+    QString journal() const { return m_folder.path(PendingPins::fileName); }
+    QByteArray bytes() const { return TestSupport::readFile(journal()); }
+
+    BoardFolderFixture::Folder m_folder;
+};
+
+TEST_F(PendingPinsJournalTest, AChangeAppendsWhatItChangesAndLeavesWhatTheJournalHeldAsItWas)
+{
+    QList<Item> many;
+    for (int i = 0; i < 5000; ++i)
+        many.append({{}, Item::Kind::file, QStringLiteral("/tmp/picture %1.png").arg(i), {}});
+    PendingPins pins(m_folder.board, m_folder.guard);
+    many = *pins.accept(many);
+    const QByteArray held = bytes();
+    ASSERT_GT(held.size(), 5000 * 60);
+
+    const QList<Item> one = *pins.accept({url("one more")});
+    const QByteArray added = bytes();
+    EXPECT_TRUE(added.startsWith(held));
+    EXPECT_LT(added.size() - held.size(), 200) << "an accept writes its own item, not the journal";
+    pins.nothingPinned(ids(one) + QList<QUuid>{many[7].id});
+    EXPECT_TRUE(bytes().startsWith(added));
+    EXPECT_LT(bytes().size() - added.size(), 120) << "a removal writes the ids it removes";
+
+    QList<Item> left = many;
+    left.removeAt(7);
+    EXPECT_EQ(nextRun(), left);
+}
+
+TEST_F(PendingPinsJournalTest, ARecordCutShortByTheEndOfARunIsLeftOutAndCutOffBeforeTheNext)
+{
+    const QList<Item> first = *PendingPins(m_folder.board, m_folder.guard).accept({url("a"), url("b")});
+    {
+        auto pins = start();
+        pins->load();
+        ASSERT_TRUE(pins->accept({url("cut short")}));
+    }
+    // The run ended while the record was written, before its answer.
+    const QByteArray whole = bytes();
+    ASSERT_EQ(::truncate(QFile::encodeName(journal()).constData(), whole.size() - 9), 0);
+
+    auto pins = start();
+    EXPECT_EQ(pins->load(), first);
+    const QList<Item> after = *pins->accept({url("after")});
+    EXPECT_EQ(nextRun(), first + after);
+    const auto entries = PendingPins::entriesOf(bytes());
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 3);
+    EXPECT_FALSE(bytes().contains("cut short"));
+}
+
+TEST_F(PendingPinsJournalTest, ARecordThatCannotBeKeptIsCutOffAgainAndItsItemsAreNotAccepted)
+{
+    const struct Row {
+        const char* name;
+        Step step;
+        int error;
+    } rows[] = {{"its sync", Step::sync, EIO}, {"its close", Step::close, EIO}, {"its write", Step::write, ENOSPC}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BoardFolderFixture::Folder folder;
+        PendingPins pins(folder.board, folder.guard);
+        const QList<Item> kept = *pins.accept({url("kept")});
+        const QByteArray before = TestSupport::readFile(folder.path(PendingPins::fileName));
+        {
+            BoardFolderFixture::FileFaults faults([&, journal = folder.path(PendingPins::fileName), failed = false](
+                                                      Step step, const QString& path) mutable {
+                if (path != journal || step != row.step || std::exchange(failed, true))
+                    return 0;
+                return row.error;
+            });
+            QString why;
+            EXPECT_FALSE(pins.accept({url("refused")}, &why));
+            EXPECT_FALSE(why.isEmpty());
+        }
+        EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::fileName)), before);
+        const QList<Item> later = *pins.accept({url("later")});
+        EXPECT_EQ(PendingPins(folder.board, folder.makeGuard()).load(), kept + later);
+    }
+}
+
+TEST_F(PendingPinsJournalTest, RecordsThatOutgrowTheListAreFoldedIntoOneList)
+{
+    PendingPins pins(m_folder.board, m_folder.guard);
+    const QString text(3000, u'x');
+    QList<Item> left;
+    qint64 largest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const QList<Item> accepted = *pins.accept({{{}, Item::Kind::text, text + QString::number(i), {}}});
+        if (i % 100 == 0)
+            left += accepted;
+        else
+            pins.nothingPinned(ids(accepted));
+        largest = std::max(largest, QFileInfo(journal()).size());
+    }
+    // Three megabytes went through it.
+    EXPECT_LT(largest, 2 * PendingPins::wholeWriteAfterBytes + 64 * 1024);
+    EXPECT_EQ(nextRun(), left);
+}
+
+// An older build wrote the journal as one list (without a line's end), and
+// a person or a tool may have spread it over lines: both are read, pinned
+// once, and what changes is kept as records, the crash count with it.
+TEST_F(PendingPinsJournalTest, AJournalOfOneListIsReadPinnedOnceAndCarriedOn)
+{
+    const QUuid ids[] = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    QJsonArray entries;
+    for (const QUuid& id : ids)
+        entries.append(QJsonObject{{"id", id.toString(QUuid::WithoutBraces)},
+                                   {"kind", "url"},
+                                   {"value", QString(QStringLiteral("stikto://pin?text=") + id.toString())}});
+    const QJsonDocument list(QJsonObject{{"version", 1}, {"pins", entries}});
+    for (const QJsonDocument::JsonFormat format : {QJsonDocument::Compact, QJsonDocument::Indented}) {
+        SCOPED_TRACE(format == QJsonDocument::Compact ? "one line" : "spread over lines");
+        BoardFolderFixture::Folder folder;
+        QByteArray written = list.toJson(format);
+        if (written.endsWith('\n'))
+            written.chop(1);
+        ASSERT_TRUE(folder.write(PendingPins::fileName, written));
+        const auto run = [&] { return std::make_unique<PendingPins>(folder.board, folder.makeGuard()); };
+        {
+            auto pins = run();
+            ASSERT_EQ(pins->load().size(), 3);
+            const QList<Item> again = pins->resume({});
+            ASSERT_EQ(again.size(), 3);
+            pins->nothingPinned({ids[0]});
+            // Carried on, not rewritten in this run.
+            if (format == QJsonDocument::Compact)
+                EXPECT_TRUE(TestSupport::readFile(folder.path(PendingPins::fileName)).startsWith(written));
+        }
+        const auto read = PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->size(), 2);
+        for (const QJsonObject& entry : *read)
+            EXPECT_EQ(entry.value("begun").toInt(), 1);
+        // The run after ended early while they were pinned again: set aside, not pinned a third time.
+        auto pins = run();
+        EXPECT_EQ(pins->load().size(), 2);
+        EXPECT_TRUE(pins->resume({}, true).isEmpty());
+        EXPECT_TRUE(run()->load().isEmpty());
+    }
+}
+
+TEST_F(PendingPinsJournalTest, ARecordThatCannotBeReadInTheMiddleSetsTheJournalAsideWithTheFilesItNames)
+{
+    const QString note(PendingPins::inlineValueChars + 1, u'n');
+    {
+        PendingPins pins(m_folder.board, m_folder.guard);
+        pins.accept({url("first")});
+        pins.accept({{{}, Item::Kind::text, note, {}}});
+        pins.accept({url("last")});
+    }
+    QList<QByteArray> lines = bytes().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    lines[1].chop(4);
+    const QByteArray damaged = lines.join('\n');
+    ASSERT_TRUE(m_folder.write(PendingPins::fileName, damaged));
+    ASSERT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 1);
+
+    EXPECT_TRUE(nextRun().isEmpty());
+    const QStringList aside = m_folder.entries().filter(PendingPins::fileName + QStringLiteral(".corrupt-"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(m_folder.path(aside[0])), damaged);
+    EXPECT_TRUE(nextRun().isEmpty());
+    EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), 1) << "the copy set aside names it";
+}
+
+}  // namespace
+}  // namespace StiktoApp
