@@ -74,6 +74,31 @@ void appendJsonString(QByteArray& out, const QString& text)
     out += '"';
 }
 
+// As QUuid::toByteArray(WithoutBraces) writes it, quoted, without a
+// QByteArray of its own for each: a record may name a hundred thousand.
+void appendQuotedId(QByteArray& out, const QUuid& id)
+{
+    char text[38];
+    char* at = text;
+    const auto hex = [&](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *at++ = "0123456789abcdef"[(value >> shift) & 15];
+    };
+    *at++ = '"';
+    hex(id.data1, 8);
+    *at++ = '-';
+    hex(id.data2, 4);
+    *at++ = '-';
+    hex(id.data3, 4);
+    *at++ = '-';
+    hex(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *at++ = '-';
+    for (int i = 2; i < 8; ++i)
+        hex(id.data4[i], 2);
+    *at++ = '"';
+    out.append(text, at - text);
+}
+
 QString reasonName(PendingPins::SetAsideReason reason)
 {
     switch (reason) {
@@ -275,10 +300,12 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     m_filesUnwritten += forget(held);
     // Begun at an earlier start that then ended early: this item may be what
     // ends every start.
+    // One look-up per item and pass: a journal may hold a hundred thousand.
     QList<QUuid> crashed;
     QList<QUuid> again;
+    again.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
-        const State& state = m_states[id];
+        const State& state = *m_states.constFind(id);
         if (!state.fromEarlierRun || state.pinned)
             continue;
         if (previousRunEndedEarly && state.begun > 0)
@@ -288,16 +315,17 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     }
     // Those the list cannot take stay in the journal, not pinned in this run.
     setAside(crashed, SetAsideReason::pinningEndedTheProgram);
+    QList<Item> items;
+    items.reserve(again.size());
     for (const QUuid& id : std::as_const(again)) {
-        ++m_states[id].begun;
-        m_states[id].json.clear();
+        State& state = *m_states.find(id);
+        ++state.begun;
+        state.json.clear();
+        items.append(state.item);
     }
     // Begun, on disk, before any of them is pinned; the removals go with it.
     if ((!again.isEmpty() || !held.isEmpty()) && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
         write({}, again);
-    QList<Item> items;
-    for (const QUuid& id : std::as_const(again))
-        items.append(m_states[id].item);
     return items;
 }
 
@@ -444,6 +472,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
     if (m_length < 0 || m_length - m_wholeLength > std::max(m_wholeLength, wholeWriteAfterBytes))
         return writeWhole(reason);
     QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
+    record.reserve(64 + 40 * (m_removalsUnwritten.size() + begun.size()));
     const auto list = [&](const char* key, const QList<QUuid>& ids, const auto& each) {
         if (ids.isEmpty())
             return;
@@ -459,11 +488,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
         }
         record += ']';
     };
-    const auto quoted = [&](const QUuid& id) {
-        record += '"';
-        record += id.toByteArray(QUuid::WithoutBraces);
-        record += '"';
-    };
+    const auto quoted = [&](const QUuid& id) { appendQuotedId(record, id); };
     // Removals first: an id they name is never one added after them.
     list("remove", m_removalsUnwritten, quoted);
     list("add", added, [&](const QUuid& id) {
