@@ -1,5 +1,7 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
@@ -13,6 +15,7 @@
 #include <QSet>
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace StiktoApp {
 
@@ -110,9 +113,20 @@ QString reasonName(PendingPins::SetAsideReason reason)
 
 }  // namespace
 
+// A list written anew while records still come: those records, to follow it.
+struct PendingPins::Compaction {
+    qint64 listLength = 0;
+    QByteArray records;
+    // A whole journal was written since: this one is of no use.
+    bool stale = false;
+};
+
 PendingPins::PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard)
     : m_directory(std::move(boardDirectory)), m_guard(std::move(guard))
 {}
+
+// The worker finishes its write (its file is removed on the main thread).
+PendingPins::~PendingPins() = default;
 
 QString PendingPins::journalPath() const
 {
@@ -218,7 +232,7 @@ QList<PendingPins::Item> PendingPins::load()
         m_guard->setAside(path, QStringLiteral("corrupt"), why);
     if (entries) {
         m_length = extent.read;
-        m_wholeLength = extent.whole;
+        m_wholeLength = m_recordsFrom = extent.whole;
         m_lineEndDue = extent.lineEndDue;
     }
     for (const QJsonObject& entry : entries ? *entries : QList<QJsonObject>()) {
@@ -467,9 +481,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
 {
     if (!mayWrite(reason))
         return false;
-    // Rewritten whole once the records outgrow the list they change, so that
-    // the file stays within a small multiple of what it holds.
-    if (m_length < 0 || m_length - m_wholeLength > std::max(m_wholeLength, wholeWriteAfterBytes))
+    if (m_length < 0)
         return writeWhole(reason);
     QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
     record.reserve(64 + 40 * (m_removalsUnwritten.size() + begun.size()));
@@ -506,12 +518,87 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
         failed(why, reason);
         return false;
     }
+    if (m_compaction)
+        m_compaction->records += QByteArrayView(record).sliced(m_lineEndDue ? 1 : 0);
     m_lineEndDue = false;
     written();
+    // Written whole once the records outgrow the list they change, so that
+    // the file stays within a small multiple of what it holds.
+    if (!m_compaction && m_length - m_recordsFrom > std::max(m_wholeLength, wholeWriteAfterBytes))
+        compact();
     return true;
 }
 
-bool PendingPins::writeWhole(QString* reason)
+void PendingPins::compact()
+{
+    QByteArray list = wholeList();
+    if (list.size() <= listWrittenAsideBytes) {
+        writeWhole(nullptr);
+        return;
+    }
+    auto compaction = std::make_shared<Compaction>();
+    compaction->listLength = list.size();
+    m_compaction = compaction;
+    if (!m_worker)
+        m_worker = std::make_unique<Platform::SerialQueue>(QStringLiteral("pending pins"));
+    m_worker->async([path = journalPath(), list = std::move(list), weak = std::weak_ptr<PendingPins*>(m_self),
+                     compaction] {
+        QString why;
+        std::optional<QString> written = Files::writeBeside(path, list, &why);
+        Platform::MainThread::post([weak, compaction, written = std::move(written), why] {
+            if (const auto self = weak.lock())
+                (*self)->compacted(compaction, written, why);
+            else if (written)
+                ::unlink(QFile::encodeName(*written).constData());
+        });
+    });
+}
+
+void PendingPins::compacted(const std::shared_ptr<Compaction>& compaction, const std::optional<QString>& written,
+                            const QString& why)
+{
+    if (m_compaction == compaction)
+        m_compaction.reset();
+    // Tried again once as many records have come.
+    m_recordsFrom = std::max<qint64>(m_length, 0);
+    if (!written) {
+        log(QStringLiteral("the journal of pending pins could not be written anew: ") + why);
+        return;
+    }
+    // A record that failed, or a whole journal since: the journal in place is what counts.
+    QString failure;
+    if (compaction->stale || m_length < 0 || !mayWrite(&failure)) {
+        ::unlink(QFile::encodeName(*written).constData());
+        return;
+    }
+    qint64 length = compaction->listLength;
+    if (!compaction->records.isEmpty()) {
+        const Files::Appended appended = Files::append(*written, length, compaction->records, &failure);
+        if (!appended.ok) {
+            ::unlink(QFile::encodeName(*written).constData());
+            log(QStringLiteral("the journal of pending pins could not be written anew: ") + failure);
+            return;
+        }
+        length = appended.length;
+    }
+    switch (Files::replace(*written, journalPath(), &failure)) {
+    case Files::Replaced::no:
+        log(QStringLiteral("the journal of pending pins could not be written anew: ") + failure);
+        return;
+    case Files::Replaced::unsynced:
+        // Its place is not on disk yet: records appended to it could be lost with it.
+        m_length = -1;
+        log(QStringLiteral("the journal of pending pins could not be written anew: ") + failure);
+        return;
+    case Files::Replaced::yes:
+        m_length = length;
+        m_wholeLength = m_recordsFrom = compaction->listLength;
+        m_lineEndDue = false;
+        return;
+    }
+}
+
+QByteArray PendingPins::wholeList()
 {
     QByteArray bytes = QByteArrayLiteral("{\"version\":") + QByteArray::number(journalVersion) + ",\"pins\":[";
     qsizetype size = bytes.size() + 3;
@@ -527,6 +614,14 @@ bool PendingPins::writeWhole(QString* reason)
         bytes += m_states[id].json;
     }
     bytes += "]}\n";
+    return bytes;
+}
+
+bool PendingPins::writeWhole(QString* reason)
+{
+    if (m_compaction)
+        m_compaction->stale = true;
+    const QByteArray bytes = wholeList();
     QString why;
     if (!Platform::AtomicFile::write(journalPath(), bytes, &why)) {
         // It may be in place all the same (its folder could not be synced).
@@ -534,7 +629,7 @@ bool PendingPins::writeWhole(QString* reason)
         failed(why, reason);
         return false;
     }
-    m_length = m_wholeLength = bytes.size();
+    m_length = m_wholeLength = m_recordsFrom = bytes.size();
     m_lineEndDue = false;
     written();
     return true;

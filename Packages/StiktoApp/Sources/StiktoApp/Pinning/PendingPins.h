@@ -24,7 +24,10 @@
 // change since: a record of the items added, removed or begun again, appended
 // and synced to the disk before the caller hears of it, so that a write costs
 // what it changes, not what the journal holds. Once the records outgrow the
-// list, the journal is written whole again. A record cut short (the run ended
+// list, the journal is written whole again: a long one on a worker, while
+// records still go to the journal in place (and are added to the new one
+// before it takes its place), so that no call waits for it; a quit does not
+// wait for it either, as the journal in place holds everything. A record cut short (the run ended
 // while it was written, before anyone was answered) is left out when read,
 // and cut off before the next one; a record that cannot be written is cut off
 // again, so that nothing refused stays. Whole writes are atomic: files 0600,
@@ -65,6 +68,10 @@
 #include <memory>
 #include <optional>
 
+namespace Platform {
+class SerialQueue;
+}
+
 namespace StiktoApp {
 
 class BoardFileGuard;
@@ -84,6 +91,8 @@ public:
     // Records of changes are appended until they outgrow the list of items
     // by this much (or by the list's own size, when larger).
     static constexpr qint64 wholeWriteAfterBytes = qint64(1) << 20;
+    // A list longer than this is written anew on a worker.
+    static constexpr qint64 listWrittenAsideBytes = qint64(64) * 1024;
     // The items set aside, beside the journal: kept, never deleted.
     static inline const QString setAsideFileName = QStringLiteral("pending-pins.set-aside.json");
 
@@ -113,6 +122,7 @@ public:
 
     // The board folder; nothing is read or written without one.
     PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard);
+    ~PendingPins();
     PendingPins(const PendingPins&) = delete;
     PendingPins& operator=(const PendingPins&) = delete;
 
@@ -213,6 +223,12 @@ private:
     // none can be appended to, or when its records outgrow what it holds.
     bool write(const QList<QUuid>& added = {}, const QList<QUuid>& begun = {}, QString* reason = nullptr);
     bool writeWhole(QString* reason);
+    QByteArray wholeList();
+    // Writes the list anew, without the records, on the worker when long.
+    void compact();
+    struct Compaction;
+    void compacted(const std::shared_ptr<Compaction>& compaction, const std::optional<QString>& written,
+                   const QString& why);
     bool mayWrite(QString* reason);
     void failed(const QString& why, QString* reason) const;
     // A write reached the disk: what it carried is done with.
@@ -246,6 +262,10 @@ private:
     // whole list; -1 when there is none this run may append to.
     qint64 m_length = -1;
     qint64 m_wholeLength = 0;
+    // Where the records counted toward the next whole write begin.
+    qint64 m_recordsFrom = 0;
+    std::shared_ptr<Compaction> m_compaction;
+    std::unique_ptr<Platform::SerialQueue> m_worker;
     // Read from a journal that ends without a line's end (an older build's).
     bool m_lineEndDue = false;
     Later m_later;

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -185,6 +187,58 @@ Appended append(const QString& path, qint64 length, const QByteArray& bytes, QSt
     const bool cut = fault(Step::write, path) == 0 && ::ftruncate(fd, off_t(length)) == 0 && ::fdatasync(fd) == 0;
     ::close(fd);
     return {false, cut ? length : -1};
+}
+
+std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why)
+{
+    using Platform::FileFaults::Step;
+    using Platform::FileFaults::fault;
+    const QFileInfo info(path);
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const QString temporary = QFile::decodeName(name);
+    if (const int error = fault(Step::write, temporary)) {
+        *why = errorText(error);
+        return std::nullopt;
+    }
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *why = errorText(errno);
+        return std::nullopt;
+    }
+    const QString made = QFile::decodeName(name);
+    int error = ::fchmod(fd, 0600) == 0 ? writeAt(fd, 0, bytes) : errno;
+    if (!error)
+        error = fault(Step::sync, made);
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (!error)
+        error = fault(Step::close, made);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error)
+        return made;
+    *why = errorText(error);
+    ::unlink(name.constData());
+    return std::nullopt;
+}
+
+Replaced replace(const QString& from, const QString& to, QString* why)
+{
+    using Platform::FileFaults::Step;
+    using Platform::FileFaults::fault;
+    int error = fault(Step::rename, to);
+    if (!error && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        error = errno;
+    if (error) {
+        *why = errorText(error);
+        ::unlink(QFile::encodeName(from).constData());
+        return Replaced::no;
+    }
+    if (!Platform::StandardFolders::syncFolder(QFileInfo(to).absolutePath())) {
+        *why = errorText(errno);
+        return Replaced::unsynced;
+    }
+    return Replaced::yes;
 }
 
 namespace {

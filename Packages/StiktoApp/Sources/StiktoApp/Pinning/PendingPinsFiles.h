@@ -51,6 +51,15 @@ struct Appended {
 };
 Appended append(const QString& path, qint64 length, const QByteArray& bytes, QString* why);
 
+// Writes `bytes` to a new file (0600) beside `path`, named as AtomicFile
+// names its temporary files (".<name>.XXXXXX": a start removes those left
+// over), and syncs it. Its path, or nothing (why in `why`, nothing left).
+std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why);
+// Renames `from` over `to` and syncs the folder that holds them; why in
+// `why` when either fails. Removes `from` when it cannot be renamed.
+enum class Replaced { no, unsynced, yes };
+Replaced replace(const QString& from, const QString& to, QString* why);
+
 // Holds `bytes` of the values read at once under `budget` for its life:
 // waits while others hold too much; a value larger than the budget waits
 // until it is read alone.

@@ -2,7 +2,8 @@
 // and leaves what the journal held as it was, a record cut short by the end
 // of a run is left out and cut off before the next, one that cannot be
 // synced is cut off again, the records are folded into one list once they
-// outgrow it, a journal of the single-list form is read and carried on, and
+// outgrow it (a long list written on a worker while records still come, the
+// journal in place kept whole when that write fails or the run ends), a journal of the single-list form is read and carried on, and
 // a record that cannot be read in the middle sets the journal aside.
 #include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Pinning/PendingPins.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,7 +39,11 @@ QList<QUuid> ids(const QList<Item>& items)
 
 class PendingPinsJournalTest : public ::testing::Test {
 protected:
-    std::unique_ptr<PendingPins> start() { return std::make_unique<PendingPins>(m_folder.board, m_folder.makeGuard()); }
+    static std::unique_ptr<PendingPins> start(BoardFolderFixture::Folder& folder)
+    {
+        return std::make_unique<PendingPins>(folder.board, folder.makeGuard());
+    }
+    std::unique_ptr<PendingPins> start() { return start(m_folder); }
     // What a later run reads.
     QList<Item> nextRun() { return start()->load(); }
     QString journal() const { return m_folder.path(PendingPins::fileName); }
@@ -138,6 +144,71 @@ TEST_F(PendingPinsJournalTest, RecordsThatOutgrowTheListAreFoldedIntoOneList)
     // Three megabytes went through it.
     EXPECT_LT(largest, 2 * PendingPins::wholeWriteAfterBytes + 64 * 1024);
     EXPECT_EQ(nextRun(), left);
+}
+
+// A list longer than listWrittenAsideBytes is written anew on the worker; the
+// records that come meanwhile go to the journal in place and follow the new
+// list once it takes its place. Whatever stops it, the journal in place
+// keeps everything, and no file of it is left behind.
+TEST_F(PendingPinsJournalTest, ALongListIsWrittenAnewOnAWorkerWhileRecordsStillCome)
+{
+    enum class Stop { none, itsWrite, itsRename, theRunEnds };
+    const struct Row {
+        const char* name;
+        Stop stop;
+    } rows[] = {{"written", Stop::none},
+                {"its write fails", Stop::itsWrite},
+                {"its rename fails", Stop::itsRename},
+                {"the run ends first", Stop::theRunEnds}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BoardFolderFixture::Folder folder;
+        const QString journal = folder.path(PendingPins::fileName);
+        // Armed once the list is written.
+        auto armed = std::make_shared<std::atomic<bool>>(false);
+        BoardFolderFixture::FileFaults faults([&, armed, aside = QFileInfo(journal).absolutePath() + QStringLiteral("/.") +
+                                                                 PendingPins::fileName](Step step, const QString& path) {
+            const bool itsWrite = path.startsWith(aside) && step == Step::write;
+            const bool itsRename = path == journal && step == Step::rename;
+            return *armed && ((row.stop == Stop::itsWrite && itsWrite) || (row.stop == Stop::itsRename && itsRename))
+                       ? EIO
+                       : 0;
+        });
+        auto pins = std::make_unique<PendingPins>(folder.board, folder.guard);
+        QList<Item> long_;
+        for (int i = 0; i < 40; ++i)
+            long_.append({{}, Item::Kind::text, QString(3000, u'l') + QString::number(i), {}});
+        QList<Item> left = *pins->accept(long_);
+        const qint64 list = QFileInfo(journal).size();
+        ASSERT_GT(list, PendingPins::listWrittenAsideBytes);
+        *armed = true;
+        // Records past a megabyte: the list is written anew from there.
+        const QString text(2000, u'r');
+        while (QFileInfo(journal).size() - list <= PendingPins::wholeWriteAfterBytes)
+            pins->nothingPinned(ids(*pins->accept({{{}, Item::Kind::text, text, {}}})));
+        // Meanwhile (the worker's answer waits for the event loop).
+        const QList<Item> during = *pins->accept({url("while it is written")});
+        pins->nothingPinned({left.takeFirst().id});
+        left += during;
+        const qint64 before = QFileInfo(journal).size();
+        if (row.stop == Stop::theRunEnds) {
+            pins.reset();
+        } else if (row.stop == Stop::none) {
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo(journal).size() < list + 20000; }, 30000))
+                << QFileInfo(journal).size() << " bytes of " << before;
+            // On as before: the next record follows the new list.
+            left += *pins->accept({url("after it")});
+        } else {
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] { return folder.lines->filter(QStringLiteral("could not be written anew")).size() == 1; }, 30000));
+            EXPECT_GE(QFileInfo(journal).size(), before);
+        }
+        EXPECT_EQ(start(folder)->load(), left);
+        // Its file goes, whatever became of it.
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] { return folder.entries().filter(QStringLiteral(".") + PendingPins::fileName).isEmpty(); }, 30000))
+            << folder.entries().join(u' ').toStdString();
+    }
 }
 
 // An older build wrote the journal as one list (without a line's end), and
