@@ -36,11 +36,16 @@ QString kindName(PendingPins::Item::Kind kind)
     return {};
 }
 
-std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
+std::optional<PendingPins::Item::Kind> kindNamed(QStringView name)
 {
-    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text,
-                            PendingPins::Item::Kind::offer})
-        if (kindName(kind) == name)
+    // Without a string made for each: a journal may hold a hundred thousand.
+    using Kind = PendingPins::Item::Kind;
+    static const std::pair<QLatin1StringView, Kind> kinds[] = {{QLatin1StringView("url"), Kind::url},
+                                                                {QLatin1StringView("file"), Kind::file},
+                                                                {QLatin1StringView("text"), Kind::text},
+                                                                {QLatin1StringView("offer"), Kind::offer}};
+    for (const auto& [text, kind] : kinds)
+        if (name == text)
             return kind;
     return std::nullopt;
 }
@@ -169,20 +174,32 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
     }
     QList<QJsonObject> entries;
     QList<bool> removed;
-    // Where each id's entry is.
+    // Where each id's entry is: made once a record needs it.
     QHash<QUuid, qsizetype> at;
+    bool indexed = false;
     const auto add = [&](const QJsonValue& value) {
-        at.insert(QUuid::fromString(value.toObject().value("id").toString()), entries.size());
+        if (indexed)
+            at.insert(QUuid::fromString(value.toObject().value("id").toString()), entries.size());
         entries.append(value.toObject());
         removed.append(false);
     };
-    for (const QJsonValue& value : object.value("pins").toArray())
+    const QJsonArray list = object.value("pins").toArray();
+    entries.reserve(list.size());
+    for (const QJsonValue& value : list)
         add(value);
+    const auto index = [&] {
+        if (std::exchange(indexed, true))
+            return;
+        at.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            at.insert(QUuid::fromString(entries[i].value("id").toString()), i);
+    };
     for (qsizetype start = firstEnd < 0 ? journal.size() : firstEnd + 1; start < journal.size();) {
         const qsizetype end = journal.indexOf('\n', start);
         if (end < 0)
             break;
         const QJsonObject record = QJsonDocument::fromJson(journal.mid(start, end - start), &error).object();
+        index();
         if (error.error != QJsonParseError::NoError || record.isEmpty()) {
             // A record lost in the middle: what comes after it cannot be trusted.
             if (why)
@@ -231,6 +248,8 @@ QList<PendingPins::Item> PendingPins::load()
     if (data && !entries)
         m_guard->setAside(path, QStringLiteral("corrupt"), why);
     if (entries) {
+        m_states.reserve(m_states.size() + entries->size());
+        m_order.reserve(m_order.size() + entries->size());
         m_length = extent.read;
         m_wholeLength = m_recordsFrom = extent.whole;
         m_lineEndDue = extent.lineEndDue;
