@@ -18,7 +18,8 @@
 // Printed per run kind, medians over the rounds: the launch (start to
 // "launch complete"), the longest probe call ("held") and its 99th
 // percentile, the longest Open, and the quit. Goal: with 100,000 items
-// waiting, no call waits over 250 ms and the quit takes under 1 s.
+// waiting, no call waits over 250 ms and the quit takes under 1 s; an Open
+// takes as long as with one item waiting.
 //
 //     StiktoJournalBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
 #include "BusProbe.h"
@@ -193,5 +194,10 @@ int main(int argc, char** argv)
                 "%s\n",
                 arguments->count, longest, longest <= 250 ? "met" : "missed", longOne.quitMs,
                 longOne.quitMs < 1000 ? "met" : "missed");
+    // Each Open's pin is appended to the journal before its answer: it costs
+    // the same however long the journal.
+    const Figures& oneItem = medians[runs[1].name];
+    std::printf("the longest Open with %d items waiting / with 1: %.0f / %.0f ms\n", arguments->count, longOne.openMs,
+                oneItem.openMs);
     return 0;
 }
