@@ -41,9 +41,9 @@ std::optional<PendingPins::Item::Kind> kindNamed(QStringView name)
     // Without a string made for each: a journal may hold a hundred thousand.
     using Kind = PendingPins::Item::Kind;
     static const std::pair<QLatin1StringView, Kind> kinds[] = {{QLatin1StringView("url"), Kind::url},
-                                                                {QLatin1StringView("file"), Kind::file},
-                                                                {QLatin1StringView("text"), Kind::text},
-                                                                {QLatin1StringView("offer"), Kind::offer}};
+                                                               {QLatin1StringView("file"), Kind::file},
+                                                               {QLatin1StringView("text"), Kind::text},
+                                                               {QLatin1StringView("offer"), Kind::offer}};
     for (const auto& [text, kind] : kinds)
         if (name == text)
             return kind;
@@ -168,8 +168,8 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
     if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
         object.value("version").toInt() != journalVersion) {
         if (why)
-            *why = error.error != QJsonParseError::NoError ? error.errorString()
-                                                            : QStringLiteral("not a journal of pins");
+            *why =
+                error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a journal of pins");
         return std::nullopt;
     }
     QList<QJsonObject> entries;
@@ -560,17 +560,17 @@ void PendingPins::compact()
     m_compaction = compaction;
     if (!m_worker)
         m_worker = std::make_unique<Platform::SerialQueue>(QStringLiteral("pending pins"));
-    m_worker->async([path = journalPath(), list = std::move(list), weak = std::weak_ptr<PendingPins*>(m_self),
-                     compaction] {
-        QString why;
-        std::optional<QString> written = Files::writeBeside(path, list, &why);
-        Platform::MainThread::post([weak, compaction, written = std::move(written), why] {
-            if (const auto self = weak.lock())
-                (*self)->compacted(compaction, written, why);
-            else if (written)
-                ::unlink(QFile::encodeName(*written).constData());
+    m_worker->async(
+        [path = journalPath(), list = std::move(list), weak = std::weak_ptr<PendingPins*>(m_self), compaction] {
+            QString why;
+            std::optional<QString> written = Files::writeBeside(path, list, &why);
+            Platform::MainThread::post([weak, compaction, written = std::move(written), why] {
+                if (const auto self = weak.lock())
+                    (*self)->compacted(compaction, written, why);
+                else if (written)
+                    ::unlink(QFile::encodeName(*written).constData());
+            });
         });
-    });
 }
 
 void PendingPins::compacted(const std::shared_ptr<Compaction>& compaction, const std::optional<QString>& written,

@@ -146,8 +146,8 @@ int writeAt(int fd, qint64 offset, const QByteArray& bytes)
 
 Appended append(const QString& path, qint64 length, const QByteArray& bytes, QString* why)
 {
-    using Platform::FileFaults::Step;
     using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
     if (const int error = fault(Step::write, path)) {
         *why = errorText(error);
         return {false, length};
@@ -191,8 +191,8 @@ Appended append(const QString& path, qint64 length, const QByteArray& bytes, QSt
 
 std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why)
 {
-    using Platform::FileFaults::Step;
     using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
     const QFileInfo info(path);
     QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     const QString temporary = QFile::decodeName(name);
@@ -224,8 +224,8 @@ std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes,
 
 Replaced replace(const QString& from, const QString& to, QString* why)
 {
-    using Platform::FileFaults::Step;
     using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
     int error = fault(Step::rename, to);
     if (!error && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         error = errno;

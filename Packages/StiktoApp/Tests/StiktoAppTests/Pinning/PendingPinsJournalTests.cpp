@@ -3,8 +3,8 @@
 // of a run is left out and cut off before the next, one that cannot be
 // synced is cut off again, the records are folded into one list once they
 // outgrow it (a long list written on a worker while records still come, the
-// journal in place kept whole when that write fails or the run ends), a journal of the single-list form is read and carried on, and
-// a record that cannot be read in the middle sets the journal aside.
+// journal in place kept whole when that write fails or the run ends), a journal of the single-list form is read and
+// carried on, and a record that cannot be read in the middle sets the journal aside.
 #include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 
@@ -111,8 +111,8 @@ TEST_F(PendingPinsJournalTest, ARecordThatCannotBeKeptIsCutOffAgainAndItsItemsAr
         const QList<Item> kept = *pins.accept({url("kept")});
         const QByteArray before = TestSupport::readFile(folder.path(PendingPins::fileName));
         {
-            BoardFolderFixture::FileFaults faults([&, journal = folder.path(PendingPins::fileName), failed = false](
-                                                      Step step, const QString& path) mutable {
+            BoardFolderFixture::FileFaults faults([&, journal = folder.path(PendingPins::fileName),
+                                                   failed = false](Step step, const QString& path) mutable {
                 if (path != journal || step != row.step || std::exchange(failed, true))
                     return 0;
                 return row.error;
@@ -166,8 +166,8 @@ TEST_F(PendingPinsJournalTest, ALongListIsWrittenAnewOnAWorkerWhileRecordsStillC
         const QString journal = folder.path(PendingPins::fileName);
         // Armed once the list is written.
         auto armed = std::make_shared<std::atomic<bool>>(false);
-        BoardFolderFixture::FileFaults faults([&, armed, aside = QFileInfo(journal).absolutePath() + QStringLiteral("/.") +
-                                                                 PendingPins::fileName](Step step, const QString& path) {
+        const QString aside = QFileInfo(journal).absolutePath() + QStringLiteral("/.") + PendingPins::fileName;
+        BoardFolderFixture::FileFaults faults([&, armed](Step step, const QString& path) {
             const bool itsWrite = path.startsWith(aside) && step == Step::write;
             const bool itsRename = path == journal && step == Step::rename;
             return *armed && ((row.stop == Stop::itsWrite && itsWrite) || (row.stop == Stop::itsRename && itsRename))

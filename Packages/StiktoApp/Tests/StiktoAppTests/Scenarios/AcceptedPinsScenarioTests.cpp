@@ -14,9 +14,9 @@
 // value files of a journal set aside are still there after two starts, and a
 // pin whose text file is gone is set aside, the person told.
 #include "AppLifecycle/PrivateSessionBus.h"
-#include "StiktoApp/Pinning/PendingPins.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -154,7 +154,8 @@ protected:
     // -1 when the journal cannot be read.
     int pendingCount() const
     {
-        const auto pending = StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
+        const auto pending =
+            StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
         return pending ? int(pending->size()) : -1;
     }
     QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }

@@ -586,7 +586,8 @@ TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
     // again, and so nothing to write once its note is back.
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto pending = StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
+            const auto pending =
+                StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
             return pending && pending->isEmpty();
         },
         timeoutMs));
