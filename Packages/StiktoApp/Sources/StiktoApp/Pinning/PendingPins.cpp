@@ -198,9 +198,10 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
         const qsizetype end = journal.indexOf('\n', start);
         if (end < 0)
             break;
-        const QJsonObject record = QJsonDocument::fromJson(journal.mid(start, end - start), &error).object();
+        const QJsonDocument line = QJsonDocument::fromJson(journal.mid(start, end - start), &error);
+        const QJsonObject record = line.object();
         index();
-        if (error.error != QJsonParseError::NoError || record.isEmpty()) {
+        if (error.error != QJsonParseError::NoError || !line.isObject()) {
             // A record lost in the middle: what comes after it cannot be trusted.
             if (why)
                 *why = QStringLiteral("a record of changes cannot be read");
@@ -502,6 +503,9 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
         return false;
     if (m_length < 0)
         return writeWhole(reason);
+    // Nothing changed (an accept of no item).
+    if (m_removalsUnwritten.isEmpty() && added.isEmpty() && begun.isEmpty())
+        return true;
     QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
     record.reserve(64 + 40 * (m_removalsUnwritten.size() + begun.size()));
     const auto list = [&](const char* key, const QList<QUuid>& ids, const auto& each) {

@@ -62,6 +62,9 @@ TEST_F(PendingPinsJournalTest, AChangeAppendsWhatItChangesAndLeavesWhatTheJourna
     const QByteArray held = bytes();
     ASSERT_GT(held.size(), 5000 * 60);
 
+    // Nothing to say: nothing written.
+    EXPECT_TRUE(pins.accept({}));
+    EXPECT_EQ(bytes(), held);
     const QList<Item> one = *pins.accept({url("one more")});
     const QByteArray added = bytes();
     EXPECT_TRUE(added.startsWith(held));
@@ -118,10 +121,12 @@ TEST_F(PendingPinsJournalTest, ARecordThatCannotBeKeptIsCutOffAgainAndItsItemsAr
                 return row.error;
             });
             QString why;
-            EXPECT_FALSE(pins.accept({url("refused")}, &why));
+            // Refused together, the long one's value file with them.
+            EXPECT_FALSE(pins.accept({url("refused"), {{}, Item::Kind::text, QString(5000, u'v'), {}}}, &why));
             EXPECT_FALSE(why.isEmpty());
         }
         EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::fileName)), before);
+        EXPECT_TRUE(folder.entries(PendingPins::valuesFolderName).isEmpty());
         const QList<Item> later = *pins.accept({url("later")});
         EXPECT_EQ(PendingPins(folder.board, folder.makeGuard()).load(), kept + later);
     }
