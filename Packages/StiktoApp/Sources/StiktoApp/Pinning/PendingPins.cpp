@@ -547,7 +547,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
     written();
     // Written whole once the records outgrow the list they change, so that
     // the file stays within a small multiple of what it holds.
-    if (!m_compaction && m_length - m_recordsFrom > std::max(m_wholeLength, wholeWriteAfterBytes))
+    if (!m_compaction && m_length - m_recordsFrom > std::clamp(m_wholeLength, wholeWriteAfterBytes, recordsAtMostBytes))
         compact();
     return true;
 }

@@ -89,8 +89,10 @@ public:
     // is read alone.
     static constexpr qint64 valueReadBudget = qint64(256) * 1024 * 1024;
     // Records of changes are appended until they outgrow the list of items
-    // by this much (or by the list's own size, when larger).
+    // by this much (or by the list's own size, when larger, up to
+    // recordsAtMostBytes: the journal stays well within what is read back).
     static constexpr qint64 wholeWriteAfterBytes = qint64(1) << 20;
+    static constexpr qint64 recordsAtMostBytes = qint64(32) << 20;
     // A list longer than this is written anew on a worker.
     static constexpr qint64 listWrittenAsideBytes = qint64(64) * 1024;
     // The items set aside, beside the journal: kept, never deleted.
