@@ -197,6 +197,7 @@ public:
     QString valuesFolder() const;
 
 private:
+    static constexpr int journalVersion = 1;
     struct State {
         Item item;
         // Kept in a file of its own (its name in the values folder).
