@@ -358,10 +358,14 @@ QByteArray PendingPins::wholeList()
         size += state->json.size() + 1;
     }
     bytes.reserve(size);
+    bool first = true;
     for (const QUuid& id : std::as_const(m_order)) {
-        if (id != m_order.first())
+        const auto state = m_states.constFind(id);
+        if (state == m_states.cend())
+            continue;
+        if (!std::exchange(first, false))
             bytes += ',';
-        bytes += m_states[id].json;
+        bytes += state->json;
     }
     bytes += "]}\n";
     return bytes;

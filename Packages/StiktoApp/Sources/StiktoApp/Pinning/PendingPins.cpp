@@ -126,9 +126,9 @@ QList<PendingPins::Item> PendingPins::load()
     sweepValues(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
-    if (!m_order.isEmpty())
+    if (!m_states.isEmpty())
         log(QStringLiteral("%1 pins accepted before the program ended are pinned again once the board is back")
-                .arg(m_order.size()));
+                .arg(m_states.size()));
     return items();
 }
 
@@ -180,9 +180,10 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     QList<QUuid> again;
     again.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
-        const State& state = *m_states.constFind(id);
-        if (!state.fromEarlierRun || state.pinned)
+        const auto found = m_states.constFind(id);
+        if (found == m_states.cend() || !found->fromEarlierRun || found->pinned)
             continue;
+        const State& state = *found;
         if (previousRunEndedEarly && state.begun > 0)
             crashed.append(id);
         else
@@ -225,6 +226,9 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
 {
     QList<QUuid> added;
     for (Item& item : items) {
+        // An id of its own that a removed item had must not stand twice in the order.
+        if (!item.id.isNull())
+            dropGone();
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
         State state;
@@ -273,7 +277,8 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     log(QStringLiteral("pins asked for could not be kept on disk, so they are not accepted: ") + reason);
     for (const QUuid& id : std::as_const(added))
         m_states.remove(id);
-    m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+    m_orderGone += added.size();
+    dropGone();
     // A record that could not be cut off again, or a whole journal in place
     // already (its folder could not be synced): written again without them,
     // so that no start pins what was refused. Their value files go only
@@ -408,7 +413,11 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
     }
     if (gone.isEmpty())
         return files;
-    m_order.removeIf([&](const QUuid& id) { return gone.contains(id); });
+    // Left in the order until they are half of it: a removal costs what it
+    // removes, not what the journal holds.
+    m_orderGone += gone.size();
+    if (m_orderGone > m_order.size() / 2)
+        dropGone();
     if (anyPinned)
         m_pinned.removeIf([&](const QUuid& id) { return gone.contains(id); });
     return files;
@@ -416,9 +425,9 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
 
 void PendingPins::remove(const QList<QUuid>& ids)
 {
-    const qsizetype before = m_order.size();
+    const qsizetype before = m_states.size();
     m_filesUnwritten += forget(ids);
-    if (m_order.size() == before)
+    if (m_states.size() == before)
         return;
     m_trimDue = true;
     if (!m_later)
@@ -478,9 +487,17 @@ QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QS
 QList<PendingPins::Item> PendingPins::items() const
 {
     QList<Item> all;
+    all.reserve(m_states.size());
     for (const QUuid& id : m_order)
-        all.append(m_states[id].item);
+        if (const auto state = m_states.constFind(id); state != m_states.cend())
+            all.append(state->item);
     return all;
+}
+
+void PendingPins::dropGone()
+{
+    if (std::exchange(m_orderGone, 0) > 0)
+        m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
 }
 
 }  // namespace StiktoApp

@@ -191,7 +191,7 @@ public:
 
     // The items held, accepted or loaded, in order.
     QList<Item> items() const;
-    bool isEmpty() const { return m_order.isEmpty(); }
+    bool isEmpty() const { return m_states.isEmpty(); }
 
     QString journalPath() const;
     QString valuesFolder() const;
@@ -220,6 +220,7 @@ private:
     QStringList forget(const QList<QUuid>& ids);
     void remove(const QList<QUuid>& ids);
     void removeValueFiles(const QStringList& names);
+    void dropGone();
     void removeDone();
     // Appends a record of the removals not written yet, the items added and
     // the items whose pinning began again; the whole journal instead when
@@ -249,7 +250,10 @@ private:
 
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
+    // The ids in the order accepted, with those of items gone until they are
+    // many (m_orderGone; dropGone()).
     QList<QUuid> m_order;
+    qsizetype m_orderGone = 0;
     QHash<QUuid, State> m_states;
     // The items pinned, in the order they were.
     QList<QUuid> m_pinned;
