@@ -27,14 +27,15 @@
 // list, the journal is written whole again: a long one on a worker, while
 // records still go to the journal in place (and are added to the new one
 // before it takes its place), so that no call waits for it; a quit does not
-// wait for it either, as the journal in place holds everything. A record cut short (the run ended
-// while it was written, before anyone was answered) is left out when read,
-// and cut off before the next one; a record that cannot be written is cut off
-// again, so that nothing refused stays. Whole writes are atomic: files 0600,
-// folders 0700, synced to the disk with the folder that holds them. Files go through the board's file guard: a copy
-// locked out of the folder reads and writes nothing (it keeps its pins in
-// memory only), and a journal that cannot be read is set aside under another
-// name, never overwritten. The values folder is opened without following a
+// wait for it either, as the journal in place holds everything. A record cut
+// short (the run ended while it was written, before anyone was answered) is
+// left out when read, and cut off before the next one; a record that cannot
+// be written is cut off again, so that nothing refused stays. Whole writes
+// are atomic: files 0600, folders 0700, synced to the disk with the folder
+// that holds them. Files go through the board's file guard: a copy locked
+// out of the folder reads and writes nothing (it keeps its pins in memory
+// only), and a journal that cannot be read is set aside under another name,
+// never overwritten. The values folder is opened without following a
 // link: a pending-pins that is a symbolic link is refused (logged), and
 // nothing is written or removed through it. At load() the files of
 // pending-pins/ that no journal names are removed: the journal, a journal set
@@ -223,8 +224,9 @@ private:
     void dropGone();
     void removeDone();
     // Appends a record of the removals not written yet, the items added and
-    // the items whose pinning began again; the whole journal instead when
-    // none can be appended to, or when its records outgrow what it holds.
+    // the items whose pinning began again (the whole journal instead when
+    // there is none to append to), then compacts once the records outgrow
+    // the list.
     bool write(const QList<QUuid>& added = {}, const QList<QUuid>& begun = {}, QString* reason = nullptr);
     bool writeWhole(QString* reason);
     QByteArray wholeList();

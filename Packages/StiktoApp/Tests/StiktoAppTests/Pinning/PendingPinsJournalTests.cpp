@@ -78,6 +78,21 @@ TEST_F(PendingPinsJournalTest, AChangeAppendsWhatItChangesAndLeavesWhatTheJourna
     EXPECT_EQ(nextRun(), left);
 }
 
+// Removed ids stay in the order until they are many: one accepted again
+// (a caller's own id) stands there once.
+TEST_F(PendingPinsJournalTest, AnIdRemovedAndAcceptedAgainIsHeldOnce)
+{
+    PendingPins pins(m_folder.board, m_folder.guard);
+    const QList<Item> kept = *pins.accept({url("a"), url("b"), url("c")});
+    const QUuid id = QUuid::createUuid();
+    pins.accept({{id, Item::Kind::url, QStringLiteral("stikto://pin?text=first"), {}}});
+    pins.nothingPinned({id});
+    const QList<Item> again = *pins.accept({{id, Item::Kind::url, QStringLiteral("stikto://pin?text=again"), {}}});
+    ASSERT_EQ(again[0].id, id);
+    EXPECT_EQ(pins.items(), kept + again);
+    EXPECT_EQ(nextRun(), kept + again);
+}
+
 TEST_F(PendingPinsJournalTest, ARecordCutShortByTheEndOfARunIsLeftOutAndCutOffBeforeTheNext)
 {
     const QList<Item> first = *PendingPins(m_folder.board, m_folder.guard).accept({url("a"), url("b")});
