@@ -17,8 +17,9 @@
 //
 // Printed per run kind, medians over the rounds: the launch (start to
 // "launch complete"), the longest probe call ("held") and its 99th
-// percentile, the longest Open, and the quit. Goal: with 100,000 items
-// waiting, no call waits over 250 ms and the quit takes under 1 s.
+// percentile, the longest and the median Open, and the quit. Goal: with 100,000 items
+// waiting, no call waits over 250 ms and the quit takes under 1 s; an Open
+// takes as long as with one item waiting.
 //
 //     StiktoJournalBenchmark STIKTO [ROUNDS] [COUNT] [REFERENCE]
 #include "BusProbe.h"
@@ -49,6 +50,8 @@ struct Figures {
     double heldMs = 0;
     double p99Ms = 0;
     double openMs = 0;
+    // The median Open: what a pin costs, apart from what else held the program.
+    double openMedianMs = 0;
     double quitMs = 0;
 };
 
@@ -112,12 +115,15 @@ std::optional<Figures> run(const QString& stikto, const QByteArray& journal)
     figures.launchMs = double(started.elapsed());
 
     Probe probe;
+    std::vector<double> opens;
     for (int i = 0; i < 12; ++i) {
         QDBusMessage open = application(QStringLiteral("Open"));
         open << QStringList{QStringLiteral("stikto://pin?text=note%20") + QString::number(i)} << QVariantMap();
-        figures.openMs = std::max(figures.openMs, timedCall(open));
+        opens.push_back(timedCall(open));
+        figures.openMs = std::max(figures.openMs, opens.back());
         QThread::msleep(250);
     }
+    figures.openMedianMs = median(opens);
     QDBusMessage quit = application(QStringLiteral("ActivateAction"));
     quit << QStringLiteral("quit") << QVariantList() << QVariantMap();
     QElapsedTimer quitting;
@@ -171,7 +177,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d rounds, in turns; medians over the rounds\n", arguments->rounds);
-    std::printf("%-32s %10s %10s %10s %10s %10s\n", "", "launch ms", "held ms", "p99 ms", "open ms", "quit ms");
+    std::printf("%-32s %10s %10s %10s %10s %10s %10s\n", "", "launch ms", "held ms", "p99 ms", "open ms", "open med",
+                "quit ms");
     std::map<std::string, Figures> medians;
     for (const Run& run : runs) {
         const std::vector<Figures>& all = results[run.name];
@@ -182,10 +189,10 @@ int main(int argc, char** argv)
             return median(values);
         };
         Figures& m = medians[run.name];
-        m = {of(&Figures::launchMs), of(&Figures::heldMs), of(&Figures::p99Ms), of(&Figures::openMs),
-             of(&Figures::quitMs)};
-        std::printf("%-32s %10.0f %10.0f %10.0f %10.0f %10.0f\n", run.name.c_str(), m.launchMs, m.heldMs, m.p99Ms,
-                    m.openMs, m.quitMs);
+        m = {of(&Figures::launchMs), of(&Figures::heldMs),       of(&Figures::p99Ms),
+             of(&Figures::openMs),   of(&Figures::openMedianMs), of(&Figures::quitMs)};
+        std::printf("%-32s %10.0f %10.0f %10.0f %10.0f %10.0f %10.0f\n", run.name.c_str(), m.launchMs, m.heldMs,
+                    m.p99Ms, m.openMs, m.openMedianMs, m.quitMs);
     }
     const Figures& longOne = medians[runs[0].name];
     const double longest = std::max(longOne.heldMs, longOne.openMs);
@@ -193,5 +200,10 @@ int main(int argc, char** argv)
                 "%s\n",
                 arguments->count, longest, longest <= 250 ? "met" : "missed", longOne.quitMs,
                 longOne.quitMs < 1000 ? "met" : "missed");
+    // Each Open's pin is appended to the journal before its answer: it costs
+    // the same however long the journal.
+    const Figures& oneItem = medians[runs[1].name];
+    std::printf("an Open with %d items waiting / with 1: median %.1f / %.1f ms, longest %.0f / %.0f ms\n",
+                arguments->count, longOne.openMedianMs, oneItem.openMedianMs, longOne.openMs, oneItem.openMs);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 
+#include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
@@ -20,24 +21,16 @@ namespace Files = PendingPinsFiles;
 
 namespace {
 
-constexpr int journalVersion = 1;
-
-QString kindName(PendingPins::Item::Kind kind)
+std::optional<PendingPins::Item::Kind> kindNamed(QStringView name)
 {
-    switch (kind) {
-    case PendingPins::Item::Kind::url: return QStringLiteral("url");
-    case PendingPins::Item::Kind::file: return QStringLiteral("file");
-    case PendingPins::Item::Kind::text: return QStringLiteral("text");
-    case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
-    }
-    return {};
-}
-
-std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
-{
-    for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text,
-                            PendingPins::Item::Kind::offer})
-        if (kindName(kind) == name)
+    // Without a string made for each: a journal may hold a hundred thousand.
+    using Kind = PendingPins::Item::Kind;
+    static const std::pair<QLatin1StringView, Kind> kinds[] = {{QLatin1StringView("url"), Kind::url},
+                                                               {QLatin1StringView("file"), Kind::file},
+                                                               {QLatin1StringView("text"), Kind::text},
+                                                               {QLatin1StringView("offer"), Kind::offer}};
+    for (const auto& [text, kind] : kinds)
+        if (name == text)
             return kind;
     return std::nullopt;
 }
@@ -45,33 +38,6 @@ std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
 QString valueFileName(const QUuid& id)
 {
     return Files::valueFileName(id.toString(QUuid::WithoutBraces));
-}
-
-// Appends the text as a JSON string: quotes, backslashes and control
-// characters escaped.
-void appendJsonString(QByteArray& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out += '"';
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte != '"' && byte != '\\' && byte >= 0x20)
-            continue;
-        out.append(utf8.constData() + plain, i - plain);
-        plain = i + 1;
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += char(byte);
-        } else {
-            out += "\\u00";
-            out += "0123456789abcdef"[byte >> 4];
-            out += "0123456789abcdef"[byte & 15];
-        }
-    }
-    out.append(utf8.constData() + plain, utf8.size() - plain);
-    out += '"';
 }
 
 QString reasonName(PendingPins::SetAsideReason reason)
@@ -117,53 +83,52 @@ QList<PendingPins::Item> PendingPins::load()
     const std::unique_ptr<Platform::OpenFolder> values = Files::openValues(valuesFolder(), false, &refused);
     if (!refused.isEmpty())
         log(QStringLiteral("the values of pending pins are not read, written or removed: ") + refused);
-    if (data) {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-        const QJsonObject object = document.object();
-        if (error.error != QJsonParseError::NoError || !document.isObject() || !object.value("pins").isArray() ||
-            object.value("version").toInt() != journalVersion) {
-            // Its value files stay: the copy set aside names them.
-            m_guard->setAside(path, QStringLiteral("corrupt"),
-                              error.error != QJsonParseError::NoError ? error.errorString()
-                                                                      : QStringLiteral("not a journal of pins"));
-        } else {
-            for (const QJsonValue& value : object.value("pins").toArray()) {
-                const QJsonObject entry = value.toObject();
-                const QUuid id = QUuid::fromString(entry.value("id").toString());
-                const std::optional<Item::Kind> kind = kindNamed(entry.value("kind").toString());
-                if (id.isNull() || !kind || m_states.contains(id)) {
-                    log(QStringLiteral("a pending pin that cannot be read is left out"));
-                    continue;
-                }
-                State state;
-                state.item = {id, *kind, entry.value("value").toString()};
-                state.begun = std::max(0, entry.value("begun").toInt());
-                state.fromEarlierRun = true;
-                if (entry.contains("valueFile")) {
-                    // Read when it is pinned: only looked at now.
-                    state.valueFile = valueFileName(id);
-                    state.item.value.clear();
-                    state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
-                    named.insert(state.valueFile);
-                    if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
-                        log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
-                        unreadable.append(id);
-                    }
-                }
-                m_order.append(id);
-                m_states.insert(id, std::move(state));
+    QString why;
+    Extent extent;
+    const std::optional<QList<QJsonObject>> entries = data ? entriesOf(*data, &why, &extent) : std::nullopt;
+    // Its value files stay when it is set aside: the copy names them.
+    if (data && !entries)
+        m_guard->setAside(path, QStringLiteral("corrupt"), why);
+    if (entries) {
+        m_states.reserve(m_states.size() + entries->size());
+        m_order.reserve(m_order.size() + entries->size());
+        m_length = extent.read;
+        m_wholeLength = m_recordsFrom = extent.whole;
+        m_lineEndDue = extent.lineEndDue;
+    }
+    for (const QJsonObject& entry : entries ? *entries : QList<QJsonObject>()) {
+        const QUuid id = QUuid::fromString(entry.value("id").toString());
+        const std::optional<Item::Kind> kind = kindNamed(entry.value("kind").toString());
+        if (id.isNull() || !kind || m_states.contains(id)) {
+            log(QStringLiteral("a pending pin that cannot be read is left out"));
+            continue;
+        }
+        State state;
+        state.item = {id, *kind, entry.value("value").toString(), {}};
+        state.begun = std::max(0, entry.value("begun").toInt());
+        state.fromEarlierRun = true;
+        if (entry.contains("valueFile")) {
+            // Read when it is pinned: only looked at now.
+            state.valueFile = valueFileName(id);
+            state.item.value.clear();
+            state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
+            named.insert(state.valueFile);
+            if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
+                log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
+                unreadable.append(id);
             }
         }
+        m_order.append(id);
+        m_states.insert(id, std::move(state));
     }
     // What a journal still there names is not known unless it was read.
     struct stat info = {};
-    sweepValues(named, !data && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
+    sweepValues(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
-    if (!m_order.isEmpty())
+    if (!m_states.isEmpty())
         log(QStringLiteral("%1 pins accepted before the program ended are pinned again once the board is back")
-                .arg(m_order.size()));
+                .arg(m_states.size()));
     return items();
 }
 
@@ -210,12 +175,15 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     m_filesUnwritten += forget(held);
     // Begun at an earlier start that then ended early: this item may be what
     // ends every start.
+    // One look-up per item and pass: a journal may hold a hundred thousand.
     QList<QUuid> crashed;
     QList<QUuid> again;
+    again.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
-        const State& state = m_states[id];
-        if (!state.fromEarlierRun || state.pinned)
+        const auto found = m_states.constFind(id);
+        if (found == m_states.cend() || !found->fromEarlierRun || found->pinned)
             continue;
+        const State& state = *found;
         if (previousRunEndedEarly && state.begun > 0)
             crashed.append(id);
         else
@@ -223,16 +191,17 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
     }
     // Those the list cannot take stay in the journal, not pinned in this run.
     setAside(crashed, SetAsideReason::pinningEndedTheProgram);
+    QList<Item> items;
+    items.reserve(again.size());
     for (const QUuid& id : std::as_const(again)) {
-        ++m_states[id].begun;
-        m_states[id].json.clear();
+        State& state = *m_states.find(id);
+        ++state.begun;
+        state.json.clear();
+        items.append(state.item);
     }
     // Begun, on disk, before any of them is pinned; the removals go with it.
     if ((!again.isEmpty() || !held.isEmpty()) && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
-        write();
-    QList<Item> items;
-    for (const QUuid& id : std::as_const(again))
-        items.append(m_states[id].item);
+        write({}, again);
     return items;
 }
 
@@ -257,6 +226,9 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
 {
     QList<QUuid> added;
     for (Item& item : items) {
+        // An id of its own that a removed item had must not stand twice in the order.
+        if (!item.id.isNull())
+            dropGone();
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
         State state;
@@ -298,18 +270,20 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
         written.append(state.valueFile);
     }
     if (kept)
-        kept = write(&reason);
+        kept = write(added, {}, &reason);
     // Locked out meanwhile (another copy took the folder): in memory only.
     if (kept || m_guard->isLockedOut())
         return items;
     log(QStringLiteral("pins asked for could not be kept on disk, so they are not accepted: ") + reason);
     for (const QUuid& id : std::as_const(added))
         m_states.remove(id);
-    m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
-    // The journal may be in place already (its folder could not be synced):
-    // written again without them, so that no start pins what was refused.
-    // Their value files go only where the journal on disk does not name them.
-    const bool rewritten = write();
+    m_orderGone += added.size();
+    dropGone();
+    // A record that could not be cut off again, or a whole journal in place
+    // already (its folder could not be synced): written again without them,
+    // so that no start pins what was refused. Their value files go only
+    // where the journal on disk does not name them.
+    const bool rewritten = m_length >= 0 || (mayWrite(nullptr) && writeWhole(nullptr));
     using namespace Platform::PrivateFile;
     const ReadResult onDisk = rewritten || written.isEmpty()
                                   ? ReadResult{}
@@ -321,75 +295,6 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     if (notKept)
         *notKept = reason;
     return std::nullopt;
-}
-
-QByteArray PendingPins::entryJson(const State& state) const
-{
-    // Written by hand, once per entry and kept: a JSON object per entry costs
-    // several times as much, for each of a long journal's entries.
-    QByteArray entry;
-    entry.reserve(96 + state.item.value.size());
-    entry += "{\"id\":\"";
-    entry += state.item.id.toByteArray(QUuid::WithoutBraces);
-    entry += "\",\"kind\":\"";
-    entry += kindName(state.item.kind).toLatin1();
-    if (state.valueFile.isEmpty()) {
-        entry += "\",\"value\":";
-        appendJsonString(entry, state.item.value);
-    } else {
-        entry += "\",\"valueFile\":";
-        appendJsonString(entry, state.valueFile);
-    }
-    if (state.begun > 0) {
-        entry += ",\"begun\":";
-        entry += QByteArray::number(state.begun);
-    }
-    entry += '}';
-    return entry;
-}
-
-bool PendingPins::write(QString* reason)
-{
-    const QString path = journalPath();
-    if (path.isEmpty() || !m_guard)
-        return false;
-    QString why;
-    try {
-        m_guard->checkSave(path);
-    } catch (const BoardFileError& error) {
-        why = QString::fromUtf8(error.what());
-        if (!reason)
-            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
-        else
-            *reason = why;
-        return false;
-    }
-    QByteArray bytes = QByteArrayLiteral("{\"version\":") + QByteArray::number(journalVersion) + ",\"pins\":[";
-    qsizetype size = bytes.size() + 2;
-    for (auto state = m_states.begin(); state != m_states.end(); ++state) {
-        if (state->json.isEmpty())
-            state->json = entryJson(*state);
-        size += state->json.size() + 1;
-    }
-    bytes.reserve(size);
-    for (const QUuid& id : std::as_const(m_order)) {
-        if (id != m_order.first())
-            bytes += ',';
-        bytes += m_states[id].json;
-    }
-    bytes += "]}";
-    if (!Platform::AtomicFile::write(path, bytes, &why)) {
-        if (!reason)
-            log(QStringLiteral("the pending pins could not be kept on disk: ") + why);
-        else
-            *reason = why;
-        return false;
-    }
-    m_removedUnwritten.clear();
-    m_trimDue = false;
-    // The journal first: a value file is never missing while a journal names it.
-    removeValueFiles(std::exchange(m_filesUnwritten, {}));
-    return true;
 }
 
 void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
@@ -502,12 +407,17 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
             m_removedUnwritten.append(id);
             anyPinned = true;
         }
+        m_removalsUnwritten.append(id);
         m_states.erase(state);
         gone.insert(id);
     }
     if (gone.isEmpty())
         return files;
-    m_order.removeIf([&](const QUuid& id) { return gone.contains(id); });
+    // Left in the order until they are half of it: a removal costs what it
+    // removes, not what the journal holds.
+    m_orderGone += gone.size();
+    if (m_orderGone > m_order.size() / 2)
+        dropGone();
     if (anyPinned)
         m_pinned.removeIf([&](const QUuid& id) { return gone.contains(id); });
     return files;
@@ -515,9 +425,9 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
 
 void PendingPins::remove(const QList<QUuid>& ids)
 {
-    const qsizetype before = m_order.size();
+    const qsizetype before = m_states.size();
     m_filesUnwritten += forget(ids);
-    if (m_order.size() == before)
+    if (m_states.size() == before)
         return;
     m_trimDue = true;
     if (!m_later)
@@ -577,9 +487,17 @@ QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QS
 QList<PendingPins::Item> PendingPins::items() const
 {
     QList<Item> all;
+    all.reserve(m_states.size());
     for (const QUuid& id : m_order)
-        all.append(m_states[id].item);
+        if (const auto state = m_states.constFind(id); state != m_states.cend())
+            all.append(state->item);
     return all;
+}
+
+void PendingPins::dropGone()
+{
+    if (std::exchange(m_orderGone, 0) > 0)
+        m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
 }
 
 }  // namespace StiktoApp

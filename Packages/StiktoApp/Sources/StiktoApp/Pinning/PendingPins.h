@@ -20,11 +20,22 @@
 // restored, pins again only the items the board does not name (resume()). The
 // board names an item until the journal no longer holds it.
 //
-// Every write is atomic: files 0600, folders 0700, synced to the disk with
-// the folder that holds them. Files go through the board's file guard: a copy
-// locked out of the folder reads and writes nothing (it keeps its pins in
-// memory only), and a journal that cannot be read is set aside under another
-// name, never overwritten. The values folder is opened without following a
+// The journal is the list of its items on one line, as JSON, then a line per
+// change since: a record of the items added, removed or begun again, appended
+// and synced to the disk before the caller hears of it, so that a write costs
+// what it changes, not what the journal holds. Once the records outgrow the
+// list, the journal is written whole again: a long one on a worker, while
+// records still go to the journal in place (and are added to the new one
+// before it takes its place), so that no call waits for it; a quit does not
+// wait for it either, as the journal in place holds everything. A record cut
+// short (the run ended while it was written, before anyone was answered) is
+// left out when read, and cut off before the next one; a record that cannot
+// be written is cut off again, so that nothing refused stays. Whole writes
+// are atomic: files 0600, folders 0700, synced to the disk with the folder
+// that holds them. Files go through the board's file guard: a copy locked
+// out of the folder reads and writes nothing (it keeps its pins in memory
+// only), and a journal that cannot be read is set aside under another name,
+// never overwritten. The values folder is opened without following a
 // link: a pending-pins that is a symbolic link is refused (logged), and
 // nothing is written or removed through it. At load() the files of
 // pending-pins/ that no journal names are removed: the journal, a journal set
@@ -49,6 +60,7 @@
 //
 // Main thread only.
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -56,6 +68,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace Platform {
+class SerialQueue;
+}
 
 namespace StiktoApp {
 
@@ -73,6 +89,13 @@ public:
     // The bytes of values read at once on the workers; a single larger value
     // is read alone.
     static constexpr qint64 valueReadBudget = qint64(256) * 1024 * 1024;
+    // Records of changes are appended until they outgrow the list of items
+    // by this much (or by the list's own size, when larger, up to
+    // recordsAtMostBytes: the journal stays well within what is read back).
+    static constexpr qint64 wholeWriteAfterBytes = qint64(1) << 20;
+    static constexpr qint64 recordsAtMostBytes = qint64(32) << 20;
+    // A list longer than this is written anew on a worker.
+    static constexpr qint64 listWrittenAsideBytes = qint64(64) * 1024;
     // The items set aside, beside the journal: kept, never deleted.
     static inline const QString setAsideFileName = QStringLiteral("pending-pins.set-aside.json");
 
@@ -102,6 +125,7 @@ public:
 
     // The board folder; nothing is read or written without one.
     PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard);
+    ~PendingPins();
     PendingPins(const PendingPins&) = delete;
     PendingPins& operator=(const PendingPins&) = delete;
 
@@ -116,6 +140,20 @@ public:
     // items whose pinning had begun at an earlier start already are set aside
     // instead.
     QList<Item> resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+
+    // The entries a journal's bytes hold ({"id", "kind", "value" or
+    // "valueFile", "begun"}), in order, its records applied; nothing when
+    // they are not a journal this build reads, and why.
+    struct Extent {
+        // The bytes of the list, and of the list with the records read after
+        // it (-1 when the list spreads over lines: nothing may follow it).
+        qsizetype whole = 0;
+        qsizetype read = 0;
+        // The last byte read is no line's end (an older build's journal).
+        bool lineEndDue = false;
+    };
+    static std::optional<QList<QJsonObject>> entriesOf(const QByteArray& journal, QString* why = nullptr,
+                                                       Extent* extent = nullptr);
 
     // The value of an item (the value file's content when it names one);
     // nothing when that file cannot be read, and why. Any thread: the values
@@ -154,12 +192,13 @@ public:
 
     // The items held, accepted or loaded, in order.
     QList<Item> items() const;
-    bool isEmpty() const { return m_order.isEmpty(); }
+    bool isEmpty() const { return m_states.isEmpty(); }
 
     QString journalPath() const;
     QString valuesFolder() const;
 
 private:
+    static constexpr int journalVersion = 1;
     struct State {
         Item item;
         // Kept in a file of its own (its name in the values folder).
@@ -182,8 +221,24 @@ private:
     QStringList forget(const QList<QUuid>& ids);
     void remove(const QList<QUuid>& ids);
     void removeValueFiles(const QStringList& names);
+    void dropGone();
     void removeDone();
-    bool write(QString* reason = nullptr);
+    // Appends a record of the removals not written yet, the items added and
+    // the items whose pinning began again (the whole journal instead when
+    // there is none to append to), then compacts once the records outgrow
+    // the list.
+    bool write(const QList<QUuid>& added = {}, const QList<QUuid>& begun = {}, QString* reason = nullptr);
+    bool writeWhole(QString* reason);
+    QByteArray wholeList();
+    // Writes the list anew, without the records, on the worker when long.
+    void compact();
+    struct Compaction;
+    void compacted(const std::shared_ptr<Compaction>& compaction, const std::optional<QString>& written,
+                   const QString& why);
+    bool mayWrite(QString* reason);
+    void failed(const QString& why, QString* reason) const;
+    // A write reached the disk: what it carried is done with.
+    void written();
     // Moves the items to the set-aside list, then out of the journal; tells
     // the person. Items that cannot be kept there stay in the journal,
     // not pinned in this run.
@@ -197,7 +252,10 @@ private:
 
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
+    // The ids in the order accepted, with those of items gone until they are
+    // many (m_orderGone; dropGone()).
     QList<QUuid> m_order;
+    qsizetype m_orderGone = 0;
     QHash<QUuid, State> m_states;
     // The items pinned, in the order they were.
     QList<QUuid> m_pinned;
@@ -207,6 +265,18 @@ private:
     QList<QUuid> m_removedUnwritten;
     // Value files of items removed, to go once a journal without them is written.
     QStringList m_filesUnwritten;
+    // Every item removed whose removal is not on disk yet.
+    QList<QUuid> m_removalsUnwritten;
+    // The journal's length on disk as written or read, its records after the
+    // whole list; -1 when there is none this run may append to.
+    qint64 m_length = -1;
+    qint64 m_wholeLength = 0;
+    // Where the records counted toward the next whole write begin.
+    qint64 m_recordsFrom = 0;
+    std::shared_ptr<Compaction> m_compaction;
+    std::unique_ptr<Platform::SerialQueue> m_worker;
+    // Read from a journal that ends without a line's end (an older build's).
+    bool m_lineEndDue = false;
     Later m_later;
     bool m_trimAsked = false;
     bool m_trimDue = false;

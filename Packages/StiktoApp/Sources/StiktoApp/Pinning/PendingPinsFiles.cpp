@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -111,6 +115,130 @@ std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QSt
             return std::nullopt;
     }
     return named;
+}
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of the bytes at the offset; 0, or the errno.
+int writeAt(int fd, qint64 offset, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::size_t(left), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        left -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Appended append(const QString& path, qint64 length, const QByteArray& bytes, QString* why)
+{
+    using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
+    if (const int error = fault(Step::write, path)) {
+        *why = errorText(error);
+        return {false, length};
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *why = errorText(errno);
+        return {false, length};
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_size < length) {
+        *why = QStringLiteral("%1 is not the journal this run wrote").arg(path);
+        ::close(fd);
+        return {false, -1};
+    }
+    int error = 0;
+    if (info.st_size > length && ::ftruncate(fd, off_t(length)) != 0)
+        error = errno;
+    if (!error)
+        error = writeAt(fd, length, bytes);
+    if (!error)
+        error = fault(Step::sync, path);
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (!error)
+        error = fault(Step::close, path);
+    if (!error) {
+        if (::close(fd) != 0) {
+            *why = errorText(errno);
+            return {false, -1};
+        }
+        return {true, length + bytes.size()};
+    }
+    *why = errorText(error);
+    // Nothing of it may stay: a pin answered as not kept is never pinned, and
+    // the next record must not follow a torn one.
+    const bool cut = fault(Step::write, path) == 0 && ::ftruncate(fd, off_t(length)) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return {false, cut ? length : -1};
+}
+
+std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why)
+{
+    using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
+    const QFileInfo info(path);
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const QString temporary = QFile::decodeName(name);
+    if (const int error = fault(Step::write, temporary)) {
+        *why = errorText(error);
+        return std::nullopt;
+    }
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *why = errorText(errno);
+        return std::nullopt;
+    }
+    const QString made = QFile::decodeName(name);
+    int error = ::fchmod(fd, 0600) == 0 ? writeAt(fd, 0, bytes) : errno;
+    if (!error)
+        error = fault(Step::sync, made);
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (!error)
+        error = fault(Step::close, made);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error)
+        return made;
+    *why = errorText(error);
+    ::unlink(name.constData());
+    return std::nullopt;
+}
+
+Replaced replace(const QString& from, const QString& to, QString* why)
+{
+    using Platform::FileFaults::fault;
+    using Platform::FileFaults::Step;
+    int error = fault(Step::rename, to);
+    if (!error && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        error = errno;
+    if (error) {
+        *why = errorText(error);
+        ::unlink(QFile::encodeName(from).constData());
+        return Replaced::no;
+    }
+    if (!Platform::StandardFolders::syncFolder(QFileInfo(to).absolutePath())) {
+        *why = errorText(errno);
+        return Replaced::unsynced;
+    }
+    return Replaced::yes;
 }
 
 namespace {

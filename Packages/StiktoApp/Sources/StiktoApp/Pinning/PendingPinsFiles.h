@@ -38,6 +38,28 @@ void remove(const Platform::OpenFolder& folder, const QString& folderPath, const
 std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
                                         const QString& setAsideName);
 
+// Appends `bytes` to the journal at `path`, which holds `length` bytes as
+// this run knows it (more is the torn end of a write an earlier run never
+// finished: cut off first), and syncs it. The file must be a regular file of
+// this user, reached without a link. On failure, why in `why`, and the file
+// is cut back to `length` where it can be.
+struct Appended {
+    bool ok = false;
+    // The file's length now, as far as it is known: -1 when it may hold a
+    // torn end that could not be cut off (the next write must replace it whole).
+    qint64 length = -1;
+};
+Appended append(const QString& path, qint64 length, const QByteArray& bytes, QString* why);
+
+// Writes `bytes` to a new file (0600) beside `path`, named as AtomicFile
+// names its temporary files (".<name>.XXXXXX": a start removes those left
+// over), and syncs it. Its path, or nothing (why in `why`, nothing left).
+std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why);
+// Renames `from` over `to` and syncs the folder that holds them; why in
+// `why` when either fails. Removes `from` when it cannot be renamed.
+enum class Replaced { no, unsynced, yes };
+Replaced replace(const QString& from, const QString& to, QString* why);
+
 // Holds `bytes` of the values read at once under `budget` for its life:
 // waits while others hold too much; a value larger than the budget waits
 // until it is read alone.

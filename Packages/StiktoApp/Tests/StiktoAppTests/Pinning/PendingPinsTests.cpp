@@ -163,12 +163,9 @@ TEST_F(PendingPinsTest, AValueUpTo4096CharactersStaysInTheJournalAndOneLongerIsA
         const QString note(row.characters, u'\u00e9');
         const QList<Item> accepted = *journal.accept({{{}, Item::Kind::text, note}});
         EXPECT_EQ(m_folder.entries(PendingPins::valuesFolderName).size(), row.ownFile ? 1 : 0);
-        const QJsonObject entry = QJsonDocument::fromJson(TestSupport::readFile(journal.journalPath()))
-                                      .object()
-                                      .value("pins")
-                                      .toArray()
-                                      .at(0)
-                                      .toObject();
+        const auto entries = PendingPins::entriesOf(TestSupport::readFile(journal.journalPath()));
+        ASSERT_TRUE(entries && entries->size() == 1);
+        const QJsonObject entry = entries->at(0);
         EXPECT_EQ(entry.contains("value"), !row.ownFile);
         // A value of its own file is read when its item is pinned.
         const QList<Item> again = nextRun();

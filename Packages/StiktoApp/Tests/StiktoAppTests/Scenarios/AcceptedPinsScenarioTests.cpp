@@ -16,6 +16,7 @@
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -150,7 +151,13 @@ protected:
         }
         return signs;
     }
-    int pendingCount() const { return int(json(QStringLiteral("pending-pins.json")).value("pins").toArray().size()); }
+    // -1 when the journal cannot be read.
+    int pendingCount() const
+    {
+        const auto pending =
+            StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
+        return pending ? int(pending->size()) : -1;
+    }
     QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
 
     void start() { startUntilRestored(timeoutMs); }

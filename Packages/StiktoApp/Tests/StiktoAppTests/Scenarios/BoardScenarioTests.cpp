@@ -9,6 +9,7 @@
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, the pin history records, closes and reopens, and a video on the
 // board plays once the media module has loaded after the restore.
+#include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
@@ -585,9 +586,9 @@ TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
     // again, and so nothing to write once its note is back.
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QJsonDocument pending =
-                QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("pending-pins.json"))));
-            return pending.object().value("pins").toArray().isEmpty();
+            const auto pending =
+                StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
+            return pending && pending->isEmpty();
         },
         timeoutMs));
     stop(SIGTERM);
