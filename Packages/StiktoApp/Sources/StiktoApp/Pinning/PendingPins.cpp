@@ -29,6 +29,7 @@ QString kindName(PendingPins::Item::Kind kind)
     case PendingPins::Item::Kind::file: return QStringLiteral("file");
     case PendingPins::Item::Kind::text: return QStringLiteral("text");
     case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
+    case PendingPins::Item::Kind::record: return QStringLiteral("record");
     }
     return {};
 }
@@ -36,7 +37,7 @@ QString kindName(PendingPins::Item::Kind kind)
 std::optional<PendingPins::Item::Kind> kindNamed(const QString& name)
 {
     for (const auto kind : {PendingPins::Item::Kind::url, PendingPins::Item::Kind::file, PendingPins::Item::Kind::text,
-                            PendingPins::Item::Kind::offer})
+                            PendingPins::Item::Kind::offer, PendingPins::Item::Kind::record})
         if (kindName(kind) == name)
             return kind;
     return std::nullopt;
