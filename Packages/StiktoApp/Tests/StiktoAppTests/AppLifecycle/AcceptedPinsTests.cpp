@@ -627,6 +627,8 @@ TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightA
         data.setData(QStringLiteral("image/png"), picture);
         ASSERT_TRUE(delegate().drop(data));
     };
+    // Its record is a value file of the journal's own, read when it comes back.
+    const QString longNote = QStringLiteral("a long note pinned again ").repeated(300);
     const struct Row {
         const char* name;
         // Pins what is closed and then pinned again from the history.
@@ -635,6 +637,7 @@ TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightA
         bool removesEntry = false;
     } rows[] = {
         {"a note", [&] { delegate().open({pinURL("pinned again")}); }, "pinned again"},
+        {"a long note", [&] { ASSERT_EQ(delegate().pin(PinServiceRequest{longNote}), std::nullopt); }, longNote},
         {"a picture", dropPicture, "picture 23x41"},
         {"a picture whose entry is removed right after", dropPicture, "picture 23x41", true},
     };
@@ -661,8 +664,11 @@ TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightA
                 scheduler.advance(0);
                 return signs() == QStringList{row.sign};
             })) << signs().join(u',').toStdString();
-            letSavesRun();
-            EXPECT_TRUE(journal().isEmpty());
+            // A long note's text is stored on a worker before the board is saved.
+            EXPECT_TRUE(TestSupport::waitUntil([&] {
+                letSavesRun();
+                return journal().isEmpty();
+            }));
             // Once, not again at the start after.
             restart();
             launch();
