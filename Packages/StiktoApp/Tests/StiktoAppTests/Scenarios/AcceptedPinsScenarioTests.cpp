@@ -153,6 +153,29 @@ protected:
     }
     int pendingCount() const { return int(json(QStringLiteral("pending-pins.json")).value("pins").toArray().size()); }
     QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
+    // The board holds one picture, and its asset is there.
+    bool holdsOnePicture() const
+    {
+        const QJsonArray records = boardRecords();
+        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
+            return false;
+        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
+    }
+    // Once the board holds it and nothing is pending, its window is shown.
+    void expectOnePictureOnTheDesk(const QString& screenshot)
+    {
+        EXPECT_TRUE(waitUntil([&] { return holdsOnePicture() && pendingCount() == 0; }, timeoutMs))
+            << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+        ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+        StickerScenarios::screenshot(screenshot);
+    }
+    // xclip owns the clipboard, with a picture of ImageMagick's.
+    void copyPicture(int index)
+    {
+        const auto copied =
+            run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[index]});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    }
 
     void start() { startUntilRestored(timeoutMs); }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
@@ -242,25 +265,13 @@ TEST_F(AcceptedPinsScenario, AnOpenOfTheClipboardEndedAtOnceBySigtermGivesItsSti
 {
     ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
     start();
-    // xclip owns the clipboard, with a picture of ImageMagick's.
-    const auto copied =
-        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[29]});
-    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(copyPicture(29));
     const QDBusMessage answer =
         call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()});
     ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     end(Ending::sigterm);
     start();
-    const auto pinnedPicture = [&] {
-        const QJsonArray records = boardRecords();
-        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
-            return false;
-        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
-    };
-    EXPECT_TRUE(waitUntil([&] { return pinnedPicture() && pendingCount() == 0; }, timeoutMs))
-        << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
-    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
-    StickerScenarios::screenshot(QStringLiteral("clipboard-picture-after-sigterm"));
+    ASSERT_NO_FATAL_FAILURE(expectOnePictureOnTheDesk(QStringLiteral("clipboard-picture-after-sigterm")));
 }
 
 // A picture closed and brought back from the history (the reopen action, as
@@ -270,20 +281,13 @@ TEST_F(AcceptedPinsScenario, APictureReopenedFromTheHistoryAndKilledAtOnceIsOnTh
 {
     ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
     start();
-    const auto copied =
-        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[23]});
-    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(copyPicture(23));
     const auto action = [&](const QString& name) {
         const QDBusMessage answer = call(QStringLiteral("ActivateAction"), {name, QVariantList(), QVariantMap()});
         EXPECT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     };
     action(QStringLiteral("pinClipboard"));
-    const auto onePicture = [&] {
-        const QJsonArray records = boardRecords();
-        return records.size() == 1 && records[0].toObject().value("kind").toString() == QLatin1String("image") &&
-               QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
-    };
-    ASSERT_TRUE(waitUntil([&] { return onePicture() && pendingCount() == 0; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return holdsOnePicture() && pendingCount() == 0; }, timeoutMs));
     action(QStringLiteral("closeAll"));
     ASSERT_TRUE(
         waitUntil([&] { return boardRecords().isEmpty() && StickerWindows::stickerWindows().isEmpty(); }, timeoutMs));
@@ -293,16 +297,13 @@ TEST_F(AcceptedPinsScenario, APictureReopenedFromTheHistoryAndKilledAtOnceIsOnTh
     ASSERT_TRUE(waitUntil([&] { return pendingCount() == 1; }, timeoutMs)) << "the reopened sticker was not kept";
     end(Ending::kill9);
     start();
-    EXPECT_TRUE(waitUntil([&] { return onePicture() && pendingCount() == 0; }, timeoutMs))
-        << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
-    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
-    StickerScenarios::screenshot(QStringLiteral("history-pin-again-after-kill"));
+    ASSERT_NO_FATAL_FAILURE(expectOnePictureOnTheDesk(QStringLiteral("history-pin-again-after-kill")));
 
     // Once, not again at the start after.
     end(Ending::quitAction);
     start();
     ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
-    EXPECT_TRUE(onePicture());
+    EXPECT_TRUE(holdsOnePicture());
     EXPECT_EQ(pendingCount(), 0);
 }
 
