@@ -79,6 +79,12 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             weak->beep();
     };
     desk.isLockedOut = [weak] { return weak && weak->m_board->isLockedOut(); };
+    // The queue's workers are joined before the board services go.
+    desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {
+        return StickerBoardCodec::payload(
+            record, [store](const QString& name) { return store->assetData(name); },
+            [](const QString& path) { return PinSourceResolver::payloadForFile(path); });
+    };
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
                                            *m_pinQueue, services.scheduler(), std::move(desk));
@@ -262,7 +268,18 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         weak->m_services.scheduler().after(trayIconWait, begin);
         weak->m_statusItem->whenShown(begin);
     };
+    m_board->assetsPending = [weak]() -> std::optional<QSet<QString>> {
+        return weak ? weak->m_intake->assetsNamed() : QSet<QString>();
+    };
     m_board->launch();
+    // History's pin again is kept as every other pin is.
+    m_board->history().takePin = [weak](const StickerBoardRecord& record, std::function<QUuid()> pin) {
+        const std::optional<PendingPins::Item> item = PinIntake::recordItem(record);
+        if (!weak || !item)
+            pin();
+        else
+            weak->m_intake->takePinning(*item, std::move(pin), PinIntake::Asker::person);
+    };
     // Before any request is delivered: those of the earlier run come first in
     // the file.
     m_intake->load();

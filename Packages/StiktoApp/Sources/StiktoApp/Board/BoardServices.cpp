@@ -416,8 +416,11 @@ void BoardServices::collect()
         std::optional<QSet<QString>> history = QSet<QString>();
         if (m_history)
             history = m_history->namesOnDisk();
-        if (history)
-            m_store.collectGarbage(keeping.unite(*history));
+        std::optional<QSet<QString>> pending = QSet<QString>();
+        if (assetsPending)
+            pending = assetsPending();
+        if (history && pending)
+            m_store.collectGarbage(keeping.unite(*history).unite(*pending));
     }
 }
 

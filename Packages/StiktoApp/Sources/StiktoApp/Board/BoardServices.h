@@ -164,6 +164,10 @@ public:
     // Once the board is restored and saves on its own, or at launch when it
     // is not restored.
     std::function<void()> onRestored;
+    // The assets that pins accepted but not kept on the board yet name
+    // (History's pin again): kept by collection; nothing while they are not
+    // known, and then no asset is deleted.
+    std::function<std::optional<QSet<QString>>()> assetsPending;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;

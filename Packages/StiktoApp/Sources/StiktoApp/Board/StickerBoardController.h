@@ -56,6 +56,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/Board/StickerBoardCollaborators.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroups.h"
@@ -74,19 +75,13 @@
 #include <memory>
 #include <optional>
 
-namespace NebrikShared {
-class PinnedImageManager;
-}
 namespace Platform {
-class Scheduler;
 class ScreenList;
-}  // namespace Platform
+}
 
 namespace StiktoApp {
 
-class LockedPathSet;
 class StickerBoardRestore;
-class StickerBoardStore;
 class StickerGroupController;
 
 class StickerBoardController {
@@ -96,19 +91,7 @@ public:
     static constexpr double longestSaveWait = 1;
     static constexpr double pollInterval = 5;
 
-    struct Collaborators {
-        NebrikShared::PinnedImageManager& stickers;
-        StickerBoardStore& store;
-        LockedPathSet& referencedPaths;
-        Platform::Scheduler& scheduler;
-        Platform::ScreenList& screens;
-        // The payload of a file-backed record (main thread).
-        StickerBoardCodec::ResolveFile resolveFile;
-        // Told what is being restored that may crash the program, and when that
-        // is over (any thread).
-        std::function<void(const QString&)> progress = [](const QString&) {};
-        std::function<void()> progressEnded = [] {};
-    };
+    using Collaborators = StickerBoardCollaborators;
 
     // How restore() brings pictures back.
     enum class Pictures {

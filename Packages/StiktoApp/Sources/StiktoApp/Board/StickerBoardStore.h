@@ -46,6 +46,7 @@
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
+#include "StiktoApp/Board/StickerBoardSaves.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -111,16 +112,7 @@ public:
     // "board.json.unread-<fingerprint of the unreadable entries>"; empty when all
     // could be read.
     static QString unreadableCopyName(const StickerBoardDocument& document);
-    // What a save wrote: each record of the document as the file now holds it
-    // (in the form held in memory, with its text; absent when it was left out),
-    // in the document's order, and how many records were not written as they
-    // are.
-    struct Saved {
-        QList<std::optional<StickerBoardRecord>> records;
-        qsizetype unsaved = 0;
-        // The accepted pins the file names.
-        QList<QUuid> acceptedPins;
-    };
+    using Saved = StickerBoardSaved;
     // The last saved state of the record at an index of the document, as a
     // save answered it; nothing when it has none.
     using LastSaved = std::function<std::optional<StickerBoardRecord>(qsizetype index)>;
@@ -154,13 +146,8 @@ public:
     // cannot be stored: as written() makes it; failing that, its last saved
     // state `previous` as written() makes that; failing that, with its text
     // inline while `inlineRoom` (bytes, taken from) still has room for it;
-    // failing all, not at all. `asSaved` is what the file then holds of it in
-    // the form held in memory, `whole` whether that is the record itself.
-    struct Kept {
-        std::optional<StickerBoardRecord> written;
-        std::optional<StickerBoardRecord> asSaved;
-        bool whole = false;
-    };
+    // failing all, not at all (see StickerBoardKept).
+    using Kept = StickerBoardKept;
     Kept keptForSave(const StickerBoardRecord& record, const std::optional<StickerBoardRecord>& previous,
                      qint64& inlineRoom);
     // Stores each text the records keep apart that is not stored yet on a

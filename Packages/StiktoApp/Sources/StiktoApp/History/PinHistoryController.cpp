@@ -397,9 +397,20 @@ bool PinHistoryController::pinAgain(const QUuid& entryID)
     options.restoring = stored.restoreState();
     if (StickerBoardController::isOnSomeScreen(frame, m_c.screens))
         options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
-    const QUuid sticker = m_c.stickers.pin(*payload, options);
-    if (onRepinned)
-        onRepinned(sticker, stored.group);
+    const std::weak_ptr<PinHistoryController*> weak = m_self;
+    auto pin = [weak, payload = *payload, options, group = stored.group] {
+        const auto self = weak.lock();
+        if (!self)
+            return QUuid();
+        const QUuid sticker = (*self)->m_c.stickers.pin(payload, options);
+        if ((*self)->onRepinned)
+            (*self)->onRepinned(sticker, group);
+        return sticker;
+    };
+    if (takePin)
+        takePin(stored, std::move(pin));
+    else
+        pin();
     return true;
 }
 

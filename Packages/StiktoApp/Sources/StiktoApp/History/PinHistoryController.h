@@ -94,8 +94,9 @@ public:
     // sticker, so that lists can tell in constant time that nothing changed.
     quint64 generation() const { return m_generation; }
 
-    // Reveals the entry's live sticker, or pins the entry again; false when there
-    // is no such entry or its content cannot be rebuilt.
+    // Reveals the entry's live sticker, or pins the entry again (through
+    // takePin when set); false when there is no such entry or its content
+    // cannot be rebuilt.
     bool pinAgain(const QUuid& entry);
     // The latest closed entry without a live sticker; false when none or it fails.
     bool reopenMostRecentlyClosed();
@@ -134,6 +135,10 @@ public:
     std::function<std::optional<QUuid>(const QUuid& sticker)> groupOf;
     // An entry pinned again as a new sticker, with the group its record had.
     std::function<void(const QUuid& sticker, const std::optional<QUuid>& previousGroup)> onRepinned;
+    // Takes the pin of an entry pinned again, its record as the history holds
+    // it: keeps it until the board does, and runs `pin` (which pins it at its
+    // place and answers the sticker) now or in its turn. Unset: pinned at once.
+    std::function<void(const StickerBoardRecord& record, std::function<QUuid()> pin)> takePin;
 
 private:
     void stickerPinned(const NebrikShared::PinnedStickerSnapshot& snapshot);

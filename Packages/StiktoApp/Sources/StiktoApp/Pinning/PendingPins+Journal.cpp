@@ -28,6 +28,7 @@ QString kindName(PendingPins::Item::Kind kind)
     case PendingPins::Item::Kind::file: return QStringLiteral("file");
     case PendingPins::Item::Kind::text: return QStringLiteral("text");
     case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
+    case PendingPins::Item::Kind::record: return QStringLiteral("record");
     }
     return {};
 }

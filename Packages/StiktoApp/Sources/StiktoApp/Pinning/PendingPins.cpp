@@ -28,7 +28,8 @@ std::optional<PendingPins::Item::Kind> kindNamed(QStringView name)
     static const std::pair<QLatin1StringView, Kind> kinds[] = {{QLatin1StringView("url"), Kind::url},
                                                                {QLatin1StringView("file"), Kind::file},
                                                                {QLatin1StringView("text"), Kind::text},
-                                                               {QLatin1StringView("offer"), Kind::offer}};
+                                                               {QLatin1StringView("offer"), Kind::offer},
+                                                               {QLatin1StringView("record"), Kind::record}};
     for (const auto& [text, kind] : kinds)
         if (name == text)
             return kind;

@@ -5,7 +5,7 @@
 // save of the stickers, the next start pins what this file still holds.
 //
 // Each accepted item (a pin URL, a file's path, the pin service's text, a
-// drop's or the clipboard's offer) is
+// drop's or the clipboard's offer, a history entry pinned again) is
 // written with an id of its own before the caller hears that it was accepted
 // (accept()). A value longer than inlineValueChars is kept in a file of its
 // own under pending-pins/, written before the journal that names it, so that
@@ -101,11 +101,14 @@ public:
 
     struct Item {
         // An offer is what a drop or the clipboard held, its types and bytes
-        // (a picture's among them) as PinIntake writes them.
-        enum class Kind { url, file, text, offer };
+        // (a picture's among them) as PinIntake writes them; a record, a
+        // history entry pinned again, as the history writes it (its picture
+        // or long text named as an asset of the board folder).
+        enum class Kind { url, file, text, offer, record };
         QUuid id;
         Kind kind = Kind::url;
-        // The URL as given, the file's absolute path, the text, or the offer.
+        // The URL as given, the file's absolute path, the text, the offer, or
+        // the record's JSON.
         QString value;
         // An earlier run's long value, not read yet: the file it is read from
         // (readValue()); the value is then empty.

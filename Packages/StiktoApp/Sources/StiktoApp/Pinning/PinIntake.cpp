@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace StiktoApp {
@@ -37,6 +38,15 @@ Representations decodedOffer(const QString& value)
         return {};
     }
     return offer;
+}
+
+std::optional<StickerBoardRecord> decodedRecord(const QString& value)
+{
+    try {
+        return StickerBoardRecord::fromJson(QJsonDocument::fromJson(value.toUtf8()).object());
+    } catch (const Platform::Json::DecodingError&) {
+        return std::nullopt;
+    }
 }
 
 bool namesFiles(const Representations& offer)
@@ -94,7 +104,7 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
     for (const Item& item : items) {
-        resolves.append(resolverFor(item));
+        resolves.append(resolverFor(item, m_desk.recordPayload));
         ids.append(item.id);
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
@@ -149,24 +159,44 @@ std::optional<PinIntake::NotKept> PinIntake::takeResolved(QList<Item> items, QLi
     std::variant<QList<Item>, NotKept> accepted = accept(std::move(items), asker);
     if (const NotKept* notKept = std::get_if<NotKept>(&accepted))
         return *notKept;
-    QList<QUuid> ids;
-    for (const Item& item : std::get<QList<Item>>(accepted))
-        if (!item.id.isNull())
-            ids.append(item.id);
     // All at once, so that no save holds some of them while the journal
     // still names them all.
-    const std::weak_ptr<PinIntake*> weak = m_self;
-    const auto pinAll = [weak, payloads = std::move(payloads), ids] {
-        const auto self = weak.lock();
-        if (!self)
-            return;
+    pinInTurn(std::get<QList<Item>>(accepted), [this, payloads = std::move(payloads)] {
         QList<QUuid> stickers;
         for (qsizetype i = 0; i < payloads.size(); ++i) {
-            const QUuid sticker =
-                (*self)->m_desk.pin(payloads[i], int(i), i == payloads.size() - 1, Placement::cascaded, 0);
+            const QUuid sticker = m_desk.pin(payloads[i], int(i), i == payloads.size() - 1, Placement::cascaded, 0);
             if (!sticker.isNull())
                 stickers.append(sticker);
         }
+        return stickers;
+    });
+    return std::nullopt;
+}
+
+std::optional<PinIntake::NotKept> PinIntake::takePinning(Item item, std::function<QUuid()> pin, Asker asker)
+{
+    std::variant<QList<Item>, NotKept> accepted = accept({std::move(item)}, asker);
+    if (const NotKept* notKept = std::get_if<NotKept>(&accepted))
+        return *notKept;
+    pinInTurn(std::get<QList<Item>>(accepted), [pin = std::move(pin)] {
+        const QUuid sticker = pin();
+        return sticker.isNull() ? QList<QUuid>{} : QList<QUuid>{sticker};
+    });
+    return std::nullopt;
+}
+
+void PinIntake::pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid>()> pin)
+{
+    QList<QUuid> ids;
+    for (const Item& item : accepted)
+        if (!item.id.isNull())
+            ids.append(item.id);
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    const auto pinAll = [weak, pin = std::move(pin), ids] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const QList<QUuid> stickers = pin();
         for (const QUuid& id : ids)
             (*self)->m_journal->pinned(id, stickers);
     };
@@ -174,7 +204,6 @@ std::optional<PinIntake::NotKept> PinIntake::takeResolved(QList<Item> items, QLi
         pinAll();
     else
         m_queue.add({}, {}, [pinAll](int) { pinAll(); });
-    return std::nullopt;
 }
 
 void PinIntake::gaveNothing(const QUuid& id)
@@ -231,6 +260,35 @@ QList<QUuid> PinIntake::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet
     return m_journal->idsOnBoard(onBoardAsRead, stickersLeftOut);
 }
 
+std::optional<PinIntake::Item> PinIntake::recordItem(const StickerBoardRecord& record)
+{
+    try {
+        return Item{{},
+                    Item::Kind::record,
+                    QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact))};
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QSet<QString>> PinIntake::assetsNamed() const
+{
+    QSet<QString> names;
+    for (const Item& item : m_journal->items()) {
+        if (item.kind != Item::Kind::record)
+            continue;
+        if (!item.valueFile.isEmpty())
+            return std::nullopt;
+        if (const std::optional<StickerBoardRecord> record = decodedRecord(item.value)) {
+            if (record->asset)
+                names.insert(*record->asset);
+            if (record->textAsset)
+                names.insert(*record->textAsset);
+        }
+    }
+    return names;
+}
+
 QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
 {
     QList<Item> items;
@@ -244,7 +302,9 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
     return items;
 }
 
-PinQueue::Resolve PinIntake::resolverFor(const Item& item)
+PinQueue::Resolve
+PinIntake::resolverFor(const Item& item,
+                       const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload)
 {
     // Decoded, and a text judged, on a worker: a text of megabytes takes
     // passes that would hold the event loop. An earlier run's long value is
@@ -285,6 +345,17 @@ PinQueue::Resolve PinIntake::resolverFor(const Item& item)
             if (!value)
                 return QList<Payload>{};
             return PinSourceResolver::boundedPayloads(decodedOffer(*value));
+        };
+    case Item::Kind::record:
+        return [item, recordPayload] {
+            QList<Payload> payloads;
+            const std::optional<QString> value = PendingPins::readValue(item);
+            const std::optional<StickerBoardRecord> record = value ? decodedRecord(*value) : std::nullopt;
+            if (!record || !recordPayload)
+                return payloads;
+            if (auto payload = recordPayload(*record))
+                payloads.append(std::move(*payload));
+            return payloads;
         };
     }
     return {};

@@ -1,7 +1,8 @@
 #pragma once
 // The one way in for whatever Stikto said yes to and has not kept on the board
 // yet: D-Bus Open and the pin action, drops, the file chooser, the clipboard
-// (hot key, tray, URL) and the composer all hand their content here.
+// (hot key, tray, URL), the composer and History's pin again all hand their
+// content here.
 //
 // accept() writes it to the journal of pending pins (PendingPins) before it
 // returns, so before anyone is told that it was taken: a quit, a logout's
@@ -16,15 +17,21 @@
 // What cannot be kept is said so, by asker: another program (Open, the pin
 // action, the clipboard URL) and a drag source are refused, so that they
 // keep their content; the person's own pins (the chooser, the clipboard hot
-// key and tray, the composer) are pinned in memory only, and the board's save
-// tells the person when it cannot keep them. A copy locked out of the data
-// folder (another copy of Stikto uses it) keeps nothing: another program is
-// refused, a drop and the person's own pins are pinned in memory only, as the
-// person was told at the launch.
+// key and tray, the composer, pin again) are pinned in memory only, and the
+// board's save tells the person when it cannot keep them. A copy locked out
+// of the data folder (another copy of Stikto uses it) keeps nothing: another
+// program is refused, a drop and the person's own pins are pinned in memory
+// only, as the person was told at the launch.
+//
+// A history entry pinned again is kept as its record, which may name a
+// picture or a long text in the board's assets: collection keeps what the
+// journal names (assetsNamed()). After a start it comes back as any other
+// pin, placed among them.
 //
 // Main thread only.
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 
@@ -68,6 +75,9 @@ public:
         std::function<void()> gaveNothing;
         // Whether another copy of Stikto holds the data folder.
         std::function<bool()> isLockedOut;
+        // The content of a record item, on a worker; none when it cannot be
+        // rebuilt.
+        std::function<std::optional<Payload>(const StickerBoardRecord& record)> recordPayload;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -86,6 +96,10 @@ public:
     // Content resolved already (the pin action, the composer), kept as the
     // items, pinned all at once: now when nothing waits, else in its turn.
     std::optional<NotKept> takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker);
+    // Content its caller pins by its own hand (History's pin again, at the
+    // entry's place), kept as the item: `pin` runs now when nothing waits,
+    // else in its turn, and answers its sticker (null: none).
+    std::optional<NotKept> takePinning(Item item, std::function<QUuid()> pin, Asker asker);
 
     // Reads what an earlier run left in the journal, once.
     void load();
@@ -105,11 +119,23 @@ public:
     // An offer (a drop, the clipboard) as items: one per file it names, else
     // the whole offer, its pictures' bytes with it.
     static QList<Item> itemsOf(const NebrikCore::Representations& offer);
-    // How an item is resolved, on a worker.
-    static PinQueue::Resolve resolverFor(const Item& item);
+    // How an item is resolved, on a worker; a record by `recordPayload`.
+    static PinQueue::Resolve
+    resolverFor(const Item& item,
+                const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload);
+    // A history entry's record as an item; nothing when it cannot be written.
+    static std::optional<Item> recordItem(const StickerBoardRecord& record);
+    // The assets of the board folder that the records held name (collection
+    // keeps them); nothing while one of them is not read yet (an earlier
+    // run's long value): it may name any.
+    std::optional<QSet<QString>> assetsNamed() const;
 
 private:
     void gaveNothing(const QUuid& id);
+    // Runs `pin` now when the queue is idle, else in its turn (never once
+    // this is gone); the items accepted with it (null ids left out) are
+    // marked pinned with the stickers it answers.
+    void pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid>()> pin);
 
     std::unique_ptr<PendingPins> m_journal;
     PinQueue& m_queue;

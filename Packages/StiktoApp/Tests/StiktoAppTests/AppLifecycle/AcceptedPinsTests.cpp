@@ -5,9 +5,9 @@
 // in order; a later call's commands wait for an earlier call's pins; a quit or
 // a pin from outside is carried out while the open panel is open; what
 // cannot be kept on disk is answered so, and not pinned; every other road
-// that pins (drops, the chooser, the clipboard, the composer) keeps what it
-// took before the program can end; and an Open of the clipboard is answered
-// once what it held is kept.
+// that pins (drops, the chooser, the clipboard, the composer, History's pin
+// again) keeps what it took before the program can end; and an Open of the
+// clipboard is answered once what it held is kept.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardFolderFixture.h"
 #include "NebrikCore/Models/UTI.h"
@@ -568,6 +568,20 @@ TEST_F(AcceptedPinsTest, EveryRoadThatPinsKeepsWhatItTookWhenTheProgramEndsRight
              delegate().composer()->model().pin();
          },
          {"composed note"}},
+        {"History's pin again",
+         [&] {
+             delegate().open({pinURL("from the history")});
+             scheduler.advance(0);
+             stickers().closeAll();
+             letSavesRun();
+             const QList<PinHistoryEntry> entries = delegate().board().history().history().entries;
+             const auto entry = std::find_if(entries.cbegin(), entries.cend(), [](const PinHistoryEntry& one) {
+                 return one.record.text == QStringLiteral("from the history");
+             });
+             ASSERT_NE(entry, entries.cend());
+             ASSERT_TRUE(delegate().board().history().pinAgain(entry->id));
+         },
+         {"from the history"}},
     };
     for (const bool quits : {true, false}) {
         for (const Row& row : rows) {
@@ -600,41 +614,72 @@ TEST_F(AcceptedPinsTest, EveryRoadThatPinsKeepsWhatItTookWhenTheProgramEndsRight
     }
 }
 
-// History's "pin again" brings back an entry history.json holds already: a
-// quit right after it saves the sticker on the board, and a program killed
-// right after it still lists the entry, to be pinned again.
-TEST_F(AcceptedPinsTest, HistorysPinAgainIsKeptByAQuitAndByTheHistoryWhenKilled)
+// History's "pin again" keeps what it pinned as every other road does: a
+// quit, or the program killed, right after it loses none of it, and the next
+// start pins it once. A picture comes back from the asset its entry named,
+// even when the entry left the history right after and the history's save
+// then collected what neither the board nor the history named any more.
+TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightAfter)
 {
+    const QByteArray picture = TestSupport::filledPng({23, 41}, QColor(90, 30, 160));
+    const auto dropPicture = [&] {
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), picture);
+        ASSERT_TRUE(delegate().drop(data));
+    };
+    // Its record is a value file of the journal's own, read when it comes back.
+    const QString longNote = QStringLiteral("a long note pinned again ").repeated(300);
+    const struct Row {
+        const char* name;
+        // Pins what is closed and then pinned again from the history.
+        std::function<void()> pin;
+        QString sign;
+        bool removesEntry = false;
+    } rows[] = {
+        {"a note", [&] { delegate().open({pinURL("pinned again")}); }, "pinned again"},
+        {"a long note", [&] { ASSERT_EQ(delegate().pin(PinServiceRequest{longNote}), std::nullopt); }, longNote},
+        {"a picture", dropPicture, "picture 23x41"},
+        {"a picture whose entry is removed right after", dropPicture, "picture 23x41", true},
+    };
     for (const bool quits : {true, false}) {
-        SCOPED_TRACE(quits ? "a quit" : "killed");
-        launch();
-        const QString text = quits ? QStringLiteral("again after a quit") : QStringLiteral("again after a kill");
-        delegate().open({pinURL(text)});
-        scheduler.advance(0);
-        stickers().closeAll();
-        letSavesRun();
-        QUuid entry;
-        for (const PinHistoryEntry& one : delegate().board().history().history().entries)
-            if (one.record.text == text)
-                entry = one.id;
-        ASSERT_FALSE(entry.isNull());
-        ASSERT_TRUE(delegate().board().history().pinAgain(entry));
-        if (quits)
-            delegate().applicationWillTerminate();
-        restart();
-        launch();
-        for (int i = 0; i < 4; ++i)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (quits ? ", then a quit" : ", then killed"));
+            launch();
+            row.pin();
             scheduler.advance(0);
-        if (quits) {
-            EXPECT_EQ(texts(), QStringList{"again after a quit"});
-        } else {
-            EXPECT_TRUE(snapshots().isEmpty());
-            EXPECT_TRUE(delegate().board().history().pinAgain(entry));
-            EXPECT_EQ(texts(), QStringList{"again after a kill"});
+            stickers().closeAll();
+            letSavesRun();
+            PinHistoryController& history = delegate().board().history();
+            ASSERT_EQ(history.history().entries.size(), 1);
+            const QUuid entry = history.history().entries[0].id;
+            ASSERT_TRUE(history.pinAgain(entry));
+            EXPECT_EQ(signs(), QStringList{row.sign});
+            if (row.removesEntry)
+                history.remove(entry);
+            if (quits)
+                delegate().applicationWillTerminate();
+            restart();
+            launch();
+            EXPECT_TRUE(TestSupport::waitUntil([&] {
+                scheduler.advance(0);
+                return signs() == QStringList{row.sign};
+            })) << signs().join(u',').toStdString();
+            // A long note's text is stored on a worker before the board is saved.
+            EXPECT_TRUE(TestSupport::waitUntil([&] {
+                letSavesRun();
+                return journal().isEmpty();
+            }));
+            // Once, not again at the start after.
+            restart();
+            launch();
+            for (int i = 0; i < 4; ++i)
+                scheduler.advance(0);
+            EXPECT_EQ(signs(), QStringList{row.sign});
+            stickers().closeAll();
+            delegate().board().history().clear(false);
+            letSavesRun();
+            restart();
         }
-        stickers().closeAll();
-        letSavesRun();
-        restart();
     }
 }
 

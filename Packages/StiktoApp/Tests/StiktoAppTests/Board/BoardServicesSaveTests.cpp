@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,64 @@ TEST_F(BoardServicesTest, ATextHistoryJsonStillNamesIsKeptWhenMemoryNoLongerHold
     EXPECT_FALSE(historyOnDisk().referencedAssets().contains(firstAsset));
     EXPECT_FALSE(assets().contains(firstAsset));
     EXPECT_TRUE(assets().contains(desk.store.textAssetName(second)));
+}
+
+// A write of history.json that failed after its file was replaced (the
+// folder could not be synced) leaves on disk a file that names more than the
+// history knows its file to name. While the history's writes fail, collection
+// deletes nothing: here a text the file on disk still names, which neither
+// the board nor the history in memory holds any more.
+TEST_F(BoardServicesTest, WhileTheHistorysWritesFailCollectionDeletesNothingItsFileMayName)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("a first long note ").repeated(120), QString(), false});
+    settle(*services);
+
+    enum class Fault { none, folderSyncAfterTheHistoryIsReplaced, historyWrites };
+    std::atomic<Fault> fault = Fault::folderSyncAfterTheHistoryIsReplaced;
+    std::atomic<bool> replaced = false;
+    BoardFolderFixture::FileFaults faults([&](Platform::FileFaults::Step step, const QString& path) {
+        using Step = Platform::FileFaults::Step;
+        const bool history = path.endsWith(u"/history.json");
+        if (fault == Fault::folderSyncAfterTheHistoryIsReplaced) {
+            if (step == Step::rename && history)
+                replaced = true;
+            else if (step == Step::sync && replaced.exchange(false))
+                return EIO;
+        }
+        return fault == Fault::historyWrites && step == Step::write && history ? ENOSPC : 0;
+    });
+    const QString second = QStringLiteral("a second long note ").repeated(120);
+    const QUuid note = desk.manager.pin(PinnedTextPayload{second, QString(), false});
+    settle(*services);
+    const QString secondAsset = desk.store.textAssetName(second);
+    ASSERT_TRUE(services->history().lastWriteFailed());
+    ASSERT_TRUE(historyOnDisk().referencedAssets().contains(secondAsset)) << "the file was replaced all the same";
+
+    // The note goes from the desk and from the history, neither written.
+    fault = Fault::historyWrites;
+    desk.manager.closeSticker(note);
+    const std::optional<QUuid> entry = [&]() -> std::optional<QUuid> {
+        for (const PinHistoryEntry& one : services->history().history().entries)
+            if (one.record.text == second)
+                return one.id;
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(entry.has_value());
+    services->history().remove(*entry);
+    services->board().saveNow();
+    ASSERT_FALSE(services->board().lastSaveFailed());
+    ASSERT_TRUE(services->history().lastWriteFailed());
+    ASSERT_TRUE(historyOnDisk().referencedAssets().contains(secondAsset));
+    EXPECT_TRUE(assets().contains(secondAsset)) << "deleted while history.json names it";
+
+    // Once the history is written, it goes.
+    fault = Fault::none;
+    settle(*services);
+    ASSERT_FALSE(services->history().lastWriteFailed());
+    EXPECT_FALSE(assets().contains(secondAsset));
 }
 
 // A history.json that names more assets than can be kept in mind (here in a

@@ -7,7 +7,8 @@
 // and five files that are gone pins the picture and leaves the program
 // running, at this start and the next. The clipboard asked for over D-Bus,
 // or pinned by the hot key, is on the desk after the next start when the
-// program was ended right after. A copy locked out of the data folder
+// program was ended right after, and so is a picture reopened from the
+// history. A copy locked out of the data folder
 // answers that it keeps nothing. A quit or a pin that arrives while the
 // "Choose files to pin" panel is open is carried out. A pending-pins folder
 // that is a link to someone's folder leaves that folder's files alone, the
@@ -159,6 +160,29 @@ protected:
         return pending ? int(pending->size()) : -1;
     }
     QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
+    // The board holds one picture, and its asset is there.
+    bool holdsOnePicture() const
+    {
+        const QJsonArray records = boardRecords();
+        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
+            return false;
+        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
+    }
+    // Once the board holds it and nothing is pending, its window is shown.
+    void expectOnePictureOnTheDesk(const QString& screenshot)
+    {
+        EXPECT_TRUE(waitUntil([&] { return holdsOnePicture() && pendingCount() == 0; }, timeoutMs))
+            << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+        ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+        StickerScenarios::screenshot(screenshot);
+    }
+    // xclip owns the clipboard, with a picture of ImageMagick's.
+    void copyPicture(int index)
+    {
+        const auto copied =
+            run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[index]});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    }
 
     void start() { startUntilRestored(timeoutMs); }
     QDBusMessage call(const QString& method, const QVariantList& arguments)
@@ -248,25 +272,46 @@ TEST_F(AcceptedPinsScenario, AnOpenOfTheClipboardEndedAtOnceBySigtermGivesItsSti
 {
     ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
     start();
-    // xclip owns the clipboard, with a picture of ImageMagick's.
-    const auto copied =
-        run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", pictures()[29]});
-    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(copyPicture(29));
     const QDBusMessage answer =
         call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://clipboard")}, QVariantMap()});
     ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     end(Ending::sigterm);
     start();
-    const auto pinnedPicture = [&] {
-        const QJsonArray records = boardRecords();
-        if (records.size() != 1 || records[0].toObject().value("kind").toString() != QLatin1String("image"))
-            return false;
-        return QFileInfo::exists(file(QStringLiteral("assets/") + records[0].toObject().value("asset").toString()));
+    ASSERT_NO_FATAL_FAILURE(expectOnePictureOnTheDesk(QStringLiteral("clipboard-picture-after-sigterm")));
+}
+
+// A picture closed and brought back from the history (the reopen action, as
+// History's "pin again" does it), the program killed the moment it is kept:
+// the next start has it on the desk, once, its picture whole.
+TEST_F(AcceptedPinsScenario, APictureReopenedFromTheHistoryAndKilledAtOnceIsOnTheDeskOnceAtTheNextStart)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    start();
+    ASSERT_NO_FATAL_FAILURE(copyPicture(23));
+    const auto action = [&](const QString& name) {
+        const QDBusMessage answer = call(QStringLiteral("ActivateAction"), {name, QVariantList(), QVariantMap()});
+        EXPECT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
     };
-    EXPECT_TRUE(waitUntil([&] { return pinnedPicture() && pendingCount() == 0; }, timeoutMs))
-        << QJsonDocument(boardRecords()).toJson().toStdString() << pendingCount() << " pins pending";
+    action(QStringLiteral("pinClipboard"));
+    ASSERT_TRUE(waitUntil([&] { return holdsOnePicture() && pendingCount() == 0; }, timeoutMs));
+    action(QStringLiteral("closeAll"));
+    ASSERT_TRUE(
+        waitUntil([&] { return boardRecords().isEmpty() && StickerWindows::stickerWindows().isEmpty(); }, timeoutMs));
+
+    action(QStringLiteral("reopenClosed"));
+    // The moment it is kept, before its sticker is saved, the program is killed.
+    ASSERT_TRUE(waitUntil([&] { return pendingCount() == 1; }, timeoutMs)) << "the reopened sticker was not kept";
+    end(Ending::kill9);
+    start();
+    ASSERT_NO_FATAL_FAILURE(expectOnePictureOnTheDesk(QStringLiteral("history-pin-again-after-kill")));
+
+    // Once, not again at the start after.
+    end(Ending::quitAction);
+    start();
     ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
-    StickerScenarios::screenshot(QStringLiteral("clipboard-picture-after-sigterm"));
+    EXPECT_TRUE(holdsOnePicture());
+    EXPECT_EQ(pendingCount(), 0);
 }
 
 TEST_F(AcceptedPinsScenario, APinByTheHotKeyEndedAtOnceByTheQuitActionIsOnTheBoardAtTheNextStart)
