@@ -19,10 +19,13 @@ namespace StiktoApp {
 
 namespace {
 
-// A copy of board.json or history.json that was set aside.
+// A copy of board.json or history.json that was set aside; or a list of pins
+// the journal of pending pins set aside, or a copy of that journal: a history
+// entry pinned again is held there as its record, naming its assets.
 bool isCopyAside(const QByteArray& name)
 {
-    return name.startsWith("board.json.") || name.startsWith("history.json.");
+    return name.startsWith("board.json.") || name.startsWith("history.json.") ||
+           name.startsWith("pending-pins.json.") || name.startsWith("pending-pins.set-aside.json");
 }
 
 bool isLowerHex(char c)

@@ -1,8 +1,9 @@
 #pragma once
 // The copies of board.json and history.json set aside in the board folder
 // ("board.json.too-large-…", ".corrupt-…", ".unread-…", ".cut-…",
-// "history.json.v2-…") and the asset names they hold: collection keeps what a
-// copy kept aside could still bring back. Each copy is read as bytes, a
+// "history.json.v2-…"), the pins the journal of pending pins set aside and
+// that journal's copies, and the asset names they hold: collection keeps what
+// a copy kept aside could still bring back. Each copy is read as bytes, a
 // megabyte at a time, for runs that have the form of the names the store gives
 // (32 lower-case hexadecimal digits, a point, an extension), whatever else it
 // holds, and for every string written as the value of an "asset" or

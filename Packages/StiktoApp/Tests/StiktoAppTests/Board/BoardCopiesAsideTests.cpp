@@ -106,6 +106,32 @@ TEST(BoardCopiesAside, OnlyNamesLikeCopiesCountAndOneThatCannotBeOpenedStopsColl
     EXPECT_EQ(copies.names(folder.path("no such folder"), *folder.guard), std::nullopt);
 }
 
+// A history entry pinned again waits in the journal of pending pins as its
+// record, a JSON text inside the journal's JSON; one set aside there (its
+// pinning began at two starts) or in a copy of the journal still names its
+// picture.
+TEST(BoardCopiesAside, TheRecordsOfPinsSetAsideKeepTheAssetsTheyName)
+{
+    const QString picture = assetName(11, "png");
+    const QString text = assetName(12, "txt");
+    const QString stray = assetName(13, "png");
+    const auto pins = [](const QString& asset, const char* key) {
+        return QStringLiteral(R"({"version":1,"pins":[{"id":"5d1c7f0e-8a63-4f7e-9b7a-2f3c4d5e6f70","kind":"record",)"
+                              R"("value":"{\"kind\":\"image\",\"%1\":\"%2\"}","setAside":"crashed"}]})")
+            .arg(QLatin1String(key), asset)
+            .toUtf8();
+    };
+    Folder folder;
+    ASSERT_TRUE(folder.write("pending-pins.set-aside.json", pins(picture, "asset")));
+    ASSERT_TRUE(folder.write("pending-pins.json.v2-1", pins(text, "textAsset")));
+    // The journal in use and its temporaries are no copies: the journal's
+    // owner names what it holds itself.
+    ASSERT_TRUE(folder.write("pending-pins.json", pins(stray, "asset")));
+    ASSERT_TRUE(folder.write(".pending-pins.json.Ab12Cd", pins(stray, "asset")));
+    BoardCopiesAside copies;
+    EXPECT_EQ(copies.names(folder.board, *folder.guard), (QSet<QString>{picture, text}));
+}
+
 TEST(BoardCopiesAside, ACopyTooLargeToReadIsNotReadAndKeepsEveryAssetWhileItIsThere)
 {
     Folder folder;
