@@ -189,7 +189,7 @@ bool StickerBoardController::mayPinMore()
         return !controller || !controller->window() || !controller->window()->awaitsFirstPaint() ||
                now - entry.second >= firstPaintWait;
     });
-    m_heldByPaint = m_awaitingPaint.size() >= windowsAwaitingPaint;
+    m_heldByPaint = m_awaitingPaint.size() >= m_windowsAwaitingPaint;
     return !m_heldByPaint;
 }
 
@@ -204,6 +204,7 @@ void StickerBoardController::beginRestore(std::function<void(int pinned)> finish
 {
     m_run = beginRun();
     m_thousandsLogged = 0;
+    m_readTold = false;
     // Between slices the event loop draws what was shown (restore() has none).
     m_run->mayPin = [this] { return mayPinMore(); };
     // The stickers' soft shadows come once the board is shown: the hold ends
@@ -234,6 +235,13 @@ void StickerBoardController::restoreSlice()
     if (!m_run)
         return;
     const bool done = runSlice(*m_run);
+    if (!m_readTold && m_run->document()) {
+        m_readTold = true;
+        if (onRead)
+            onRead();
+        if (!m_run)
+            return;
+    }
     // How a large board comes back is in the log, a line per thousand.
     if (const int thousands = m_run ? m_run->pinnedCount() / 1000 : 0; thousands > m_thousandsLogged) {
         m_thousandsLogged = thousands;

@@ -70,6 +70,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,10 +124,11 @@ public:
     static constexpr double pictureSettleDelay = 1.0;
     // A restore pins no further sticker while this many of the windows it
     // showed are still to be drawn for the first time: the window manager maps
-    // them and the program draws them a few at a time instead of hundreds in
-    // one turn of the event loop. A window not drawn after firstPaintWait
-    // seconds (covered, with no compositor to draw it) stops holding it up.
-    static constexpr int windowsAwaitingPaint = 2;
+    // them and the program draws them a few dozen at a time instead of
+    // hundreds in one turn of the event loop, while the next are made. A
+    // window not drawn after firstPaintWait seconds (covered, with no
+    // compositor to draw it) stops holding it up.
+    static constexpr int windowsAwaitingPaint = 32;
     static constexpr double firstPaintWait = 0.5;
     static constexpr double paintPollInterval = 0.004;
 
@@ -139,6 +141,8 @@ public:
     void setGroups(StickerGroupController* groups);
     // Before restore(); decoded unless set.
     void setPictures(Pictures pictures) { m_pictures = pictures; }
+    // Before beginRestore(); windowsAwaitingPaint unless set.
+    void setWindowsAwaitingPaint(int count) { m_windowsAwaitingPaint = std::max(1, count); }
 
     // A record's text beyond this many bytes of UTF-8 is not restored whole:
     // more than any note the program takes (a D-Bus message, which carries a
@@ -168,6 +172,9 @@ public:
     void saveNow();
 
     bool isRestoring() const { return m_isRestoring; }
+    // Inside the restore's own pin of a sticker (a record or a card of the
+    // board); a sticker pinned from elsewhere while the board comes back is not.
+    bool isPinningRestored() const { return m_pinningRestored; }
     // While a card is pinned: nothing of it is the sticker's own, so the pin
     // history keeps no entry of it.
     bool isPinningCard() const { return m_cardBeingPinned != nullptr; }
@@ -213,6 +220,9 @@ public:
     std::function<QList<QUuid>(const QList<QUuid>& asRead, const QSet<QUuid>& leftOut)> acceptedPins;
     // The accepted pins board.json named when it was read; none before.
     const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
+    // Once per beginRestore(), in the first slice that finds board.json read
+    // (acceptedPinsAsRead known), before its stickers come back.
+    std::function<void()> onRead;
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -262,9 +272,12 @@ private:
     std::function<void(int)> m_restoreFinished;
     // The restored windows not drawn yet, with the uptime they were pinned at.
     QList<std::pair<QUuid, double>> m_awaitingPaint;
+    int m_windowsAwaitingPaint = windowsAwaitingPaint;
     bool m_heldByPaint = false;
     // Whether the slices of the current run have begun (beginRestore's gate).
     bool m_restoreStarted = false;
+    // Whether onRead was told of the current run.
+    bool m_readTold = false;
     int m_runNumber = 0;
     // The thousands of stickers the log has told of in this run.
     int m_thousandsLogged = 0;

@@ -198,6 +198,88 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes
     EXPECT_TRUE(journal().isEmpty());
 }
 
+// The journal's pins come back while a large board is still coming back (its
+// windows are slow to be drawn), not after it. Whether the run goes on or is
+// killed then, before or after the board's save that holds them, each of them
+// and each note of the board is on the desk once (at the next start), and the
+// journal ends empty, although the history held every one of them already.
+TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRestoreKeepsEachOnce)
+{
+    const int boardSize = 600;
+    QStringList expected{QStringLiteral("waiting"), QStringLiteral("also waiting")};
+    StickerBoardDocument board;
+    for (int i = 0; i < boardSize; ++i) {
+        StickerBoardRecord note;
+        note.kind = StickerBoardRecord::Kind::text;
+        note.text = QStringLiteral("board %1").arg(i);
+        note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
+        board.stickers.append(note);
+        expected.append(*note.text);
+    }
+    // An earlier run pinned them all once: the history holds each.
+    launch();
+    QList<QUrl> all;
+    for (const QString& text : std::as_const(expected))
+        all.append(pinURL(text));
+    delegate().open(all);
+    for (int i = 0; i < 1000 && snapshots().size() < expected.size(); ++i)
+        scheduler.advance(0);
+    ASSERT_EQ(snapshots().size(), expected.size());
+    letSavesRun();
+    ASSERT_TRUE(journal().isEmpty());
+    std::sort(expected.begin(), expected.end());
+    const auto sorted = [](QStringList texts) {
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const auto restoring = [&] { return delegate().board().board().isRestoring(); };
+    enum class End { goesOn, killedBeforeTheSave, killedAfterIt };
+    for (const End end : {End::goesOn, End::killedBeforeTheSave, End::killedAfterIt}) {
+        SCOPED_TRACE(int(end));
+        restart();
+        const QString folder = boardFolder();
+        {
+            auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+            PendingPins before(folder, guard);
+            ASSERT_TRUE(before.accept({{{}, Item::Kind::url, pinURL("waiting").toString()},
+                                       {{}, Item::Kind::text, QStringLiteral("also waiting")}}));
+        }
+        ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"), board.encode()));
+        windowsStartDrawn = false;
+        launch();
+        const auto onDesk = [&](const QString& text) { return texts().count(text); };
+        for (int i = 0; i < 5000 && (!onDesk("waiting") || !onDesk("also waiting")); ++i)
+            scheduler.advance(StickerBoardController::paintPollInterval);
+        EXPECT_EQ(onDesk("waiting"), 1);
+        EXPECT_EQ(onDesk("also waiting"), 1);
+        ASSERT_TRUE(restoring()) << "the journal's pins come back beside the board's";
+        EXPECT_LT(snapshots().size(), boardSize / 2);
+        if (end == End::killedAfterIt) {
+            // The board written now holds them, and every note still to come as read.
+            scheduler.advance(StickerBoardController::longestSaveWait + 0.1);
+            ASSERT_TRUE(restoring());
+            EXPECT_EQ(sorted(boardTexts()), expected);
+        }
+        if (end == End::goesOn) {
+            for (int i = 0; i < 100000 && restoring(); ++i)
+                scheduler.advance(StickerBoardController::paintPollInterval);
+        } else {
+            restart();
+            windowsStartDrawn = true;
+            launch();
+            for (int i = 0; i < 10000 && restoring(); ++i)
+                scheduler.advance(0);
+        }
+        ASSERT_FALSE(restoring());
+        for (int i = 0; i < 10; ++i)
+            scheduler.advance(0);
+        letSavesRun();
+        EXPECT_EQ(sorted(texts()), expected) << "each once";
+        EXPECT_EQ(sorted(boardTexts()), expected);
+        EXPECT_TRUE(journal().isEmpty());
+    }
+}
+
 TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
 {
     launch();
