@@ -84,6 +84,16 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    // The longest call asked fromMs or later after the probe began, and when it was asked.
+    std::pair<double, double> longestFrom(double fromMs) const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::pair<double, double> longest{0, 0};
+        for (size_t i = 0; i < m_calls.size(); ++i)
+            if (m_askedAt[i] >= fromMs && m_calls[i] > longest.first)
+                longest = {m_calls[i], m_askedAt[i]};
+        return longest;
+    }
     // The calls asked fromMs or later after the probe began.
     std::vector<double> callsFrom(double fromMs) const
     {

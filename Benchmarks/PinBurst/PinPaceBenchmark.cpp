@@ -270,6 +270,9 @@ struct Restore {
     double launchedMs = -1;
     // The longest call asked once the launch was complete: the restore's own.
     double longestRestoringMs = 0;
+    // When the longest call of all, and the longest once launched, were asked.
+    double longestAtMs = 0;
+    double longestRestoringAtMs = 0;
 };
 
 int countIn(const QByteArray& bytes, const QByteArray& what)
@@ -335,6 +338,8 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
     restore.board.longestMs = held.heldMs;
     restore.board.p99Ms = held.p99Ms;
     restore.longestRestoringMs = latency(probe.callsFrom(std::max(0.0, restore.launchedMs))).heldMs;
+    restore.longestAtMs = probe.longestFrom(0).second;
+    restore.longestRestoringAtMs = probe.longestFrom(std::max(0.0, restore.launchedMs)).second;
     probe.stop();
     end(program);
     return restore;
@@ -351,8 +356,9 @@ int restoreBenchmark(const QString& stikto, int count, int journal, int referenc
             ("a board of " + std::to_string(size) + " with " + std::to_string(journal) + " in the journal").c_str(),
             run->board);
         std::printf("  launched at %.1f s, the board back at %.1f s, the journal's notes saved at %.1f s; "
-                    "longest call once launched %.0f ms\n",
-                    run->launchedMs / 1000, run->restoredMs / 1000, run->journalMs / 1000, run->longestRestoringMs);
+                    "longest call asked at %.1f s; once launched %.0f ms, asked at %.1f s\n",
+                    run->launchedMs / 1000, run->restoredMs / 1000, run->journalMs / 1000, run->longestAtMs / 1000,
+                    run->longestRestoringMs, run->longestRestoringAtMs / 1000);
     }
     const auto [first, last] = firstAndLast(large->board);
     const double referencePace = firstAndLast(reference->board).first;

@@ -189,7 +189,7 @@ bool StickerBoardController::mayPinMore()
         return !controller || !controller->window() || !controller->window()->awaitsFirstPaint() ||
                now - entry.second >= firstPaintWait;
     });
-    m_heldByPaint = m_awaitingPaint.size() >= m_windowsAwaitingPaint;
+    m_heldByPaint = m_awaitingPaint.size() >= windowsAwaitingPaint;
     return !m_heldByPaint;
 }
 

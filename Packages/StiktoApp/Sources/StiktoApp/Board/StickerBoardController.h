@@ -70,7 +70,6 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,11 +123,13 @@ public:
     static constexpr double pictureSettleDelay = 1.0;
     // A restore pins no further sticker while this many of the windows it
     // showed are still to be drawn for the first time: the window manager maps
-    // them and the program draws them a few dozen at a time instead of
-    // hundreds in one turn of the event loop, while the next are made. A
+    // them and the program draws them a few at a time instead of hundreds in
+    // one turn of the event loop. More in flight does not bring a board back
+    // sooner (the X server's own work per window is what paces it) and makes
+    // the program's round trips to it, hence its answers, wait longer. A
     // window not drawn after firstPaintWait seconds (covered, with no
     // compositor to draw it) stops holding it up.
-    static constexpr int windowsAwaitingPaint = 32;
+    static constexpr int windowsAwaitingPaint = 2;
     static constexpr double firstPaintWait = 0.5;
     static constexpr double paintPollInterval = 0.004;
 
@@ -141,8 +142,6 @@ public:
     void setGroups(StickerGroupController* groups);
     // Before restore(); decoded unless set.
     void setPictures(Pictures pictures) { m_pictures = pictures; }
-    // Before beginRestore(); windowsAwaitingPaint unless set.
-    void setWindowsAwaitingPaint(int count) { m_windowsAwaitingPaint = std::max(1, count); }
 
     // A record's text beyond this many bytes of UTF-8 is not restored whole:
     // more than any note the program takes (a D-Bus message, which carries a
@@ -272,7 +271,6 @@ private:
     std::function<void(int)> m_restoreFinished;
     // The restored windows not drawn yet, with the uptime they were pinned at.
     QList<std::pair<QUuid, double>> m_awaitingPaint;
-    int m_windowsAwaitingPaint = windowsAwaitingPaint;
     bool m_heldByPaint = false;
     // Whether the slices of the current run have begun (beginRestore's gate).
     bool m_restoreStarted = false;

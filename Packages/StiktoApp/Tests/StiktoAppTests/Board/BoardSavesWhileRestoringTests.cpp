@@ -68,7 +68,6 @@ protected:
     void beginRestore(bool gated = false)
     {
         desk.test.windowsStartDrawn = false;
-        board->setWindowsAwaitingPaint(2);
         if (!gated) {
             board->beginRestore([this](int pinned) { finished = pinned; });
             return;

@@ -515,7 +515,6 @@ TEST_F(BoardServicesTest, AStickerPinnedWhileTheBoardIsRestoredIsSavedWithinTheD
     // Windows not yet drawn hold the restore up, as a busy desktop does.
     desk.test.windowsStartDrawn = false;
     auto services = make();
-    services->board().setWindowsAwaitingPaint(2);
     ASSERT_TRUE(services->launch());
     desk.scheduler.advance(0);
     ASSERT_TRUE(services->board().isRestoring());

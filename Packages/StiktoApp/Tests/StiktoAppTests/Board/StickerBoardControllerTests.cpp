@@ -622,10 +622,9 @@ TEST_F(StickerBoardControllerTest, WhatIsDoneWithTheGroupsWhileTheBoardComesBack
          "group": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}
       ]})"));
     std::optional<int> finished;
-    board->setWindowsAwaitingPaint(2);
     const std::function<int()> turn = beginRestoreHeldByPaint(finished);
     // Held by its first two windows, still to be drawn.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= StickerBoardController::windowsAwaitingPaint; }));
     ASSERT_LT(desk.manager.stickerCount(), 4);
     ASSERT_TRUE(board->isRestoring());
 
