@@ -354,6 +354,52 @@ TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirst
     LaunchDiagnostics::Testing::reset();
 }
 
+// Beside a board still coming back, a crash still counts once the journal's
+// pins are in: the board's end, which may be decoding a picture then, ends
+// what the run is busy with, not the journal's.
+TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedBesideTheBoardACrashCountsUntilBothAreBack)
+{
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
+    }
+    StickerBoardDocument board;
+    for (int i = 0; i < 40; ++i) {
+        StickerBoardRecord note;
+        note.kind = StickerBoardRecord::Kind::text;
+        note.text = QStringLiteral("board %1").arg(i);
+        note.frame = {double(40 + i * 10), 400, 200, 100};
+        board.stickers.append(note);
+    }
+    ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), board.encode()));
+    LaunchDiagnostics::begin();
+    const auto stage = [] {
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    };
+    const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
+    // The settle time passes as the first windows are made.
+    windowMade = [] { LaunchDiagnostics::settled(); };
+    windowsStartDrawn = false;
+    launch();
+    const auto restoring = [&] { return delegate().board().board().isRestoring(); };
+    for (int i = 0; i < 5000 && !texts().contains(QStringLiteral("again")); ++i)
+        scheduler.advance(StickerBoardController::paintPollInterval);
+    ASSERT_TRUE(texts().contains(QStringLiteral("again")));
+    ASSERT_TRUE(restoring());
+    scheduler.advance(1.1);
+    ASSERT_TRUE(restoring());
+    EXPECT_NE(stage(), settled) << "the board is still coming back";
+    for (int i = 0; i < 100000 && restoring(); ++i)
+        scheduler.advance(StickerBoardController::paintPollInterval);
+    ASSERT_FALSE(restoring());
+    scheduler.advance(1.1);
+    EXPECT_EQ(stage(), settled) << "once both are back";
+    LaunchDiagnostics::Testing::reset();
+}
+
 TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDoesNot)
 {
     launch();
