@@ -93,6 +93,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         awaitFirstPaint(id);
         m_savedRecords.insert(id, record);
         m_restoredMembership.insert(id, record.group);
+        m_restored.insert(id);
     };
     if (m_pictures != Pictures::decoded)
         run->pinCard = asCard;
@@ -154,6 +155,7 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         m_savedRecords.insert(id, record);
         // Its saved group, given once the board is back.
         m_restoredMembership.insert(id, record.group);
+        m_restored.insert(id);
     });
     if (!done)
         return false;
@@ -335,6 +337,12 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
         groups = m_isRestoring && m_run ? groupsAsRestored(m_run->document()) : m_groups->groups();
     QList<StickerBoardRecord> records;
     records.reserve(snapshots.size());
+    // The restored stickers come first, in board order, then the ones still
+    // to come, then what was pinned otherwise (the journal's pins came back
+    // beside the board's): in the order the board would have had them had
+    // those come after it, so that the next start stacks the newer on top.
+    QList<StickerBoardRecord> others;
+    QList<QUuid> otherStickers;
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : snapshots) {
         std::optional<StickerBoardRecord> record;
         if (const auto card = m_cards.constFind(snapshot.id); card != m_cards.cend()) {
@@ -357,14 +365,23 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
         if (groups)
             if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
                 record->group = *member;
-        records.append(std::move(*record));
+        const bool restored = m_restored.isEmpty() || m_restored.contains(snapshot.id);
+        (restored ? records : others).append(std::move(*record));
         if (stickers)
-            stickers->append(snapshot.id);
+            (restored ? *stickers : otherStickers).append(snapshot.id);
     }
     // Mid-restore, the records still to come follow as read: a board written
     // now must not lose them, and the restore pins them from the board it read.
-    if (m_isRestoring && m_run)
-        records.append(m_run->remaining());
+    if (m_isRestoring && m_run) {
+        const QList<StickerBoardRecord> remaining = m_run->remaining();
+        records.append(remaining);
+        // No sticker yet: a null id in its place.
+        if (stickers)
+            stickers->resize(stickers->size() + remaining.size());
+    }
+    records.append(std::move(others));
+    if (stickers)
+        stickers->append(otherStickers);
     StickerBoardDocument document;
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
@@ -419,7 +436,7 @@ void StickerBoardController::saveNow()
         saved = m_c.store.save(
             *document,
             [&](qsizetype index) -> std::optional<StickerBoardRecord> {
-                if (index >= stickers.size())
+                if (index >= stickers.size() || stickers[index].isNull())
                     return std::nullopt;
                 const auto found = m_savedRecords.constFind(stickers[index]);
                 return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
@@ -429,7 +446,7 @@ void StickerBoardController::saveNow()
                 // still to be restored is no sticker yet, and names none.
                 QSet<QUuid> ids;
                 for (const qsizetype index : leftOut) {
-                    if (index >= stickers.size() || !acceptedPins)
+                    if (index >= stickers.size() || stickers[index].isNull() || !acceptedPins)
                         return QList<QUuid>();
                     ids.insert(stickers[index]);
                 }
@@ -448,7 +465,7 @@ void StickerBoardController::saveNow()
         if (!saved.records[i])
             continue;
         written.stickers.append(*saved.records[i]);
-        if (i < stickers.size())
+        if (i < stickers.size() && !stickers[i].isNull())
             savedRecords.insert(stickers[i], *saved.records[i]);
     }
     written.acceptedPins = saved.acceptedPins;
@@ -470,6 +487,8 @@ qsizetype StickerBoardController::notSavedAsTheyAre(const QList<QUuid>& stickers
     qsizetype count = unmade.size();
     QSet<QUuid> live(unmade.cbegin(), unmade.cend());
     for (qsizetype i = 0; i < stickers.size(); ++i) {
+        if (stickers[i].isNull())
+            continue;
         live.insert(stickers[i]);
         const auto saved = m_savedRecords.constFind(stickers[i]);
         if (saved == m_savedRecords.cend() || *saved != records[i])

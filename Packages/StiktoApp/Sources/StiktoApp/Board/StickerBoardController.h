@@ -236,9 +236,10 @@ private:
     // The picture's sticker; none when it could not be restored.
     std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
-    // With the sticker of each record that has one, in the same order. A
-    // sticker whose record cannot be made (its picture cannot be stored) is
-    // left out and added to unmade; such a document must not be written.
+    // With the sticker of each record that has one, in the same order (a null
+    // id for a record still to be restored). A sticker whose record cannot be
+    // made (its picture cannot be stored) is left out and added to unmade;
+    // such a document must not be written.
     std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers, QList<QUuid>* unmade);
     // The stickers board.json does not hold as they are: pinned or changed
     // since the last save, closed since, or not made at all.
@@ -281,6 +282,9 @@ private:
     int m_thousandsLogged = 0;
     // The saved group of each sticker restored so far (absent: none).
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
+    // Every sticker the restores of this run pinned: the board lists them
+    // before those pinned otherwise meanwhile (see currentDocument).
+    QSet<QUuid> m_restored;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     // Each sticker's record as board.json last held it (saved or restored).

@@ -206,7 +206,8 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes
 TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRestoreKeepsEachOnce)
 {
     const int boardSize = 600;
-    QStringList expected{QStringLiteral("waiting"), QStringLiteral("also waiting")};
+    const QStringList journalTexts{QStringLiteral("waiting"), QStringLiteral("also waiting")};
+    QStringList expected = journalTexts;
     StickerBoardDocument board;
     for (int i = 0; i < boardSize; ++i) {
         StickerBoardRecord note;
@@ -259,6 +260,7 @@ TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRest
             scheduler.advance(StickerBoardController::longestSaveWait + 0.1);
             ASSERT_TRUE(restoring());
             EXPECT_EQ(sorted(boardTexts()), expected);
+            EXPECT_EQ(boardTexts().mid(boardSize), journalTexts) << "after the board's own";
         }
         if (end == End::goesOn) {
             for (int i = 0; i < 100000 && restoring(); ++i)
@@ -276,6 +278,7 @@ TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRest
         letSavesRun();
         EXPECT_EQ(sorted(texts()), expected) << "each once";
         EXPECT_EQ(sorted(boardTexts()), expected);
+        EXPECT_EQ(boardTexts().mid(boardSize), journalTexts) << "after the board's own: the newer stack on top";
         EXPECT_TRUE(journal().isEmpty());
     }
 }
