@@ -13,7 +13,9 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace StiktoApp {
@@ -406,8 +408,26 @@ void StickerBoardController::saveNow()
             m_save.request();
             return;
         }
+        if (const double wait = m_saveTook * restoringSaveShare - (m_c.scheduler.uptime() - m_savedAt); wait > 0) {
+            if (!std::exchange(m_saveHeld, true)) {
+                std::weak_ptr<StickerBoardController*> weak = m_self;
+                m_c.scheduler.after(wait, [weak] {
+                    if (const auto self = weak.lock()) {
+                        (*self)->m_saveHeld = false;
+                        (*self)->saveNow();
+                    }
+                });
+            }
+            return;
+        }
     }
     m_save.cancel();
+    QElapsedTimer took;
+    took.start();
+    const auto timed = qScopeGuard([&] {
+        m_saveTook = double(took.nsecsElapsed()) / 1e9;
+        m_savedAt = m_c.scheduler.uptime();
+    });
     // The copy that owns the data folder saves; this one said so once already.
     // A lock that could not be written is tried again here: the poll keeps
     // asking until the disk has room.

@@ -95,6 +95,11 @@ public:
     // The longest a change waits for its save, however many follow it.
     static constexpr double longestSaveWait = 1;
     static constexpr double pollInterval = 5;
+    // While a board comes back, a save waits at least this many times as long
+    // as the one before took, from its end: the records still to come make
+    // each one cost as much as the whole board, and the pins beside the
+    // restore would otherwise ask for one every second.
+    static constexpr double restoringSaveShare = 4;
 
     struct Collaborators {
         NebrikShared::PinnedImageManager& stickers;
@@ -290,6 +295,11 @@ private:
     // Each sticker's record as board.json last held it (saved or restored).
     QHash<QUuid, StickerBoardRecord> m_savedRecords;
     bool m_saveFailed = false;
+    // How long the last save took, in seconds, when it ended (uptime), and
+    // whether a save held back by restoringSaveShare is scheduled.
+    double m_saveTook = 0;
+    double m_savedAt = 0;
+    bool m_saveHeld = false;
     qsizetype m_unsaved = 0;
     QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, and those whose
