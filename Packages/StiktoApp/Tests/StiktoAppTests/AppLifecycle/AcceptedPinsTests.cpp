@@ -85,6 +85,33 @@ protected:
             out.append(record.toObject().value("text").toString());
         return out;
     }
+    // Items an earlier run left in the journal.
+    void leftInJournal(QList<Item> items) const
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        ASSERT_TRUE(PendingPins(boardFolder(), guard).accept(std::move(items)));
+    }
+    // A board of notes "board 0", "board 1" and so on.
+    static StickerBoardDocument boardOfNotes(int count)
+    {
+        StickerBoardDocument board;
+        for (int i = 0; i < count; ++i) {
+            StickerBoardRecord note;
+            note.kind = StickerBoardRecord::Kind::text;
+            note.text = QStringLiteral("board %1").arg(i);
+            note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
+            board.stickers.append(note);
+        }
+        return board;
+    }
+    // The stage the next start would read.
+    static QString launchStage()
+    {
+        namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    }
     // Past the board's and the history's save delays.
     void letSavesRun()
     {
@@ -173,16 +200,10 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes
         ASSERT_TRUE(before.accept({{{}, Item::Kind::url, pinURL("waiting").toString()},
                                    {{}, Item::Kind::text, QStringLiteral("also waiting")}}));
     }
-    StickerBoardDocument board;
+    const StickerBoardDocument board = boardOfNotes(300);
     QStringList expected;
-    for (int i = 0; i < 300; ++i) {
-        StickerBoardRecord note;
-        note.kind = StickerBoardRecord::Kind::text;
-        note.text = QStringLiteral("board %1").arg(i);
-        note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
-        board.stickers.append(note);
+    for (const StickerBoardRecord& note : board.stickers)
         expected.append(*note.text);
-    }
     ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"), board.encode()));
 
     launch();
@@ -208,15 +229,9 @@ TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRest
     const int boardSize = 600;
     const QStringList journalTexts{QStringLiteral("waiting"), QStringLiteral("also waiting")};
     QStringList expected = journalTexts;
-    StickerBoardDocument board;
-    for (int i = 0; i < boardSize; ++i) {
-        StickerBoardRecord note;
-        note.kind = StickerBoardRecord::Kind::text;
-        note.text = QStringLiteral("board %1").arg(i);
-        note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
-        board.stickers.append(note);
+    const StickerBoardDocument board = boardOfNotes(boardSize);
+    for (const StickerBoardRecord& note : board.stickers)
         expected.append(*note.text);
-    }
     // An earlier run pinned them all once: the history holds each.
     launch();
     QList<QUrl> all;
@@ -238,14 +253,9 @@ TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRest
     for (const End end : {End::goesOn, End::killedBeforeTheSave, End::killedAfterIt}) {
         SCOPED_TRACE(int(end));
         restart();
-        const QString folder = boardFolder();
-        {
-            auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
-            PendingPins before(folder, guard);
-            ASSERT_TRUE(before.accept({{{}, Item::Kind::url, pinURL("waiting").toString()},
-                                       {{}, Item::Kind::text, QStringLiteral("also waiting")}}));
-        }
-        ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"), board.encode()));
+        leftInJournal({{{}, Item::Kind::url, pinURL("waiting").toString()},
+                       {{}, Item::Kind::text, QStringLiteral("also waiting")}});
+        ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), board.encode()));
         windowsStartDrawn = false;
         launch();
         const auto onDesk = [&](const QString& text) { return texts().count(text); };
@@ -329,16 +339,9 @@ TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
 TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirstSeconds)
 {
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
-    {
-        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
-        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
-    }
+    leftInJournal({{{}, Item::Kind::url, pinURL("again").toString()}});
     LaunchDiagnostics::begin();
-    const auto stage = [] {
-        const auto state =
-            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
-        return state ? state->stage : QString();
-    };
+    const auto stage = [] { return launchStage(); };
     const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
     QStringList stagesWhilePinned;
     windowMade = [&] {
@@ -363,25 +366,9 @@ TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirst
 TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedBesideTheBoardACrashCountsUntilBothAreBack)
 {
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
-    {
-        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
-        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
-    }
-    StickerBoardDocument board;
-    for (int i = 0; i < 40; ++i) {
-        StickerBoardRecord note;
-        note.kind = StickerBoardRecord::Kind::text;
-        note.text = QStringLiteral("board %1").arg(i);
-        note.frame = {double(40 + i * 10), 400, 200, 100};
-        board.stickers.append(note);
-    }
-    ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), board.encode()));
+    leftInJournal({{{}, Item::Kind::url, pinURL("again").toString()}});
+    ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), boardOfNotes(40).encode()));
     LaunchDiagnostics::begin();
-    const auto stage = [] {
-        const auto state =
-            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
-        return state ? state->stage : QString();
-    };
     const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
     // The settle time passes as the first windows are made.
     windowMade = [] { LaunchDiagnostics::settled(); };
@@ -394,12 +381,12 @@ TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedBesideTheBoardACrashCountsUntilB
     ASSERT_TRUE(restoring());
     scheduler.advance(1.1);
     ASSERT_TRUE(restoring());
-    EXPECT_NE(stage(), settled) << "the board is still coming back";
+    EXPECT_NE(launchStage(), settled) << "the board is still coming back";
     for (int i = 0; i < 100000 && restoring(); ++i)
         scheduler.advance(StickerBoardController::paintPollInterval);
     ASSERT_FALSE(restoring());
     scheduler.advance(1.1);
-    EXPECT_EQ(stage(), settled) << "once both are back";
+    EXPECT_EQ(launchStage(), settled) << "once both are back";
     LaunchDiagnostics::Testing::reset();
 }
 
