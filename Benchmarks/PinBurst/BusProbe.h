@@ -42,11 +42,11 @@ inline double median(std::vector<double> values)
 }
 
 // Asks the program an action that does not exist every 10 ms, from a thread
-// of its own; keeps each call's time.
+// of its own; keeps each call's time, and when it was asked.
 class Probe {
 public:
     Probe()
-        : m_thread([this] {
+        : m_begun(std::chrono::steady_clock::now()), m_thread([this] {
             auto next = std::chrono::steady_clock::now();
             while (!m_stop.load()) {
                 QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
@@ -62,6 +62,7 @@ public:
                 {
                     const std::lock_guard lock(m_mutex);
                     m_calls.push_back(ms);
+                    m_askedAt.push_back(std::chrono::duration<double, std::milli>(start - m_begun).count());
                 }
                 next += std::chrono::milliseconds(10);
                 const auto now = std::chrono::steady_clock::now();
@@ -83,11 +84,33 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    // The longest call asked fromMs or later after the probe began, and when it was asked.
+    std::pair<double, double> longestFrom(double fromMs) const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::pair<double, double> longest{0, 0};
+        for (size_t i = 0; i < m_calls.size(); ++i)
+            if (m_askedAt[i] >= fromMs && m_calls[i] > longest.first)
+                longest = {m_calls[i], m_askedAt[i]};
+        return longest;
+    }
+    // The calls asked fromMs or later after the probe began.
+    std::vector<double> callsFrom(double fromMs) const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<double> calls;
+        for (size_t i = 0; i < m_calls.size(); ++i)
+            if (m_askedAt[i] >= fromMs)
+                calls.push_back(m_calls[i]);
+        return calls;
+    }
 
 private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
+    const std::chrono::steady_clock::time_point m_begun;
     std::vector<double> m_calls;
+    std::vector<double> m_askedAt;
     std::thread m_thread;
 };
 

@@ -263,9 +263,16 @@ bool writeBoard(const QString& stikto, const Home& home, int count)
 
 struct Restore {
     Pace board;
-    // When the journal's notes were all saved, and when the board was back.
+    // When the journal's notes were all saved, when the board was back, and
+    // when the launch was complete (the restore begins about then).
     double journalMs = -1;
     double restoredMs = -1;
+    double launchedMs = -1;
+    // The longest call asked once the launch was complete: the restore's own.
+    double longestRestoringMs = 0;
+    // When the longest call of all, and the longest once launched, were asked.
+    double longestAtMs = 0;
+    double longestRestoringAtMs = 0;
 };
 
 int countIn(const QByteArray& bytes, const QByteArray& what)
@@ -308,6 +315,8 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
     restore.board = watch(
         [&] {
             const QByteArray log = readBytes(home.log());
+            if (restore.launchedMs < 0 && log.contains("launch complete in "))
+                restore.launchedMs = double(started.elapsed());
             if (restore.restoredMs < 0 && log.contains("the board is restored: "))
                 restore.restoredMs = double(started.elapsed());
             if (journal > 0 && restore.journalMs < 0 && countIn(readBytes(home.board()), journalMark) >= journal)
@@ -328,6 +337,9 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
     const Latency held = latency(probe.calls());
     restore.board.longestMs = held.heldMs;
     restore.board.p99Ms = held.p99Ms;
+    restore.longestRestoringMs = latency(probe.callsFrom(std::max(0.0, restore.launchedMs))).heldMs;
+    restore.longestAtMs = probe.longestFrom(0).second;
+    restore.longestRestoringAtMs = probe.longestFrom(std::max(0.0, restore.launchedMs)).second;
     probe.stop();
     end(program);
     return restore;
@@ -343,16 +355,19 @@ int restoreBenchmark(const QString& stikto, int count, int journal, int referenc
         printPace(
             ("a board of " + std::to_string(size) + " with " + std::to_string(journal) + " in the journal").c_str(),
             run->board);
-        std::printf("  the board back at %.1f s, the journal's notes saved at %.1f s\n", run->restoredMs / 1000,
-                    run->journalMs / 1000);
+        std::printf("  launched at %.1f s, the board back at %.1f s, the journal's notes saved at %.1f s; "
+                    "longest call asked at %.1f s; once launched %.0f ms, asked at %.1f s\n",
+                    run->launchedMs / 1000, run->restoredMs / 1000, run->journalMs / 1000, run->longestAtMs / 1000,
+                    run->longestRestoringMs, run->longestRestoringAtMs / 1000);
     }
     const auto [first, last] = firstAndLast(large->board);
     const double referencePace = firstAndLast(reference->board).first;
     std::printf("board of %d: last thousand %.0f stickers a minute, %.2f of the first, %.2f of the board of %d's %.0f; "
-                "back within 60 s: %s; longest call %.0f ms (goal <= 250): %s; journal before the board is back: %s\n",
+                "back within 60 s: %s; longest call once launched %.0f ms (goal <= 250): %s; journal before the board "
+                "is back: %s\n",
                 count, last, first > 0 ? last / first : 0, referencePace > 0 ? last / referencePace : 0, referenceCount,
                 referencePace, large->restoredMs >= 0 && large->restoredMs <= 60000 ? "met" : "missed",
-                large->board.longestMs, large->board.longestMs <= 250 ? "met" : "missed",
+                large->longestRestoringMs, large->longestRestoringMs <= 250 ? "met" : "missed",
                 large->journalMs >= 0 && large->journalMs <= large->restoredMs ? "yes" : "no");
     return 0;
 }

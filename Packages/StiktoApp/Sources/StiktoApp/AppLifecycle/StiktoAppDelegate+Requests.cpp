@@ -19,6 +19,12 @@ using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
 namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 
+namespace {
+
+const QString journalProgress = QStringLiteral("stikto: pinning again what was accepted");
+
+}  // namespace
+
 void StiktoAppDelegate::activate()
 {
     showMainWindow();
@@ -157,13 +163,32 @@ void StiktoAppDelegate::pinWhatWasAccepted()
         return;
     // A crash while they come back counts as one of the first seconds: the
     // next start knows to set them aside.
-    LaunchDiagnostics::progress(QStringLiteral("stikto: pinning again what was accepted"));
+    m_journalPinning = true;
+    LaunchDiagnostics::progress(journalProgress);
     // Their windows are made and first drawn after the queue hands them over.
+    // While the board is still coming back, its own detail (a picture being
+    // decoded) may be the one in hand: the restore's end ends it.
     QPointer<StiktoAppDelegate> weak(this);
     m_pinQueue->add({}, {}, [weak](int) {
-        if (weak)
-            weak->m_services.scheduler().after(1.0, [] { LaunchDiagnostics::progressEnded(); });
+        if (!weak)
+            return;
+        weak->m_services.scheduler().after(1.0, [weak] {
+            if (!weak)
+                return;
+            weak->m_journalPinning = false;
+            if (!weak->m_board->board().isRestoring())
+                LaunchDiagnostics::progressEnded();
+        });
     });
+}
+
+void StiktoAppDelegate::boardRestored()
+{
+    // The restore's end ended the detail in hand; the journal's pins may
+    // still be coming back.
+    if (m_journalPinning)
+        LaunchDiagnostics::progress(journalProgress);
+    pinWhatWasAccepted();
 }
 
 void StiktoAppDelegate::perform(ApplicationCommand action)

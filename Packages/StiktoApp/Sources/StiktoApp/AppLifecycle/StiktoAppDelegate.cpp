@@ -247,9 +247,13 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->m_services.scheduler().after(0.5, std::move(write));
     });
-    m_board->onRestored = [weak] {
+    m_board->onBoardRead = [weak] {
         if (weak)
             weak->pinWhatWasAccepted();
+    };
+    m_board->onRestored = [weak] {
+        if (weak)
+            weak->boardRestored();
     };
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming

@@ -178,8 +178,10 @@ public:
     void makeUpdater();
     void finishLaunching();
     // Pins again, once, what the pending pins still hold from an earlier run,
-    // once the board is restored (at launch when it is not).
+    // beside the board's stickers once board.json is read (at launch when the
+    // board is not restored).
     void pinWhatWasAccepted();
+    void boardRestored();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
 
@@ -280,8 +282,10 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PinIntake> m_intake;
-    // Whether the pins the earlier run left were handed to the pin queue.
+    // Whether the pins the earlier run left were handed to the pin queue, and
+    // whether they are still coming back.
     bool m_resumed = false;
+    bool m_journalPinning = false;
     bool m_choosingFiles = false;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;

@@ -282,6 +282,16 @@ bool BoardServices::launch()
         });
         QElapsedTimer restoring;
         restoring.start();
+        // Pins the journal kept come back beside the board's own; a save
+        // meanwhile (one of them changed the board) is one the journal hears of.
+        m_board.onRead = [weak] {
+            if (const auto self = weak.lock(); self && (*self)->onBoardRead)
+                (*self)->onBoardRead();
+        };
+        m_board.onSaved = [weak] {
+            if (const auto self = weak.lock())
+                (*self)->boardWritten();
+        };
         // The heavy modules load once every sticker is back (as cards where
         // they need one), and the event loop has had a turn.
         Platform::HeavyModules::holdLoading();
@@ -323,14 +333,7 @@ void BoardServices::startAutosave()
     // sticker and entry: one left out is still to be kept by it.
     m_board.onSaved = [this] {
         saved();
-        if (!onBoardSaved || m_board.lastSaveFailed() || m_board.unsavedStickers() != 0)
-            return;
-        onBoardSaved();
-        // With History off no pin is recorded, and no save of the history
-        // follows one: a history with nothing waiting counts as saved.
-        if (onHistorySaved && !m_env.preferences().recordsHistory && !m_history->hasUnsavedChanges() &&
-            !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
-            onHistorySaved();
+        boardWritten();
     };
     m_history->onSaved = [this] {
         saved();
@@ -389,6 +392,18 @@ void BoardServices::tellIfNotSaved()
     if (onNotSaved)
         onNotSaved(NebrikShared::L(QStringLiteral("stikto.board.notSaved"),
                                    Platform::StandardFolders::shownPath(m_env.boardDirectory)));
+}
+
+void BoardServices::boardWritten()
+{
+    if (!onBoardSaved || m_board.lastSaveFailed() || m_board.unsavedStickers() != 0)
+        return;
+    onBoardSaved();
+    // With History off no pin is recorded, and no save of the history
+    // follows one: a history with nothing waiting counts as saved.
+    if (onHistorySaved && !m_env.preferences().recordsHistory && !m_history->hasUnsavedChanges() &&
+        !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
+        onHistorySaved();
 }
 
 void BoardServices::saved()

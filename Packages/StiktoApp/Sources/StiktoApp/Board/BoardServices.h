@@ -168,6 +168,9 @@ public:
     // (History's pin again): kept by collection; nothing while they are not
     // known, and then no asset is deleted.
     std::function<std::optional<QSet<QString>>()> assetsPending;
+    // While the board is restored: once board.json is read and its stickers
+    // start to come back (the board's acceptedPinsAsRead is known).
+    std::function<void()> onBoardRead;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;
@@ -180,6 +183,8 @@ private:
     void tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries);
     void startAutosave();
     void saved();
+    // Tells the journal of a write of board.json that held every sticker.
+    void boardWritten();
     // Deletes the assets nothing names, when what memory holds is what the files name.
     void collect();
     // Whether the last saves left anything unsaved.

@@ -196,7 +196,9 @@ std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
     // The picture takes the card's place as a restored sticker, not a new pin.
     m_isRestoring = true;
     m_cards.remove(card);
-    const QUuid id = m_c.stickers.pin(*content, options);
+    const QUuid id = pinRestored([&] { return m_c.stickers.pin(*content, options); });
+    if (m_restored.remove(card))
+        m_restored.insert(id);
     m_c.stickers.closeSticker(card);
     m_isRestoring = false;
     if (m_groups)

@@ -13,7 +13,9 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace StiktoApp {
@@ -93,6 +95,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         awaitFirstPaint(id);
         m_savedRecords.insert(id, record);
         m_restoredMembership.insert(id, record.group);
+        m_restored.insert(id);
     };
     if (m_pictures != Pictures::decoded)
         run->pinCard = asCard;
@@ -154,6 +157,7 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         m_savedRecords.insert(id, record);
         // Its saved group, given once the board is back.
         m_restoredMembership.insert(id, record.group);
+        m_restored.insert(id);
     });
     if (!done)
         return false;
@@ -204,6 +208,7 @@ void StickerBoardController::beginRestore(std::function<void(int pinned)> finish
 {
     m_run = beginRun();
     m_thousandsLogged = 0;
+    m_readTold = false;
     // Between slices the event loop draws what was shown (restore() has none).
     m_run->mayPin = [this] { return mayPinMore(); };
     // The stickers' soft shadows come once the board is shown: the hold ends
@@ -234,6 +239,13 @@ void StickerBoardController::restoreSlice()
     if (!m_run)
         return;
     const bool done = runSlice(*m_run);
+    if (!m_readTold && m_run->document()) {
+        m_readTold = true;
+        if (onRead)
+            onRead();
+        if (!m_run)
+            return;
+    }
     // How a large board comes back is in the log, a line per thousand.
     if (const int thousands = m_run ? m_run->pinnedCount() / 1000 : 0; thousands > m_thousandsLogged) {
         m_thousandsLogged = thousands;
@@ -327,6 +339,12 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
         groups = m_isRestoring && m_run ? groupsAsRestored(m_run->document()) : m_groups->groups();
     QList<StickerBoardRecord> records;
     records.reserve(snapshots.size());
+    // The restored stickers come first, in board order, then the ones still
+    // to come, then what was pinned otherwise (the journal's pins came back
+    // beside the board's): in the order the board would have had them had
+    // those come after it, so that the next start stacks the newer on top.
+    QList<StickerBoardRecord> others;
+    QList<QUuid> otherStickers;
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : snapshots) {
         std::optional<StickerBoardRecord> record;
         if (const auto card = m_cards.constFind(snapshot.id); card != m_cards.cend()) {
@@ -349,14 +367,23 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
         if (groups)
             if (const auto member = groups->membership.constFind(snapshot.id); member != groups->membership.cend())
                 record->group = *member;
-        records.append(std::move(*record));
+        const bool restored = m_restored.isEmpty() || m_restored.contains(snapshot.id);
+        (restored ? records : others).append(std::move(*record));
         if (stickers)
-            stickers->append(snapshot.id);
+            (restored ? *stickers : otherStickers).append(snapshot.id);
     }
     // Mid-restore, the records still to come follow as read: a board written
     // now must not lose them, and the restore pins them from the board it read.
-    if (m_isRestoring && m_run)
-        records.append(m_run->remaining());
+    if (m_isRestoring && m_run) {
+        const QList<StickerBoardRecord> remaining = m_run->remaining();
+        records.append(remaining);
+        // No sticker yet: a null id in its place.
+        if (stickers)
+            stickers->resize(stickers->size() + remaining.size());
+    }
+    records.append(std::move(others));
+    if (stickers)
+        stickers->append(otherStickers);
     StickerBoardDocument document;
     document.stickers = std::move(records);
     document.unreadable = m_unreadable;
@@ -381,8 +408,26 @@ void StickerBoardController::saveNow()
             m_save.request();
             return;
         }
+        if (const double wait = m_saveTook * restoringSaveShare - (m_c.scheduler.uptime() - m_savedAt); wait > 0) {
+            if (!std::exchange(m_saveHeld, true)) {
+                std::weak_ptr<StickerBoardController*> weak = m_self;
+                m_c.scheduler.after(wait, [weak] {
+                    if (const auto self = weak.lock()) {
+                        (*self)->m_saveHeld = false;
+                        (*self)->saveNow();
+                    }
+                });
+            }
+            return;
+        }
     }
     m_save.cancel();
+    QElapsedTimer took;
+    took.start();
+    const auto timed = qScopeGuard([&] {
+        m_saveTook = double(took.nsecsElapsed()) / 1e9;
+        m_savedAt = m_c.scheduler.uptime();
+    });
     // The copy that owns the data folder saves; this one said so once already.
     // A lock that could not be written is tried again here: the poll keeps
     // asking until the disk has room.
@@ -411,7 +456,7 @@ void StickerBoardController::saveNow()
         saved = m_c.store.save(
             *document,
             [&](qsizetype index) -> std::optional<StickerBoardRecord> {
-                if (index >= stickers.size())
+                if (index >= stickers.size() || stickers[index].isNull())
                     return std::nullopt;
                 const auto found = m_savedRecords.constFind(stickers[index]);
                 return found == m_savedRecords.cend() ? std::nullopt : std::optional(*found);
@@ -421,7 +466,7 @@ void StickerBoardController::saveNow()
                 // still to be restored is no sticker yet, and names none.
                 QSet<QUuid> ids;
                 for (const qsizetype index : leftOut) {
-                    if (index >= stickers.size() || !acceptedPins)
+                    if (index >= stickers.size() || stickers[index].isNull() || !acceptedPins)
                         return QList<QUuid>();
                     ids.insert(stickers[index]);
                 }
@@ -440,7 +485,7 @@ void StickerBoardController::saveNow()
         if (!saved.records[i])
             continue;
         written.stickers.append(*saved.records[i]);
-        if (i < stickers.size())
+        if (i < stickers.size() && !stickers[i].isNull())
             savedRecords.insert(stickers[i], *saved.records[i]);
     }
     written.acceptedPins = saved.acceptedPins;
@@ -462,6 +507,8 @@ qsizetype StickerBoardController::notSavedAsTheyAre(const QList<QUuid>& stickers
     qsizetype count = unmade.size();
     QSet<QUuid> live(unmade.cbegin(), unmade.cend());
     for (qsizetype i = 0; i < stickers.size(); ++i) {
+        if (stickers[i].isNull())
+            continue;
         live.insert(stickers[i]);
         const auto saved = m_savedRecords.constFind(stickers[i]);
         if (saved == m_savedRecords.cend() || *saved != records[i])

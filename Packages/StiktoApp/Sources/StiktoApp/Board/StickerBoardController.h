@@ -90,6 +90,11 @@ public:
     // The longest a change waits for its save, however many follow it.
     static constexpr double longestSaveWait = 1;
     static constexpr double pollInterval = 5;
+    // While a board comes back, a save waits at least this many times as long
+    // as the one before took, from its end: the records still to come make
+    // each one cost as much as the whole board, and the pins beside the
+    // restore would otherwise ask for one every second.
+    static constexpr double restoringSaveShare = 4;
 
     using Collaborators = StickerBoardCollaborators;
 
@@ -107,8 +112,11 @@ public:
     // A restore pins no further sticker while this many of the windows it
     // showed are still to be drawn for the first time: the window manager maps
     // them and the program draws them a few at a time instead of hundreds in
-    // one turn of the event loop. A window not drawn after firstPaintWait
-    // seconds (covered, with no compositor to draw it) stops holding it up.
+    // one turn of the event loop. More in flight does not bring a board back
+    // sooner (the X server's own work per window is what paces it) and makes
+    // the program's round trips to it, hence its answers, wait longer. A
+    // window not drawn after firstPaintWait seconds (covered, with no
+    // compositor to draw it) stops holding it up.
     static constexpr int windowsAwaitingPaint = 2;
     static constexpr double firstPaintWait = 0.5;
     static constexpr double paintPollInterval = 0.004;
@@ -151,6 +159,9 @@ public:
     void saveNow();
 
     bool isRestoring() const { return m_isRestoring; }
+    // Inside the restore's own pin of a sticker (a record or a card of the
+    // board); a sticker pinned from elsewhere while the board comes back is not.
+    bool isPinningRestored() const { return m_pinningRestored; }
     // While a card is pinned: nothing of it is the sticker's own, so the pin
     // history keeps no entry of it.
     bool isPinningCard() const { return m_cardBeingPinned != nullptr; }
@@ -196,6 +207,9 @@ public:
     std::function<QList<QUuid>(const QList<QUuid>& asRead, const QSet<QUuid>& leftOut)> acceptedPins;
     // The accepted pins board.json named when it was read; none before.
     const QList<QUuid>& acceptedPinsAsRead() const { return m_acceptedPinsAsRead; }
+    // Once per beginRestore(), in the first slice that finds board.json read
+    // (acceptedPinsAsRead known), before its stickers come back.
+    std::function<void()> onRead;
     // Once the board is read, when some of its sticker entries could not be:
     // how many, and the name the file as read is kept under (they stay in the
     // board and are written back unchanged).
@@ -210,9 +224,10 @@ private:
     // The picture's sticker; none when it could not be restored.
     std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
-    // With the sticker of each record that has one, in the same order. A
-    // sticker whose record cannot be made (its picture cannot be stored) is
-    // left out and added to unmade; such a document must not be written.
+    // With the sticker of each record that has one, in the same order (a null
+    // id for a record still to be restored). A sticker whose record cannot be
+    // made (its picture cannot be stored) is left out and added to unmade;
+    // such a document must not be written.
     std::optional<StickerBoardDocument> currentDocument(QList<QUuid>* stickers, QList<QUuid>* unmade);
     // The stickers board.json does not hold as they are: pinned or changed
     // since the last save, closed since, or not made at all.
@@ -248,16 +263,26 @@ private:
     bool m_heldByPaint = false;
     // Whether the slices of the current run have begun (beginRestore's gate).
     bool m_restoreStarted = false;
+    // Whether onRead was told of the current run.
+    bool m_readTold = false;
     int m_runNumber = 0;
     // The thousands of stickers the log has told of in this run.
     int m_thousandsLogged = 0;
     // The saved group of each sticker restored so far (absent: none).
     QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
+    // Every sticker the restores of this run pinned: the board lists them
+    // before those pinned otherwise meanwhile (see currentDocument).
+    QSet<QUuid> m_restored;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     // Each sticker's record as board.json last held it (saved or restored).
     QHash<QUuid, StickerBoardRecord> m_savedRecords;
     bool m_saveFailed = false;
+    // How long the last save took, in seconds, when it ended (uptime), and
+    // whether a save held back by restoringSaveShare is scheduled.
+    double m_saveTook = 0;
+    double m_savedAt = 0;
+    bool m_saveHeld = false;
     qsizetype m_unsaved = 0;
     QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, and those whose

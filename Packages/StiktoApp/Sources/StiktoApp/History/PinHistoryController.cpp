@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -146,7 +147,9 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
         cardPinned(snapshot.id, *card);
         return;
     }
-    const bool restoring = m_c.board.isRestoring();
+    // A sticker pinned from elsewhere while the board comes back (a pin the
+    // journal kept, one from outside) is a pin like any other.
+    const bool restoring = m_c.board.isPinningRestored();
     if (onPinned)
         onPinned(snapshot.id, restoring);
     const std::optional<StickerBoardRecord> made = record(snapshot);
@@ -160,7 +163,7 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     if (restoring) {
         // A restored sticker finds its entry again without becoming a new pin.
         if (const std::optional<QString> key = PinHistoryKey::key(*made))
-            if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
+            if (const std::optional<PinHistoryEntry> entry = entryOf(*key)) {
                 m_entryByStickerID.append({snapshot.id, entry->id});
                 ++m_generation;
                 return;
@@ -175,13 +178,42 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     changed();
 }
 
+std::optional<PinHistoryEntry> PinHistoryController::entryOf(const QString& key)
+{
+    const QList<PinHistoryEntry>& entries = m_history.entries;
+    const QString canonical = Platform::UnicodeText::nfc(key);
+    const auto indexed = [&]() -> std::optional<PinHistoryEntry> {
+        const auto found = m_entryIndex.constFind(canonical);
+        if (found != m_entryIndex.cend() && *found < entries.size() && PinHistoryKey::equal(entries[*found].key, key))
+            return entries[*found];
+        return std::nullopt;
+    };
+    if (std::optional<PinHistoryEntry> entry = indexed())
+        return entry;
+    if (m_indexedCount != entries.size()) {
+        m_entryIndex.clear();
+        m_entryIndex.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            // The first of keys alike, as PinHistory::entry finds it.
+            const QString entryKey = Platform::UnicodeText::nfc(entries[i].key);
+            if (!m_entryIndex.contains(entryKey))
+                m_entryIndex.insert(entryKey, i);
+        }
+        m_indexedCount = entries.size();
+        if (std::optional<PinHistoryEntry> entry = indexed())
+            return entry;
+    }
+    // The index may be behind a change that kept the count.
+    return m_history.entry(key);
+}
+
 void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
 {
     m_cards.insert(sticker);
     const std::optional<QString> key = PinHistoryKey::key(record);
     if (!key)
         return;
-    if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
+    if (const std::optional<PinHistoryEntry> entry = entryOf(*key)) {
         m_entryByStickerID.append({sticker, entry->id});
         ++m_generation;
         return;

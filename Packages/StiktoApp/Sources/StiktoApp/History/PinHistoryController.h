@@ -146,6 +146,9 @@ private:
     // A card the board pinned for a record: linked to its entry, or recorded.
     void cardPinned(const QUuid& sticker, const StickerBoardRecord& record);
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    // The history's entry of the key (PinHistory::entry), found through an
+    // index of the keys: a restore asks it for every sticker of the board.
+    std::optional<PinHistoryEntry> entryOf(const QString& key);
     void save();
     void write();
     void retryLater();
@@ -166,6 +169,10 @@ private:
     // The board's cards: their windows show no content of their own.
     QSet<QUuid> m_cards;
     quint64 m_generation = 0;
+    // Each entry's position by its key in canonical form, as of when the
+    // history last held m_indexedCount entries; checked at every use.
+    QHash<QString, qsizetype> m_entryIndex;
+    qsizetype m_indexedCount = -1;
     Platform::CoalescedAction m_save;
     // Each entry's record as history.json last held it, by entry.
     QHash<QUuid, StickerBoardRecord> m_savedRecords;

@@ -85,6 +85,33 @@ protected:
             out.append(record.toObject().value("text").toString());
         return out;
     }
+    // Items an earlier run left in the journal.
+    void leftInJournal(QList<Item> items) const
+    {
+        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
+        ASSERT_TRUE(PendingPins(boardFolder(), guard).accept(std::move(items)));
+    }
+    // A board of notes "board 0", "board 1" and so on.
+    static StickerBoardDocument boardOfNotes(int count)
+    {
+        StickerBoardDocument board;
+        for (int i = 0; i < count; ++i) {
+            StickerBoardRecord note;
+            note.kind = StickerBoardRecord::Kind::text;
+            note.text = QStringLiteral("board %1").arg(i);
+            note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
+            board.stickers.append(note);
+        }
+        return board;
+    }
+    // The stage the next start would read.
+    static QString launchStage()
+    {
+        namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+        const auto state =
+            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
+        return state ? state->stage : QString();
+    }
     // Past the board's and the history's save delays.
     void letSavesRun()
     {
@@ -173,16 +200,10 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes
         ASSERT_TRUE(before.accept({{{}, Item::Kind::url, pinURL("waiting").toString()},
                                    {{}, Item::Kind::text, QStringLiteral("also waiting")}}));
     }
-    StickerBoardDocument board;
+    const StickerBoardDocument board = boardOfNotes(300);
     QStringList expected;
-    for (int i = 0; i < 300; ++i) {
-        StickerBoardRecord note;
-        note.kind = StickerBoardRecord::Kind::text;
-        note.text = QStringLiteral("board %1").arg(i);
-        note.frame = {double(40 + i % 30 * 10), 400, 200, 100};
-        board.stickers.append(note);
+    for (const StickerBoardRecord& note : board.stickers)
         expected.append(*note.text);
-    }
     ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/board.json"), board.encode()));
 
     launch();
@@ -196,6 +217,80 @@ TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes
     std::sort(pinned.begin(), pinned.end());
     EXPECT_EQ(pinned, expected) << "each once";
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// The journal's pins come back while a large board is still coming back (its
+// windows are slow to be drawn), not after it. Whether the run goes on or is
+// killed then, before or after the board's save that holds them, each of them
+// and each note of the board is on the desk once (at the next start), and the
+// journal ends empty, although the history held every one of them already.
+TEST_F(AcceptedPinsTest, TheJournalsPinsComeBackBesideALargeBoardAndAKillMidRestoreKeepsEachOnce)
+{
+    const int boardSize = 600;
+    const QStringList journalTexts{QStringLiteral("waiting"), QStringLiteral("also waiting")};
+    QStringList expected = journalTexts;
+    const StickerBoardDocument board = boardOfNotes(boardSize);
+    for (const StickerBoardRecord& note : board.stickers)
+        expected.append(*note.text);
+    // An earlier run pinned them all once: the history holds each.
+    launch();
+    QList<QUrl> all;
+    for (const QString& text : std::as_const(expected))
+        all.append(pinURL(text));
+    delegate().open(all);
+    for (int i = 0; i < 1000 && snapshots().size() < expected.size(); ++i)
+        scheduler.advance(0);
+    ASSERT_EQ(snapshots().size(), expected.size());
+    letSavesRun();
+    ASSERT_TRUE(journal().isEmpty());
+    std::sort(expected.begin(), expected.end());
+    const auto sorted = [](QStringList texts) {
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const auto restoring = [&] { return delegate().board().board().isRestoring(); };
+    enum class End { goesOn, killedBeforeTheSave, killedAfterIt };
+    for (const End end : {End::goesOn, End::killedBeforeTheSave, End::killedAfterIt}) {
+        SCOPED_TRACE(int(end));
+        restart();
+        leftInJournal({{{}, Item::Kind::url, pinURL("waiting").toString()},
+                       {{}, Item::Kind::text, QStringLiteral("also waiting")}});
+        ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), board.encode()));
+        windowsStartDrawn = false;
+        launch();
+        const auto onDesk = [&](const QString& text) { return texts().count(text); };
+        for (int i = 0; i < 5000 && (!onDesk("waiting") || !onDesk("also waiting")); ++i)
+            scheduler.advance(StickerBoardController::paintPollInterval);
+        EXPECT_EQ(onDesk("waiting"), 1);
+        EXPECT_EQ(onDesk("also waiting"), 1);
+        ASSERT_TRUE(restoring()) << "the journal's pins come back beside the board's";
+        EXPECT_LT(snapshots().size(), boardSize / 2);
+        if (end == End::killedAfterIt) {
+            // The board written now holds them, and every note still to come as read.
+            scheduler.advance(StickerBoardController::longestSaveWait + 0.1);
+            ASSERT_TRUE(restoring());
+            EXPECT_EQ(sorted(boardTexts()), expected);
+            EXPECT_EQ(boardTexts().mid(boardSize), journalTexts) << "after the board's own";
+        }
+        if (end == End::goesOn) {
+            for (int i = 0; i < 100000 && restoring(); ++i)
+                scheduler.advance(StickerBoardController::paintPollInterval);
+        } else {
+            restart();
+            windowsStartDrawn = true;
+            launch();
+            for (int i = 0; i < 10000 && restoring(); ++i)
+                scheduler.advance(0);
+        }
+        ASSERT_FALSE(restoring());
+        for (int i = 0; i < 10; ++i)
+            scheduler.advance(0);
+        letSavesRun();
+        EXPECT_EQ(sorted(texts()), expected) << "each once";
+        EXPECT_EQ(sorted(boardTexts()), expected);
+        EXPECT_EQ(boardTexts().mid(boardSize), journalTexts) << "after the board's own: the newer stack on top";
+        EXPECT_TRUE(journal().isEmpty());
+    }
 }
 
 TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
@@ -244,16 +339,9 @@ TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
 TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirstSeconds)
 {
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
-    {
-        auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
-        PendingPins(boardFolder(), guard).accept({{{}, Item::Kind::url, pinURL("again").toString()}});
-    }
+    leftInJournal({{{}, Item::Kind::url, pinURL("again").toString()}});
     LaunchDiagnostics::begin();
-    const auto stage = [] {
-        const auto state =
-            LaunchDiagnostics::SessionState::decode(TestSupport::readFile(LaunchDiagnostics::stateURL().toLocalFile()));
-        return state ? state->stage : QString();
-    };
+    const auto stage = [] { return launchStage(); };
     const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
     QStringList stagesWhilePinned;
     windowMade = [&] {
@@ -269,6 +357,36 @@ TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedAgainACrashCountsAsOneOfTheFirst
     EXPECT_NE(stagesWhilePinned[0], settled) << "a crash now would not count";
     scheduler.advance(1.1);
     EXPECT_EQ(stage(), settled) << "once they are pinned";
+    LaunchDiagnostics::Testing::reset();
+}
+
+// Beside a board still coming back, a crash still counts once the journal's
+// pins are in: the board's end, which may be decoding a picture then, ends
+// what the run is busy with, not the journal's.
+TEST_F(AcceptedPinsTest, WhileTheJournalIsPinnedBesideTheBoardACrashCountsUntilBothAreBack)
+{
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    leftInJournal({{{}, Item::Kind::url, pinURL("again").toString()}});
+    ASSERT_TRUE(TestSupport::writeFile(boardFolder() + QStringLiteral("/board.json"), boardOfNotes(40).encode()));
+    LaunchDiagnostics::begin();
+    const QString settled = QString::fromLatin1(LaunchDiagnostics::settledStage);
+    // The settle time passes as the first windows are made.
+    windowMade = [] { LaunchDiagnostics::settled(); };
+    windowsStartDrawn = false;
+    launch();
+    const auto restoring = [&] { return delegate().board().board().isRestoring(); };
+    for (int i = 0; i < 5000 && !texts().contains(QStringLiteral("again")); ++i)
+        scheduler.advance(StickerBoardController::paintPollInterval);
+    ASSERT_TRUE(texts().contains(QStringLiteral("again")));
+    ASSERT_TRUE(restoring());
+    scheduler.advance(1.1);
+    ASSERT_TRUE(restoring());
+    EXPECT_NE(launchStage(), settled) << "the board is still coming back";
+    for (int i = 0; i < 100000 && restoring(); ++i)
+        scheduler.advance(StickerBoardController::paintPollInterval);
+    ASSERT_FALSE(restoring());
+    scheduler.advance(1.1);
+    EXPECT_EQ(launchStage(), settled) << "once both are back";
     LaunchDiagnostics::Testing::reset();
 }
 

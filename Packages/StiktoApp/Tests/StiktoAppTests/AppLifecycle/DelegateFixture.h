@@ -37,6 +37,7 @@ public:
     double backingScaleFactor() const override { return 1; }
     bool hasShadow() const override { return false; }
     void setHasShadow(bool) override {}
+    bool awaitsFirstPaint() const override { return !closed && !drawn; }
     void close() override
     {
         if (closed)
@@ -49,6 +50,8 @@ public:
     QList<quint32> keyRequests;
     bool isKey = false;
     bool closed = false;
+    // Whether its first drawing has happened.
+    bool drawn = true;
 
 private:
     QList<FakeStickerWindow*>& m_registry;
@@ -144,6 +147,8 @@ struct DelegateFixture {
     QList<FakeStickerWindow*> windows;
     // Told as each sticker's window is made.
     std::function<void()> windowMade;
+    // Whether a window made is drawn at once (false: it awaits its first paint).
+    bool windowsStartDrawn = true;
     FakeStatusItem* statusItem = nullptr;
     bool trayAvailable = true;
     bool trayShowsIconLater = false;
@@ -186,7 +191,9 @@ struct DelegateFixture {
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             if (windowMade)
                 windowMade();
-            return std::make_unique<FakeStickerWindow>(windows);
+            auto window = std::make_unique<FakeStickerWindow>(windows);
+            window->drawn = windowsStartDrawn;
+            return window;
         };
         desktop.delegate.pasteboard = &clipboard;
         desktop.delegate.makeStatusItem = [this] {
