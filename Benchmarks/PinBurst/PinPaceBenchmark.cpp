@@ -11,7 +11,7 @@
 // Open of COUNT is sent again, the program is ended (SIGTERM) two seconds
 // after the call was answered, and started again: the notes the journal kept
 // are pinned again, and the board's own come back, timed from the new start.
-// First, in the same run, a plain X program (StiktoPlainWindows, beside this
+// Last, in the same run, a plain X program (StiktoPlainWindows, beside this
 // one) maps COUNT windows like stickers under the same window manager and
 // compositor: its pace per thousand is what the desk itself costs as it fills,
 // and each thousand of Stikto's is printed beside it.
@@ -236,11 +236,13 @@ void printBeside(const char* name, const Pace& pace, const Pace& plain)
 int pinBenchmark(const QString& stikto, int count, int referenceCount)
 {
     const QString loadBefore = loadAverage();
-    // First, on the desktop as fresh as Stikto's first run finds it.
-    const std::optional<Pace> plain = plainRun(count);
     const std::optional<Pace> reference = pinRun(stikto, referenceCount);
     const std::optional<Pace> burst = pinRun(stikto, count);
     const std::optional<Pace> journal = pinRun(stikto, count, 2000);
+    // Last: the window manager's work as thousands of windows go at a
+    // program's end would fall into the run after it. The plain program
+    // starts its clock once the window manager has caught up.
+    const std::optional<Pace> plain = plainRun(count);
     if (!reference || !burst || !journal || !plain)
         return 1;
     std::printf("load average before %s, after %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));

@@ -86,48 +86,64 @@ int main(int argc, char** argv)
     const std::array<uint32_t, 9> wmHints = {1, 0, 0, 0, 0, 0, 0, 0, 0};
 
     xcb_gcontext_t gc = 0;
+    // Makes, names and maps the index-th window; its MapNotify tells when it is on the desk.
+    const auto makeWindow = [&](int index) {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const int16_t x = int16_t(300 + (index % 7) * 3);
+        const int16_t y = int16_t(200 + (index % 5) * 3);
+        // back pixel, border pixel, event mask, colormap: in the order of their bits.
+        const std::array<uint32_t, 4> values = {0xF0FFF3A8u, 0,
+                                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE, colormap};
+        xcb_create_window(connection, 32, window, screen->root, x, y, 240, 72, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values.data());
+        if (!gc) {
+            gc = xcb_generate_id(connection);
+            const uint32_t foreground = 0xFF3A3A3Au;
+            xcb_create_gc(connection, gc, window, XCB_GC_FOREGROUND, &foreground);
+        }
+        const std::string name = "Notiz " + std::to_string(index);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            uint32_t(name.size()), name.data());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            uint32_t(wmHints.size()), wmHints.data());
+        // WM_NORMAL_HINTS with USPosition and PPosition: placed where asked,
+        // as a sticker is; the window manager does not look for room.
+        std::array<uint32_t, 18> sizeHints{};
+        sizeHints[0] = 1 | 4;
+        sizeHints[1] = uint32_t(x);
+        sizeHints[2] = uint32_t(y);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                            32, uint32_t(sizeHints.size()), sizeHints.data());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeProperty, XCB_ATOM_ATOM, 32, 1, &utility);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, stateProperty, XCB_ATOM_ATOM, 32,
+                            uint32_t(states.size()), states.data());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopProperty, XCB_ATOM_CARDINAL, 32, 1,
+                            &allDesktops);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motifProperty, motifProperty, 32,
+                            uint32_t(motif.size()), motif.data());
+        xcb_map_window(connection, window);
+        return window;
+    };
+    const auto nextEvent = [connection] {
+        return std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>(xcb_wait_for_event(connection), &std::free);
+    };
+    // The window manager may still be busy with the windows of the program
+    // before (thousands let go at its end): one window mapped and gone again
+    // first, so the clock starts once it has caught up.
+    const xcb_window_t first = makeWindow(count);
+    xcb_flush(connection);
+    for (auto event = nextEvent(); event; event = nextEvent()) {
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+            reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window == first)
+            break;
+    }
+    xcb_destroy_window(connection, first);
     const auto start = std::chrono::steady_clock::now();
     int made = 0;
     int mapped = 0;
     while (mapped < count) {
         while (made < count && made - mapped < inFlight) {
-            const xcb_window_t window = xcb_generate_id(connection);
-            const int16_t x = int16_t(300 + (made % 7) * 3);
-            const int16_t y = int16_t(200 + (made % 5) * 3);
-            // back pixel, border pixel, event mask, colormap: in the order of their bits.
-            const std::array<uint32_t, 4> values = {0xF0FFF3A8u, 0,
-                                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE,
-                                                    colormap};
-            xcb_create_window(connection, 32, window, screen->root, x, y, 240, 72, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                              visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                              values.data());
-            if (!gc) {
-                gc = xcb_generate_id(connection);
-                const uint32_t foreground = 0xFF3A3A3Au;
-                xcb_create_gc(connection, gc, window, XCB_GC_FOREGROUND, &foreground);
-            }
-            const std::string name = "Notiz " + std::to_string(made);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                                uint32_t(name.size()), name.data());
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                                uint32_t(wmHints.size()), wmHints.data());
-            // WM_NORMAL_HINTS with USPosition and PPosition: placed where asked,
-            // as a sticker is; the window manager does not look for room.
-            std::array<uint32_t, 18> sizeHints{};
-            sizeHints[0] = 1 | 4;
-            sizeHints[1] = uint32_t(x);
-            sizeHints[2] = uint32_t(y);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
-                                XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(sizeHints.size()), sizeHints.data());
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeProperty, XCB_ATOM_ATOM, 32, 1,
-                                &utility);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, stateProperty, XCB_ATOM_ATOM, 32,
-                                uint32_t(states.size()), states.data());
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktopProperty, XCB_ATOM_CARDINAL, 32, 1,
-                                &allDesktops);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motifProperty, motifProperty, 32,
-                                uint32_t(motif.size()), motif.data());
-            xcb_map_window(connection, window);
+            makeWindow(made);
             ++made;
         }
         xcb_flush(connection);
