@@ -11,6 +11,10 @@
 // Open of COUNT is sent again, the program is ended (SIGTERM) two seconds
 // after the call was answered, and started again: the notes the journal kept
 // are pinned again, and the board's own come back, timed from the new start.
+// Last, in the same run, a plain X program (StiktoPlainWindows, beside this
+// one) maps COUNT windows like stickers under the same window manager and
+// compositor: its pace per thousand is what the desk itself costs as it fills,
+// and each thousand of Stikto's is printed beside it.
 //
 //     StiktoPinPaceBenchmark restore STIKTO [COUNT] [JOURNAL] [REFERENCE_COUNT]
 //
@@ -175,18 +179,83 @@ std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> 
     return pace;
 }
 
+// The plain X program beside this one mapping `count` windows like stickers.
+std::optional<Pace> plainRun(int count)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer started;
+    started.start();
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/StiktoPlainWindows"),
+                  {QString::number(count)});
+    if (!program.waitForStarted(10000)) {
+        std::fprintf(stderr, "bench: StiktoPlainWindows did not start\n");
+        return std::nullopt;
+    }
+    Pace pace;
+    while (program.state() != QProcess::NotRunning || program.canReadLine()) {
+        if (!program.canReadLine() && !program.waitForReadyRead(limitMs))
+            break;
+        while (program.canReadLine()) {
+            // "mapped N at T ms"
+            const QStringList words = QString::fromUtf8(program.readLine()).split(u' ');
+            if (words.size() < 4 || words[0] != QStringLiteral("mapped"))
+                continue;
+            pace.marks.push_back({words[1].toInt(), words[3].toDouble()});
+            std::fprintf(stderr, "bench: plain windows: %d at %.1f s\n", words[1].toInt(), words[3].toDouble() / 1000);
+        }
+    }
+    program.waitForFinished(limitMs);
+    pace.totalMs = pace.marks.empty() ? double(started.elapsed()) : pace.marks.back().second;
+    pace.complete = !pace.marks.empty() && pace.marks.back().first == count;
+    return pace;
+}
+
+// The machine's load average (1, 5, 15 minutes): other programs' share of it.
+QString loadAverage()
+{
+    return QString::fromLatin1(readBytes(QStringLiteral("/proc/loadavg"))).section(u' ', 0, 2);
+}
+
+// Each thousand's pace beside the plain program's for the same thousand.
+void printBeside(const char* name, const Pace& pace, const Pace& plain)
+{
+    std::printf("%s beside the plain windows (notes a minute / windows a minute):\n", name);
+    for (size_t i = 0; i < pace.marks.size() && i < plain.marks.size(); ++i) {
+        const auto rate = [i](const Pace& of) {
+            const double fromMs = i == 0 ? 0 : of.marks[i - 1].second;
+            const int from = i == 0 ? 0 : of.marks[i - 1].first;
+            const double ms = of.marks[i].second - fromMs;
+            return ms > 0 ? double(of.marks[i].first - from) * 60000 / ms : 0;
+        };
+        std::printf("  up to %5d: %8.0f / %8.0f = %.2f\n", pace.marks[i].first, rate(pace), rate(plain),
+                    rate(plain) > 0 ? rate(pace) / rate(plain) : 0);
+    }
+}
+
 int pinBenchmark(const QString& stikto, int count, int referenceCount)
 {
+    const QString loadBefore = loadAverage();
     const std::optional<Pace> reference = pinRun(stikto, referenceCount);
     const std::optional<Pace> burst = pinRun(stikto, count);
     const std::optional<Pace> journal = pinRun(stikto, count, 2000);
-    if (!reference || !burst || !journal)
+    // Last: the window manager's work as thousands of windows go at a
+    // program's end would fall into the run after it. The plain program
+    // starts its clock once the window manager has caught up.
+    const std::optional<Pace> plain = plainRun(count);
+    if (!reference || !burst || !journal || !plain)
         return 1;
+    std::printf("load average before %s, after %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));
     printPace(("reference: one Open of " + std::to_string(referenceCount)).c_str(), *reference);
     printPace(("one Open of " + std::to_string(count)).c_str(), *burst);
     printPace("the same, ended 2 s after the answer, from the new start", *journal);
+    printPace(("reference: a plain X program mapping " + std::to_string(count) + " windows like stickers").c_str(),
+              *plain);
+    printBeside("one Open", *burst, *plain);
+    printBeside("from the journal", *journal, *plain);
     const double referencePace = firstAndLast(*reference).first;
-    for (const auto& [name, pace] : {std::pair{"one Open", &*burst}, std::pair{"from the journal", &*journal}}) {
+    for (const auto& [name, pace] : {std::pair{"one Open", &*burst}, std::pair{"from the journal", &*journal},
+                                     std::pair{"plain windows", &*plain}}) {
         const auto [first, last] = firstAndLast(*pace);
         std::printf("%s: last thousand %.0f notes a minute, %.2f of the first, %.2f of the reference's %.0f; "
                     "all within 60 s: %s\n",

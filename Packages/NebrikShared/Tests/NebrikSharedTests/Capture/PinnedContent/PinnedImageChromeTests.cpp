@@ -174,14 +174,26 @@ struct RevealFixture {
     bool ignoresMouse = false;
     bool hoverMonitor = false;
     int zoomHides = 0;
+    bool zoomShown = false;
+    // How often the pointer's place was asked for (a round trip to the X server).
+    int pointerAsked = 0;
     PinnedChromeRevealController controller{session,
                                             overlay,
                                             {.hasWindow = [] { return true; },
                                              .isWindowVisible = [] { return true; },
-                                             .pointerLocation = [this] { return pointer; },
+                                             .pointerLocation =
+                                                 [this] {
+                                                     ++pointerAsked;
+                                                     return pointer;
+                                                 },
                                              .isCommandHeld = [this] { return command; },
                                              .isEditing = [this] { return editing; },
-                                             .hideZoomDisplay = [this] { ++zoomHides; },
+                                             .hideZoomDisplay =
+                                                 [this] {
+                                                     ++zoomHides;
+                                                     zoomShown = false;
+                                                 },
+                                             .isZoomDisplayShown = [this] { return zoomShown; },
                                              .setIgnoresMouseEvents = [this](bool on) { ignoresMouse = on; },
                                              .setPointerHoverMonitor = [this](bool on) { hoverMonitor = on; }},
                                             clock};
@@ -310,6 +322,46 @@ TEST(PinnedChromeReveal, TheChromeShowsStaysAndHidesAsThePointerAndTimerSay)
         RevealFixture f;
         c.steps(f);
         EXPECT_EQ(f.overlay.isVisible(), c.visible) << c.name;
+    }
+}
+
+TEST(PinnedChromeReveal, APointerLeavingAStickerIsPlacedOnlyWhenSomethingShowsThatItWouldHide)
+{
+    // A sticker pinned over another makes the one below report a leave: with
+    // nothing of its own shown it asks the X server nothing.
+    struct Case {
+        const char* name;
+        std::function<void(RevealFixture&)> shown;
+        int asked;
+        int zoomHides;
+    };
+    const Case cases[] = {
+        {"nothing shown", [](RevealFixture&) {}, 0, 0},
+        {"after its chrome went by itself",
+         [](RevealFixture& f) {
+             f.controller.revealControlsTransiently();
+             f.clock.advance(1.5);
+         },
+         0, 0},
+        {"the zoom display alone", [](RevealFixture& f) { f.zoomShown = true; }, 1, 1},
+        {"the chrome", [](RevealFixture& f) { f.controller.updateChromeReveal(1.0); }, 1, 1},
+        {"a hide still to come",
+         [](RevealFixture& f) {
+             f.controller.revealControlsTransiently();
+             f.overlay.hide();
+         },
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        RevealFixture f;
+        c.shown(f);
+        f.pointer = f.outside;
+        const int before = f.pointerAsked;
+        f.controller.hideTransientUIIfPointerOutside();
+        EXPECT_EQ(f.pointerAsked - before, c.asked) << c.name;
+        EXPECT_EQ(f.zoomHides, c.zoomHides) << c.name;
+        EXPECT_FALSE(f.overlay.isVisible()) << c.name;
+        EXPECT_FALSE(f.zoomShown) << c.name;
     }
 }
 

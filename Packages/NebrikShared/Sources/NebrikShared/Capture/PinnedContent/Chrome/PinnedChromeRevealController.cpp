@@ -108,6 +108,12 @@ void PinnedChromeRevealController::hideTransientUIIfPointerOutside()
 {
     if (m_chromeDragActive || !canAct())
         return;
+    // With nothing shown there is nothing to hide, and the pointer is not
+    // asked for: that is a round trip to the X server, and every sticker pinned
+    // over another makes the one below report that the pointer left it.
+    const bool zoomShown = !m_environment.isZoomDisplayShown || m_environment.isZoomDisplayShown();
+    if (!m_overlay.isVisible() && !zoomShown && !m_pointerInsideTransparentSticker && !hasPendingHide())
+        return;
     if (Platform::pointerInRect(m_environment.pointerLocation(), keepRegion()))
         return;
     cancelHide();

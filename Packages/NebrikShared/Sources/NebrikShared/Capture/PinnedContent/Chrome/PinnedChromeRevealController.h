@@ -34,6 +34,8 @@ public:
         // The annotation editor runs inside the sticker.
         std::function<bool()> isEditing;
         std::function<void()> hideZoomDisplay;
+        // Whether the zoom display shows now; none: taken as showing.
+        std::function<bool()> isZoomDisplayShown;
         // Let clicks through the window (true) or take them (false).
         std::function<void(bool)> setIgnoresMouseEvents;
         // Start or stop watching the pointer while the window lets clicks

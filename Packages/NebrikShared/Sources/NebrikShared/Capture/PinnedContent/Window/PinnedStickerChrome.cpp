@@ -45,6 +45,7 @@ PinnedStickerChrome::PinnedStickerChrome(std::unique_ptr<PinnedImageControlsOver
                 if (self)
                     self->m_session.zoomHUD().hide();
             },
+        .isZoomDisplayShown = [self] { return self && self->m_session.zoomHUD().isVisible(); },
         // The sticker panel lets clicks through by the session's opacity and
         // reveal, which this logic keeps.
         .setIgnoresMouseEvents = nullptr,
