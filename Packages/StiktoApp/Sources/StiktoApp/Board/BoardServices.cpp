@@ -347,6 +347,7 @@ void BoardServices::startAutosave()
 
 void BoardServices::terminate()
 {
+    m_board.programEnds();
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();

@@ -236,7 +236,9 @@ void StickerBoardController::beginRestore(std::function<void(int pinned)> finish
 
 void StickerBoardController::restoreSlice()
 {
-    if (!m_run)
+    // Past the program's end the event loop may still turn (work still to
+    // reach the disk): the board's last save holds the rest as read.
+    if (!m_run || m_programEnds)
         return;
     const bool done = runSlice(*m_run);
     if (!m_readTold && m_run->document()) {
@@ -328,6 +330,11 @@ void StickerBoardController::scheduleSave()
     m_save.request();
 }
 
+void StickerBoardController::programEnds()
+{
+    m_programEnds = true;
+}
+
 std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QList<QUuid>* stickers,
                                                                             QList<QUuid>* unmade)
 {
@@ -408,7 +415,8 @@ void StickerBoardController::saveNow()
             m_save.request();
             return;
         }
-        if (const double wait = m_saveTook * restoringSaveShare - (m_c.scheduler.uptime() - m_savedAt); wait > 0) {
+        if (const double wait = m_saveTook * restoringSaveShare - (m_c.scheduler.uptime() - m_savedAt);
+            wait > 0 && !m_programEnds) {
             if (!std::exchange(m_saveHeld, true)) {
                 std::weak_ptr<StickerBoardController*> weak = m_self;
                 m_c.scheduler.after(wait, [weak] {

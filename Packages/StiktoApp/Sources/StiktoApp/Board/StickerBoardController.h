@@ -133,6 +133,10 @@ public:
     // Saves at once when the board differs from lastSaved; while restoring,
     // only once something other than the restore changed it.
     void saveNow();
+    // The program ends: a board being restored pins nothing more (the records
+    // still to come are written as read), and saveNow() writes at once, a save
+    // held back while the board comes back included.
+    void programEnds();
 
     bool isRestoring() const { return m_isRestoring; }
     // Inside the restore's own pin of a sticker (a record or a card of the
@@ -259,6 +263,7 @@ private:
     double m_saveTook = 0;
     double m_savedAt = 0;
     bool m_saveHeld = false;
+    bool m_programEnds = false;
     qsizetype m_unsaved = 0;
     QList<QUuid> m_acceptedPinsAsRead;
     // Sticker entries of the board that this build cannot read, and those whose

@@ -1,7 +1,9 @@
 // What happens to board.json while the board comes back: a sticker pinned,
 // closed or regrouped meanwhile is on disk within a second, as at any other
 // time, and the board written then still holds every sticker not restored yet,
-// so a program killed at that moment loses nothing and duplicates nothing.
+// so a program killed at that moment loses nothing and duplicates nothing. A
+// program that ends mid-restore writes its last change at once, even right
+// after a save, and pins nothing more.
 #include "BoardControllerFixture.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
@@ -246,6 +248,32 @@ TEST_F(BoardSavesWhileRestoringTest, ASaveMidRestoreKeepsEveryStickersGroupTheSc
     finish();
     EXPECT_EQ(*finished, 6);
     EXPECT_EQ(desk.manager.stickerCount(), 7);
+}
+
+TEST_F(BoardSavesWhileRestoringTest, AnEndingRightAfterASaveMidRestoreWritesTheLastChangeAndPinsNothingMore)
+{
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(notes)));
+    beginRestore();
+    untilRestored(4);
+    pin(QStringLiteral("mine"));
+    ASSERT_TRUE(untilOnDisk(QStringLiteral("mine"), 1.0));
+    // The next save would wait a few times as long as that one took: the
+    // program ends before then.
+    for (const PinnedStickerSnapshot& snapshot : desk.manager.snapshots())
+        if (snapshot.text == QStringLiteral("note 1"))
+            desk.manager.closeSticker(snapshot.id);
+    ASSERT_TRUE(board->isRestoring());
+    board->programEnds();
+    board->saveNow();
+    expectBoard(textsOf(desk.board().stickers), {1}, {QStringLiteral("mine")});
+    expectBoard(restoredByANewStart(), {1}, {QStringLiteral("mine")});
+
+    // The event loop turning on (work still reaching the disk) pins no more.
+    const int shown = desk.manager.stickerCount();
+    for (int turn = 0; turn < 100; ++turn)
+        desk.scheduler.advance(0.05);
+    EXPECT_EQ(desk.manager.stickerCount(), shown);
+    EXPECT_FALSE(finished);
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 // "Choose files to pin" panel is open is carried out. A pending-pins folder
 // that is a link to someone's folder leaves that folder's files alone, the
 // value files of a journal set aside are still there after two starts, and a
-// pin whose text file is gone is set aside, the person told.
+// pin whose text file is gone is set aside, the person told. The quit action
+// or SIGTERM while a board of 400 notes is still coming back, a note pinned
+// meanwhile, ends the program within seconds, and the board on disk names
+// every note once, those not back yet included.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
@@ -235,6 +238,61 @@ TEST_P(EveryEnding, KeepsWhatOneOpenOfEachKindWasAnsweredForOnceAndInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EveryEnding, ::testing::Values(Ending::quitAction, Ending::sigterm, Ending::kill9),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// Top-level windows of the program, mapped or not: one xwininfo, however many.
+int programWindows()
+{
+    return int(QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, 20000).out)
+                   .count(QStringLiteral("(\"stikto\" \"Stikto\")")));
+}
+
+class EndingMidRestore : public AcceptedPinsScenario, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingMidRestore, EndsWithinSecondsAndTheBoardNamesEveryNoteOnce)
+{
+    constexpr int notes = 400;
+    QJsonArray records;
+    QStringList expected;
+    for (int i = 0; i < notes; ++i) {
+        const QString text = QStringLiteral("board note %1").arg(i);
+        records.append(QJsonObject{
+            {"kind", "text"},
+            {"text", text},
+            {"frame",
+             QJsonObject{{"x", 20 + (i * 37) % 900}, {"y", 40 + (i * 23) % 500}, {"width", 180}, {"height", 90}}},
+            {"opacity", 1}});
+        expected.append(QStringLiteral("text:") + text);
+    }
+    ASSERT_TRUE(QDir().mkpath(board()));
+    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("board.json")),
+                                       QJsonDocument(QJsonObject{{"version", 1}, {"stickers", records}}).toJson()));
+    const auto restored = [&] { return log().contains(QStringLiteral("the board is restored: ")); };
+    m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_stikto.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return programWindows() >= 40 || restored(); }, timeoutMs));
+    // A pin of its own while the board comes back: saved beside the notes still to come.
+    const QString pinned = QStringLiteral("text:pinned while the board comes back");
+    const QDBusMessage answer =
+        call(QStringLiteral("Open"),
+             {QStringList{QStringLiteral("stikto://pin?text=pinned%20while%20the%20board%20comes%20back")},
+              QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers().contains(pinned) || restored(); }, timeoutMs));
+    ASSERT_FALSE(restored()) << "the board was back before the ending: too few notes to show it";
+    end(GetParam());
+    EXPECT_FALSE(restored());
+    expected.append(pinned);
+    EXPECT_EQ(boardStickers(), expected);
+
+    start();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().size() << " stickers on the board of " << expected.size() << ", " << pendingCount()
+        << " pins pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingMidRestore, ::testing::Values(Ending::quitAction, Ending::sigterm),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 TEST_F(AcceptedPinsScenario, AnOpenOfAPictureAndFiveFilesGoneLeavesStiktoRunningNowAndAtTheNextStart)
