@@ -5,6 +5,7 @@
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
+#include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QDir>
@@ -321,7 +322,9 @@ TEST_F(StiktoAppDelegateTest, ChangesOfTheStickersReachTheMainWindowOnceItExists
     delegate().showMainWindow();
     mainWindowCalls.clear();
     delegate().pin({note("b"), note("c")});
-    scheduler.advance(0);
+    // A refresh waits in proportion to what the last one took (on a busy
+    // machine, more than nothing), never longer than this.
+    scheduler.advance(BoardServices::restoringRefreshInterval);
     ASSERT_FALSE(mainWindowCalls.isEmpty());
     EXPECT_EQ(mainWindowCalls.count(QStringLiteral("contentDidChange")), mainWindowCalls.size());
     EXPECT_LE(mainWindowCalls.size(), 2) << "the pins and the history's change, not one refresh per sticker";
