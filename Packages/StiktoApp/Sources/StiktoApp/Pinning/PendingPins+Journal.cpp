@@ -21,18 +21,6 @@ namespace Files = PendingPinsFiles;
 
 namespace {
 
-QString kindName(PendingPins::Item::Kind kind)
-{
-    switch (kind) {
-    case PendingPins::Item::Kind::url: return QStringLiteral("url");
-    case PendingPins::Item::Kind::file: return QStringLiteral("file");
-    case PendingPins::Item::Kind::text: return QStringLiteral("text");
-    case PendingPins::Item::Kind::offer: return QStringLiteral("offer");
-    case PendingPins::Item::Kind::record: return QStringLiteral("record");
-    }
-    return {};
-}
-
 // Appends the text as a JSON string: quotes, backslashes and control
 // characters escaped.
 void appendJsonString(QByteArray& out, const QString& text)
@@ -86,6 +74,35 @@ void appendQuotedId(QByteArray& out, const QUuid& id)
 }
 
 }  // namespace
+
+namespace {
+
+using Kind = PendingPins::Item::Kind;
+const std::pair<QLatin1StringView, Kind> kinds[] = {
+    {QLatin1StringView("url"), Kind::url},       {QLatin1StringView("file"), Kind::file},
+    {QLatin1StringView("text"), Kind::text},     {QLatin1StringView("offer"), Kind::offer},
+    {QLatin1StringView("record"), Kind::record},
+};
+
+}  // namespace
+
+QLatin1StringView PendingPins::kindName(Item::Kind kind)
+{
+    for (const auto& [text, named] : kinds)
+        if (named == kind)
+            return text;
+    Q_UNREACHABLE();
+    return {};
+}
+
+std::optional<PendingPins::Item::Kind> PendingPins::kindNamed(QStringView name)
+{
+    // Without a string made for each: a journal may hold a hundred thousand.
+    for (const auto& [text, kind] : kinds)
+        if (name == text)
+            return kind;
+    return std::nullopt;
+}
 
 // A list written anew while records still come: those records, to follow it.
 struct PendingPins::Compaction {
@@ -188,7 +205,7 @@ QByteArray PendingPins::entryJson(const State& state) const
     entry += "{\"id\":\"";
     entry += state.item.id.toByteArray(QUuid::WithoutBraces);
     entry += "\",\"kind\":\"";
-    entry += kindName(state.item.kind).toLatin1();
+    entry += QByteArrayView(kindName(state.item.kind));
     if (state.valueFile.isEmpty()) {
         entry += "\",\"value\":";
         appendJsonString(entry, state.item.value);

@@ -21,21 +21,6 @@ namespace Files = PendingPinsFiles;
 
 namespace {
 
-std::optional<PendingPins::Item::Kind> kindNamed(QStringView name)
-{
-    // Without a string made for each: a journal may hold a hundred thousand.
-    using Kind = PendingPins::Item::Kind;
-    static const std::pair<QLatin1StringView, Kind> kinds[] = {{QLatin1StringView("url"), Kind::url},
-                                                               {QLatin1StringView("file"), Kind::file},
-                                                               {QLatin1StringView("text"), Kind::text},
-                                                               {QLatin1StringView("offer"), Kind::offer},
-                                                               {QLatin1StringView("record"), Kind::record}};
-    for (const auto& [text, kind] : kinds)
-        if (name == text)
-            return kind;
-    return std::nullopt;
-}
-
 QString valueFileName(const QUuid& id)
 {
     return Files::valueFileName(id.toString(QUuid::WithoutBraces));

@@ -64,6 +64,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -201,6 +202,9 @@ public:
     QString valuesFolder() const;
 
 private:
+    // The name each kind is written under in the journal, and back.
+    static QLatin1StringView kindName(Item::Kind kind);
+    static std::optional<Item::Kind> kindNamed(QStringView name);
     static constexpr int journalVersion = 1;
     struct State {
         Item item;
