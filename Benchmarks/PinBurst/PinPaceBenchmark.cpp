@@ -132,6 +132,19 @@ std::pair<double, double> firstAndLast(const Pace& pace)
     return {rate(0), rate(last)};
 }
 
+// The window manager may still be letting go of the windows of the program
+// before (thousands at its end, held under its grab of the server): a start
+// timed now would wait for that. The plain program with no windows to map
+// ends once the window manager has caught up.
+void waitForTheDesk()
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/StiktoPlainWindows"), {QStringLiteral("0")});
+    if (!probe.waitForFinished(limitMs))
+        probe.kill();
+}
+
 // One fresh start sent one Open of `count` notes; with `endAfterMs`, ended
 // that long after the answer and started again, timed from there.
 std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> endAfterMs = std::nullopt)
@@ -139,6 +152,7 @@ std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> 
     QTemporaryDir dir;
     const Home home{dir.path()};
     QProcess program;
+    waitForTheDesk();
     start(program, stikto, home);
     if (!program.waitForStarted(10000) || !waitFor([&] { return launched(home); }, 60000)) {
         std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
@@ -163,6 +177,7 @@ std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> 
         end(program);
         std::fprintf(stderr, "bench: ended with %lld notes saved; started again\n",
                      qlonglong(savedStickers(home.board()).size()));
+        waitForTheDesk();
         probe.emplace();
         sent.restart();
         start(program, stikto, home);
@@ -374,6 +389,7 @@ std::optional<Restore> restoreRun(const QString& stikto, int count, int journal)
             return std::nullopt;
         }
     }
+    waitForTheDesk();
     Restore restore;
     Probe probe;
     QElapsedTimer started;

@@ -9,6 +9,10 @@
 //     StiktoPlainWindows COUNT [IN_FLIGHT]
 //     mapped 1000 at 812.4 ms
 //
+// With a COUNT of 0 it only waits for the window manager to catch up with
+// what came before (see below) and ends, so that a run timed after it does
+// not pay for the windows of the one before.
+//
 // Its pace as the desk fills is what the window manager, the compositor and
 // the X server cost for each window beside the ones before.
 #include <xcb/xcb.h>
@@ -56,7 +60,7 @@ xcb_visualid_t argbVisual(const xcb_screen_t* screen)
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+    const int count = argc > 1 ? std::max(0, std::atoi(argv[1])) : 5000;
     const int inFlight = argc > 2 ? std::max(1, std::atoi(argv[2])) : 32;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -138,6 +142,10 @@ int main(int argc, char** argv)
             break;
     }
     xcb_destroy_window(connection, first);
+    if (count == 0) {
+        xcb_disconnect(connection);
+        return 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     int made = 0;
     int mapped = 0;
