@@ -434,7 +434,11 @@ int restoreBenchmark(const QString& stikto, int count, int journal, int referenc
 {
     const std::optional<Restore> reference = restoreRun(stikto, referenceCount, journal);
     const std::optional<Restore> large = restoreRun(stikto, count, journal);
-    if (!reference || !large)
+    // As many plain windows under the same window manager: what the desk
+    // itself costs as the board's windows come back.
+    waitForTheDesk();
+    const std::optional<Pace> plain = plainRun(count);
+    if (!reference || !large || !plain)
         return 1;
     for (const auto& [size, run] : {std::pair{referenceCount, &*reference}, std::pair{count, &*large}}) {
         printPace(
@@ -445,6 +449,9 @@ int restoreBenchmark(const QString& stikto, int count, int journal, int referenc
                     run->launchedMs / 1000, run->restoredMs / 1000, run->journalMs / 1000, run->longestAtMs / 1000,
                     run->longestRestoringMs, run->longestRestoringAtMs / 1000);
     }
+    printPace(("reference: a plain X program mapping " + std::to_string(count) + " windows like stickers").c_str(),
+              *plain);
+    printBeside("the board's restore", large->board, *plain);
     const auto [first, last] = firstAndLast(large->board);
     const double referencePace = firstAndLast(reference->board).first;
     std::printf("board of %d: last thousand %.0f stickers a minute, %.2f of the first, %.2f of the board of %d's %.0f; "
