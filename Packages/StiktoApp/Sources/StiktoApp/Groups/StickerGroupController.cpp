@@ -42,28 +42,31 @@ void StickerGroupController::changed()
 QList<QUuid> StickerGroupController::liveIDs() const
 {
     QList<QUuid> ids;
-    for (const auto& snapshot : m_stickers.snapshots())
-        ids.append(snapshot.id);
+    for (const auto& sticker : m_stickers.liveStickers())
+        ids.append(sticker.id);
     return ids;
 }
 
 void StickerGroupController::refresh()
 {
-    const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_stickers.snapshots();
+    // Only which stickers live and which of them show are read: a snapshot of
+    // each copied its content at every change of the interface.
+    const QList<NebrikShared::PinnedImageManager::LiveSticker> stickers = m_stickers.liveStickers();
     QSet<QUuid> live;
-    for (const auto& snapshot : snapshots)
-        live.insert(snapshot.id);
+    live.reserve(stickers.size());
+    for (const auto& sticker : stickers)
+        live.insert(sticker.id);
 
     StickerGroups next = m_groups;
     next.prune(live);
     if (!m_isApplying && next.scene) {
         const std::optional<QUuid> sceneGroup = next.scene->groupID();
-        for (const auto& snapshot : snapshots) {
-            const auto entry = next.membership.constFind(snapshot.id);
+        for (const auto& sticker : stickers) {
+            const auto entry = next.membership.constFind(sticker.id);
             const std::optional<QUuid> member =
                 entry == next.membership.constEnd() ? std::nullopt : std::optional<QUuid>(*entry);
             // Hidden stickers never end a scene.
-            if (snapshot.isVisible && member != sceneGroup) {
+            if (sticker.isVisible && member != sceneGroup) {
                 next.scene.reset();
                 break;
             }
@@ -76,14 +79,14 @@ void StickerGroupController::refresh()
         const auto rowFor = [&](const std::optional<QUuid>& group) {
             StickerGroupSummary row;
             row.groupID = group;
-            for (const auto& snapshot : snapshots) {
-                const auto entry = m_groups.membership.constFind(snapshot.id);
+            for (const auto& sticker : stickers) {
+                const auto entry = m_groups.membership.constFind(sticker.id);
                 const std::optional<QUuid> member =
                     entry == m_groups.membership.constEnd() ? std::nullopt : std::optional<QUuid>(*entry);
                 if (member != group)
                     continue;
                 ++row.count;
-                row.anyVisible = row.anyVisible || snapshot.isVisible;
+                row.anyVisible = row.anyVisible || sticker.isVisible;
             }
             row.isScene = m_groups.scene && m_groups.scene->groupID() == group;
             return row;
@@ -176,10 +179,10 @@ void StickerGroupController::toggle(const std::optional<QUuid>& group)
 {
     QList<QUuid> live;
     QSet<QUuid> visible;
-    for (const auto& snapshot : m_stickers.snapshots()) {
-        live.append(snapshot.id);
-        if (snapshot.isVisible)
-            visible.insert(snapshot.id);
+    for (const auto& sticker : m_stickers.liveStickers()) {
+        live.append(sticker.id);
+        if (sticker.isVisible)
+            visible.insert(sticker.id);
     }
     StickerGroups next = m_groups;
     const StickerGroups::VisibilityChange change = next.toggle(group, live, visible);

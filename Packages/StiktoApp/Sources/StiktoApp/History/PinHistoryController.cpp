@@ -7,7 +7,6 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 
-
 namespace StiktoApp {
 
 using NebrikShared::PinnedStickerSnapshot;
@@ -179,7 +178,7 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 std::optional<PinHistoryEntry> PinHistoryController::entryOf(const QString& key)
 {
     const qsizetype at = m_index.find(m_history, key);
-    return at < 0 ? std::nullopt : std::optional(m_history.entries[at]);
+    return at < 0 ? std::nullopt : std::optional(m_history.entries.at(at));
 }
 
 void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
@@ -377,7 +376,7 @@ bool PinHistoryController::pinAgain(const QUuid& entryID)
     const qsizetype found = m_index.find(m_history, entryID);
     if (found < 0)
         return false;
-    const StickerBoardRecord stored = m_history.entries[found].record;
+    const StickerBoardRecord stored = m_history.entries.at(found).record;
     const std::optional<NebrikShared::PinnedContentPayload> payload = StickerBoardCodec::payload(
         stored, [this](const QString& name) { return m_c.boardStore.assetData(name); }, m_c.resolveFile);
     if (!payload)

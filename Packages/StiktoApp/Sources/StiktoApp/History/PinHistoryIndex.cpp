@@ -5,67 +5,71 @@
 
 namespace StiktoApp {
 
-PinHistoryIndex::Seen PinHistoryIndex::seen(const PinHistory& history)
-{
-    const QList<PinHistoryEntry>& entries = history.entries;
-    if (entries.isEmpty())
-        return {nullptr, 0, {}, {}};
-    return {entries.constData(), entries.size(), entries.first().id, entries.last().id};
-}
-
-void PinHistoryIndex::forget()
-{
-    m_seen = {};
-}
-
 void PinHistoryIndex::follow(const PinHistory& history)
 {
-    if (seen(history) != m_seen)
-        rebuild(history);
-}
-
-void PinHistoryIndex::rebuild(const PinHistory& history)
-{
     const QList<PinHistoryEntry>& entries = history.entries;
+    if (m_current && entries.size() == m_seen.size() && entries.constData() == m_seen.constData())
+        return;
     m_byKey.clear();
     m_byID.clear();
     m_byKey.reserve(entries.size());
     m_byID.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         // The first of keys alike, and of ids alike.
-        const QString key = Platform::UnicodeText::nfc(entries[i].key);
+        const QString key = Platform::UnicodeText::nfc(entries.at(i).key);
         if (!m_byKey.contains(key))
             m_byKey.insert(key, i);
-        if (!m_byID.contains(entries[i].id))
-            m_byID.insert(entries[i].id, i);
+        if (!m_byID.contains(entries.at(i).id))
+            m_byID.insert(entries.at(i).id, i);
     }
-    m_seen = seen(history);
+    m_seen = entries;
+    m_current = true;
+}
+
+void PinHistoryIndex::release()
+{
+    m_seen = {};
+}
+
+void PinHistoryIndex::resume(const PinHistory& history)
+{
+    m_seen = history.entries;
 }
 
 qsizetype PinHistoryIndex::find(const PinHistory& history, const QString& key)
 {
     follow(history);
-    const QList<PinHistoryEntry>& entries = history.entries;
-    const auto found = m_byKey.constFind(Platform::UnicodeText::nfc(key));
-    if (found == m_byKey.cend())
-        return -1;
-    if (*found < entries.size() && PinHistoryKey::equal(entries[*found].key, key))
-        return *found;
-    // Behind a change it could not see: the entries themselves answer.
-    forget();
-    return history.indexOf(key);
+    return lookup(history, key, Platform::UnicodeText::nfc(key));
 }
 
 qsizetype PinHistoryIndex::find(const PinHistory& history, const QUuid& entry)
 {
     follow(history);
+    return lookup(history, entry);
+}
+
+qsizetype PinHistoryIndex::lookup(const PinHistory& history, const QString& key, const QString& canonical)
+{
+    const QList<PinHistoryEntry>& entries = history.entries;
+    const auto found = m_byKey.constFind(canonical);
+    if (found == m_byKey.cend())
+        return -1;
+    if (*found < entries.size() && PinHistoryKey::equal(entries.at(*found).key, key))
+        return *found;
+    // Behind a change it could not tell: the entries themselves answer.
+    m_current = false;
+    return history.indexOf(key);
+}
+
+qsizetype PinHistoryIndex::lookup(const PinHistory& history, const QUuid& entry)
+{
     const QList<PinHistoryEntry>& entries = history.entries;
     const auto found = m_byID.constFind(entry);
     if (found == m_byID.cend())
         return -1;
-    if (*found < entries.size() && entries[*found].id == entry)
+    if (*found < entries.size() && entries.at(*found).id == entry)
         return *found;
-    forget();
+    m_current = false;
     return history.indexOf(entry);
 }
 
@@ -73,44 +77,39 @@ std::optional<QUuid> PinHistoryIndex::recordPin(PinHistory& history, const Stick
                                                 const QDateTime& date)
 {
     follow(history);
+    release();
     const qsizetype count = history.entries.size();
     QString canonical;
     const std::optional<QUuid> id = history.recordPin(record, date, [&](const QString& key) {
         canonical = Platform::UnicodeText::nfc(key);
-        return find(history, key);
+        return lookup(history, key, canonical);
     });
-    if (!id)
-        return id;
-    // Changed by the pin alone (its list copied when shared): the index still
-    // holds, with a new entry at the end.
-    if (history.entries.size() == count + 1) {
+    // A new entry was appended for a key the index did not hold.
+    if (id && history.entries.size() == count + 1) {
         if (!m_byKey.contains(canonical))
             m_byKey.insert(canonical, count);
         if (!m_byID.contains(*id))
             m_byID.insert(*id, count);
     }
-    if (m_seen.count >= 0)
-        m_seen = seen(history);
+    resume(history);
     return id;
 }
 
 void PinHistoryIndex::recordClose(PinHistory& history, const QUuid& entry, const StickerBoardRecord& record,
                                   const QDateTime& date)
 {
-    const qsizetype at = find(history, entry);
-    const bool current = m_seen.count >= 0;
-    history.recordCloseAt(at, record, date);
-    if (current)
-        m_seen = seen(history);
+    follow(history);
+    release();
+    history.recordCloseAt(lookup(history, entry), record, date);
+    resume(history);
 }
 
 void PinHistoryIndex::setFavorite(PinHistory& history, const QUuid& entry, bool favorite)
 {
-    const qsizetype at = find(history, entry);
-    const bool current = m_seen.count >= 0;
-    history.setFavoriteAt(at, favorite);
-    if (current)
-        m_seen = seen(history);
+    follow(history);
+    release();
+    history.setFavoriteAt(lookup(history, entry), favorite);
+    resume(history);
 }
 
 }  // namespace StiktoApp
