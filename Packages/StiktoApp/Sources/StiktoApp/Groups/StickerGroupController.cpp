@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Text/UnicodeText.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace StiktoApp {
@@ -76,28 +77,35 @@ void StickerGroupController::refresh()
 
     QList<StickerGroupSummary> rows;
     if (!m_groups.groups.isEmpty()) {
-        const auto rowFor = [&](const std::optional<QUuid>& group) {
+        // One pass over the stickers for every row: a board of many groups
+        // went over every sticker once per group.
+        struct Tally {
+            int count = 0;
+            bool anyVisible = false;
+        };
+        QHash<QUuid, Tally> byGroup;
+        Tally ungroupedTally;
+        for (const auto& sticker : stickers) {
+            const auto entry = m_groups.membership.constFind(sticker.id);
+            Tally& tally = entry == m_groups.membership.constEnd() ? ungroupedTally : byGroup[*entry];
+            ++tally.count;
+            tally.anyVisible = tally.anyVisible || sticker.isVisible;
+        }
+        const auto rowFor = [&](const std::optional<QUuid>& group, const Tally& tally) {
             StickerGroupSummary row;
             row.groupID = group;
-            for (const auto& sticker : stickers) {
-                const auto entry = m_groups.membership.constFind(sticker.id);
-                const std::optional<QUuid> member =
-                    entry == m_groups.membership.constEnd() ? std::nullopt : std::optional<QUuid>(*entry);
-                if (member != group)
-                    continue;
-                ++row.count;
-                row.anyVisible = row.anyVisible || sticker.isVisible;
-            }
+            row.count = tally.count;
+            row.anyVisible = tally.anyVisible;
             row.isScene = m_groups.scene && m_groups.scene->groupID() == group;
             return row;
         };
         for (const StickerGroup& group : m_groups.groups) {
-            StickerGroupSummary row = rowFor(group.id);
+            StickerGroupSummary row = rowFor(group.id, byGroup.value(group.id));
             row.name = group.name;
             row.colorIndex = group.colorIndex;
             rows.append(row);
         }
-        StickerGroupSummary ungrouped = rowFor(std::nullopt);
+        StickerGroupSummary ungrouped = rowFor(std::nullopt, ungroupedTally);
         ungrouped.name = L(QStringLiteral("stikto.groups.ungrouped"));
         rows.append(ungrouped);
     }
