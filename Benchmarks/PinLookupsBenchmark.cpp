@@ -47,7 +47,8 @@ void recordNotes(benchmark::State& state, bool indexed)
         PinHistory history;
         PinHistoryIndex index;
         for (const StickerBoardRecord& record : notes())
-            benchmark::DoNotOptimize(indexed ? index.recordPin(history, record, date) : history.recordPin(record, date));
+            benchmark::DoNotOptimize(indexed ? index.recordPin(history, record, date)
+                                             : history.recordPin(record, date));
         if (history.entries.size() != distinctPins)
             state.SkipWithError("a note was not recorded");
     }
