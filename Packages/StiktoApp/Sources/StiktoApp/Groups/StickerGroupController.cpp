@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Text/UnicodeText.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace StiktoApp {
@@ -42,28 +43,31 @@ void StickerGroupController::changed()
 QList<QUuid> StickerGroupController::liveIDs() const
 {
     QList<QUuid> ids;
-    for (const auto& snapshot : m_stickers.snapshots())
-        ids.append(snapshot.id);
+    for (const auto& sticker : m_stickers.liveStickers())
+        ids.append(sticker.id);
     return ids;
 }
 
 void StickerGroupController::refresh()
 {
-    const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_stickers.snapshots();
+    // Only which stickers live and which of them show are read: a snapshot of
+    // each copied its content at every change of the interface.
+    const QList<NebrikShared::PinnedImageManager::LiveSticker> stickers = m_stickers.liveStickers();
     QSet<QUuid> live;
-    for (const auto& snapshot : snapshots)
-        live.insert(snapshot.id);
+    live.reserve(stickers.size());
+    for (const auto& sticker : stickers)
+        live.insert(sticker.id);
 
     StickerGroups next = m_groups;
     next.prune(live);
     if (!m_isApplying && next.scene) {
         const std::optional<QUuid> sceneGroup = next.scene->groupID();
-        for (const auto& snapshot : snapshots) {
-            const auto entry = next.membership.constFind(snapshot.id);
+        for (const auto& sticker : stickers) {
+            const auto entry = next.membership.constFind(sticker.id);
             const std::optional<QUuid> member =
                 entry == next.membership.constEnd() ? std::nullopt : std::optional<QUuid>(*entry);
             // Hidden stickers never end a scene.
-            if (snapshot.isVisible && member != sceneGroup) {
+            if (sticker.isVisible && member != sceneGroup) {
                 next.scene.reset();
                 break;
             }
@@ -73,28 +77,35 @@ void StickerGroupController::refresh()
 
     QList<StickerGroupSummary> rows;
     if (!m_groups.groups.isEmpty()) {
-        const auto rowFor = [&](const std::optional<QUuid>& group) {
+        // One pass over the stickers for every row: a board of many groups
+        // went over every sticker once per group.
+        struct Tally {
+            int count = 0;
+            bool anyVisible = false;
+        };
+        QHash<QUuid, Tally> byGroup;
+        Tally ungroupedTally;
+        for (const auto& sticker : stickers) {
+            const auto entry = m_groups.membership.constFind(sticker.id);
+            Tally& tally = entry == m_groups.membership.constEnd() ? ungroupedTally : byGroup[*entry];
+            ++tally.count;
+            tally.anyVisible = tally.anyVisible || sticker.isVisible;
+        }
+        const auto rowFor = [&](const std::optional<QUuid>& group, const Tally& tally) {
             StickerGroupSummary row;
             row.groupID = group;
-            for (const auto& snapshot : snapshots) {
-                const auto entry = m_groups.membership.constFind(snapshot.id);
-                const std::optional<QUuid> member =
-                    entry == m_groups.membership.constEnd() ? std::nullopt : std::optional<QUuid>(*entry);
-                if (member != group)
-                    continue;
-                ++row.count;
-                row.anyVisible = row.anyVisible || snapshot.isVisible;
-            }
+            row.count = tally.count;
+            row.anyVisible = tally.anyVisible;
             row.isScene = m_groups.scene && m_groups.scene->groupID() == group;
             return row;
         };
         for (const StickerGroup& group : m_groups.groups) {
-            StickerGroupSummary row = rowFor(group.id);
+            StickerGroupSummary row = rowFor(group.id, byGroup.value(group.id));
             row.name = group.name;
             row.colorIndex = group.colorIndex;
             rows.append(row);
         }
-        StickerGroupSummary ungrouped = rowFor(std::nullopt);
+        StickerGroupSummary ungrouped = rowFor(std::nullopt, ungroupedTally);
         ungrouped.name = L(QStringLiteral("stikto.groups.ungrouped"));
         rows.append(ungrouped);
     }
@@ -176,10 +187,10 @@ void StickerGroupController::toggle(const std::optional<QUuid>& group)
 {
     QList<QUuid> live;
     QSet<QUuid> visible;
-    for (const auto& snapshot : m_stickers.snapshots()) {
-        live.append(snapshot.id);
-        if (snapshot.isVisible)
-            visible.insert(snapshot.id);
+    for (const auto& sticker : m_stickers.liveStickers()) {
+        live.append(sticker.id);
+        if (sticker.isVisible)
+            visible.insert(sticker.id);
     }
     StickerGroups next = m_groups;
     const StickerGroups::VisibilityChange change = next.toggle(group, live, visible);

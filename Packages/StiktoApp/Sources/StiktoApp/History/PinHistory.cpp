@@ -69,19 +69,24 @@ PinHistoryEntry PinHistoryEntry::fromJson(const QJsonValue& value)
 
 std::optional<QUuid> PinHistory::recordPin(const StickerBoardRecord& record, const QDateTime& when)
 {
+    return recordPin(record, when, [this](const QString& key) { return indexOf(key); });
+}
+
+std::optional<QUuid> PinHistory::recordPin(const StickerBoardRecord& record, const QDateTime& when,
+                                           const std::function<qsizetype(const QString& key)>& find)
+{
     const std::optional<QString> key = PinHistoryKey::key(record);
     if (!key)
         return std::nullopt;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const PinHistoryEntry& e) { return PinHistoryKey::equal(e.key, *key); });
-    if (found != entries.end()) {
+    if (const qsizetype at = find(*key); at >= 0) {
+        PinHistoryEntry& found = entries[at];
         StickerBoardRecord kept = record;
         if (!kept.group)
-            kept.group = found->record.group;
-        found->record = std::move(kept);
-        found->lastPinnedAt = when;
-        found->closedAt.reset();
-        return found->id;
+            kept.group = found.record.group;
+        found.record = std::move(kept);
+        found.lastPinnedAt = when;
+        found.closedAt.reset();
+        return found.id;
     }
     PinHistoryEntry made{QUuid::createUuid(), *key, record, when, when, std::nullopt, false};
     entries.append(made);
@@ -90,20 +95,43 @@ std::optional<QUuid> PinHistory::recordPin(const StickerBoardRecord& record, con
 
 void PinHistory::recordClose(const QUuid& id, const StickerBoardRecord& record, const QDateTime& when)
 {
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const PinHistoryEntry& e) { return e.id == id; });
-    if (found == entries.end())
-        return;
-    found->record = record;
-    found->closedAt = when;
+    recordCloseAt(indexOf(id), record, when);
 }
 
 void PinHistory::setFavorite(const QUuid& id, bool favorite)
 {
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const PinHistoryEntry& e) { return e.id == id; });
-    if (found != entries.end())
-        found->favorite = favorite;
+    setFavoriteAt(indexOf(id), favorite);
+}
+
+void PinHistory::recordCloseAt(qsizetype at, const StickerBoardRecord& record, const QDateTime& when)
+{
+    if (at < 0)
+        return;
+    PinHistoryEntry& found = entries[at];
+    found.record = record;
+    found.closedAt = when;
+}
+
+void PinHistory::setFavoriteAt(qsizetype at, bool favorite)
+{
+    if (at >= 0)
+        entries[at].favorite = favorite;
+}
+
+qsizetype PinHistory::indexOf(const QString& key) const
+{
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (PinHistoryKey::equal(entries[i].key, key))
+            return i;
+    return -1;
+}
+
+qsizetype PinHistory::indexOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i].id == id)
+            return i;
+    return -1;
 }
 
 void PinHistory::prune(PinHistoryRetention retention, const QDateTime& now, const QSet<QUuid>& live)
@@ -141,10 +169,8 @@ QList<PinHistoryEntry> PinHistory::recentlyClosed(const QSet<QUuid>& excluding, 
 
 std::optional<PinHistoryEntry> PinHistory::entry(const QString& key) const
 {
-    for (const PinHistoryEntry& e : entries)
-        if (PinHistoryKey::equal(e.key, key))
-            return e;
-    return std::nullopt;
+    const qsizetype at = indexOf(key);
+    return at < 0 ? std::nullopt : std::optional(entries[at]);
 }
 
 QList<PinHistoryEntry> PinHistory::newestFirst() const

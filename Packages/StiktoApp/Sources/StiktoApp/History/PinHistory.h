@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace StiktoApp {
@@ -69,9 +70,20 @@ struct PinHistory {
     // no close; without one, a new entry is appended. Answers the entry's id;
     // nothing, and no change, for a record without a key.
     std::optional<QUuid> recordPin(const StickerBoardRecord& record, const QDateTime& date);
+    // The same, the entry of the record's key found by `find`, which answers as
+    // indexOf does (PinHistoryIndex answers at once).
+    std::optional<QUuid> recordPin(const StickerBoardRecord& record, const QDateTime& date,
+                                   const std::function<qsizetype(const QString& key)>& find);
     // The entry takes the record whole and the date as its close.
     void recordClose(const QUuid& entry, const StickerBoardRecord& record, const QDateTime& date);
     void setFavorite(const QUuid& entry, bool favorite);
+    // The same for the entry at a position as indexOf answers it (none for -1).
+    void recordCloseAt(qsizetype at, const StickerBoardRecord& record, const QDateTime& date);
+    void setFavoriteAt(qsizetype at, bool favorite);
+    // The position of the first entry whose key is equal (PinHistoryKey::equal),
+    // of the entry with the id; -1 for none. Each looks at every entry.
+    qsizetype indexOf(const QString& key) const;
+    qsizetype indexOf(const QUuid& entry) const;
     // Removes what the retention no longer keeps (last pinned strictly before
     // now minus its age), then the oldest-pinned entries beyond the cap; neither
     // removes a favourite or an entry in `live`.

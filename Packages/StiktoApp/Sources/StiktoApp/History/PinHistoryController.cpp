@@ -2,13 +2,10 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/History/PinHistoryKey.h"
-
-#include <algorithm>
 
 namespace StiktoApp {
 
@@ -164,47 +161,24 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
         // A restored sticker finds its entry again without becoming a new pin.
         if (const std::optional<QString> key = PinHistoryKey::key(*made))
             if (const std::optional<PinHistoryEntry> entry = entryOf(*key)) {
-                m_entryByStickerID.append({snapshot.id, entry->id});
+                m_links.link(snapshot.id, entry->id);
                 ++m_generation;
                 return;
             }
     }
     if (!m_c.preferences().recordsHistory)
         return;
-    const std::optional<QUuid> entry = m_history.recordPin(*made, m_c.scheduler.now());
+    const std::optional<QUuid> entry = m_index.recordPin(m_history, *made, m_c.scheduler.now());
     if (!entry)
         return;
-    m_entryByStickerID.append({snapshot.id, *entry});
+    m_links.link(snapshot.id, *entry);
     changed();
 }
 
 std::optional<PinHistoryEntry> PinHistoryController::entryOf(const QString& key)
 {
-    const QList<PinHistoryEntry>& entries = m_history.entries;
-    const QString canonical = Platform::UnicodeText::nfc(key);
-    const auto indexed = [&]() -> std::optional<PinHistoryEntry> {
-        const auto found = m_entryIndex.constFind(canonical);
-        if (found != m_entryIndex.cend() && *found < entries.size() && PinHistoryKey::equal(entries[*found].key, key))
-            return entries[*found];
-        return std::nullopt;
-    };
-    if (std::optional<PinHistoryEntry> entry = indexed())
-        return entry;
-    if (m_indexedCount != entries.size()) {
-        m_entryIndex.clear();
-        m_entryIndex.reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            // The first of keys alike, as PinHistory::entry finds it.
-            const QString entryKey = Platform::UnicodeText::nfc(entries[i].key);
-            if (!m_entryIndex.contains(entryKey))
-                m_entryIndex.insert(entryKey, i);
-        }
-        m_indexedCount = entries.size();
-        if (std::optional<PinHistoryEntry> entry = indexed())
-            return entry;
-    }
-    // The index may be behind a change that kept the count.
-    return m_history.entry(key);
+    const qsizetype at = m_index.find(m_history, key);
+    return at < 0 ? std::nullopt : std::optional(m_history.entries.at(at));
 }
 
 void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
@@ -214,15 +188,15 @@ void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRe
     if (!key)
         return;
     if (const std::optional<PinHistoryEntry> entry = entryOf(*key)) {
-        m_entryByStickerID.append({sticker, entry->id});
+        m_links.link(sticker, entry->id);
         ++m_generation;
         return;
     }
     // Kept on the board by a run that ended before its history was written.
     if (!m_c.preferences().recordsHistory)
         return;
-    if (const std::optional<QUuid> entry = m_history.recordPin(record, m_c.scheduler.now())) {
-        m_entryByStickerID.append({sticker, *entry});
+    if (const std::optional<QUuid> entry = m_index.recordPin(m_history, record, m_c.scheduler.now())) {
+        m_links.link(sticker, *entry);
         changed();
     }
 }
@@ -230,39 +204,31 @@ void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRe
 void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
 {
     if (m_cards.remove(snapshot.id)) {
-        const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
-                                       [&](const auto& pair) { return pair.first == snapshot.id; });
-        if (link == m_entryByStickerID.end())
+        const std::optional<QUuid> entry = m_links.take(snapshot.id);
+        if (!entry)
             return;
-        const QUuid entry = link->second;
-        m_entryByStickerID.erase(link);
         ++m_generation;
         // A card that gave way to its sticker left the entry to it; one the
         // person closed closes the record it stood for.
         if (std::optional<StickerBoardRecord> made = m_c.board.cardRecord(snapshot.id)) {
             made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
-            m_history.recordClose(entry, *made, m_c.scheduler.now());
+            m_index.recordClose(m_history, *entry, *made, m_c.scheduler.now());
             changed();
         }
         return;
     }
-    auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
-                             [&](const auto& pair) { return pair.first == snapshot.id; });
-    if (link == m_entryByStickerID.end() && m_unrecorded.remove(snapshot.id)) {
+    std::optional<QUuid> entry = m_links.take(snapshot.id);
+    if (!entry && m_unrecorded.remove(snapshot.id))
         if (const std::optional<StickerBoardRecord> made = record(snapshot))
-            if (const std::optional<QUuid> entry = m_history.recordPin(*made, m_c.scheduler.now()))
-                link = m_entryByStickerID.insert(m_entryByStickerID.end(), {snapshot.id, *entry});
-    }
-    if (link == m_entryByStickerID.end())
+            entry = m_index.recordPin(m_history, *made, m_c.scheduler.now());
+    if (!entry)
         return;
-    const QUuid entry = link->second;
-    m_entryByStickerID.erase(link);
     ++m_generation;
     std::optional<StickerBoardRecord> made = record(snapshot);
     if (!made)
         return;
     made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
-    m_history.recordClose(entry, *made, m_c.scheduler.now());
+    m_index.recordClose(m_history, *entry, *made, m_c.scheduler.now());
     changed();
 }
 
@@ -393,18 +359,12 @@ void PinHistoryController::saveNow()
 
 std::optional<QUuid> PinHistoryController::stickerID(const QUuid& entry) const
 {
-    for (const auto& [sticker, linked] : m_entryByStickerID)
-        if (linked == entry)
-            return sticker;
-    return std::nullopt;
+    return m_links.sticker(entry);
 }
 
 QSet<QUuid> PinHistoryController::liveEntryIDs() const
 {
-    QSet<QUuid> ids;
-    for (const auto& pair : m_entryByStickerID)
-        ids.insert(pair.second);
-    return ids;
+    return m_links.entries();
 }
 
 bool PinHistoryController::pinAgain(const QUuid& entryID)
@@ -413,11 +373,10 @@ bool PinHistoryController::pinAgain(const QUuid& entryID)
         m_c.stickers.revealSticker(*live);
         return true;
     }
-    const auto found = std::find_if(m_history.entries.cbegin(), m_history.entries.cend(),
-                                    [&](const PinHistoryEntry& entry) { return entry.id == entryID; });
-    if (found == m_history.entries.cend())
+    const qsizetype found = m_index.find(m_history, entryID);
+    if (found < 0)
         return false;
-    const StickerBoardRecord stored = found->record;
+    const StickerBoardRecord stored = m_history.entries.at(found).record;
     const std::optional<NebrikShared::PinnedContentPayload> payload = StickerBoardCodec::payload(
         stored, [this](const QString& name) { return m_c.boardStore.assetData(name); }, m_c.resolveFile);
     if (!payload)
@@ -471,7 +430,7 @@ void PinHistoryController::dropLinksToMissingEntries()
     QSet<QUuid> existing;
     for (const PinHistoryEntry& entry : m_history.entries)
         existing.insert(entry.id);
-    m_entryByStickerID.removeIf([&](const auto& pair) { return !existing.contains(pair.second); });
+    m_links.keepOnly(existing);
 }
 
 void PinHistoryController::clear(bool keepingFavorites)
@@ -490,7 +449,7 @@ void PinHistoryController::remove(const QUuid& entryID)
 
 void PinHistoryController::setFavorite(const QUuid& entry, bool favorite)
 {
-    m_history.setFavorite(entry, favorite);
+    m_index.setFavorite(m_history, entry, favorite);
     save();
 }
 

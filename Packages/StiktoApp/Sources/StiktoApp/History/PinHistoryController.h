@@ -32,6 +32,8 @@
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/History/PinHistory.h"
+#include "StiktoApp/History/PinHistoryIndex.h"
+#include "StiktoApp/History/PinHistoryLinks.h"
 #include "StiktoApp/History/PinHistoryStore.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
@@ -146,8 +148,8 @@ private:
     // A card the board pinned for a record: linked to its entry, or recorded.
     void cardPinned(const QUuid& sticker, const StickerBoardRecord& record);
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
-    // The history's entry of the key (PinHistory::entry), found through an
-    // index of the keys: a restore asks it for every sticker of the board.
+    // The history's entry of the key (PinHistory::entry), found through the
+    // index: a restore asks it for every sticker of the board.
     std::optional<PinHistoryEntry> entryOf(const QString& key);
     void save();
     void write();
@@ -161,18 +163,16 @@ private:
 
     Collaborators m_c;
     PinHistory m_history;
-    // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
-    QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
+    // In the order linked, so that "the first live sticker of an entry" is stable.
+    PinHistoryLinks m_links;
     // Stickers whose pin could not be recorded (their picture could not be
     // stored then): recorded when they close.
     QSet<QUuid> m_unrecorded;
     // The board's cards: their windows show no content of their own.
     QSet<QUuid> m_cards;
     quint64 m_generation = 0;
-    // Each entry's position by its key in canonical form, as of when the
-    // history last held m_indexedCount entries; checked at every use.
-    QHash<QString, qsizetype> m_entryIndex;
-    qsizetype m_indexedCount = -1;
+    // Every pin, close and favourite finds its entry of m_history here.
+    PinHistoryIndex m_index;
     Platform::CoalescedAction m_save;
     // Each entry's record as history.json last held it, by entry.
     QHash<QUuid, StickerBoardRecord> m_savedRecords;

@@ -494,3 +494,27 @@ TEST_F(PinHistoryControllerTest, APictureBackAsACardIsInTheHistoryClosedAsItself
 }
 
 }  // namespace
+
+TEST_F(PinHistoryControllerTest, TheSameContentPinnedTwiceIsOneEntryLiveUntilItsLastStickerCloses)
+{
+    const QUuid first = pinText(QStringLiteral("twice"));
+    const QUuid other = pinText(QStringLiteral("other"));
+    const QUuid second = pinText(QStringLiteral("twice"));
+    ASSERT_EQ(history->history().entries.size(), 2);
+    const QUuid entry = only().id;
+    EXPECT_EQ(history->stickerID(entry), first) << "the earliest linked";
+    desk.manager.closeSticker(first);
+    EXPECT_EQ(history->stickerID(entry), second);
+    EXPECT_EQ(history->liveEntryIDs(), (QSet<QUuid>{entry, history->history().entries[1].id}));
+    EXPECT_TRUE(only().closedAt.has_value());
+
+    history->remove(history->history().entries[1].id);
+    EXPECT_EQ(history->liveEntryIDs(), QSet<QUuid>{entry});
+    desk.manager.closeSticker(other);
+    EXPECT_EQ(history->history().entries.size(), 1) << "an unlinked sticker records nothing";
+    pinText(QStringLiteral("other"));
+    EXPECT_EQ(history->history().entries.size(), 2) << "pinned anew after its entry went";
+    desk.manager.closeSticker(second);
+    EXPECT_EQ(history->stickerID(entry), std::nullopt);
+    EXPECT_EQ(history->liveEntryIDs(), QSet<QUuid>{history->history().entries[1].id});
+}

@@ -246,6 +246,32 @@ TEST_F(PinnedImageManagerTest, ClosingReportsTheLastSnapshotWhileRegisteredThenD
     EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::none);
 }
 
+TEST_F(PinnedImageManagerTest, LiveStickersTellWhatSnapshotsTellOfIdsAndVisibilityInPinningOrder)
+{
+    const auto fromSnapshots = [this] {
+        QList<PinnedImageManager::LiveSticker> result;
+        for (const auto& snapshot : manager.snapshots())
+            result.append({snapshot.id, snapshot.isVisible});
+        return result;
+    };
+    EXPECT_TRUE(manager.liveStickers().isEmpty());
+    const QList<QUuid> stickers{manager.pin(imagePayload({10, 10})), manager.pin(textPayload(QStringLiteral("a"))),
+                                manager.pin(imagePayload({10, 10}), Options{.startsHidden = true}),
+                                manager.pin(imagePayload({30, 20}))};
+    manager.hideSticker(stickers[1]);
+    manager.closeSticker(stickers[0]);
+    const QList<PinnedImageManager::LiveSticker> expected{{stickers[1], false},
+                                                          {stickers[2], false},
+                                                          {stickers[3], true}};
+    EXPECT_EQ(fromSnapshots(), expected);
+    EXPECT_EQ(manager.liveStickers(), expected);
+    // While a sticker closes it is still one of them.
+    QObject::connect(&manager, &PinnedImageManager::onStickerWillClose,
+                     [&](const PinnedStickerSnapshot&) { EXPECT_EQ(manager.liveStickers(), fromSnapshots()); });
+    manager.closeSticker(stickers[3]);
+    EXPECT_EQ(manager.liveStickers(), expected.first(2));
+}
+
 TEST_F(PinnedImageManagerTest, ClosingAllReportsEachStickerOnce)
 {
     for (int i = 0; i < 3; ++i)

@@ -14,6 +14,15 @@ namespace NebrikShared {
 namespace {
 // Revealing makes a sticker at least this opaque (it is set to fully opaque).
 constexpr double revealOpacityFloor = 0.15;
+
+// Whether a sticker is visible; nothing for one without a window, which is no
+// live sticker of snapshots().
+std::optional<bool> visibility(const PinnedImageWindowController& controller)
+{
+    if (!controller.window())
+        return std::nullopt;
+    return controller.sessionController().isVisible();
+}
 }  // namespace
 
 PinnedImageManager::PinnedImageManager(PinnedStickerEnvironment environment)
@@ -123,13 +132,24 @@ QList<PinnedStickerSnapshot> PinnedImageManager::snapshots() const
     return result;
 }
 
+QList<PinnedImageManager::LiveSticker> PinnedImageManager::liveStickers() const
+{
+    QList<LiveSticker> result;
+    result.reserve(m_creationOrder.size());
+    for (const QUuid& id : m_creationOrder)
+        if (const PinnedImageWindowController* controller = this->controller(id))
+            if (const std::optional<bool> visible = visibility(*controller))
+                result.append({id, *visible});
+    return result;
+}
+
 PinnedStickerVisibilityState PinnedImageManager::visibilityState() const
 {
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (m_controllers.empty())
         return PinnedStickerVisibilityState::none;
     for (const auto& [id, controller] : m_controllers)
-        if (controller->window() && controller->sessionController().isVisible())
+        if (visibility(*controller).value_or(false))
             return PinnedStickerVisibilityState::someVisible;
     return PinnedStickerVisibilityState::allHidden;
 }

@@ -93,6 +93,14 @@ public:
 
     // One per live sticker with a window, in pinning order.
     QList<PinnedStickerSnapshot> snapshots() const;
+    // The same stickers' ids and whether each is visible, without copying
+    // their content: what the groups ask at every change of the interface.
+    struct LiveSticker {
+        QUuid id;
+        bool isVisible = true;
+        friend bool operator==(const LiveSticker&, const LiveSticker&) = default;
+    };
+    QList<LiveSticker> liveStickers() const;
     int stickerCount() const { return int(m_controllers.size()); }
     PinnedStickerVisibilityState visibilityState() const;
 
