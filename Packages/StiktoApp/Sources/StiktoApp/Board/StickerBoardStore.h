@@ -290,6 +290,8 @@ private:
     QSet<QString> m_storedForSave;
     mutable QMutex m_namesLock;
     std::optional<QSet<QString>> m_namesOnDisk;
+    // What the last save wrote of each record, for the next.
+    StickerBoardPieces m_pieces;
     BoardCopiesAside m_copiesAside;
     // Last: joined before the rest goes.
     QThreadPool m_textWriter;

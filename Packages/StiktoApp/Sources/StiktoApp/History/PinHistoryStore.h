@@ -38,6 +38,8 @@ private:
     QString m_url;
     std::shared_ptr<BoardFileGuard> m_guard;
     std::optional<QSet<QString>> m_namesOnDisk;
+    // What the last save wrote of each entry, for the next.
+    PieceCache<PinHistoryEntry> m_pieces;
 };
 
 }  // namespace StiktoApp
