@@ -12,11 +12,7 @@ EncodedPiece EncodedPiece::of(QByteArray bytes)
 
 EncodedFileJoiner::EncodedFileJoiner(const EncodedPiece& empty, qsizetype listAt, QByteArrayView separator,
                                      QByteArrayView afterLast, qsizetype pieces)
-    : m_separator(separator)
-    , m_afterLast(afterLast)
-    , m_empty(empty)
-    , m_listAt(listAt)
-    , m_names(empty.names)
+    : m_separator(separator), m_afterLast(afterLast), m_empty(empty), m_listAt(listAt), m_names(empty.names)
 {
     m_pieces.reserve(pieces);
 }

@@ -313,7 +313,12 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     // as a scan of the file would find.
     EncodedFile encoded;
     try {
-        encoded = written.encode(m_pieces);
+        if (m_reusingPieces) {
+            encoded = written.encode(m_pieces);
+        } else {
+            encoded.bytes = written.encode();
+            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
+        }
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }

@@ -28,7 +28,12 @@ void PinHistoryStore::save(const PinHistory& history)
     // their names looked for again (see EncodedPieces).
     EncodedFile encoded;
     try {
-        encoded = history.encode(m_pieces);
+        if (m_reusingPieces) {
+            encoded = history.encode(m_pieces);
+        } else {
+            encoded.bytes = history.encode();
+            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
+        }
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }

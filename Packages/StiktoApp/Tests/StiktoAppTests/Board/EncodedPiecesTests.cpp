@@ -84,8 +84,9 @@ QList<BoardCase> boardCases()
 {
     StickerBoardDocument waiting = board({picture(1)});
     // Whole as read, with keys this build does not know naming assets.
-    waiting.waiting = {parsed(R"({"kind":"image","asset":"by hand.png","frame":{"x":0,"y":0,"width":1,"height":1},)"
-                              R"("opacity":1,"later":{"textAsset":"k.txt","n":"0000000000000000000000000000000a.webp"}})"),
+    waiting.waiting = {parsed(
+                           R"({"kind":"image","asset":"by hand.png","frame":{"x":0,"y":0,"width":1,"height":1},)"
+                           R"("opacity":1,"later":{"textAsset":"k.txt","n":"0000000000000000000000000000000a.webp"}})"),
                        parsed(R"({"kind":"text","textAsset":"00000000000000000000000000000abc.txt","frame":{},)"
                               R"("opacity":0.5,"path":"/a/b\nc"})")};
     StickerBoardDocument unreadable = board({note(1), picture(2)});
@@ -101,13 +102,17 @@ QList<BoardCase> boardCases()
     accepted.acceptedPins = {QUuid(QStringLiteral("11111111-2222-4333-8444-555555555555")),
                              QUuid(QStringLiteral("66666666-7777-4888-9999-aaaaaaaaaaaa"))};
     StickerBoardDocument grouped = board({picture(1), note(2)});
-    grouped.groups = QList<StickerGroup>{{groupID, QStringLiteral("Work / \"urgent\" 0000000000000000000000000000000c.png"), 3}};
+    grouped.groups =
+        QList<StickerGroup>{{groupID, QStringLiteral("Work / \"urgent\" 0000000000000000000000000000000c.png"), 3}};
     grouped.scene = StickerScene::group(groupID);
     StickerBoardDocument noGroups = grouped;
     noGroups.groups = QList<StickerGroup>();
     noGroups.scene = StickerScene::ungrouped();
     StickerBoardRecord moved = picture(2);
     moved.frame.x += 0.25;
+    // Of what the pieces are found by, a change in nothing.
+    StickerBoardRecord shownAgain = picture(1);
+    shownAgain.hidden.reset();
     StickerBoardRecord retitled = picture(3);
     retitled.title = QStringLiteral("renamed");
     StickerBoardRecord longText = note(4);
@@ -132,7 +137,7 @@ QList<BoardCase> boardCases()
         {"accepted pins", board({note(1), note(2)}), accepted},
         {"groups and scene", board({picture(1), note(2)}), grouped},
         {"groups emptied", grouped, noGroups},
-        {"a record changed", board({picture(1), picture(2), picture(3)}), board({picture(1), moved, retitled})},
+        {"a record changed", board({picture(1), picture(2), picture(3)}), board({shownAgain, moved, retitled})},
         {"a record removed", board({picture(1), picture(2), picture(3)}), board({picture(1), picture(3)})},
         {"records reordered and repeated", board({note(1), note(2)}), board({note(2), note(1), note(2)})},
         {"every record removed", board({picture(1), picture(2)}), {}},
@@ -278,7 +283,7 @@ TEST(EncodedBoard, ACollectionRightAfterASaveKeepsEveryAssetTheNewFilesName)
     EXPECT_EQ(historyStore.namesOnDisk(), BoardCopiesAside::namesIn(TestSupport::readFile(historyStore.url())));
     // Nothing in memory keeps them: only what the files on disk name.
     store.collectGarbage(*historyStore.namesOnDisk());
-    EXPECT_EQ(store.assetData(old), std::nullopt) << "no file names it any longer";
+    EXPECT_FALSE(store.assetData(old).has_value()) << "no file names it any longer";
     for (const QString& kept : {shown, waited, inText, inHistory})
         EXPECT_TRUE(store.assetData(kept)) << qPrintable(kept);
 }
