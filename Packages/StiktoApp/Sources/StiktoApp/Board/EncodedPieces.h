@@ -63,42 +63,46 @@ QByteArray nestedPretty(QByteArrayView written, int depth);
 
 // The pieces of the records of the last file made, by a hash of each record:
 // a piece is used again only for a record equal to the one it was made of.
-// Holds the records of the last file alone.
+// Holds the records of the last file made alone (and, after one that was not
+// made, those met in it until the next is).
 template <typename Item>
 class PieceCache {
 public:
-    // The piece of the item: the one made for an equal item last time, else
-    // make(item); kept for the next time either way. Throws what make throws.
+    // The piece of the item: the one made for an equal item before, else
+    // make(item); kept for the next file either way. Throws what make throws.
     template <typename Make>
     EncodedPiece piece(const Item& item, size_t hash, Make&& make)
     {
-        const auto [begin, end] = m_last.equal_range(hash);
+        const auto [begin, end] = m_kept.equal_range(hash);
         for (auto it = begin; it != end; ++it)
             if (it->item == item) {
-                m_next.insert(hash, *it);
+                it->file = m_file;
                 return it->piece;
             }
         EncodedPiece made = EncodedPiece::of(make(item));
-        m_next.insert(hash, {item, made});
+        m_kept.insert(hash, {item, made, m_file});
         return made;
     }
-    // The file was made: its pieces are the ones kept.
+    // The file was made of the pieces asked for since the last: only those
+    // are kept.
     void made()
     {
-        m_last = std::move(m_next);
-        m_next.clear();
+        m_kept.removeIf([this](const auto& it) { return it->file != m_file; });
+        ++m_file;
     }
-    // The file was not made: the last one's pieces stay.
-    void abandoned() { m_next.clear(); }
-    qsizetype size() const { return m_last.size(); }
+    // The file was not made: the pieces stay until the next one is.
+    void abandoned() { ++m_file; }
+    qsizetype size() const { return m_kept.size(); }
 
 private:
     struct Kept {
         Item item;
         EncodedPiece piece;
+        // The last file it was asked for in.
+        quint64 file = 0;
     };
-    QMultiHash<size_t, Kept> m_last;
-    QMultiHash<size_t, Kept> m_next;
+    QMultiHash<size_t, Kept> m_kept;
+    quint64 m_file = 0;
 };
 
 }  // namespace StiktoApp

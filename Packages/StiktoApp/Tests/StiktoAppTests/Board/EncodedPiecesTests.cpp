@@ -62,6 +62,15 @@ StickerBoardRecord namingMany(int first, int count)
     return record;
 }
 
+template <typename Item>
+qsizetype distinct(const QList<Item>& items)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        count += items.indexOf(items[i]) == i;
+    return count;
+}
+
 QJsonValue parsed(const char* text)
 {
     return Platform::Json::parse(QByteArray(text));
@@ -161,7 +170,7 @@ TEST(EncodedBoard, IsTheWholeEncodeByteForByteWithTheNamesAScanFindsWhateverTheL
             const EncodedFile made = document->encode(pieces);
             ASSERT_EQ(made.bytes, whole);
             EXPECT_EQ(made.names, BoardCopiesAside::namesIn(whole));
-            EXPECT_EQ(pieces.records.size(), document->stickers.size()) << "only the last document's records";
+            EXPECT_EQ(pieces.records.size(), distinct(document->stickers)) << "only the last document's records";
         }
     }
 }
@@ -240,7 +249,7 @@ TEST(EncodedHistory, IsTheWholeEncodeByteForByteWithTheNamesAScanFindsWhateverTh
             const EncodedFile made = document->encode(pieces);
             ASSERT_EQ(made.bytes, whole);
             EXPECT_EQ(made.names, BoardCopiesAside::namesIn(whole));
-            EXPECT_EQ(pieces.size(), document->entries.size());
+            EXPECT_EQ(pieces.size(), distinct(document->entries));
         }
     }
 
