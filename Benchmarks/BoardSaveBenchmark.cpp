@@ -75,21 +75,39 @@ void moveOne(StickerBoardRecord& record, int round)
     record.frame.x += round % 2 ? 1 : -1;
 }
 
+// Saves the board or history once, then again after each change of one
+// record, timing the saves alone.
+template <typename Whole, typename Save>
+void savedAgain(benchmark::State& state, Whole whole, StickerBoardRecord& (*recordOf)(Whole&, int), Save save)
+{
+    save(whole);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        moveOne(recordOf(whole, (round * 37) % records), round);
+        state.ResumeTiming();
+        save(whole);
+    }
+}
+
+StickerBoardRecord& boardRecord(StickerBoardDocument& board, int i)
+{
+    return board.stickers[i];
+}
+
+StickerBoardRecord& historyRecord(PinHistory& history, int i)
+{
+    return history.entries[i].record;
+}
+
 void BM_SaveBoardOneChanged(benchmark::State& state)
 {
     QTemporaryDir folder;
     StickerBoardStore store(folder.path() + QStringLiteral("/Board"));
     store.setReusingPieces(state.range(0) != 0);
-    StickerBoardDocument board = largeBoard();
-    store.save(board);
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++round;
-        moveOne(board.stickers[(round * 37) % records], round);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(store.save(board).records.size());
-    }
+    savedAgain(state, largeBoard(), boardRecord,
+               [&](const StickerBoardDocument& board) { benchmark::DoNotOptimize(store.save(board).records.size()); });
 }
 
 void BM_SaveHistoryOneChanged(benchmark::State& state)
@@ -97,58 +115,33 @@ void BM_SaveHistoryOneChanged(benchmark::State& state)
     QTemporaryDir folder;
     PinHistoryStore store(folder.path() + QStringLiteral("/history.json"));
     store.setReusingPieces(state.range(0) != 0);
-    PinHistory history = largeHistory();
-    store.save(history);
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++round;
-        moveOne(history.entries[(round * 37) % records].record, round);
-        state.ResumeTiming();
-        store.save(history);
+    savedAgain(state, largeHistory(), historyRecord, [&](const PinHistory& history) { store.save(history); });
+}
+
+// The text and its names, from the pieces or whole and scanned.
+template <typename Whole, typename Pieces>
+void encoded(const Whole& whole, bool reusing, Pieces& pieces)
+{
+    if (reusing) {
+        benchmark::DoNotOptimize(whole.encode(pieces).names);
+    } else {
+        const QByteArray bytes = whole.encode();
+        benchmark::DoNotOptimize(BoardCopiesAside::namesIn(bytes));
     }
 }
 
 void BM_EncodeBoardOneChanged(benchmark::State& state)
 {
-    const bool reusing = state.range(0) != 0;
     StickerBoardPieces pieces;
-    StickerBoardDocument board = largeBoard();
-    (void)board.encode(pieces);
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++round;
-        moveOne(board.stickers[(round * 37) % records], round);
-        state.ResumeTiming();
-        if (reusing) {
-            benchmark::DoNotOptimize(board.encode(pieces).names);
-        } else {
-            const QByteArray bytes = board.encode();
-            benchmark::DoNotOptimize(BoardCopiesAside::namesIn(bytes));
-        }
-    }
+    savedAgain(state, largeBoard(), boardRecord,
+               [&](const StickerBoardDocument& board) { encoded(board, state.range(0) != 0, pieces); });
 }
 
 void BM_EncodeHistoryOneChanged(benchmark::State& state)
 {
-    const bool reusing = state.range(0) != 0;
     PieceCache<PinHistoryEntry> pieces;
-    PinHistory history = largeHistory();
-    (void)history.encode(pieces);
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ++round;
-        moveOne(history.entries[(round * 37) % records].record, round);
-        state.ResumeTiming();
-        if (reusing) {
-            benchmark::DoNotOptimize(history.encode(pieces).names);
-        } else {
-            const QByteArray bytes = history.encode();
-            benchmark::DoNotOptimize(BoardCopiesAside::namesIn(bytes));
-        }
-    }
+    savedAgain(state, largeHistory(), historyRecord,
+               [&](const PinHistory& history) { encoded(history, state.range(0) != 0, pieces); });
 }
 
 }  // namespace
