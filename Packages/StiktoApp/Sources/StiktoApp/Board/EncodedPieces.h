@@ -35,9 +35,9 @@ struct EncodedFile {
     std::optional<QSet<QString>> names;
 };
 
-// Joins a file whose list of records lies between `head` and `tail` (the file
-// with an empty list, cut where its records go), each record's piece followed
-// by `separator` but the last, which is followed by `afterLast`.
+// Joins a file from `empty`, the file with no records, whose list of records
+// goes at `listAt` of its bytes: each record's piece followed by `separator`
+// but the last, which is followed by `afterLast`.
 class EncodedFileJoiner {
 public:
     EncodedFileJoiner(const EncodedPiece& empty, qsizetype listAt, QByteArrayView separator, QByteArrayView afterLast,
