@@ -38,6 +38,74 @@ QByteArray StickerBoardDocument::encode() const
     return Json::write(object, {.pretty = true, .escapeSlashes = true});
 }
 
+namespace {
+
+// The place of the sticker entries in the pretty-printed file: "stickers" is
+// a key of the outermost object, the only place a line may begin with it
+// (a line end inside a string is written escaped).
+constexpr QByteArrayView stickersList = "\n    \"stickers\": [\n";
+constexpr Json::WriteOptions boardWriting{.pretty = true, .escapeSlashes = true};
+
+QStringView viewOf(const std::optional<QString>& text)
+{
+    return text ? QStringView(*text) : QStringView();
+}
+
+// Spreads the records that differ in what a board usually changes; equality
+// decides.
+size_t hashOf(const StickerBoardRecord& record)
+{
+    return qHashMulti(0, int(record.kind), viewOf(record.path), viewOf(record.url), viewOf(record.text),
+                      viewOf(record.title), viewOf(record.asset), viewOf(record.textAsset), record.frame.x,
+                      record.frame.y, record.frame.width, record.frame.height);
+}
+
+// An entry of "stickers" as it stands in the file.
+QByteArray entryText(const QJsonValue& entry)
+{
+    return nestedPretty(Json::write(entry, boardWriting), 2);
+}
+
+}  // namespace
+
+EncodedFile StickerBoardDocument::encode(StickerBoardPieces& pieces) const
+{
+    StickerBoardDocument outlineOf = *this;
+    outlineOf.stickers.clear();
+    outlineOf.waiting.clear();
+    outlineOf.unreadable.clear();
+    outlineOf.setAside.clear();
+    outlineOf.setAsideReason.clear();
+    if (pieces.outlineOf != outlineOf) {
+        pieces.outline = EncodedPiece::of(outlineOf.encode());
+        pieces.outlineOf = std::move(outlineOf);
+    }
+    const qsizetype listAt = pieces.outline.bytes.indexOf(stickersList);
+    if (listAt < 0) {
+        // Not the form this is made for: the whole text as it is.
+        QByteArray bytes = encode();
+        return {bytes, EncodedPiece::of(bytes).names};
+    }
+    EncodedFileJoiner joiner(pieces.outline, listAt + stickersList.size(), ",\n", "\n",
+                             stickers.size() + waiting.size() + unreadable.size());
+    try {
+        for (const StickerBoardRecord& record : stickers)
+            joiner.append(pieces.records.piece(record, hashOf(record), [](const StickerBoardRecord& made) {
+                return entryText(made.toJson());
+            }));
+    } catch (...) {
+        pieces.records.abandoned();
+        throw;
+    }
+    pieces.records.made();
+    // Entries kept as read are few, and made again each time.
+    for (const QJsonValue& entry : waiting)
+        joiner.append(EncodedPiece::of(entryText(entry)));
+    for (const QJsonValue& entry : unreadable)
+        joiner.append(EncodedPiece::of(entryText(entry)));
+    return joiner.finish();
+}
+
 const Json::Shape& StickerBoardDocument::jsonShape()
 {
     static const Json::Shape shape = [] {

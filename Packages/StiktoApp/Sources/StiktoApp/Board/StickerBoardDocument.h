@@ -36,6 +36,7 @@
 // notes pinned, so that such a board even of texts that are all control
 // characters stays below 20 MB.
 #include "Platform/Json/BoundedJson.h"
+#include "StiktoApp/Board/EncodedPieces.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Groups/StickerGroup.h"
 #include "StiktoApp/Groups/StickerScene.h"
@@ -48,6 +49,8 @@
 #include <optional>
 
 namespace StiktoApp {
+
+struct StickerBoardPieces;
 
 struct StickerBoardDocument {
     // The version this build writes and uses.
@@ -84,6 +87,10 @@ struct StickerBoardDocument {
 
     // Throws std::invalid_argument for a number that is not finite.
     QByteArray encode() const;
+    // The same text, made of the pieces of the last document encoded with
+    // `pieces` where its records are the same, with the asset names it holds
+    // (see EncodedPieces); `pieces` keeps this document's from now on.
+    EncodedFile encode(StickerBoardPieces& pieces) const;
     // Throws Platform::Json::DecodingError (for the document itself, never for
     // one entry), Platform::Json::LimitExceeded past the bounds. With
     // `positions`, the place in "stickers" of each record read.
@@ -100,6 +107,16 @@ struct StickerBoardDocument {
     // A name for the unreadable and set-aside entries, the same for the same
     // entries on every run: empty when there are none.
     QString unreadableFingerprint() const;
+};
+
+// What encode() made of the last document, for the next: the text of each
+// record, and of the rest of the file with no sticker entries (the groups,
+// scene and accepted pins change seldom).
+struct StickerBoardPieces {
+    PieceCache<StickerBoardRecord> records;
+    // The document the outline was made of, without its sticker entries.
+    std::optional<StickerBoardDocument> outlineOf;
+    EncodedPiece outline;
 };
 
 }  // namespace StiktoApp

@@ -308,17 +308,25 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     if (!leftOut.isEmpty())
         written.acceptedPins = acceptedPins ? acceptedPins(leftOut) : QList<QUuid>();
     saved.acceptedPins = written.acceptedPins;
-    QByteArray bytes;
+    // The records unchanged since the last save are not written again, nor
+    // their names looked for again: the names come with the text, the same
+    // as a scan of the file would find.
+    EncodedFile encoded;
     try {
-        bytes = written.encode();
+        if (m_reusingPieces) {
+            encoded = written.encode(m_pieces);
+        } else {
+            encoded.bytes = written.encode();
+            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
+        }
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }
     QString reason;
-    if (!Platform::AtomicFile::write(path, bytes, &reason))
+    if (!Platform::AtomicFile::write(path, encoded.bytes, &reason))
         throw BoardFileError(reason.toStdString());
     QMutexLocker locker(&m_namesLock);
-    m_namesOnDisk = BoardCopiesAside::namesIn(bytes);
+    m_namesOnDisk = std::move(encoded.names);
     return saved;
 }
 

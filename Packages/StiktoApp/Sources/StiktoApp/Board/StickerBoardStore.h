@@ -127,6 +127,9 @@ public:
     // the guard forbids it.
     Saved save(const StickerBoardDocument& document, const LastSaved& lastSaved = {},
                const AcceptedPins& acceptedPins = {});
+    // Off, a save writes every record anew and scans the file for its names,
+    // as it did before the pieces of the last save were kept (a reference).
+    void setReusingPieces(bool reusing) { m_reusingPieces = reusing; }
     // The asset names board.json holds as this store last read or wrote it;
     // nothing before either, or when it holds too many to keep in mind.
     std::optional<QSet<QString>> namesOnDisk() const;
@@ -290,6 +293,9 @@ private:
     QSet<QString> m_storedForSave;
     mutable QMutex m_namesLock;
     std::optional<QSet<QString>> m_namesOnDisk;
+    // What the last save wrote of each record, for the next.
+    StickerBoardPieces m_pieces;
+    bool m_reusingPieces = true;
     BoardCopiesAside m_copiesAside;
     // Last: joined before the rest goes.
     QThreadPool m_textWriter;

@@ -211,6 +211,29 @@ QByteArray PinHistory::encode() const
     return Json::write(QJsonObject{{"entries", list}, {"version", version}});
 }
 
+EncodedFile PinHistory::encode(PieceCache<PinHistoryEntry>& pieces) const
+{
+    // {"entries":[...],"version":N}: the key that sorts first opens the text.
+    static constexpr QByteArrayView entriesList = "{\"entries\":[";
+    const EncodedPiece empty =
+        EncodedPiece::of(Json::write(QJsonObject{{"entries", QJsonArray()}, {"version", version}}));
+    if (!empty.bytes.startsWith(entriesList)) {
+        QByteArray bytes = encode();
+        return {bytes, EncodedPiece::of(bytes).names};
+    }
+    EncodedFileJoiner joiner(empty, entriesList.size(), ",", "", entries.size());
+    try {
+        for (const PinHistoryEntry& entry : entries)
+            joiner.append(pieces.piece(entry, qHash(entry.id),
+                                       [](const PinHistoryEntry& made) { return Json::write(made.toJson()); }));
+    } catch (...) {
+        pieces.abandoned();
+        throw;
+    }
+    pieces.made();
+    return joiner.finish();
+}
+
 PinHistory PinHistory::decode(const QByteArray& data)
 {
     static const Json::Shape shape = [] {

@@ -11,6 +11,7 @@
 // are ISO 8601 in UTC with whole seconds ("2026-03-01T12:30:05Z"), identities
 // upper-case UUID texts. All of these but "closedAt" are required when read;
 // other keys are ignored.
+#include "StiktoApp/Board/EncodedPieces.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/History/PinHistoryRetention.h"
 
@@ -98,6 +99,10 @@ struct PinHistory {
 
     // The compact, key-sorted text of history.json.
     QByteArray encode() const;
+    // The same text, made of the pieces of the last history encoded with
+    // `pieces` where its entries are the same, with the asset names it holds
+    // (see EncodedPieces); `pieces` keeps this history's from now on.
+    EncodedFile encode(PieceCache<PinHistoryEntry>& pieces) const;
     // Any version is read. Throws Platform::Json::DecodingError
     // (LimitExceeded past the bounds, or past maximumSetAside entries set aside).
     static PinHistory decode(const QByteArray& data);

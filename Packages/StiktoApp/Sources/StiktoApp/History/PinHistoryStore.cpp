@@ -24,16 +24,23 @@ void PinHistoryStore::save(const PinHistory& history)
     const QString folder = QFileInfo(m_url).absolutePath();
     if (!Platform::StandardFolders::ensureOwnFolder(folder))
         throw BoardFileError(QStringLiteral("cannot create the folder %1").arg(folder).toStdString());
-    QByteArray bytes;
+    // The entries unchanged since the last save are not written again, nor
+    // their names looked for again (see EncodedPieces).
+    EncodedFile encoded;
     try {
-        bytes = history.encode();
+        if (m_reusingPieces) {
+            encoded = history.encode(m_pieces);
+        } else {
+            encoded.bytes = history.encode();
+            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
+        }
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }
     QString reason;
-    if (!Platform::AtomicFile::write(m_url, bytes, &reason))
+    if (!Platform::AtomicFile::write(m_url, encoded.bytes, &reason))
         throw BoardFileError(reason.toStdString());
-    m_namesOnDisk = BoardCopiesAside::namesIn(bytes);
+    m_namesOnDisk = std::move(encoded.names);
 }
 
 PinHistory PinHistoryStore::load()

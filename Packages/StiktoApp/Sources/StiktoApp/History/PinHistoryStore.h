@@ -27,6 +27,9 @@ public:
     // missing). Throws BoardFileError; the old file then stays as it was.
     void save(const PinHistory& history);
     PinHistory load();
+    // Off, a save writes every entry anew and scans the file for its names,
+    // as it did before the pieces of the last save were kept (a reference).
+    void setReusingPieces(bool reusing) { m_reusingPieces = reusing; }
     // The asset names history.json holds as this store last read or wrote it
     // (none when there was none); nothing before either, or when it holds too
     // many to keep in mind.
@@ -38,6 +41,9 @@ private:
     QString m_url;
     std::shared_ptr<BoardFileGuard> m_guard;
     std::optional<QSet<QString>> m_namesOnDisk;
+    // What the last save wrote of each entry, for the next.
+    PieceCache<PinHistoryEntry> m_pieces;
+    bool m_reusingPieces = true;
 };
 
 }  // namespace StiktoApp
