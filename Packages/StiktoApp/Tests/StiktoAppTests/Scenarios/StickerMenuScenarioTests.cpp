@@ -304,7 +304,9 @@ QStringList StickerMenuScenario::sortedIds() const
 // opened menu, which a loaded machine takes minutes over.
 TEST_F(StickerMenuScenario, EveryItemOfAPicturesMenuRunsAndStiktoStaysAlive)
 {
-    const QStringList ids = sortedIds();
+    // Read until all four are listed, as clickEveryItemOf does.
+    QStringList ids;
+    waitUntil([&] { return (ids = sortedIds()).size() == 4; }, timeoutMs);
     ASSERT_EQ(ids.size(), 4);
 
     // The image's menu as the person sees it: mnemonics, keys only where they
