@@ -105,4 +105,25 @@ private:
     quint64 m_file = 0;
 };
 
+// How a store encodes its file: from the pieces of its last save, or, turned
+// off as a reference, every record anew and the whole text scanned for its
+// names, as before the pieces were kept. `Document` has encode(Pieces&) and
+// encode(); either throws what they throw.
+template <typename Document, typename Pieces>
+class FileEncoding {
+public:
+    EncodedFile encode(const Document& document)
+    {
+        if (m_reusing)
+            return document.encode(m_pieces);
+        EncodedPiece whole = EncodedPiece::of(document.encode());
+        return {std::move(whole.bytes), std::move(whole.names)};
+    }
+    void setReusingPieces(bool reusing) { m_reusing = reusing; }
+
+private:
+    Pieces m_pieces;
+    bool m_reusing = true;
+};
+
 }  // namespace StiktoApp

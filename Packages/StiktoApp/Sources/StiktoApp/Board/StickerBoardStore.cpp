@@ -30,6 +30,16 @@
 
 namespace StiktoApp {
 
+struct StickerBoardStore::TextRead {
+    std::optional<QString> text;
+    // Why there is none, for the log.
+    QString reason;
+    // Of the file, when known.
+    qint64 bytes = 0;
+    // The file holds more than was asked for.
+    bool tooLarge = false;
+};
+
 static_assert(StickerBoardRecord::maxCutAtBytes == StickerBoardStore::maximumAssetBytes,
               "a record names no cut longer than the longest text it can keep");
 
@@ -313,12 +323,7 @@ StickerBoardStore::Saved StickerBoardStore::save(const StickerBoardDocument& doc
     // as a scan of the file would find.
     EncodedFile encoded;
     try {
-        if (m_reusingPieces) {
-            encoded = written.encode(m_pieces);
-        } else {
-            encoded.bytes = written.encode();
-            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
-        }
+        encoded = m_encoding.encode(written);
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }

@@ -127,9 +127,8 @@ public:
     // the guard forbids it.
     Saved save(const StickerBoardDocument& document, const LastSaved& lastSaved = {},
                const AcceptedPins& acceptedPins = {});
-    // Off, a save writes every record anew and scans the file for its names,
-    // as it did before the pieces of the last save were kept (a reference).
-    void setReusingPieces(bool reusing) { m_reusingPieces = reusing; }
+    // See FileEncoding (a reference for benchmarks).
+    void setReusingPieces(bool reusing) { m_encoding.setReusingPieces(reusing); }
     // The asset names board.json holds as this store last read or wrote it;
     // nothing before either, or when it holds too many to keep in mind.
     std::optional<QSet<QString>> namesOnDisk() const;
@@ -235,15 +234,8 @@ private:
         bool failed = false;
     };
 
-    struct TextRead {
-        std::optional<QString> text;
-        // Why there is none, for the log.
-        QString reason;
-        // Of the file, when known.
-        qint64 bytes = 0;
-        // The file holds more than was asked for.
-        bool tooLarge = false;
-    };
+    // A text asset's text, or why there is none (defined where it is read).
+    struct TextRead;
     // The text of a text asset of at most maxBytes bytes.
     TextRead readTextAsset(const QString& name, qint64 maxBytes);
     // Moves the records at `unread` (places in document.stickers, found at
@@ -294,8 +286,7 @@ private:
     mutable QMutex m_namesLock;
     std::optional<QSet<QString>> m_namesOnDisk;
     // What the last save wrote of each record, for the next.
-    StickerBoardPieces m_pieces;
-    bool m_reusingPieces = true;
+    FileEncoding<StickerBoardDocument, StickerBoardPieces> m_encoding;
     BoardCopiesAside m_copiesAside;
     // Last: joined before the rest goes.
     QThreadPool m_textWriter;

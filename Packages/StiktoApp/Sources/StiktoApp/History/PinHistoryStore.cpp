@@ -28,12 +28,7 @@ void PinHistoryStore::save(const PinHistory& history)
     // their names looked for again (see EncodedPieces).
     EncodedFile encoded;
     try {
-        if (m_reusingPieces) {
-            encoded = history.encode(m_pieces);
-        } else {
-            encoded.bytes = history.encode();
-            encoded.names = BoardCopiesAside::namesIn(encoded.bytes);
-        }
+        encoded = m_encoding.encode(history);
     } catch (const std::invalid_argument& error) {
         throw BoardFileError(error.what());
     }

@@ -27,9 +27,8 @@ public:
     // missing). Throws BoardFileError; the old file then stays as it was.
     void save(const PinHistory& history);
     PinHistory load();
-    // Off, a save writes every entry anew and scans the file for its names,
-    // as it did before the pieces of the last save were kept (a reference).
-    void setReusingPieces(bool reusing) { m_reusingPieces = reusing; }
+    // See FileEncoding (a reference for benchmarks).
+    void setReusingPieces(bool reusing) { m_encoding.setReusingPieces(reusing); }
     // The asset names history.json holds as this store last read or wrote it
     // (none when there was none); nothing before either, or when it holds too
     // many to keep in mind.
@@ -42,8 +41,7 @@ private:
     std::shared_ptr<BoardFileGuard> m_guard;
     std::optional<QSet<QString>> m_namesOnDisk;
     // What the last save wrote of each entry, for the next.
-    PieceCache<PinHistoryEntry> m_pieces;
-    bool m_reusingPieces = true;
+    FileEncoding<PinHistory, PieceCache<PinHistoryEntry>> m_encoding;
 };
 
 }  // namespace StiktoApp
