@@ -10,7 +10,7 @@
 //   drawing 0.812345 s, encoding 0.301234 s
 //
 // Without --render it shows the image in an annotation canvas (the window
-// mode, built with the canvas; see the README). With --glyph-button it shows
+// mode, built with the canvas; see docs/test-programs.md). With --glyph-button it shows
 // one adjustable glyph button of the toolbar and prints its callbacks.
 #include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The capture harness's D-Bus object: starts the toolkit's modes, and reports
 // what happens as one JSON line per event on standard output and as the Event
-// signal. The interface is described in the README ("The capture harness").
+// signal. The interface is described in docs/capture-harness.md.
 #include <QDBusContext>
 #include <QElapsedTimer>
 #include <QHash>

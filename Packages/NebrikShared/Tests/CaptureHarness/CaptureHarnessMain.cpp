@@ -1,7 +1,7 @@
 // stikto-capture-harness: the capture toolkit run as the family's capture
 // product, driven over D-Bus by the scenario tests and by hand. It is the
 // composition root of what it runs. The command line, interface and output
-// lines are described in the README ("The capture harness").
+// lines are described in docs/capture-harness.md.
 #include "AnchorHost.h"
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
