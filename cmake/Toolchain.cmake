@@ -7,6 +7,9 @@ if(CCACHE_PROGRAM)
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       # Hash paths relative to the checkout so another clone (CI) hits the cache.
       "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" "CCACHE_NOHASHDIR=1"
+      # Switches that only decide which warnings stop the build change no
+      # object: left out of the hash, so that changing them rebuilds nothing.
+      "CCACHE_IGNOREOPTIONS=-Werror -Wno-missing-field-initializers"
       ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
@@ -41,6 +44,17 @@ if(MOLD_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Designated initializers that leave members to their default member
+# initializers are how options and callback records are written here; GCC 12
+# still asks for every member to be named.
+add_compile_options(-Wno-missing-field-initializers)
+# A new warning fails the build, so that one that matters is not lost among
+# others. Only for GCC's ordinary builds: the sanitizers and clang (fuzzing)
+# warn about other things, and those builds are for finding faults at run time.
+option(STIKTO_WERROR "Treat compiler warnings as errors" ON)
+if(STIKTO_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT STIKTO_SANITIZE AND NOT STIKTO_FUZZ)
+  add_compile_options(-Werror)
+endif()
 # Qt keywords clash with GLib headers used by some stand-ins.
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 

@@ -40,7 +40,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(connection, cookie,
                                                                                                      nullptr),
                                                                                &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_visualid_t argbVisual(const xcb_screen_t* screen)

@@ -260,8 +260,9 @@ TEST(MosaicEngine, EdgeBlocksAreOpaqueMeansOfTheirPixelsInsideTheImage)
         for (int y = 0; y < pixels.height(); ++y)
             for (int x = 0; x < pixels.width(); ++x)
                 ASSERT_EQ(qAlpha(pixels.pixel(x, y)), 255) << block << " at " << x << "," << y;
-        if (block < 101)
+        if (block < 101) {
             EXPECT_EQ(pixels, referencePixellate(image, block)) << block;
+        }
     }
     // A block as large as the image: one block, the mean of the whole image.
     MosaicEngine engine(image, PixelBufferPool::shared());

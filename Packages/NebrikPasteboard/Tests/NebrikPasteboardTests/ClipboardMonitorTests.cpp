@@ -342,8 +342,9 @@ TEST_F(MonitorTest, OwnWritesMarkersAndApplicationLists)
         settle();
         EXPECT_EQ(store->inserts, c.captured ? 1 : 0);
         EXPECT_EQ(source->snapshots(), c.read ? 1 : 0);
-        if (c.captured && c.source)
+        if (c.captured && c.source) {
             EXPECT_EQ(store->allItems().first().source, c.source);  // attribution is kept
+        }
         // The change is taken as seen either way; the copy that overtook ours
         // is a change of its own, read and refused in turn.
         monitor->pollNow();

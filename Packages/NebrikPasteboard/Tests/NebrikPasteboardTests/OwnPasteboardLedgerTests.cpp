@@ -78,6 +78,6 @@ TEST(OwnPasteboardLedgerTests, SafeFromManyThreads)
 TEST(OwnPasteboardLedgerTests, OnlyTheSystemClipboardKeepsTheProcesssLedger)
 {
     EXPECT_EQ(OwnPasteboardLedger::of(QStringLiteral("CLIPBOARD")), &OwnPasteboardLedger::shared());
-    for (const QString name : {QStringLiteral("PRIMARY"), QStringLiteral("clipboard"), QString()})
+    for (const QString& name : {QStringLiteral("PRIMARY"), QStringLiteral("clipboard"), QString()})
         EXPECT_EQ(OwnPasteboardLedger::of(name), nullptr) << name.toStdString();
 }

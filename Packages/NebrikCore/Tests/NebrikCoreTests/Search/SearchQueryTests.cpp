@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchQuery, EmptyInputsGiveTheEmptyQuery)
 {
-    for (const QString input : {QString(), QStringLiteral("   "), QStringLiteral("\"\""), QStringLiteral("\t\n")}) {
+    for (const QString& input : {QString(), QStringLiteral("   "), QStringLiteral("\"\""), QStringLiteral("\t\n")}) {
         EXPECT_EQ(SearchQueryParser::parse(input), SearchQuery::empty());
         EXPECT_TRUE(SearchQueryParser::parse(input).isEmpty());
     }

@@ -52,8 +52,9 @@ TEST(TranslationProviderList, NormalizedKeepsTheFirstOfEachKeyAndExactlyOneCanon
         const QList<Configuration> result = List::normalized(c.in);
         EXPECT_EQ(ids(result), c.out) << c.name;
         for (const Configuration& kept : result) {
-            if (kept.id == QLatin1String("apple"))
+            if (kept.id == QLatin1String("apple")) {
                 EXPECT_EQ(kept, Configuration::apple()) << c.name;
+            }
         }
     }
     // The first of a repeated id wins, whole.

@@ -146,8 +146,9 @@ protected:
     {
         const auto result = run(QStringLiteral("xdotool"), {"key", "--window", m_window, name}, 20000);
         ASSERT_TRUE(result.finished);
-        if (result.exitCode != 0)
+        if (result.exitCode != 0) {
             ASSERT_TRUE(result.err.contains("BadWindow")) << result.err.toStdString();
+        }
     }
     QImage written() const { return QImage(path(QStringLiteral("out.png"))); }
 

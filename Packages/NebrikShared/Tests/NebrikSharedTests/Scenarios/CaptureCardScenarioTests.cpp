@@ -99,8 +99,9 @@ TEST_F(CaptureCardScenario, ADeliveryIsSavedCopiedAndAnnouncedOnAStackOfCards)
     EXPECT_EQ(names.size(), 3) << names.join(" | ").toStdString();
     for (const QString& file : names)
         EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
-    if (names.size() == 3 && names[0].left(40) == names[2].left(40))
+    if (names.size() == 3 && names[0].left(40) == names[2].left(40)) {
         EXPECT_EQ(names[0].mid(40), " (2).png") << names.join(" | ").toStdString();
+    }
     const auto shown3 = cardShown(3);
     ASSERT_TRUE(shown3);
     EXPECT_TRUE(restsAt(shown3->value("window").toString(), cornerPlace()));

@@ -108,8 +108,9 @@ TEST_F(CaptureHarnessAnswersScenario, ACountdownEndsForACancelOrAnyOtherCaptureA
         EXPECT_FALSE(overlayFor({first}, from, 6000));
         EXPECT_FALSE(discMapped());
         EXPECT_EQ(results(first).size(), 1);
-        if (!second.isEmpty())
+        if (!second.isEmpty()) {
             EXPECT_EQ(results(second).size(), 1);
+        }
     }
 }
 

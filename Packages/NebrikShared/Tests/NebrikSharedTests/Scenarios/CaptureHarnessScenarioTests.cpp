@@ -251,8 +251,9 @@ TEST_F(CaptureHarnessScenario, ListsWindowsFrontToBackWithTheirOwnersAndOpenMenu
     EXPECT_EQ(pids.value(backId), pidOf(back.window));
     EXPECT_EQ(pids.value(frontId), front.process().pid());
     const bool menuAlreadyOpen = front.process().lines().join(u'\n').contains(QStringLiteral("menu open"));
-    if (!menuAlreadyOpen)
+    if (!menuAlreadyOpen) {
         EXPECT_FALSE(list->value(QStringLiteral("hasOpenMenu")).toBool());
+    }
 
     ASSERT_TRUE(front.process().waitForPrefix(QStringLiteral("menu open")));
     const QString during = start(QStringLiteral("windows"));

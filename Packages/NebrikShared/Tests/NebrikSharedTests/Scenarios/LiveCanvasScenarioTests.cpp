@@ -106,10 +106,11 @@ TEST_F(LiveCanvasScenario, APenDragLeavesRedInkAndTheInkFileHoldsOnlyTheStroke)
                 ++strayed;
     EXPECT_EQ(strayed, 0);
     for (auto it = inks.cbegin(); it != inks.cend(); ++it)
-        if (it.key() != screen)
+        if (it.key() != screen) {
             for (int y = 0; y < it->height(); y += 4)
                 for (int x = 0; x < it->width(); x += 4)
                     ASSERT_EQ(qAlpha(it->pixel(x, y)), 0) << "ink on the other monitor";
+        }
 }
 
 TEST_F(LiveCanvasScenario, LettersPickShapesAndASwervingArrowBends)

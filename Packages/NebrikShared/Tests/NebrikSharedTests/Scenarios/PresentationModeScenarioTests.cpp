@@ -53,8 +53,9 @@ TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThrough
     EXPECT_TRUE(mappedTopLevelsOf(harness).contains(stack[surfaceAt].id));
     const QSet<quint32> harnessWindows = windowsOf(harness);
     for (int i = surfaceAt + 1; i < stack.size(); ++i)
-        if (isViewable(stack[i].id))
+        if (isViewable(stack[i].id)) {
             EXPECT_TRUE(stack[i].holdsAnyOf(harnessWindows)) << "a window of another program above the surface";
+        }
 
     // A drag draws red ink over the fixture: the surface lies above it.
     ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));

@@ -74,8 +74,9 @@ TEST(RecordingWidthsScenario, EveryWidthIsDeliveredWithItsCardAndTheHarnessLives
             const QString path = done->value("path").toString();
             EXPECT_TRUE(path.endsWith(QLatin1Char('.') + QLatin1String(format))) << qPrintable(path);
             // The region's width made even for the encoder.
-            if (QLatin1String(format) == QLatin1String("gif"))
+            if (QLatin1String(format) == QLatin1String("gif")) {
                 EXPECT_EQ(QImageReader(path).size().width(), width & ~1) << qPrintable(what);
+            }
 
             const auto shown = harness.waitFor(
                 [](const QJsonObject& o) { return o.value("event") == "shown" && o.value("what") == "capture card"; },

@@ -475,8 +475,9 @@ TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
         const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
         ASSERT_TRUE(translated);
         EXPECT_EQ(translated->value(QStringLiteral("status")).toString(), QLatin1String(c.status));
-        if (QLatin1String(c.status) == QLatin1String("failed"))
+        if (QLatin1String(c.status) == QLatin1String("failed")) {
             EXPECT_FALSE(translated->value(QStringLiteral("message")).toString().isEmpty());
+        }
         // The run's last log line may follow the card's answer.
         QString log;
         EXPECT_TRUE(TestSupport::waitUntil(

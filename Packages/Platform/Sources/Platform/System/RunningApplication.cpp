@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <map>
 
 namespace Platform {
 
@@ -12,6 +12,8 @@ QList<RunningApplication> RunningApplication::instancesOfExecutable(const QStrin
     QList<RunningApplication> found;
     if (executableFileName.isEmpty())
         return found;
+    // Ordered by process id as they are found: /proc lists them in no set order.
+    std::map<qint64, QString> byPid;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool isPid = false;
@@ -28,15 +30,15 @@ QList<RunningApplication> RunningApplication::instancesOfExecutable(const QStrin
             target.chop(deleted.size());
         if (QFileInfo(target).fileName() != executableFileName)
             continue;
+        byPid.emplace(pid, target);
+    }
+    for (const auto& [pid, target] : byPid) {
         RunningApplication app;
         app.localizedName = executableFileName;
         app.processIdentifier = pid;
         app.executablePath = target;
         found.append(app);
     }
-    std::sort(found.begin(), found.end(), [](const RunningApplication& a, const RunningApplication& b) {
-        return a.processIdentifier < b.processIdentifier;
-    });
     return found;
 }
 

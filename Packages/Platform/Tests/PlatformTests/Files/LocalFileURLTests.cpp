@@ -18,8 +18,9 @@ TEST(LocalFileURL, LeadingSlashesAreOne)
     for (const auto& c : cases) {
         EXPECT_EQ(LocalFileURL::withOneLeadingSlash(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected))
             << c.path;
-        if (c.path[0] == '/')
+        if (c.path[0] == '/') {
             EXPECT_EQ(LocalFileURL::fromPath(QString::fromUtf8(c.path)).toLocalFile(), QString::fromUtf8(c.expected))
                 << c.path;
+        }
     }
 }

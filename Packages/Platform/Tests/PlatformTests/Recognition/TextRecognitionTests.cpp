@@ -98,8 +98,9 @@ TEST_F(TextRecognition, ReadsLinesInReadingOrderWithWordBoxesOnTheImage)
         // Words lie inside their line, left to right.
         for (int w = 0; w < lines->at(i).words.size(); ++w) {
             EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(lines->at(i).words[w].box)) << i << " " << w;
-            if (w > 0)
+            if (w > 0) {
                 EXPECT_GT(lines->at(i).words[w].box.left(), lines->at(i).words[w - 1].box.right());
+            }
         }
     }
 }

@@ -138,8 +138,8 @@ void StiktoAppDelegate::logPermissions()
     // The session decides: a native X11 session gates nothing, XWayland keeps
     // other programs' keys out of reach. Nothing is asked for.
     const bool trusted = NebrikShared::SystemPermission::isGranted(NebrikShared::NebrikSystemPermission::accessibility);
-    LaunchDiagnostics::log(QStringLiteral("permissions"),
-                           QStringLiteral("accessibilityTrusted=") + (trusted ? u"true" : u"false"));
+    LaunchDiagnostics::log(QStringLiteral("permissions"), trusted ? QStringLiteral("accessibilityTrusted=true")
+                                                                  : QStringLiteral("accessibilityTrusted=false"));
 }
 
 void StiktoAppDelegate::setupStatusItem()

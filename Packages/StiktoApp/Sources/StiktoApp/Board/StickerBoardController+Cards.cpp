@@ -141,13 +141,16 @@ void StickerBoardController::restoreNextPicture()
         return;
     m_pictureInFlight = true;
     const QUuid card = m_pictureQueue.takeFirst();
-    const std::optional<NebrikShared::PinnedImageContextMenu::Action> wish =
-        m_pictureWishes.contains(card) ? std::optional(m_pictureWishes.take(card)) : std::nullopt;
+    const auto wish = m_pictureWishes.constFind(card);
+    const bool wished = wish != m_pictureWishes.cend();
+    const NebrikShared::PinnedImageContextMenu::Action action =
+        wished ? *wish : NebrikShared::PinnedImageContextMenu::Action{};
+    m_pictureWishes.remove(card);
     const std::optional<QUuid> picture = swapCard(card);
     std::weak_ptr<StickerBoardController*> weak = m_self;
     // The picture's window shows on the next turn; the wish waits for it.
-    if (picture && wish)
-        m_c.scheduler.after(0, [weak, id = *picture, action = *wish] {
+    if (picture && wished)
+        m_c.scheduler.after(0, [weak, id = *picture, action] {
             if (const auto self = weak.lock())
                 if (NebrikShared::PinnedImageWindowController* controller = (*self)->m_c.stickers.controller(id))
                     controller->performContextMenuAction(action);

@@ -73,8 +73,9 @@ TEST_P(StatusMenuStickers, EnablesAndChecksTheStickerCommands)
     EXPECT_EQ(close->title, c.closeTitle);
     // Every other item is always enabled.
     for (const StatusMenuItem& item : items)
-        if (&item != hide && &item != close && !item.isSeparator())
+        if (&item != hide && &item != close && !item.isSeparator()) {
             EXPECT_TRUE(item.enabled) << toRaw(*item.action).toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StatusMenuStickers,

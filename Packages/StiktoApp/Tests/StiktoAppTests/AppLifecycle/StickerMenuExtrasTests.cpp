@@ -56,14 +56,6 @@ protected:
     bool loweredDuringPrompt = true;
 };
 
-const StickerMenuItem* find(const QList<StickerMenuItem>& items, const QString& title)
-{
-    for (const auto& item : items)
-        if (item.title == title)
-            return &item;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST_F(StickerMenuExtrasTest, ANotesCodeSwitchReadsAndFlipsItsState)

@@ -112,9 +112,10 @@ TEST(BoardEntriesComeBack, AnEntryWhoseFileIsAwayWaitsWordForWordIsToldOnceAndCo
             desk.manager.closeAll();
         }
         // With the file there, the next start brings it back.
-        if (!asset)
+        if (!asset) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()) &&
                         TestSupport::writeFile(file, TestSupport::filledPng({5, 3}, Qt::red)));
+        }
         StickerBoardStore later(desk.folder.board, desk.folder.makeGuard());
         const StickerBoardDocument back = later.load();
         EXPECT_TRUE(back.waiting.isEmpty());

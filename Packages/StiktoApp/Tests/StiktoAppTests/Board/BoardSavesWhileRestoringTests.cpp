@@ -185,8 +185,9 @@ TEST_F(BoardSavesWhileRestoringTest, WhatChangesMidRestoreIsOnDiskWithinASecondA
         }
         ASSERT_TRUE(board->isRestoring()) << "every step happened while the board came back";
         board->saveNow();
-        if (test.pins.isEmpty() && test.closed.isEmpty())
+        if (test.pins.isEmpty() && test.closed.isEmpty()) {
             EXPECT_EQ(inode(desk.folder.path(QStringLiteral("board.json"))), asWritten);
+        }
         finish();
         EXPECT_EQ(*finished, notes);
         // The restore went on from the board it read: nothing twice, nothing lost.

@@ -384,8 +384,9 @@ TEST_F(BoardServicesTest, WhatABoardSetAsideForAnyCauseNamesOutlivesLaterSavesAn
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run);
             toldSetAside.clear();
-            if (run == 1)
+            if (run == 1) {
                 ASSERT_TRUE(desk.folder.write("assets/" + strayAsset, "stray"));
+            }
             auto services = make();
             ASSERT_TRUE(services->launch());
             desk.scheduler.advance(0);

@@ -462,8 +462,9 @@ TEST(BoardTextAssets, TextsAreStoredBeforeTheBoardAndOneThatCannotBeCostsItsReco
     // start pins again what the pending pins still hold.
     EXPECT_FALSE(Platform::Json::parse(TestSupport::readFile(store.boardPath())).toObject().contains("acceptedPins"));
     for (const QJsonValue& entry : entries)
-        if (entry["textAsset"].isString())
+        if (entry["textAsset"].isString()) {
             EXPECT_TRUE(QFile::exists(folder.path("assets/" + entry["textAsset"].toString())));
+        }
     StickerBoardStore restarted(folder.board, folder.makeGuard());
     EXPECT_EQ(restarted.load().stickers,
               (QList<StickerBoardRecord>{first.stickers[0], next.stickers[2], next.stickers[3]}));

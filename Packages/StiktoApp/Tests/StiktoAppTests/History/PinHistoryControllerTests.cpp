@@ -325,8 +325,9 @@ TEST_F(PinHistoryControllerTest, WhileTheBoardRestoresNothingIsWrittenUntilItsEn
     while (!finished && waited < 600) {
         desk.scheduler.advance(StickerBoardController::paintPollInterval);
         waited += StickerBoardController::paintPollInterval;
-        if (!finished)
+        if (!finished) {
             ASSERT_EQ(saves, 0) << "written " << waited << " s into the restore";
+        }
     }
     ASSERT_EQ(finished, 300);
     ASSERT_GT(waited, PinHistoryController::longestSaveWait) << "the restore was too short to show anything";

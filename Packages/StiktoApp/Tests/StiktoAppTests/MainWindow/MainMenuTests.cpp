@@ -118,10 +118,12 @@ TEST(MainMenu, EveryTitleHasItsOwnMnemonicInEveryLanguage)
             EXPECT_EQ(sectionTitles.first(), "&Datei");
             EXPECT_EQ(sectionTitles.last(), "&Hilfe");
         }
-        if (language == NebrikShared::AppLanguage::fr)
+        if (language == NebrikShared::AppLanguage::fr) {
             EXPECT_TRUE(QString(menu.first().items[5].title).remove(u'&').startsWith(u"Paramètres"_qs));
-        if (language == NebrikShared::AppLanguage::ja)
+        }
+        if (language == NebrikShared::AppLanguage::ja) {
             EXPECT_EQ(sectionTitles.first(), u"ファイル(&F)"_qs);
+        }
     }
     NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
 }

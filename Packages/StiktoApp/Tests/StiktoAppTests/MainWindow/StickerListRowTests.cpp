@@ -281,7 +281,7 @@ TEST(RowExcerptTest, OnlyTheLinesAskedForAreTaken)
     const QString breaks[] = {"\n", "\u000B", "\u000C", "\r", "\r\n", "\u0085", "\u2028", "\u2029"};
     QString lines;
     QStringList expected;
-    for (qsizetype i = 0; i < std::size(breaks); ++i) {
+    for (qsizetype i = 0; i < qsizetype(std::size(breaks)); ++i) {
         expected.append(QString(37 + i * 11, QChar(char16_t(u'a' + i))) + QStringLiteral("\t\u0009\u000E\u2027\u202A"));
         lines += QStringLiteral(" ") + expected.last() + breaks[i];
     }

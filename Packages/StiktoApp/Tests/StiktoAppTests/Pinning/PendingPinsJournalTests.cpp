@@ -258,8 +258,9 @@ TEST_F(PendingPinsJournalTest, AJournalOfOneListIsReadPinnedOnceAndCarriedOn)
             ASSERT_EQ(again.size(), 3);
             pins->nothingPinned({ids[0]});
             // Carried on, not rewritten in this run.
-            if (format == QJsonDocument::Compact)
+            if (format == QJsonDocument::Compact) {
                 EXPECT_TRUE(TestSupport::readFile(folder.path(PendingPins::fileName)).startsWith(written));
+            }
         }
         const auto read = PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
         ASSERT_TRUE(read);

@@ -339,8 +339,9 @@ Counts runSession(int failAt, const Fault& fault)
                    (fault.stops && k.id.isNull() && k.kind == item.kind && PendingPins::readValue(item) == k.value);
         });
         EXPECT_NE(original, known.cend()) << "pinned what was answered as not kept";
-        if (original != known.cend())
+        if (original != known.cend()) {
             EXPECT_EQ(PendingPins::readValue(item), original->value) << "its value is not read back whole";
+        }
     }
     return *counts;
 }

@@ -182,9 +182,10 @@ TEST(PinIntakeTest, WhatCannotBeKeptIsRefusedOrPinnedInMemoryByWhoAsked)
             ASSERT_TRUE(taken && resolved);
             EXPECT_EQ(taken->why, *row.refused);
             EXPECT_EQ(resolved->why, *row.refused);
-            if (!row.lockedOut)
+            if (!row.lockedOut) {
                 EXPECT_TRUE(taken->reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
                     << taken->reason.toStdString();
+            }
             EXPECT_TRUE(run.desk.pinned.isEmpty());
         } else {
             EXPECT_FALSE(taken || resolved);

@@ -79,8 +79,9 @@ TEST_P(PinSourceResolverFiles, ResolvesByExtensionAndContent)
         EXPECT_EQ(image->source, PinnedImagePayload::Source(PinnedImagePayload::ImageFile{path}));
         EXPECT_EQ(QImage::fromData(image->data).size(), image->image.size());
     }
-    if (const auto* file = payload->get<PinnedFilePayload>())
+    if (const auto* file = payload->get<PinnedFilePayload>()) {
         EXPECT_EQ(file->path, path);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +158,7 @@ TEST(PinSourceResolver, AMissingFileGivesNothing)
 TEST(PinSourceResolver, AFifoNamedLikeContentIsNeverOpenedNorPinned)
 {
     TestSupport::ScopedHome home;
-    for (const QString name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
+    for (const QString& name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
         const QString path = home.path() + u'/' + name;
         ASSERT_TRUE(TestSupport::makeFifo(path));
         std::optional<PinnedContentPayload> payload;
@@ -180,7 +181,7 @@ TEST(PinSourceResolver, DevicesSocketsAndKernelFilesAreNeverPinnedWhileAFolderIs
     ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
     ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    for (const QString path :
+    for (const QString& path :
          {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), QStringLiteral("/proc/self/mem"),
           QStringLiteral("/proc/self/status"), QStringLiteral("/proc/self"), QStringLiteral("/sys/kernel"), socketPath})
         EXPECT_FALSE(PinSourceResolver::payloadForFile(path)) << path.toStdString();

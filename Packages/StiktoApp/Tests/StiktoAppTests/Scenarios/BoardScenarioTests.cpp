@@ -124,8 +124,9 @@ protected:
             return;
         ::kill(pid_t(m_stikto.processId()), signal);
         EXPECT_TRUE(m_stikto.waitForFinished(quitTimeoutMs));
-        if (signal == SIGTERM)
+        if (signal == SIGTERM) {
             EXPECT_EQ(m_stikto.exitCode(), 0);
+        }
     }
 
     // A later start that hands its URL to the running copy.
@@ -557,7 +558,7 @@ TEST_F(BoardScenario, ThreeNotesComeBackBesideAnEntryThisVersionCannotReadWhichS
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         start();
-        for (const QString name : {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")})
+        for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")})
             ASSERT_TRUE(waitUntil([&] { return viewable(name).size() == 1; }, timeoutMs)) << name.toStdString();
         ASSERT_TRUE(waitUntil(message, timeoutMs)) << "the person is told";
         if (run == 0)

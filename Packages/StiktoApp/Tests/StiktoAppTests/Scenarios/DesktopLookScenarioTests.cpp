@@ -56,9 +56,10 @@ protected:
     void SetUp() override
     {
         m_expectsCleanExit = true;
-        if (!m_settings.isEmpty())
+        if (!m_settings.isEmpty()) {
             ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
                                                QJsonDocument(m_settings).toJson()));
+        }
         RunningStikto::SetUp();
     }
 

@@ -200,8 +200,9 @@ TEST_F(DragDropScenario, AFileATextAndAnAddressDroppedOnTheTrayIconArePinned)
         pointer(QStringLiteral("move"), zone.origin + QPoint(130, 70));
         pointer(QStringLiteral("move"), zone.origin + QPoint(132, 72));
         ASSERT_TRUE(waitUntil([&] { return isLit(pixelAt(inCard)); }, 20000)) << "the card never lit up";
-        if (i == 0)
+        if (i == 0) {
             EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("dragdrop-drop-zone-targeted")).isEmpty());
+        }
 
         pointer(QStringLiteral("mouseup"));
         EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();

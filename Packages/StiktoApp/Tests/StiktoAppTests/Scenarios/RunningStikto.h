@@ -52,8 +52,9 @@ protected:
             return;
         ::kill(pid_t(m_stikto.processId()), SIGTERM);
         EXPECT_TRUE(m_stikto.waitForFinished(quitTimeoutMs));
-        if (m_expectsCleanExit)
+        if (m_expectsCleanExit) {
             EXPECT_EQ(m_stikto.exitCode(), 0);
+        }
     }
 
     TestSupport::ScopedHome m_home;

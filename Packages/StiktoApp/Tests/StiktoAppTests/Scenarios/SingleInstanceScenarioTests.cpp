@@ -222,8 +222,9 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
         env.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt).set("LANG", QByteArray(c.lang));
         env.set("LANGUAGE", c.language ? std::optional(QByteArray(c.language)) : std::nullopt);
         QFile::remove(settings);
-        if (c.chosen)
+        if (c.chosen) {
             ASSERT_TRUE(TestSupport::writeFile(settings, QByteArray(R"({"appLanguage": ")") + c.chosen + "\"}"));
+        }
 
         const qsizetype logged = log().size();
         m_first.setProcessChannelMode(QProcess::SeparateChannels);

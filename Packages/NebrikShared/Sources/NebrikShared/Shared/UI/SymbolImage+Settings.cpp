@@ -16,12 +16,6 @@ using SymbolGeometry::box;
 using SymbolGeometry::line;
 using SymbolGeometry::polygonPath;
 
-// Strokes a tenth of the side wide, as the other symbols.
-QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
-{
-    return SymbolGeometry::roundPen(box, color, 0.1, weight);
-}
-
 void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.9)
 {
     SymbolGeometry::outline(p, b, c, 0.1, weight);

@@ -92,8 +92,9 @@ TEST(AnnotationCanvasView, CheckerboardOnlyInsideTheImageIn22PointTiles)
         const QRectF content = c.view->logic().mapping().contentRect();
         const QRgb background = qRgb(40, 40, 40);
         // Outside the image: the background only.
-        if (content.top() > 10)
+        if (content.top() > 10) {
             EXPECT_EQ(image.pixel(200, 5), background);
+        }
         // Inside: tinted squares in 22-point tiles from the image's corner.
         int checked = 0;
         for (int y = 2; y < 398; y += 3)

@@ -347,8 +347,9 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
             e.styleCommands().setToggle(c.control, on);
             EXPECT_EQ(c.read(at(reached.id).style), on);
         }
-        if (c.kept != AnnotationKindCase::image)
+        if (c.kept != AnnotationKindCase::image) {
             EXPECT_EQ(at(left.id), left);
+        }
         EXPECT_EQ(at(reached.id).style.outlineWidth, 5);
         EXPECT_EQ(at(reached.id).style.shadowRadius, 7);
         EXPECT_EQ(at(reached.id).style.dashLength, 30);

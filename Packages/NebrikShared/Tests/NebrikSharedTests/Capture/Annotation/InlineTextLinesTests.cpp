@@ -53,8 +53,9 @@ TEST(InlineTextLines, ATextStartsAtTheAnchorAndStepsByThePitch)
     EXPECT_DOUBLE_EQ(laid[0].baseline.y(), 20 + AnnotationText::ascent(size));
     for (qsizetype i = 0; i < laid.size(); ++i) {
         EXPECT_DOUBLE_EQ(laid[i].baseline.x(), 10.5);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(laid[i].baseline.y() - laid[i - 1].baseline.y(), pitch, 1e-9);
+        }
     }
     EXPECT_DOUBLE_EQ(lines.lineTop(laid[0], size), 20);
     EXPECT_GT(laid[1].width, laid[0].width);

@@ -66,8 +66,9 @@ TEST(InlineTextLook, DrawsWithTheEditedElementsStyleElseTheOpeningOne)
         look.reset(c.kind, RGBAColor::redColor(), c.opening);
         const std::optional<AnnotationStyle> live = look.live();
         ASSERT_EQ(live.has_value(), c.expected.has_value());
-        if (live)
+        if (live) {
             EXPECT_EQ(live->fontSize, *c.expected);
+        }
         EXPECT_EQ(look.color(), RGBAColor::redColor());
     }
 }

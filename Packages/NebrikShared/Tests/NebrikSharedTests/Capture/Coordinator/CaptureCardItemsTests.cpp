@@ -118,9 +118,10 @@ TEST(CaptureCardItems, EachKindOfDeliveryGetsItsPictureTitleAndActions)
         EXPECT_EQ(entry->duration, c.waveformSamples ? 4.5 : 0);
         EXPECT_FALSE(entry->onCopyText || entry->onTranslate);
         entry->onCopy();
-        if (std::holds_alternative<CaptureDelivery::Image>(c.delivery.content))
+        if (std::holds_alternative<CaptureDelivery::Image>(c.delivery.content)) {
             EXPECT_EQ(rig.coordinator->services().pasteboard->data("image/png", 1 << 20),
                       std::optional<QByteArray>(shot));  // the PNG, not the file
+        }
         if (entry->onOpen)
             entry->onOpen();
         const bool opened = rig.log.events.contains("open " + c.delivery.filePath.value_or(QString()));

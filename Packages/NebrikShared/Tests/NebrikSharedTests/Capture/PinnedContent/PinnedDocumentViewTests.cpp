@@ -113,8 +113,9 @@ TEST(OfficePreviewImage, ReadsTheEmbeddedPreviewOfOpenDocumentAndOfficeOpenXmlFi
         ASSERT_TRUE(TestSupport::writeFile(path, zip(c.entries)));
         const QImage image = OfficePreviewImage::preview(path);
         EXPECT_EQ(!image.isNull(), c.hasPreview) << c.name;
-        if (c.hasPreview)
+        if (c.hasPreview) {
             EXPECT_EQ(image.size(), QSize(40, 30)) << c.name;
+        }
     }
 }
 

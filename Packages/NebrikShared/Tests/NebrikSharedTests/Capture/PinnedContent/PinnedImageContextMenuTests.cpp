@@ -208,10 +208,12 @@ TEST(PinnedImageContextMenu, MnemonicsInEveryLanguage)
                 const std::string where = toRaw(language).toStdString() + ": " + titles[n].toStdString();
                 const QChar letter = letterOf(titles[n]);
                 const Action action = items[n].action;
-                if (action == Action::editAnnotation || action == Action::toggleTextEditing)
+                if (action == Action::editAnnotation || action == Action::toggleTextEditing) {
                     EXPECT_EQ(letter, u'e') << where;
-                if (action == Action::toggleImageTextSelection)
+                }
+                if (action == Action::toggleImageTextSelection) {
                     EXPECT_EQ(letter, u't') << where;
+                }
                 if (letter.isNull())
                     continue;
                 EXPECT_FALSE(seen.contains(letter)) << where;

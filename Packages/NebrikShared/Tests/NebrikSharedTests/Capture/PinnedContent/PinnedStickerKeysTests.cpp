@@ -159,8 +159,9 @@ TEST(PinnedStickerKeysPart, EachKeyReachesItsActionOrGoesOn)
         const PinnedStickerKeyPress press{c.key, c.modifiers};
         EXPECT_EQ(rig.keys.keyDown(press), c.handled);
         EXPECT_EQ(rig.fields.asked.join(u' '), c.asked);
-        if (c.key == Qt::Key_Escape && c.editingText)
+        if (c.key == Qt::Key_Escape && c.editingText) {
             EXPECT_FALSE(rig.session.isEditingText());
+        }
     }
 }
 

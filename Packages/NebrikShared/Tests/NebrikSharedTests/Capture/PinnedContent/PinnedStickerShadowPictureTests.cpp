@@ -50,8 +50,9 @@ TEST(PinnedStickerShadowPicture, ClearUnderTheStickerSoftAroundItAndHeavierBelow
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = alphaAt(image, x, y);
             darkest = std::max(darkest, alpha);
-            if (picture.clear.contains(x, y) || sticker.adjusted(1, 8, -1, -8).contains(x, y))
+            if (picture.clear.contains(x, y) || sticker.adjusted(1, 8, -1, -8).contains(x, y)) {
                 ASSERT_EQ(alpha, 0) << x << "," << y;
+            }
         }
     // Never darker than the shadow's opacity; its darkest visible part, just
     // under the sticker, about three quarters of it.

@@ -48,8 +48,9 @@ TEST(PinnedStickerViewport, AZoomIsClampedAndATinyChangeIsNone)
         EXPECT_DOUBLE_EQ(viewport.scale(), c.scale) << c.start << " to " << c.requested;
         EXPECT_EQ(viewport.percent(), c.percent) << c.start << " to " << c.requested;
         ASSERT_EQ(ratio.has_value(), c.ratio.has_value()) << c.start << " to " << c.requested;
-        if (ratio)
+        if (ratio) {
             EXPECT_DOUBLE_EQ(*ratio, *c.ratio) << c.start << " to " << c.requested;
+        }
     }
 }
 

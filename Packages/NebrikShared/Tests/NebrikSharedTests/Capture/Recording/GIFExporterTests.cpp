@@ -297,8 +297,9 @@ TEST_F(GIFExportFiles, AScreenStoresWhatChangedWithItsExactColours)
         EXPECT_EQ(pixelAt(frames[i], size.width(), box), pixelAt(sources[3 * i], size.width(), box)) << i;
         EXPECT_GE(qRed(pixelAt(frames[i], size.width(), box)), 250) << i;
         // Where the box has been, the page shows again.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(qRed(pixelAt(frames[i], size.width(), {10 + 24 * (i - 1) + 2, 112})), 250) << i;
+        }
         // The dithered gradient below the box's path does not shimmer.
         EXPECT_EQ(frames[i].mid(qsizetype(size.width()) * 130 * 3), frames[0].mid(qsizetype(size.width()) * 130 * 3))
             << i;

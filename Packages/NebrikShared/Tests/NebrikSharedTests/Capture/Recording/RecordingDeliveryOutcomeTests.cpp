@@ -79,8 +79,9 @@ TEST(RecordingDeliveryOutcomeTest, AMovieCutBeforeAnythingReachedTheDiskIsRemove
         Platform::UserDefaults defaults;
         ASSERT_TRUE(CaptureSaveFolder::captures().setFolder(save.path(), defaults));
         const QString movie = RecordingsInProgress::newMovie(work.path(), QDateTime::currentDateTime());
-        if (c.bytes)
+        if (c.bytes) {
             ASSERT_TRUE(TestSupport::writeFile(movie, *c.bytes)) << c.name;
+        }
         if (c.streamless) {
             const auto made =
                 TestSupport::run("ffmpeg",
@@ -100,8 +101,9 @@ TEST(RecordingDeliveryOutcomeTest, AMovieCutBeforeAnythingReachedTheDiskIsRemove
         EXPECT_TRUE(outcome.file.isEmpty()) << c.name << ": " << outcome.file.toStdString();
         EXPECT_FALSE(outcome.error.isEmpty()) << c.name << ": says why";
         EXPECT_TRUE(QDir(save.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.name;
-        if (c.kind == Kind::nothingKept)
+        if (c.kind == Kind::nothingKept) {
             EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
                 << c.name << ": neither the empty movie nor its start note stays";
+        }
     }
 }

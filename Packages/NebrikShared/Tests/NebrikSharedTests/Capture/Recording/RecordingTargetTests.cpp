@@ -153,8 +153,9 @@ TEST(RecordingTarget, ADisplayNeedsAScreenWithAnArea)
         Platform::FixedScreenList list(c.screens, c.pointer);
         const auto target = RecordingTarget::displayUnderCursor(RecordingTarget::currentScreens(list), c.pointer);
         ASSERT_EQ(target.has_value(), c.recorded.has_value()) << c.name;
-        if (target)
+        if (target) {
             EXPECT_EQ(target->screenRect(), *c.recorded) << c.name;
+        }
     }
 }
 

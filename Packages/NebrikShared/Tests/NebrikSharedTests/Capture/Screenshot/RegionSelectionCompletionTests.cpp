@@ -189,8 +189,9 @@ TEST_P(TrimmedDelivery, MovesOntoTheOpaqueContentOnlyWhenThePickIsUntrimmed)
     EXPECT_EQ(frame, c.expected);
     EXPECT_EQ(image.cacheKey() == body.cacheKey(), c.sameObject);
     EXPECT_EQ(h.log.size(), c.logged ? 1 : 0);
-    if (c.logged)
+    if (c.logged) {
         EXPECT_EQ(h.log[0], QStringLiteral("windowGrab trimmed transparent margin 200x160 \u2192 160x120 at 20,20"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimmedDelivery,

@@ -155,8 +155,9 @@ TEST(RegionHover, TheCursorOverTheCommittedRegionGoesByWhatIsUnderThePointerFirs
         SCOPED_TRACE(c.name);
         const std::optional<Cursor> cursor = RegionHover::regionCursor(c.spot);
         EXPECT_EQ(cursor.has_value(), c.kind.has_value());
-        if (cursor && c.kind)
+        if (cursor && c.kind) {
             EXPECT_EQ(cursor->kind, *c.kind);
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST(CaptureSettingsPickers, CameraSizeEntriesAddTheStoredCustomSizeOnly)
         SCOPED_TRACE(c.stored);
         const auto entries = CaptureSettingsPickers::cameraSize(c.stored);
         EXPECT_EQ(values(entries), c.offered);
-        if (c.offered.size() == 5)
+        if (c.offered.size() == 5) {
             EXPECT_EQ(entries.last().second, L(QStringLiteral("record.camera.size.custom"), int(c.stored)));
+        }
     }
     // Once large is chosen, the 200 entry is gone.
     EXPECT_EQ(values(CaptureSettingsPickers::cameraSize(220)).size(), 4);

@@ -141,8 +141,9 @@ TEST_P(UpdateStateRows, ShowTheButtonAndLabelOfTheControllersState)
     EXPECT_EQ(status.symbol, c.symbol);
     EXPECT_EQ(status.text, c.text);
     EXPECT_EQ(status.tone, c.tone);
-    if (!status.symbol.isEmpty())
+    if (!status.symbol.isEmpty()) {
         EXPECT_TRUE(SymbolImage::isKnown(status.symbol));
+    }
 }
 
 const QDateTime checkedAt(QDate(2026, 3, 4), QTime(9, 30), Qt::LocalTime);

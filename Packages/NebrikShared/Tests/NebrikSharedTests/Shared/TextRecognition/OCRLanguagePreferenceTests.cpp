@@ -57,8 +57,9 @@ protected:
 TEST_P(ReadLanguages, AppliesTheRulesAndWritesNothingBack)
 {
     Platform::UserDefaults defaults;
-    if (GetParam().stored.isValid())
+    if (GetParam().stored.isValid()) {
         ASSERT_TRUE(defaults.set(OCRLanguagePreference::storageKey, GetParam().stored));
+    }
     const QVariant before = defaults.object(OCRLanguagePreference::storageKey);
     EXPECT_EQ(OCRLanguagePreference::languages(defaults), GetParam().expected);
     EXPECT_EQ(defaults.object(OCRLanguagePreference::storageKey), before);

@@ -38,8 +38,9 @@ TEST(DictionaryEntryEcho, HidesATranslationThatOnlyRepeatsItsSource)
     for (const Case& c : cases) {
         const std::optional<QString> shown = Content::shownTranslation(c.translation, c.source);
         EXPECT_EQ(shown.has_value(), c.shown) << c.name;
-        if (shown)
+        if (shown) {
             EXPECT_EQ(*shown, *c.translation) << c.name;
+        }
     }
 }
 

@@ -140,8 +140,8 @@ TEST_F(DictionaryServiceTest, RemembersFoundAndMissedWordsPerSpelling)
 
 TEST_F(DictionaryServiceTest, TextsThatAreNoSingleWordAreNotLookedUp)
 {
-    for (const QString text : {QStringLiteral("two words"), QStringLiteral("run\nfast"), QStringLiteral("..."),
-                               QStringLiteral(""), QString(40, u'a')}) {
+    for (const QString& text : {QStringLiteral("two words"), QStringLiteral("run\nfast"), QStringLiteral("..."),
+                                QStringLiteral(""), QString(40, u'a')}) {
         bool answered = false;
         service->entry(text, [&](std::optional<DictionaryEntry> entry) {
             answered = true;

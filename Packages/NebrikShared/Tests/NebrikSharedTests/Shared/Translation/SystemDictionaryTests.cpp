@@ -79,7 +79,7 @@ TEST_F(SystemDictionaryInstalled, OtherWordsHaveNoEntry)
         return QString();
     });
     EXPECT_EQ(dictionary.entry(u"geese")->headword, "goose");
-    for (const QString word :
+    for (const QString& word :
          {QStringLiteral("two words"), QStringLiteral("你好"), QStringLiteral(""), QStringLiteral("Schmetterling")})
         EXPECT_FALSE(dictionary.entry(word)) << word.toStdString();
     EXPECT_EQ(pronounced, 1);

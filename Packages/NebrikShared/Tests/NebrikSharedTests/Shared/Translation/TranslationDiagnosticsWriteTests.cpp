@@ -180,7 +180,7 @@ TEST_F(TranslationLogTest, ALinkOrFifoAtTheLogsPlaceIsMovedAside)
     ASSERT_TRUE(TestSupport::writeFile(target, precious));
     ::chmod(QFile::encodeName(target).constData(), 0644);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath()).absolutePath()));
-    for (const QString kind : {QStringLiteral("link"), QStringLiteral("fifo")}) {
+    for (const QString& kind : {QStringLiteral("link"), QStringLiteral("fifo")}) {
         SCOPED_TRACE(kind.toStdString());
         TranslationDiagnostics::Testing::reset();
         QFile::remove(logPath());

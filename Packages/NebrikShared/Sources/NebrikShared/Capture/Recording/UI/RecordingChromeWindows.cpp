@@ -32,14 +32,6 @@ Platform::FloatingWindow* chromeWindow(QWidget& widget, const QString& name, Pla
     return floating;
 }
 
-QPainterPath bracketPath(QSizeF size)
-{
-    QPainterPath path;
-    for (const QPolygonF& stroke : Geometry::bracketStrokes(size))
-        path.addPolygon(stroke);
-    return path;
-}
-
 QPainterPath strokeOutline(QSizeF size)
 {
     QPainterPathStroker stroker;

@@ -140,15 +140,17 @@ TEST(CanvasPointerPart, APressArmsTheFirstGestureThatClaimsIt)
         const AnnotationCanvasPointer::PointerResult result = pointer.pressed({100, 80}, 1, c.modifiers, 10);
         EXPECT_EQ(pointer.gesture().index(), c.gesture);
         EXPECT_TRUE(editor.calls.join(u' ').startsWith(c.callsStart)) << editor.calls.join(u' ').toStdString();
-        if (c.cursor)
+        if (c.cursor) {
             EXPECT_EQ(kindOf(result.cursor), c.cursor);
+        }
         // A drag goes on from the press's image point; a text draft has none to drag.
         const bool draft = std::holds_alternative<G::PendingTextDraft>(pointer.gesture());
         EXPECT_EQ(pointer.dragImagePoint(), draft ? std::nullopt : std::optional<QPointF>(QPointF(50, 40)));
         // Only the space-bar pan keeps the hover; a grabbed handle stays hot.
         EXPECT_EQ(fields.hoverShown, c.spacePan);
-        if (c.gesture >= 2 && c.gesture <= 4)
+        if (c.gesture >= 2 && c.gesture <= 4) {
             EXPECT_EQ(fields.hovered, c.handle);
+        }
     }
 }
 
@@ -213,8 +215,9 @@ TEST(CanvasPointerPart, ADragGoesToTheArmedGestureAndTheReleaseEndsIt)
         editor.calls.clear();
         const AnnotationCanvasPointer::PointerResult released = pointer.released({120, 90}, {});
         EXPECT_EQ(editor.calls.join(u' '), c.releaseCalls);
-        if (c.releaseCursor)
+        if (c.releaseCursor) {
             EXPECT_EQ(kindOf(released.cursor), c.releaseCursor);
+        }
         EXPECT_EQ(pointer.gesture().index(), 0U);
         EXPECT_FALSE(pointer.dragImagePoint());
         // With no button held, a modifier change drags nothing.

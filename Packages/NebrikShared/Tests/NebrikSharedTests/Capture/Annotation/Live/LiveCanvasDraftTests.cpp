@@ -139,8 +139,9 @@ TEST_F(LiveCanvasTest, ABentArrowEasesToItsBendAndTheReleaseKeepsItExactly)
     while (canvas.timers().isRunning(LiveCanvasTimer::bendAnimation) && ticks < 100) {
         canvas.pointer().stepDraftCurveAnimation();
         ++ticks;
-        if (ticks == 22)
+        if (ticks == 22) {
             EXPECT_NE(canvas.pointer().drafting().bendDisplayed(), target);
+        }
     }
     EXPECT_EQ(ticks, 23);
     EXPECT_EQ(canvas.document().elements.last().style.curvature, target);

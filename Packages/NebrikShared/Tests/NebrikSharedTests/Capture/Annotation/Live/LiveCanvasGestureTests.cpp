@@ -61,9 +61,10 @@ TEST_F(LiveCanvasTest, PressOnInkFollowsTheSelectionRules)
         EXPECT_EQ(logic.selection().primary() == b, c.bPrimary);
         const QRectF bRect = logic.element(b)->geometry.asRect()->rect;
         EXPECT_EQ(bRect.topLeft(), c.moves ? QPointF(120, 40) : QPointF(100, 10));
-        if (c.moves)  // the whole selection moved
+        if (c.moves) {  // the whole selection moved
             EXPECT_EQ(logic.element(a)->geometry.asRect()->rect.topLeft(),
                       logic.allSelectedIDs().contains(a) ? QPointF(30, 40) : QPointF(10, 10));
+        }
         EXPECT_EQ(logic.undoStack().pastCount(), 2 + ((c.moves || c.draws) ? 1 : 0));
     }
 }
@@ -241,8 +242,9 @@ TEST_F(LiveCanvasTest, CursorFollowsToolAndHover)
         const AnnotationCanvasCursor cursor = logic.pointer().cursorAt({50, 50});
         EXPECT_EQ(cursor.kind, c.kind);
         EXPECT_EQ(cursor.key, c.key);
-        if (c.kind == Kind::badge)
+        if (c.kind == Kind::badge) {
             EXPECT_EQ(cursor.label, QStringLiteral("1"));
+        }
     }
 
     // Over selected ink the hand, except with the eraser.

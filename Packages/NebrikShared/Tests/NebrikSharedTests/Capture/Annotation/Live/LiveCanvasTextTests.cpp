@@ -106,8 +106,9 @@ TEST_F(LiveTextTest, CommitsRecordAStepOnlyWhenSomethingChanged)
         EXPECT_EQ(canvas.document().elements.size(), c.elements);
         EXPECT_EQ(canvas.undoStack().pastCount(), c.steps);
         EXPECT_EQ(documentChanges, changes + 1);  // the callback comes every time
-        if (c.elements == 1 && !c.first.isEmpty())
+        if (c.elements == 1 && !c.first.isEmpty()) {
             EXPECT_EQ(textOf(0), c.second);
+        }
     }
 }
 

@@ -547,8 +547,9 @@ TEST_F(ToolbarTest, TheBarsOwnTextsTakeTheBarsColoursNotTheApplications)
     const QList<QFrame*> separators = toolbar->mainRow()->findChildren<QFrame*>();
     ASSERT_FALSE(separators.isEmpty());
     for (const QFrame* line : separators)
-        if (line->frameShape() == QFrame::VLine)
+        if (line->frameShape() == QFrame::VLine) {
             EXPECT_GT(line->palette().color(QPalette::WindowText).lightness(), 128);
+        }
 
     // A new second row made while the toolbar sits in its bar follows it too,
     // and so does a move back onto a light host.

@@ -197,8 +197,9 @@ TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
         EXPECT_EQ(status->text().endsWith(QChar(0x2026)), c.cut) << status->text().toStdString();
         // Uncut, the lines hold the whole text (breaks at blanks, or between
         // characters in Chinese and Japanese).
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(c.message).remove(QLatin1Char(' ')));
+        }
         // The two lines stay within the row's 28 points.
         EXPECT_LE(status->sizeHint().height(), 28);
 

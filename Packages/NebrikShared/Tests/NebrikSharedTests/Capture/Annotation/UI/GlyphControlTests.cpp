@@ -285,8 +285,9 @@ TEST(GlyphControl, HoverDelayArmsTheValueTooltipAndTheResizeCursor)
         f.scheduler.advance(0.1);
         EXPECT_EQ(f.control->interaction().hoverDelayElapsed(), adjustable);
         EXPECT_EQ(f.control->cursor().shape(), adjustable ? Qt::SizeHorCursor : Qt::ArrowCursor);
-        if (adjustable)
+        if (adjustable) {
             EXPECT_EQ(f.tooltips.last(), QStringLiteral("Outline: 4"));
+        }
         f.leave();
         EXPECT_EQ(f.tooltips.last(), "hide");
         EXPECT_EQ(f.control->cursor().shape(), Qt::ArrowCursor);

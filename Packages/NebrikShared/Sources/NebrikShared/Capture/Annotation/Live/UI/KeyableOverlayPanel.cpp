@@ -91,7 +91,8 @@ void KeyableOverlayPanel::resignKeyWithoutHiding()
     m_floating->setAcceptsKeyFocus(false);
     // The window that had the focus, or the one under the pointer when that
     // one is gone or there was none.
-    setInputFocus(m_previousFocus > XCB_INPUT_FOCUS_POINTER_ROOT ? m_previousFocus : XCB_INPUT_FOCUS_POINTER_ROOT,
+    setInputFocus(m_previousFocus > XCB_INPUT_FOCUS_POINTER_ROOT ? m_previousFocus
+                                                                 : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT),
                   XCB_CURRENT_TIME);
     m_previousFocus = 0;
 }

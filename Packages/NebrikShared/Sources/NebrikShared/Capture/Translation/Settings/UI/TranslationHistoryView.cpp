@@ -173,8 +173,9 @@ QList<QLabel*> TranslationHistoryView::rowTexts() const
 
 void TranslationHistoryView::followPointer(std::optional<int> row)
 {
-    const std::optional<int> current = m_textIndex.isValid() ? std::optional<int>(m_textIndex.row()) : std::nullopt;
-    if (row == current)
+    // Compared as plain values: GCC cannot follow std::optional's comparison here.
+    const int current = m_textIndex.isValid() ? m_textIndex.row() : -1;
+    if (row.value_or(-1) == current)
         return;
     if (m_textIndex.isValid())
         m_list->closePersistentEditor(m_textIndex);

@@ -42,8 +42,9 @@ TEST(LiveBackdropView, PaintsEachBackdropAndNeverTakesThePointer)
         backdrop.apply(c.backdrop);
         const QColor got = rendered(backdrop).pixelColor(20, 15);
         EXPECT_NEAR(got.alpha(), c.expected.alpha(), 1);
-        if (c.expected.alpha() == 255)
+        if (c.expected.alpha() == 255) {
             EXPECT_NEAR(got.red(), c.expected.red(), 1);
+        }
     }
 }
 

@@ -91,8 +91,9 @@ TEST_F(TranslationCardScrollingTest, TheStackedSourceEditorGrowsWithItsTextWithi
         EXPECT_GT(expected, 0);
         EXPECT_GE(expected, TranslationResultView::sourceMinimumHeight);
         EXPECT_LE(expected, TranslationResultView::sourceMaximumHeight);
-        if (!c.expected)
+        if (!c.expected) {
             EXPECT_GT(expected, TranslationResultView::sourceMinimumHeight) << "four lines need more than the least";
+        }
     }
     // At its cap the rest of the text scrolls inside the editor.
     EXPECT_GT(editor->verticalScrollBar()->maximum(), 0);

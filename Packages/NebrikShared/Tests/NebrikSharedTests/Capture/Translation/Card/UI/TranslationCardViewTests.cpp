@@ -185,8 +185,9 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
         fake.blockCalls.takeFirst().done(c.result);
         EXPECT_EQ(!apple->editor()->isHidden(), c.editor);
         EXPECT_EQ(!apple->downloadButton()->isHidden(), c.download);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(apple->message()->text(), c.message);
+        }
         EXPECT_EQ(apple->statusBadge()->kind(), c.badge);
         EXPECT_EQ(apple->statusBadge()->symbol(), c.symbol);
         EXPECT_TRUE(apple->state()->spinner()->isHidden());

@@ -145,8 +145,9 @@ TEST_F(TranslationColumnTest, TheBodyShowsTheChosenEnginesStateFirstMatchWinning
         EXPECT_EQ(!column->state()->targetButtons().isEmpty() &&
                       column->state()->targetButtons().first()->isVisibleTo(column),
                   c.targets);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(column->state()->message()->text(), c.message);
+        }
     }
     // The failure: the engine's own message, in red, as plain text.
     EXPECT_TRUE(column->state()->message()->text().contains("boom"));
