@@ -91,13 +91,18 @@ TEST_F(TerminationSignalsDeathTest, ARepeatInTheBoundedWaitIsLetGo)
             static QList<int> seen;
             TS::install([](int signalNumber) { seen << signalNumber; });
             ::raise(SIGINT);
-            spinEventLoop(100);
+            QDeadlineTimer deadline(20000);
+            while (seen.isEmpty() && !deadline.hasExpired())
+                spinEventLoop(10);
             TS::absorbRepeats();
             // A second Ctrl+C, then a terminal closing: the repeat is let go,
-            // the first of its kind still handed on.
+            // the first of its kind still handed on. They come through in
+            // order: once SIGHUP is seen, so would a repeat handed on be.
             ::raise(SIGINT);
             ::raise(SIGHUP);
-            spinEventLoop(300);
+            deadline = QDeadlineTimer(20000);
+            while (!seen.contains(SIGHUP) && !deadline.hasExpired())
+                spinEventLoop(10);
             std::fprintf(stderr, "seen %lld:", qlonglong(seen.size()));
             for (const int sig : seen)
                 std::fprintf(stderr, " %d", sig);

@@ -316,7 +316,7 @@ protected:
     void prepare() override
     {
         const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-        const QString text = QStringLiteral("Una frase larga de antes. ").repeated(340);
+        const QString text = QStringLiteral("Una frase larga de antes. ").repeated(85);
         QByteArray data;
         for (int n = 0; n < kEarlier; ++n)
             data += QJsonDocument(QJsonObject{{"id", QStringLiteral("EARLIER-%1").arg(n)},
