@@ -1,11 +1,11 @@
 // A quit that comes while work is still on its way to the disk: the harness is
 // ended as a logout ends it (SIGTERM) right after a picture's save began, right
-// after a recording was stopped, and while a recording still runs (SIGTERM or
-// its Quit()); and a second Ctrl+C comes while the quit waits for a delivery.
-// Each ends whole first: the picture in the save folder byte for byte, the
-// recording delivered as a movie that plays (or a GIF) as long as what was
-// recorded, with nothing left in "Recordings in progress" and its result line
-// written before the harness ended.
+// after a recording was stopped, and while a recording or sound still runs
+// (SIGTERM, or the harness's Quit()); and a second Ctrl+C comes while the quit
+// waits for a delivery. Each ends whole first: the picture in the save folder
+// byte for byte, the recording delivered as a movie that plays (or a GIF) as
+// long as what was recorded, with nothing left in "Recordings in progress"
+// and its result line written before the harness ended.
 #include "RecordingControllerScenario.h"
 
 #include <QCryptographicHash>
@@ -154,6 +154,32 @@ TEST_F(RecordingControllerScenario, ARecordingRunningAtQuitIsDeliveredAsLongAsIt
         EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
             << quit.toStdString() << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
     }
+}
+
+TEST_F(RecordingControllerScenario, ASoundRecordingRunningAtQuitIsDelivered)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress/Audio";
+    Harness harness(home);
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const Call call = callHarness("Start", {"audio", "{'quality': <'voice'>, 'systemAudio': <true>}"});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    const QString id = startedId(call);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return recordedSeconds(harness, id) >= 2.0; }, kRecordingTimeoutMs));
+    const double recorded = recordedSeconds(harness, id);
+    harness.process().stop();
+    ASSERT_EQ(harness.process().exitStatus(), QProcess::NormalExit);
+
+    const auto result = harness.waitForResult(id, 1000);
+    ASSERT_TRUE(result) << "the sound was delivered before the harness ended";
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    EXPECT_TRUE(path.endsWith(".m4a")) << path.toStdString();
+    const double seconds = movieSeconds(path);
+    EXPECT_GT(seconds, recorded - 0.5);
+    EXPECT_LT(seconds, recorded + 1.5);
+    EXPECT_TRUE(QDir(inProgress).entryList({"*.mov"}, QDir::Files).isEmpty())
+        << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
 }
 
 TEST_F(RecordingControllerScenario, ASecondCtrlCWhileTheQuitWaitsForADeliveryDoesNotCutIt)
