@@ -36,6 +36,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -182,8 +183,12 @@ int main(int argc, char** argv)
                                              {QStringLiteral("clock"), harnessClock().msecsSinceReference()}});
     const int status = app.exec();
     // A quit lets the work still writing finish first (a save, a recording's
-    // delivery, a history line), as the program's quit does.
-    Platform::InFlightWork::waitUntilDone(std::chrono::milliseconds(4000));
+    // delivery, a history line), as the program's quit does, and a quit asked
+    // for again meanwhile does not shorten it.
+    Platform::TerminationSignals::absorbRepeats();
+    harness.report(QStringLiteral("quitting"),
+                   {{QStringLiteral("work"), QJsonArray::fromStringList(Platform::InFlightWork::pending())}});
+    Platform::InFlightWork::waitUntilDone(std::chrono::milliseconds(4000), Platform::Scheduler::shared());
     // What the modes keep for the whole run goes while the services it uses
     // (the translation, the settings, the tooltip) still exist.
     CaptureHarness::TranslateCardMode::end();

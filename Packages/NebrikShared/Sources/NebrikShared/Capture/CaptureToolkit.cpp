@@ -105,10 +105,19 @@ CaptureToolkit::CaptureToolkit(CaptureToolkitServices services, CaptureHost* hos
         qFatal("CaptureToolkit: a second capture toolkit was made while the first still lives");
     registered = this;
     m->makeCoordinator(*this, host);
-    // The overlays go with the application's last turn: their windows must not
-    // outlive the application's registry of windows.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m->overlays.clear(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            // A recording under way (a logout's SIGTERM, the product's quit)
+            // is stopped and delivered as its Stop would: the quit waits for
+            // the delivery within its bound, and what the bound cuts off
+            // stays in "Recordings in progress" for the next start. Left to
+            // its engine's end, it would be cancelled and removed.
+            m->recording->stopAndDeliver();
+            m->audio->stop(AudioRecordingController::Ending::keep);
+            // The overlays go with the application's last turn: their windows
+            // must not outlive the application's registry of windows.
+            m->overlays.clear();
+        });
 }
 
 CaptureToolkit::~CaptureToolkit()

@@ -115,7 +115,9 @@ public:
     RegionScreenshotController& regions() const;
     ScrollCaptureController& scroll() const;
     // Screen recording: its target picked in the region sessions' recording
-    // mode, its in-progress movies in the toolkit's recordings folder.
+    // mode, its in-progress movies in the toolkit's recordings folder. A
+    // recording or sound under way when the application quits is stopped
+    // and delivered, within the quit's wait for the work in flight.
     RecordingController& recording() const;
     AudioRecordingController& audio() const;
     AudioRecordingHUD& audioHUD() const;

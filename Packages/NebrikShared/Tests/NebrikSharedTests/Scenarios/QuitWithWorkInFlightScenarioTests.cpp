@@ -1,13 +1,17 @@
 // A quit that comes while work is still on its way to the disk: the harness is
-// ended as a logout ends it (SIGTERM) right after a picture's save began, and
-// right after a recording was stopped. Each ends whole first: the picture in
-// the save folder byte for byte, the recording delivered as a movie that plays
-// (or a GIF), with nothing left in "Recordings in progress" and its result
-// line written before the harness ended.
+// ended as a logout ends it (SIGTERM) right after a picture's save began, right
+// after a recording was stopped, and while a recording or sound still runs
+// (SIGTERM, or the harness's Quit()); and a second Ctrl+C comes while the quit
+// waits for a delivery. Each ends whole first: the picture in the save folder
+// byte for byte, the recording delivered as a movie that plays (or a GIF) as
+// long as what was recorded, with nothing left in "Recordings in progress"
+// and its result line written before the harness ended.
 #include "RecordingControllerScenario.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QImage>
+#include <csignal>
 
 using namespace RecordingScenarios;
 using TestSupport::run;
@@ -18,6 +22,30 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double movieSeconds(const QString& path)
+{
+    const auto probed =
+        run("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path}, 60000);
+    return QString::fromUtf8(probed.out).trimmed().toDouble();
+}
+
+// The recorded time the harness's last tick gave.
+double recordedSeconds(Harness& harness, const QString& id)
+{
+    const QList<QJsonObject> ticks = harness.events("tick", id);
+    return ticks.isEmpty() ? 0 : ticks.last().value("elapsed").toDouble();
+}
+
+// The harness's time of this moment: its lines' `t`, from the monotonic clock
+// its ready line gives.
+qint64 harnessNow(Harness& harness)
+{
+    const auto ready = harness.waitForEvent("ready");
+    QElapsedTimer now;
+    now.start();
+    return ready ? now.msecsSinceReference() - qint64(ready->value("clock").toDouble()) : 0;
 }
 
 TEST_F(RecordingControllerScenario, APictureBeingSavedAtQuitIsWholeOnDisk)
@@ -86,6 +114,107 @@ TEST_F(RecordingControllerScenario, ARecordingStoppedAtQuitIsDelivered)
         EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
             << c.format << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
     }
+}
+
+TEST_F(RecordingControllerScenario, ARecordingRunningAtQuitIsDeliveredAsLongAsItRan)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    for (const QString quit : {"SIGTERM", "Quit()"}) {
+        QDir(saveFolder).removeRecursively();
+        Harness harness(home);
+        const QString id = start(harness, area);
+        ASSERT_TRUE(waitForState(harness, id, "recording")) << quit.toStdString();
+        // About three seconds in, as the ticks count it; no Stop.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return recordedSeconds(harness, id) >= 3.0; }, kRecordingTimeoutMs))
+            << quit.toStdString();
+        const double recorded = recordedSeconds(harness, id);
+        if (quit == "SIGTERM") {
+            harness.process().stop();
+        } else {
+            ASSERT_TRUE(callHarness("Quit").ok);
+            ASSERT_TRUE(harness.process().waitForExit());
+        }
+        ASSERT_EQ(harness.process().exitStatus(), QProcess::NormalExit) << quit.toStdString();
+
+        const auto result = harness.waitForResult(id, 1000);
+        ASSERT_TRUE(result) << quit.toStdString() << ": the recording was delivered before the harness ended";
+        ASSERT_EQ(result->value("result"), "file")
+            << quit.toStdString() << ": " << QJsonDocument(*result).toJson().toStdString();
+        const QString path = result->value("path").toString();
+        EXPECT_TRUE(path.endsWith(".mp4")) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(saveFolder).absolutePath()) << quit.toStdString();
+        // What ran until the quit: the last tick's time and the half second
+        // to the next at most, and the moment the quit took.
+        const double seconds = movieSeconds(path);
+        EXPECT_GT(seconds, recorded - 0.5) << quit.toStdString();
+        EXPECT_LT(seconds, recorded + 1.5) << quit.toStdString();
+        EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
+            << quit.toStdString() << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
+    }
+}
+
+TEST_F(RecordingControllerScenario, ASoundRecordingRunningAtQuitIsDelivered)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress/Audio";
+    Harness harness(home);
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const Call call = callHarness("Start", {"audio", "{'quality': <'voice'>, 'systemAudio': <true>}"});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    const QString id = startedId(call);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return recordedSeconds(harness, id) >= 2.0; }, kRecordingTimeoutMs));
+    const double recorded = recordedSeconds(harness, id);
+    harness.process().stop();
+    ASSERT_EQ(harness.process().exitStatus(), QProcess::NormalExit);
+
+    const auto result = harness.waitForResult(id, 1000);
+    ASSERT_TRUE(result) << "the sound was delivered before the harness ended";
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    EXPECT_TRUE(path.endsWith(".m4a")) << path.toStdString();
+    const double seconds = movieSeconds(path);
+    EXPECT_GT(seconds, recorded - 0.5);
+    EXPECT_LT(seconds, recorded + 1.5);
+    EXPECT_TRUE(QDir(inProgress).entryList({"*.mov"}, QDir::Files).isEmpty())
+        << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
+}
+
+TEST_F(RecordingControllerScenario, ASecondCtrlCWhileTheQuitWaitsForADeliveryDoesNotCutIt)
+{
+    Fixture frames({"--geometry", "480x270+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    Harness harness(home);
+    const QString id = start(harness, area, ", 'format': <'gif'>");
+    ASSERT_TRUE(waitForState(harness, id, "recording"));
+    ASSERT_TRUE(waitForTicks(harness, id, 4));
+    // Stopped: its GIF is being made. Ctrl+C, and once the quit waits for
+    // the delivery, Ctrl+C again.
+    ASSERT_TRUE(callHarness("Stop").ok);
+    const auto pid = pid_t(harness.process().pid());
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    const auto quitting = harness.waitForEvent("quitting");
+    ASSERT_TRUE(quitting);
+    EXPECT_TRUE(quitting->value("work").toArray().contains(QJsonValue("recording delivery")))
+        << QJsonDocument(*quitting).toJson().toStdString();
+    const qint64 secondAt = harnessNow(harness);
+    ::kill(pid, SIGINT);
+    ASSERT_TRUE(harness.process().waitForExit());
+    EXPECT_EQ(harness.process().exitStatus(), QProcess::NormalExit) << "the second Ctrl+C ended the harness at once";
+
+    const auto result = harness.waitForResult(id, 1000);
+    ASSERT_TRUE(result) << "the delivery was announced before the harness ended";
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    EXPECT_GT(qint64(result->value("t").toDouble()), secondAt) << "the delivery still ran when the second Ctrl+C came";
+    const QString path = result->value("path").toString();
+    EXPECT_TRUE(path.endsWith(".gif")) << path.toStdString();
+    EXPECT_GT(movieSeconds(path), 1.5) << path.toStdString();
+    EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
+        << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
 }
 
 }  // namespace

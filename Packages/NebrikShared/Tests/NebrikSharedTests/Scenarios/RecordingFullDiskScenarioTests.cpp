@@ -381,6 +381,7 @@ std::optional<qint64> stoppingAt(Harness& harness, const QString& id)
 // second, and says why.
 TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAndSaysSo)
 {
+    constexpr qint64 kLeftRoom = 32 * 1024;
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
     SmallFileSystem disk(inProgress, "384k");
     if (!disk.isMounted())
@@ -397,8 +398,10 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
     struct Case {
         const char* name;
         QStringList fixture;
-        // Filled before the start (but for two pages: the start note and the
-        // movie's header), else once the movie holds more than its header.
+        // Filled before the start, else once the movie holds more than its
+        // header; either way with 32 KiB left, less than the room a recording
+        // needs but more than its next writes take, so that the look at the
+        // room stops it, not a write that fails.
         bool fullFromTheStart;
         const char* result;
         QString told;
@@ -421,7 +424,7 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
         const QRect area = framesArea(fixture);
         std::optional<Filler> filler;
         if (c.fullFromTheStart) {
-            filler.emplace(inProgress, 8192);
+            filler.emplace(inProgress, kLeftRoom);
             ASSERT_TRUE(filler->isFull()) << c.name;
         }
         const int from = harness.lineCount();
@@ -451,7 +454,7 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
                 },
                 kRecordingTimeoutMs))
                 << c.name;
-            filler.emplace(inProgress, 0);
+            filler.emplace(inProgress, kLeftRoom);
             ASSERT_TRUE(filler->isFull()) << c.name;
             fullAt = harnessNow(harness);
         }

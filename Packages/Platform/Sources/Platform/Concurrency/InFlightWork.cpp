@@ -1,10 +1,13 @@
 #include "Platform/Concurrency/InFlightWork.h"
 
+#include "Platform/Concurrency/Scheduler.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -48,26 +51,28 @@ QStringList pending()
     return r.names;
 }
 
-bool waitUntilDone(std::chrono::milliseconds bound)
+bool waitUntilDone(std::chrono::milliseconds bound, const Scheduler& clock)
 {
-    const QDeadlineTimer deadline(bound);
+    const double began = clock.uptime();
+    const auto waited = [&] {
+        return std::chrono::milliseconds(std::llround(std::max(clock.uptime() - began, 0.0) * 1000));
+    };
     if (QCoreApplication::instance()) {
-        // Looked at every few milliseconds: the last hold may go on any
-        // thread, and the main loop may have nothing else to wake it.
-        QEventLoop loop;
+        // Turns of the loop, not an event loop of its own: a second quit
+        // (another signal, the tray's Quit, a script's) calls
+        // QCoreApplication::exit, which ends every event loop running and
+        // would cut the wait short. A timer wakes each turn every few
+        // milliseconds to look: the last hold may go on any thread, and the
+        // loop may have nothing else to wake it.
         QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (pending().isEmpty() || deadline.hasExpired())
-                loop.quit();
-        });
         look.start(5);
-        if (!pending().isEmpty())
-            loop.exec();
+        while (!pending().isEmpty() && waited() < bound)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const QStringList left = pending();
     if (left.isEmpty())
         return true;
-    std::fprintf(stderr, "quitting with work unfinished after %lld ms: %s\n", qlonglong(bound.count()),
+    std::fprintf(stderr, "quitting with work unfinished after %lld ms: %s\n", qlonglong(waited().count()),
                  qPrintable(left.join(QStringLiteral(", "))));
     return false;
 }

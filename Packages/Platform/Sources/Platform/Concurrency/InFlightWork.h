@@ -14,6 +14,10 @@
 #include <chrono>
 #include <memory>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace Platform::InFlightWork {
 
 using Hold = std::shared_ptr<const void>;
@@ -22,9 +26,11 @@ using Hold = std::shared_ptr<const void>;
 Hold begin(const QString& what);
 // The names of the work held now, one per piece.
 QStringList pending();
-// Main thread: runs the event loop (the work's steps on the main thread come
-// through it) until no work is held or `bound` has passed. True when none is
-// left; otherwise standard error names what was cut short.
-bool waitUntilDone(std::chrono::milliseconds bound);
+// Main thread: turns the event loop (the work's steps on the main thread come
+// through it) until no work is held or `bound` has passed by `clock`'s
+// uptime. A quit asked for again meanwhile (QCoreApplication::exit, which
+// ends every event loop running) does not end the wait. True when none is
+// left; otherwise standard error names what was cut short and after how long.
+bool waitUntilDone(std::chrono::milliseconds bound, const Scheduler& clock);
 
 }  // namespace Platform::InFlightWork

@@ -18,6 +18,8 @@ std::atomic<SignalSafeHook> g_hook{nullptr};
 volatile sig_atomic_t g_seenTerm = 0;
 volatile sig_atomic_t g_seenInt = 0;
 volatile sig_atomic_t g_seenHup = 0;
+// Set once the quit is in its bounded wait: repeats are let go.
+volatile sig_atomic_t g_absorbing = 0;
 
 volatile sig_atomic_t* seenFlag(int sig)
 {
@@ -33,6 +35,10 @@ void handler(int sig)
 {
     const int savedErrno = errno;
     volatile sig_atomic_t* seen = seenFlag(sig);
+    if (seen && *seen && g_absorbing) {
+        errno = savedErrno;
+        return;
+    }
     if (seen && *seen) {
         // Second signal of the same kind: end now, the way the signal would.
         ::signal(sig, SIG_DFL);
@@ -50,6 +56,11 @@ void handler(int sig)
 }
 
 }  // namespace
+
+void absorbRepeats()
+{
+    g_absorbing = 1;
+}
 
 void setSignalSafeHook(SignalSafeHook hook)
 {

@@ -1,6 +1,7 @@
 // Session signals: the first one of a kind becomes an orderly quit on the event
-// loop, a second one of the same kind ends the process at once. Each case runs in
-// a child process of its own.
+// loop, a second one of the same kind ends the process at once, unless the quit
+// is in its bounded wait for the work in flight. Each case runs in a child
+// process of its own.
 #include "Platform/System/TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,34 @@ TEST_F(TerminationSignalsDeathTest, SecondSignalOfTheSameKindEndsAtOnce)
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_F(TerminationSignalsDeathTest, ARepeatInTheBoundedWaitIsLetGo)
+{
+    EXPECT_EXIT(
+        {
+            static QList<int> seen;
+            TS::install([](int signalNumber) { seen << signalNumber; });
+            ::raise(SIGINT);
+            QDeadlineTimer deadline(20000);
+            while (seen.isEmpty() && !deadline.hasExpired())
+                spinEventLoop(10);
+            TS::absorbRepeats();
+            // A second Ctrl+C, then a terminal closing: the repeat is let go,
+            // the first of its kind still handed on. They come through in
+            // order: once SIGHUP is seen, so would a repeat handed on be.
+            ::raise(SIGINT);
+            ::raise(SIGHUP);
+            deadline = QDeadlineTimer(20000);
+            while (!seen.contains(SIGHUP) && !deadline.hasExpired())
+                spinEventLoop(10);
+            std::fprintf(stderr, "seen %lld:", qlonglong(seen.size()));
+            for (const int sig : seen)
+                std::fprintf(stderr, " %d", sig);
+            std::fprintf(stderr, "\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "seen 2: 2 1\n");
 }
 
 TEST_F(TerminationSignalsDeathTest, EachKindIsHandledOnceInOrder)

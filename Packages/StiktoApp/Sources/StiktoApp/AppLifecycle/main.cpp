@@ -159,8 +159,11 @@ int main(int argc, char** argv)
     const int status = app.exec();
     // Work that runs on past the loop (a picture or a recording being
     // written, a history line) reaches the disk first: quick_exit below waits
-    // for no thread or queue. Bounded, so that a quit never hangs on it.
-    Platform::InFlightWork::waitUntilDone(kInFlightBound);
+    // for no thread or queue. Bounded, so that a quit never hangs on it; a
+    // quit asked for again meanwhile (a second Ctrl+C, the tray's Quit) does
+    // not shorten it.
+    Platform::TerminationSignals::absorbRepeats();
+    Platform::InFlightWork::waitUntilDone(kInFlightBound, scheduler);
     // The termination work has run: the board, the history and the pending
     // pins are on disk. The calls still waiting are answered now, and the
     // bus name given back: a call that returns once the answers sent before

@@ -14,6 +14,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -302,6 +303,35 @@ protected:
         environment.insert(QStringLiteral("PATH"), bin);
         m_stikto.setProcessEnvironment(environment);
     }
+};
+
+// A long translation history, read in full when the first translation is
+// recorded: the line waits on that read, which takes a while.
+class StickerTranslateWithALongHistoryScenario : public StickerTranslateScenario {
+protected:
+    QString history() const
+    {
+        return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/translation-history.jsonl");
+    }
+    void prepare() override
+    {
+        const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+        const QString text = QStringLiteral("Una frase larga de antes. ").repeated(85);
+        QByteArray data;
+        for (int n = 0; n < kEarlier; ++n)
+            data += QJsonDocument(QJsonObject{{"id", QStringLiteral("EARLIER-%1").arg(n)},
+                                              {"source", text},
+                                              {"translation", text},
+                                              {"sourceLanguage", "es"},
+                                              {"targetLanguage", "en"},
+                                              {"engine", "Apertium"},
+                                              {"createdAt", now},
+                                              {"isWord", false}})
+                        .toJson(QJsonDocument::Compact) +
+                    '\n';
+        ASSERT_TRUE(TestSupport::writeFile(history(), data));
+    }
+    static constexpr int kEarlier = 2100;
 };
 
 }  // namespace
@@ -611,4 +641,24 @@ TEST_F(StickerTranslateScenario, PlatesOnAWhitePageAreWhite)
     const int area = rgb.width() * rgb.height();
     EXPECT_LT(largest, area / 50) << QColor(grey).name().toStdString() << " covers " << largest << " of " << area;
     EXPECT_GT(white, area * 3 / 4);
+}
+
+TEST_F(StickerTranslateWithALongHistoryScenario, ATranslationRecordedJustBeforeAQuitIsWrittenFirst)
+{
+    pinSpanish();
+    const QString translationLog = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/translation.log");
+    key(QStringLiteral("t"));
+    // The engine answered: the translation is being recorded. Quit at once,
+    // as a logout does.
+    ASSERT_TRUE(waitUntil([&] { return TestSupport::readFile(translationLog).contains("engine.done"); }, waitMs))
+        << TestSupport::readFile(translationLog).toStdString() << log().toStdString();
+    ::kill(pid_t(m_stikto.processId()), SIGTERM);
+    ASSERT_TRUE(m_stikto.waitForFinished(StiktoScenarios::quitTimeoutMs));
+    EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+
+    const QList<QByteArray> lines = TestSupport::readFile(history()).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), kEarlier + 1) << "the line was written before the program ended";
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    EXPECT_TRUE(last.value("translation").toString().contains(QStringLiteral("black cat"), Qt::CaseInsensitive))
+        << lines.last().toStdString();
 }
