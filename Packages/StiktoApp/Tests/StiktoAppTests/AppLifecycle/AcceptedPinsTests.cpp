@@ -30,9 +30,9 @@ TEST_F(AcceptedPinsTest, AnOpensPinsAreOnDiskWhenItReturnsAndLeaveOnceTheBoardAn
     EXPECT_EQ(kept[2].value, pinURL("two").toString());
 
     scheduler.advance(0);
-    EXPECT_EQ(texts(), (QStringList{"one", "two", "from a file"}));
+    EXPECT_EQ(texts(), (QStringList{"one", "from a file", "two"}));
     letSavesRun();
-    EXPECT_EQ(boardTexts(), (QStringList{"one", "two", "from a file"}));
+    EXPECT_EQ(boardTexts(), (QStringList{"one", "from a file", "two"}));
     EXPECT_TRUE(journal().isEmpty());
 
     // The pin service's text too.
@@ -303,6 +303,62 @@ TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDo
     delegate().perform(ApplicationCommand::quit);
     EXPECT_EQ(quits, 1) << "a quit waits for no pin: they are on disk";
     EXPECT_EQ(journal().size(), 1);
+}
+
+// An Open that mixes notes and pictures of files keeps its order: on the desk
+// and in board.json as it runs, and at the next start when the run ended
+// before any of it was pinned. A command between them runs in its turn.
+TEST_F(AcceptedPinsTest, AnOpenOfNotesAndPicturesKeepsItsOrderLiveAndAtTheNextStart)
+{
+    const QString first = home.path() + QStringLiteral("/first.png");
+    const QString second = home.path() + QStringLiteral("/second.png");
+    ASSERT_TRUE(TestSupport::writeFile(first, TestSupport::filledPng({30, 20}, Qt::red)));
+    ASSERT_TRUE(TestSupport::writeFile(second, TestSupport::filledPng({40, 10}, Qt::blue)));
+    const QList<QUrl> open{pinURL("note one"), QUrl::fromLocalFile(first), QUrl(QStringLiteral("stikto://toggle")),
+                           pinURL("note two"), QUrl::fromLocalFile(second)};
+    const QStringList expected{"note one", "picture 30x20", "note two", "picture 40x10"};
+    // board.json's records: a note by its text, a picture by its file.
+    const auto board = [&] {
+        QStringList out;
+        const QJsonObject written =
+            QJsonDocument::fromJson(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json"))).object();
+        for (const QJsonValue& value : written.value("stickers").toArray()) {
+            const QJsonObject record = value.toObject();
+            out.append(record.contains("path") ? record.value("path").toString() : record.value("text").toString());
+        }
+        return out;
+    };
+    const QStringList onBoard{"note one", first, "note two", second};
+
+    launch();
+    delegate().open(open);
+    for (int i = 0; i < 100 && snapshots().size() < 4; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(signs(), expected);
+    // The toggle came after the first picture: the second note and picture
+    // were pinned after it, and show.
+    const QList<NebrikShared::PinnedStickerSnapshot> live = snapshots();
+    ASSERT_EQ(live.size(), 4);
+    EXPECT_FALSE(live[0].isVisible);
+    EXPECT_FALSE(live[1].isVisible);
+    EXPECT_TRUE(live[2].isVisible);
+    letSavesRun();
+    EXPECT_EQ(board(), onBoard);
+    EXPECT_TRUE(journal().isEmpty());
+
+    // Ended before any of it is pinned: the next start pins it in the same order.
+    ASSERT_TRUE(QFile::remove(boardFolder() + QStringLiteral("/board.json")));
+    restart();
+    launch();
+    delegate().open(open);
+    restart();
+    launch();
+    for (int i = 0; i < 100 && snapshots().size() < 4; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(signs(), expected);
+    letSavesRun();
+    EXPECT_EQ(board(), onBoard);
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_F(AcceptedPinsTest, AQuitAndAPinFromOutsideAreCarriedOutWhileTheOpenPanelIsOpen)
