@@ -11,6 +11,8 @@
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <cerrno>
@@ -138,7 +140,10 @@ TEST(PinIntakeTest, WhatItTookIsInTheJournalWhenItReturnsAndTheNextStartPinsItOn
         next.intake.boardSaved();
         next.intake.historySaved();
     }
-    EXPECT_TRUE(journalOf(folder).isEmpty());
+    // Only the dropped file that is not there is left: it waits for it.
+    const QList<Item> left = journalOf(folder);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].value, folder.path("gone.png"));
     EXPECT_TRUE(folder.entries(PendingPins::valuesFolderName).isEmpty());
 }
 
@@ -225,6 +230,61 @@ TEST(PinIntakeTest, ItemsLeaveTheJournalOnceTheBoardAndHistoryHoldThemOrAtOnceWh
     run.settle();
     EXPECT_EQ(run.desk.nothing, 1);
     EXPECT_TRUE(journalOf(folder).isEmpty());
+}
+
+// An earlier run's file that is not there at the next start (a drive not
+// mounted yet) waits in the journal, as the board's stickers of such files
+// do: the items beside it are pinned once and leave, it is not set aside
+// when that start is killed too, and the first start that finds the file
+// pins it, once.
+TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartFindsIt)
+{
+    BoardFolderFixture::Folder folder;
+    const QString drive = folder.root.path() + QStringLiteral("/media/drive");
+    const QString file = drive + QStringLiteral("/picture.png");
+    QList<Item> accepted;
+    {
+        auto guard = folder.makeGuard();
+        accepted = *PendingPins(folder.board, guard)
+                        .accept({{{}, Item::Kind::url, pinURL("before")},
+                                 {{}, Item::Kind::file, file},
+                                 {{}, Item::Kind::url, pinURL("after")}});
+    }
+    const auto begunOnDisk = [&] {
+        const auto entries = PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
+        return entries && entries->size() == 1 ? entries->first().value("begun").toInt() : -1;
+    };
+    // Two starts without the drive, each ended early (killed).
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program run(folder);
+        run.intake.load();
+        EXPECT_TRUE(run.intake.resume({}, /*previousRunEndedEarly=*/true));
+        run.settle();
+        run.intake.boardSaved();
+        run.intake.historySaved();
+        const QStringList pinned =
+            start == 0 ? QStringList{"note: before (alone)", "note: after (alone)"} : QStringList{};
+        EXPECT_EQ(run.desk.pinned, pinned);
+        EXPECT_EQ(run.desk.nothing, 1) << "the start pinned nothing of it";
+        EXPECT_EQ(journalOf(folder), QList<Item>{accepted[1]}) << "it waits, alone";
+        EXPECT_EQ(begunOnDisk(), 0) << "nothing was in hand when the start ended";
+        EXPECT_FALSE(QFileInfo::exists(folder.path(PendingPins::setAsideFileName)));
+    }
+    // The drive is back.
+    ASSERT_TRUE(QDir().mkpath(drive));
+    ASSERT_TRUE(TestSupport::writeFile(file, TestSupport::filledPng({31, 17}, Qt::green)));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program run(folder);
+        run.intake.load();
+        EXPECT_EQ(run.intake.resume({}, /*previousRunEndedEarly=*/true), start == 0);
+        run.settle();
+        run.intake.boardSaved();
+        run.intake.historySaved();
+        EXPECT_EQ(run.desk.pinned, start == 0 ? QStringList{"picture: 31x17 (0!)"} : QStringList{});
+        EXPECT_TRUE(journalOf(folder).isEmpty());
+    }
 }
 
 }  // namespace
