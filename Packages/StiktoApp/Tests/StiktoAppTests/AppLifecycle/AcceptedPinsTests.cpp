@@ -8,6 +8,7 @@
 // that pin are in AcceptedPinsRoadsTests.cpp.
 #include "AppLifecycle/AcceptedPinsFixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -359,6 +360,40 @@ TEST_F(AcceptedPinsTest, AnOpenOfNotesAndPicturesKeepsItsOrderLiveAndAtTheNextSt
     letSavesRun();
     EXPECT_EQ(board(), onBoard);
     EXPECT_TRUE(journal().isEmpty());
+}
+
+// Removals from the journal are written together, half a second after the
+// first: Opens of files gone by the time they are read, one after another,
+// cost the journal a write each for what they add, and one for all that
+// leaves, not one more for each removal.
+TEST_F(AcceptedPinsTest, TheJournalsRemovalsAreWrittenTogetherHalfASecondAfterTheFirst)
+{
+    launch();
+    letSavesRun();
+    const QString journalPath = boardFolder() + u'/' + PendingPins::fileName;
+    std::atomic_int syncs = 0;
+    BoardFolderFixture::FileFaults counted([&](Platform::FileFaults::Step step, const QString& path) {
+        if (step == Platform::FileFaults::Step::sync && path.startsWith(journalPath))
+            ++syncs;
+        return 0;
+    });
+    constexpr int opens = 5;
+    for (int i = 0; i < opens; ++i) {
+        delegate().open({QUrl::fromLocalFile(home.path() + QStringLiteral("/gone %1.png").arg(i))});
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                scheduler.advance(0);
+                return beeps == i + 1;
+            },
+            20000));
+        // The turn that hears it gave nothing, and a little while.
+        scheduler.advance(0);
+        scheduler.advance(0.05);
+    }
+    EXPECT_EQ(journal().size(), 1) << "the last removal is not written yet";
+    scheduler.advance(0.5);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(syncs, opens + 1) << "a write for each Open, and one for the removals the last carried none of";
 }
 
 TEST_F(AcceptedPinsTest, AQuitAndAPinFromOutsideAreCarriedOutWhileTheOpenPanelIsOpen)

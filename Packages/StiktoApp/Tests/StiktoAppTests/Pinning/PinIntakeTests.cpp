@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -285,6 +286,50 @@ TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartF
         EXPECT_EQ(run.desk.pinned, start == 0 ? QStringList{"picture: 31x17 (0!)"} : QStringList{});
         EXPECT_TRUE(journalOf(folder).isEmpty());
     }
+}
+
+// Collection keeps the assets that the journal's records name, a picture's
+// and a long text's alike; while an earlier run's record is not read yet (a
+// value of its own file) it may name any, and nothing is said.
+TEST(PinIntakeTest, TheAssetsTheJournalsRecordsNameAreKept)
+{
+    BoardFolderFixture::Folder folder;
+    StickerBoardRecord picture;
+    picture.kind = StickerBoardRecord::Kind::image;
+    picture.asset = QStringLiteral("picture.png");
+    picture.frame = {10, 10, 100, 80};
+    StickerBoardRecord note;
+    note.kind = StickerBoardRecord::Kind::text;
+    note.text = QStringLiteral("the start of a long note");
+    note.textAsset = QStringLiteral("long note.txt");
+    note.frame = {20, 20, 200, 100};
+    {
+        Program run(folder);
+        run.intake.load();
+        const std::variant<QList<Item>, NotKept> kept =
+            run.intake.accept({*PinIntake::recordItem(picture),
+                               *PinIntake::recordItem(note),
+                               {{}, Item::Kind::text, QStringLiteral("a note"), {}}},
+                              Asker::person);
+        ASSERT_TRUE(std::holds_alternative<QList<Item>>(kept));
+        EXPECT_EQ(run.intake.assetsNamed(), (QSet<QString>{"picture.png", "long note.txt"}));
+    }
+    {
+        Program next(folder);
+        next.intake.load();
+        EXPECT_EQ(next.intake.assetsNamed(), (QSet<QString>{"picture.png", "long note.txt"}));
+    }
+    // A record of its own file at the next start.
+    note.text = QString(PendingPins::inlineValueChars + 1, u'n');
+    {
+        Program run(folder);
+        run.intake.load();
+        ASSERT_TRUE(
+            std::holds_alternative<QList<Item>>(run.intake.accept({*PinIntake::recordItem(note)}, Asker::person)));
+    }
+    Program next(folder);
+    next.intake.load();
+    EXPECT_EQ(next.intake.assetsNamed(), std::nullopt);
 }
 
 }  // namespace
