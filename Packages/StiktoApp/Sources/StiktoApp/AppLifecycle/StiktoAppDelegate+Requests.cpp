@@ -124,10 +124,21 @@ std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
                 step();
         });
     };
+    // Files in a row are one cascade, queued before what follows them: the
+    // stickers come, and board.json lists them, in the order asked.
+    const auto queueFiles = [&] {
+        if (files.isEmpty())
+            return;
+        m_intake->queue(std::exchange(files, {}), PinIntake::Placement::cascaded);
+        queued = true;
+    };
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             files.append(accepted[next++]);
-        } else if (StiktoURLCommand::isPin(url)) {
+            continue;
+        }
+        queueFiles();
+        if (StiktoURLCommand::isPin(url)) {
             // Each URL is a pin of its own, as a pin command performed at once is.
             m_intake->queue({accepted[next++]}, PinIntake::Placement::eachAlone);
             queued = true;
@@ -140,8 +151,7 @@ std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
             inOrder([this] { beep(); });
         }
     }
-    if (!files.isEmpty())
-        m_intake->queue(files, PinIntake::Placement::cascaded);
+    queueFiles();
     return std::nullopt;
 }
 

@@ -181,6 +181,10 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
         for (const QJsonValue& id : record.value("begun").toArray())
             if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
                 entries[*found].insert("begun", std::max(0, entries[*found].value("begun").toInt()) + 1);
+        // Its file was not there: that start's pinning is taken back.
+        for (const QJsonValue& id : record.value("waits").toArray())
+            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
+                entries[*found].insert("begun", std::max(0, entries[*found].value("begun").toInt() - 1));
         start = end + 1;
     }
     if (extent) {
@@ -249,7 +253,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
     if (m_length < 0)
         return writeWhole(reason);
     // Nothing changed (an accept of no item).
-    if (m_removalsUnwritten.isEmpty() && added.isEmpty() && begun.isEmpty())
+    if (m_removalsUnwritten.isEmpty() && added.isEmpty() && begun.isEmpty() && m_waitsUnwritten.isEmpty())
         return true;
     QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
     record.reserve(64 + 40 * (m_removalsUnwritten.size() + begun.size()));
@@ -278,6 +282,7 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
         record += state.json;
     });
     list("begun", begun, quoted);
+    list("waits", m_waitsUnwritten, quoted);
     record += "}\n";
     QString why;
     const Files::Appended appended = Files::append(journalPath(), m_length, record, &why);
@@ -411,6 +416,7 @@ void PendingPins::written()
 {
     m_removedUnwritten.clear();
     m_removalsUnwritten.clear();
+    m_waitsUnwritten.clear();
     m_trimDue = false;
     // The journal first: a value file is never missing while a journal names it.
     removeValueFiles(std::exchange(m_filesUnwritten, {}));

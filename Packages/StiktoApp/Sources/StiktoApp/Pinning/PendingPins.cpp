@@ -5,6 +5,7 @@
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/PendingPinsFiles.h"
 
 #include <QFileInfo>
@@ -332,22 +333,51 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
     state->historySaved = false;
 }
 
-void PendingPins::nothingPinned(const QList<QUuid>& ids)
+void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away)
 {
+    // An earlier run's file that is not there now (a drive not mounted yet)
+    // waits, as the board's stickers of such files do; this run's own gave
+    // nothing (a file gone before it was read) and leaves.
+    QSet<QUuid> waiting;
+    QString firstAway;
+    for (const QUuid& id : ids) {
+        const auto state = away.contains(id) ? m_states.find(id) : m_states.end();
+        if (state == m_states.end() || !state->fromEarlierRun || state->item.kind != Item::Kind::file ||
+            waiting.contains(id))
+            continue;
+        state->begun = std::max(0, state->begun - 1);
+        state->json.clear();
+        m_waitsUnwritten.append(id);
+        waiting.insert(id);
+        if (firstAway.isEmpty())
+            firstAway = state->item.value;
+    }
+    if (!waiting.isEmpty()) {
+        // At once, not with the removals: a start ended meanwhile must not
+        // count it as in hand.
+        m_trimDue = true;
+        trim();
+        log(QStringLiteral("%1 pins accepted before the program ended wait for their files, not there now (%2 "
+                           "among them): they are kept and pinned at a later start once the files are")
+                .arg(waiting.size())
+                .arg(StickerBoardStore::quotedName(firstAway)));
+        if (m_guard)
+            m_guard->filesAway(int(waiting.size()), firstAway);
+    }
     // An earlier run's value that could not be read gave nothing: kept aside, not lost.
     QList<QUuid> unread;
     QString refused;
     const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
     for (const QUuid& id : ids) {
         const auto state = m_states.constFind(id);
-        if (state != m_states.cend() && !state->item.valueFile.isEmpty() &&
+        if (state != m_states.cend() && !state->item.valueFile.isEmpty() && !waiting.contains(id) &&
             (!folder || !Files::isReadable(*folder, state->valueFile, maximumValueBytes)))
             unread.append(id);
     }
     setAside(unread, SetAsideReason::valueUnreadable);
     // Those the list could not take stay in the journal.
     QList<QUuid> gone = ids;
-    gone.removeIf([&](const QUuid& id) { return unread.contains(id); });
+    gone.removeIf([&](const QUuid& id) { return unread.contains(id) || waiting.contains(id); });
     remove(gone);
 }
 

@@ -12,7 +12,9 @@
 // the journal stays small however long the notes. Once the item's stickers
 // are pinned (pinned()) and both the board and the history have been written
 // after that (boardSaved(), historySaved()), the item is removed; an item
-// that gave nothing to pin is removed at once (nothingPinned()).
+// that gave nothing to pin is removed at once (nothingPinned()), except an
+// earlier run's file that is not there now, which waits for a later start as
+// the board's stickers of such files do.
 //
 // A sticker must come back once, never twice: the board written after the pin
 // names the ids of the items whose stickers it holds (idsOnBoard(), written by
@@ -53,6 +55,8 @@
 // at an earlier start that ended early (a crash) is moved to the set-aside
 // list instead, as is an item whose value file is missing or cannot be read,
 // and onSetAside tells the person. The set-aside list is never deleted.
+// A file item that waits for its file takes its start's "begun" back
+// ("waits"): nothing was in hand when that start ended.
 //
 // An earlier run's long value is not read at load(): the item names its file
 // (Item::valueFile), read when it is pinned, on the pin queue's worker
@@ -182,8 +186,12 @@ public:
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
     // Nothing came of these items: removed now, with one write. An earlier
-    // run's item whose value file cannot be read is set aside instead.
-    void nothingPinned(const QList<QUuid>& ids);
+    // run's item whose value file cannot be read is set aside instead. An
+    // earlier run's file item among `away` (its file was not there: a drive
+    // not mounted yet) stays, as the board keeps a sticker whose file is
+    // away: this start's pinning of it no longer counts as begun, and a later
+    // start pins it again.
+    void nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away = {});
     // board.json or history.json was written: items pinned before both are
     // written are removed.
     void boardSaved();
@@ -274,6 +282,9 @@ private:
     QStringList m_filesUnwritten;
     // Every item removed whose removal is not on disk yet.
     QList<QUuid> m_removalsUnwritten;
+    // Items waiting for their files whose pinning at this start no longer
+    // counts as begun, not on disk yet.
+    QList<QUuid> m_waitsUnwritten;
     // The journal's length on disk as written or read, its records after the
     // whole list; -1 when there is none this run may append to.
     qint64 m_length = -1;

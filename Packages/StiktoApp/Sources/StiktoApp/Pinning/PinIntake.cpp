@@ -7,10 +7,12 @@
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <utility>
 
 namespace StiktoApp {
@@ -103,15 +105,18 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
 {
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
+    // Set on a worker when a file item's file is not there.
+    QList<std::shared_ptr<std::atomic_bool>> away;
     for (const Item& item : items) {
-        resolves.append(resolverFor(item, m_desk.recordPayload));
+        away.append(item.kind == Item::Kind::file ? std::make_shared<std::atomic_bool>(false) : nullptr);
+        resolves.append(resolverFor(item, m_desk.recordPayload, away.last()));
         ids.append(item.id);
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
     // The queue pins an item's payloads and then says it is done: the
     // stickers pinned since the item before are this one's.
     auto stickers = std::make_shared<QList<QUuid>>();
-    const auto itemDone = [weak, ids, stickers](qsizetype item, int pinned) {
+    const auto itemDone = [weak, ids, away, stickers](qsizetype item, int pinned) {
         const QList<QUuid> given = std::exchange(*stickers, {});
         const auto self = weak.lock();
         if (!self || item < 0 || item >= ids.size() || ids[item].isNull())
@@ -119,7 +124,7 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         if (pinned > 0)
             (*self)->m_journal->pinned(ids[item], given);
         else
-            (*self)->gaveNothing(ids[item]);
+            (*self)->gaveNothing(ids[item], away[item] && away[item]->load());
     };
     const auto finished = [weak](int pinned) {
         const auto self = weak.lock();
@@ -206,15 +211,18 @@ void PinIntake::pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid
         m_queue.add({}, {}, [pinAll](int) { pinAll(); });
 }
 
-void PinIntake::gaveNothing(const QUuid& id)
+void PinIntake::gaveNothing(const QUuid& id, bool away)
 {
     m_gaveNothing.append(id);
+    if (away)
+        m_away.insert(id);
     if (m_gaveNothing.size() > 1)
         return;
     const std::weak_ptr<PinIntake*> weak = m_self;
     m_scheduler.after(0, [weak] {
         if (const auto self = weak.lock())
-            (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}));
+            (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}),
+                                              std::exchange((*self)->m_away, {}));
     });
 }
 
@@ -304,7 +312,8 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
 
 PinQueue::Resolve
 PinIntake::resolverFor(const Item& item,
-                       const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload)
+                       const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
+                       std::shared_ptr<std::atomic_bool> away)
 {
     // Decoded, and a text judged, on a worker: a text of megabytes takes
     // passes that would hold the event loop. An earlier run's long value is
@@ -322,13 +331,18 @@ PinIntake::resolverFor(const Item& item,
             return payloads;
         };
     case Item::Kind::file:
-        return [item] {
+        return [item, away = std::move(away)] {
             QList<Payload> payloads;
             const std::optional<QString> path = PendingPins::readValue(item);
             if (!path)
                 return payloads;
             if (auto payload = PinSourceResolver::payloadForFile(*path))
                 payloads.append(std::move(*payload));
+            // As the board judges a sticker's file: whatever stat does not
+            // find now (a drive not mounted yet) may be there later.
+            struct stat info = {};
+            if (payloads.isEmpty() && away && ::stat(QFile::encodeName(*path).constData(), &info) != 0)
+                *away = true;
             return payloads;
         };
     case Item::Kind::text:

@@ -26,7 +26,8 @@
 // A history entry pinned again is kept as its record, which may name a
 // picture or a long text in the board's assets: collection keeps what the
 // journal names (assetsNamed()). After a start it comes back as any other
-// pin, placed among them.
+// pin, placed among them. An earlier run's file that is not there at its
+// start waits in the journal for a later one (PendingPins::nothingPinned).
 //
 // Main thread only.
 #include "NebrikCore/Models/Representation.h"
@@ -39,6 +40,7 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,10 +121,11 @@ public:
     // An offer (a drop, the clipboard) as items: one per file it names, else
     // the whole offer, its pictures' bytes with it.
     static QList<Item> itemsOf(const NebrikCore::Representations& offer);
-    // How an item is resolved, on a worker; a record by `recordPayload`.
+    // How an item is resolved, on a worker; a record by `recordPayload`. A
+    // file item that gives nothing because its file is not there sets `away`.
     static PinQueue::Resolve
-    resolverFor(const Item& item,
-                const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload);
+    resolverFor(const Item& item, const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
+                std::shared_ptr<std::atomic_bool> away = {});
     // A history entry's record as an item; nothing when it cannot be written.
     static std::optional<Item> recordItem(const StickerBoardRecord& record);
     // The assets of the board folder that the records held name (collection
@@ -131,7 +134,8 @@ public:
     std::optional<QSet<QString>> assetsNamed() const;
 
 private:
-    void gaveNothing(const QUuid& id);
+    // `away`: a file item whose file was not there.
+    void gaveNothing(const QUuid& id, bool away);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.
@@ -142,8 +146,10 @@ private:
     Platform::Scheduler& m_scheduler;
     Desk m_desk;
     bool m_loaded = false;
-    // Items that gave nothing, leaving the journal on the next turn.
+    // Items that gave nothing, leaving the journal on the next turn (those
+    // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
+    QSet<QUuid> m_away;
     std::shared_ptr<PinIntake*> m_self;
 };
 

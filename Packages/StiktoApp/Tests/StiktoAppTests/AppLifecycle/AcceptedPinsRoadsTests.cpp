@@ -3,6 +3,7 @@
 // end; and an Open of the clipboard is answered once what it held is kept.
 #include "AppLifecycle/AcceptedPinsFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -102,7 +103,10 @@ TEST_F(AcceptedPinsTest, EveryRoadThatPinsKeepsWhatItTookWhenTheProgramEndsRight
                 20000))
                 << signs().join(u',').toStdString();
             letSavesRun();
-            EXPECT_TRUE(journal().isEmpty());
+            // Nothing is left but a dropped file that is not there: it waits for it.
+            QList<Item> left = journal();
+            left.removeIf([](const Item& item) { return item.kind == Item::Kind::file && !QFile::exists(item.value); });
+            EXPECT_TRUE(left.isEmpty());
             // Once, not again at the start after.
             restart();
             launch();

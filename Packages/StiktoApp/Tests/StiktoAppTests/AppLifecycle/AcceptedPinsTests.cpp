@@ -8,6 +8,7 @@
 // that pin are in AcceptedPinsRoadsTests.cpp.
 #include "AppLifecycle/AcceptedPinsFixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -30,9 +31,9 @@ TEST_F(AcceptedPinsTest, AnOpensPinsAreOnDiskWhenItReturnsAndLeaveOnceTheBoardAn
     EXPECT_EQ(kept[2].value, pinURL("two").toString());
 
     scheduler.advance(0);
-    EXPECT_EQ(texts(), (QStringList{"one", "two", "from a file"}));
+    EXPECT_EQ(texts(), (QStringList{"one", "from a file", "two"}));
     letSavesRun();
-    EXPECT_EQ(boardTexts(), (QStringList{"one", "two", "from a file"}));
+    EXPECT_EQ(boardTexts(), (QStringList{"one", "from a file", "two"}));
     EXPECT_TRUE(journal().isEmpty());
 
     // The pin service's text too.
@@ -303,6 +304,96 @@ TEST_F(AcceptedPinsTest, ALaterCallsCommandsWaitForTheEarlierCallsPinsButAQuitDo
     delegate().perform(ApplicationCommand::quit);
     EXPECT_EQ(quits, 1) << "a quit waits for no pin: they are on disk";
     EXPECT_EQ(journal().size(), 1);
+}
+
+// An Open that mixes notes and pictures of files keeps its order: on the desk
+// and in board.json as it runs, and at the next start when the run ended
+// before any of it was pinned. A command between them runs in its turn.
+TEST_F(AcceptedPinsTest, AnOpenOfNotesAndPicturesKeepsItsOrderLiveAndAtTheNextStart)
+{
+    const QString first = home.path() + QStringLiteral("/first.png");
+    const QString second = home.path() + QStringLiteral("/second.png");
+    ASSERT_TRUE(TestSupport::writeFile(first, TestSupport::filledPng({30, 20}, Qt::red)));
+    ASSERT_TRUE(TestSupport::writeFile(second, TestSupport::filledPng({40, 10}, Qt::blue)));
+    const QList<QUrl> open{pinURL("note one"), QUrl::fromLocalFile(first), QUrl(QStringLiteral("stikto://toggle")),
+                           pinURL("note two"), QUrl::fromLocalFile(second)};
+    const QStringList expected{"note one", "picture 30x20", "note two", "picture 40x10"};
+    // board.json's records: a note by its text, a picture by its file.
+    const auto board = [&] {
+        QStringList out;
+        const QJsonObject written =
+            QJsonDocument::fromJson(TestSupport::readFile(boardFolder() + QStringLiteral("/board.json"))).object();
+        for (const QJsonValue& value : written.value("stickers").toArray()) {
+            const QJsonObject record = value.toObject();
+            out.append(record.contains("path") ? record.value("path").toString() : record.value("text").toString());
+        }
+        return out;
+    };
+    const QStringList onBoard{"note one", first, "note two", second};
+
+    launch();
+    delegate().open(open);
+    for (int i = 0; i < 100 && snapshots().size() < 4; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(signs(), expected);
+    // The toggle came after the first picture: the second note and picture
+    // were pinned after it, and show.
+    const QList<NebrikShared::PinnedStickerSnapshot> live = snapshots();
+    ASSERT_EQ(live.size(), 4);
+    EXPECT_FALSE(live[0].isVisible);
+    EXPECT_FALSE(live[1].isVisible);
+    EXPECT_TRUE(live[2].isVisible);
+    letSavesRun();
+    EXPECT_EQ(board(), onBoard);
+    EXPECT_TRUE(journal().isEmpty());
+
+    // Ended before any of it is pinned: the next start pins it in the same order.
+    ASSERT_TRUE(QFile::remove(boardFolder() + QStringLiteral("/board.json")));
+    restart();
+    launch();
+    delegate().open(open);
+    restart();
+    launch();
+    for (int i = 0; i < 100 && snapshots().size() < 4; ++i)
+        scheduler.advance(0);
+    EXPECT_EQ(signs(), expected);
+    letSavesRun();
+    EXPECT_EQ(board(), onBoard);
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+// Removals from the journal are written together, half a second after the
+// first: Opens of files gone by the time they are read, one after another,
+// cost the journal a write each for what they add, and one for all that
+// leaves, not one more for each removal.
+TEST_F(AcceptedPinsTest, TheJournalsRemovalsAreWrittenTogetherHalfASecondAfterTheFirst)
+{
+    launch();
+    letSavesRun();
+    const QString journalPath = boardFolder() + u'/' + PendingPins::fileName;
+    std::atomic_int syncs = 0;
+    BoardFolderFixture::FileFaults counted([&](Platform::FileFaults::Step step, const QString& path) {
+        if (step == Platform::FileFaults::Step::sync && path.startsWith(journalPath))
+            ++syncs;
+        return 0;
+    });
+    constexpr int opens = 5;
+    for (int i = 0; i < opens; ++i) {
+        delegate().open({QUrl::fromLocalFile(home.path() + QStringLiteral("/gone %1.png").arg(i))});
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                scheduler.advance(0);
+                return beeps == i + 1;
+            },
+            20000));
+        // The turn that hears it gave nothing, and a little while.
+        scheduler.advance(0);
+        scheduler.advance(0.05);
+    }
+    EXPECT_EQ(journal().size(), 1) << "the last removal is not written yet";
+    scheduler.advance(0.5);
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(syncs, opens + 1) << "a write for each Open, and one for the removals the last carried none of";
 }
 
 TEST_F(AcceptedPinsTest, AQuitAndAPinFromOutsideAreCarriedOutWhileTheOpenPanelIsOpen)

@@ -104,27 +104,32 @@ TEST_F(StiktoAppDelegateTest, PinningSeveralCascadesAndLetsOnlyTheLastTakeKeyFoc
     EXPECT_EQ(beeps, 1);
 }
 
-TEST_F(StiktoAppDelegateTest, OpenedURLsRunCommandsFirstThenPinTheFilesTogether)
+TEST_F(StiktoAppDelegateTest, OpenedURLsArePinnedInTheOrderGivenFilesInARowTogether)
 {
     QDir(home.path()).mkpath(QStringLiteral("files"));
     const QString a = home.path() + QStringLiteral("/files/a.txt");
     const QString b = home.path() + QStringLiteral("/files/b.cpp");
+    const QString c = home.path() + QStringLiteral("/files/c.txt");
     ASSERT_TRUE(TestSupport::writeFile(a, "plain words"));
     ASSERT_TRUE(TestSupport::writeFile(b, "int main() { return 0; }\n"));
+    ASSERT_TRUE(TestSupport::writeFile(c, "more words"));
 
-    delegate().open({QUrl::fromLocalFile(a), QUrl(QStringLiteral("stikto://pin?url=https://example.com/x")),
-                     QUrl::fromLocalFile(b)});
+    delegate().open({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b),
+                     QUrl(QStringLiteral("stikto://pin?url=https://example.com/x")), QUrl::fromLocalFile(c)});
     scheduler.advance(0);
     const auto pinned = snapshots();
-    ASSERT_EQ(kinds(pinned), (QList<Kind>{Kind::link, Kind::text, Kind::text}));
-    EXPECT_EQ(pinned[0].payload.get<NebrikShared::PinnedLinkPayload>()->text, QStringLiteral("https://example.com/x"));
-    // The two files are one pin: a cascade of their own, the last one key.
-    EXPECT_DOUBLE_EQ(pinned[2].frame.center().x() - pinned[1].frame.center().x(), 28.0);
-    EXPECT_TRUE(windows[0]->isKey);
-    EXPECT_FALSE(windows[1]->isKey);
+    ASSERT_EQ(kinds(pinned), (QList<Kind>{Kind::text, Kind::text, Kind::link, Kind::text}));
+    EXPECT_EQ(pinned[0].text, QStringLiteral("plain words"));
+    EXPECT_EQ(pinned[2].payload.get<NebrikShared::PinnedLinkPayload>()->text, QStringLiteral("https://example.com/x"));
+    EXPECT_EQ(pinned[3].text, QStringLiteral("more words"));
+    // The two files in a row are one pin: a cascade of their own, the last one key.
+    EXPECT_DOUBLE_EQ(pinned[1].frame.center().x() - pinned[0].frame.center().x(), 28.0);
+    EXPECT_FALSE(windows[0]->isKey);
+    EXPECT_TRUE(windows[1]->isKey);
     EXPECT_TRUE(windows[2]->isKey);
-    EXPECT_FALSE(pinned[1].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
-    EXPECT_TRUE(pinned[2].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
+    EXPECT_TRUE(windows[3]->isKey);
+    EXPECT_FALSE(pinned[0].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
+    EXPECT_TRUE(pinned[1].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
     EXPECT_EQ(beeps, 0);
 }
 

@@ -127,6 +127,13 @@ TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilit
     EXPECT_EQ(desk.paths.current(), QSet<QString>{QStringLiteral("/nowhere/gone.pdf")})
         << "a waiting record's file stays referenced";
     EXPECT_FALSE(board->isRestoring());
+
+    // Saves after it keep it referenced too: its bookmark is what brings it back.
+    desk.manager.pin(link(QStringLiteral("https://example.org/b")));
+    board->saveNow();
+    ASSERT_EQ(board->lastSaved()->stickers.size(), 5) << "written";
+    EXPECT_EQ(desk.paths.current(), QSet<QString>{QStringLiteral("/nowhere/gone.pdf")})
+        << "a save keeps the file of a waiting record referenced";
 }
 
 TEST_F(StickerBoardControllerTest, ASavedBoardComesBackWholeAndIsNotWrittenAgainUnchanged)

@@ -11,7 +11,10 @@
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -138,7 +141,10 @@ TEST(PinIntakeTest, WhatItTookIsInTheJournalWhenItReturnsAndTheNextStartPinsItOn
         next.intake.boardSaved();
         next.intake.historySaved();
     }
-    EXPECT_TRUE(journalOf(folder).isEmpty());
+    // Only the dropped file that is not there is left: it waits for it.
+    const QList<Item> left = journalOf(folder);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].value, folder.path("gone.png"));
     EXPECT_TRUE(folder.entries(PendingPins::valuesFolderName).isEmpty());
 }
 
@@ -226,6 +232,105 @@ TEST(PinIntakeTest, ItemsLeaveTheJournalOnceTheBoardAndHistoryHoldThemOrAtOnceWh
     run.settle();
     EXPECT_EQ(run.desk.nothing, 1);
     EXPECT_TRUE(journalOf(folder).isEmpty());
+}
+
+// An earlier run's file that is not there at the next start (a drive not
+// mounted yet) waits in the journal, as the board's stickers of such files
+// do: the items beside it are pinned once and leave, it is not set aside
+// when that start is killed too, and the first start that finds the file
+// pins it, once.
+TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartFindsIt)
+{
+    BoardFolderFixture::Folder folder;
+    const QString drive = folder.root.path() + QStringLiteral("/media/drive");
+    const QString file = drive + QStringLiteral("/picture.png");
+    QList<Item> accepted;
+    {
+        auto guard = folder.makeGuard();
+        accepted = *PendingPins(folder.board, guard)
+                        .accept({{{}, Item::Kind::url, pinURL("before")},
+                                 {{}, Item::Kind::file, file},
+                                 {{}, Item::Kind::url, pinURL("after")}});
+    }
+    const auto begunOnDisk = [&] {
+        const auto entries = PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
+        return entries && entries->size() == 1 ? entries->first().value("begun").toInt() : -1;
+    };
+    // Two starts without the drive, each ended early (killed).
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program run(folder);
+        run.intake.load();
+        EXPECT_TRUE(run.intake.resume({}, /*previousRunEndedEarly=*/true));
+        run.settle();
+        run.intake.boardSaved();
+        run.intake.historySaved();
+        const QStringList pinned =
+            start == 0 ? QStringList{"note: before (alone)", "note: after (alone)"} : QStringList{};
+        EXPECT_EQ(run.desk.pinned, pinned);
+        EXPECT_EQ(run.desk.nothing, 1) << "the start pinned nothing of it";
+        EXPECT_EQ(journalOf(folder), QList<Item>{accepted[1]}) << "it waits, alone";
+        EXPECT_EQ(begunOnDisk(), 0) << "nothing was in hand when the start ended";
+        EXPECT_FALSE(QFileInfo::exists(folder.path(PendingPins::setAsideFileName)));
+    }
+    // The drive is back.
+    ASSERT_TRUE(QDir().mkpath(drive));
+    ASSERT_TRUE(TestSupport::writeFile(file, TestSupport::filledPng({31, 17}, Qt::green)));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program run(folder);
+        run.intake.load();
+        EXPECT_EQ(run.intake.resume({}, /*previousRunEndedEarly=*/true), start == 0);
+        run.settle();
+        run.intake.boardSaved();
+        run.intake.historySaved();
+        EXPECT_EQ(run.desk.pinned, start == 0 ? QStringList{"picture: 31x17 (0!)"} : QStringList{});
+        EXPECT_TRUE(journalOf(folder).isEmpty());
+    }
+}
+
+// Collection keeps the assets that the journal's records name, a picture's
+// and a long text's alike; while an earlier run's record is not read yet (a
+// value of its own file) it may name any, and nothing is said.
+TEST(PinIntakeTest, TheAssetsTheJournalsRecordsNameAreKept)
+{
+    BoardFolderFixture::Folder folder;
+    StickerBoardRecord picture;
+    picture.kind = StickerBoardRecord::Kind::image;
+    picture.asset = QStringLiteral("picture.png");
+    picture.frame = {10, 10, 100, 80};
+    StickerBoardRecord note;
+    note.kind = StickerBoardRecord::Kind::text;
+    note.text = QStringLiteral("the start of a long note");
+    note.textAsset = QStringLiteral("long note.txt");
+    note.frame = {20, 20, 200, 100};
+    {
+        Program run(folder);
+        run.intake.load();
+        const std::variant<QList<Item>, NotKept> kept =
+            run.intake.accept({*PinIntake::recordItem(picture),
+                               *PinIntake::recordItem(note),
+                               {{}, Item::Kind::text, QStringLiteral("a note"), {}}},
+                              Asker::person);
+        ASSERT_TRUE(std::holds_alternative<QList<Item>>(kept));
+        EXPECT_EQ(run.intake.assetsNamed(), (QSet<QString>{"picture.png", "long note.txt"}));
+    }
+    {
+        Program next(folder);
+        next.intake.load();
+        EXPECT_EQ(next.intake.assetsNamed(), (QSet<QString>{"picture.png", "long note.txt"}));
+    }
+    // A record of its own file at the next start.
+    note.text = QString(PendingPins::inlineValueChars + 1, u'n');
+    {
+        Program run(folder);
+        run.intake.load();
+        ASSERT_TRUE(
+            std::holds_alternative<QList<Item>>(run.intake.accept({*PinIntake::recordItem(note)}, Asker::person)));
+    }
+    Program next(folder);
+    next.intake.load();
+    EXPECT_EQ(next.intake.assetsNamed(), std::nullopt);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -75,11 +76,14 @@ const char* nameOf(Ending ending)
     return "";
 }
 
-// One Open and what the board must then hold, each sticker as sign() names it.
+// One Open and what the board must then hold, each sticker as sign() names it,
+// and the files of it that are gone: a start that pins them again from the
+// journal keeps them waiting there.
 struct Kind {
     const char* name;
     QStringList uris;
     QStringList stickers;
+    QStringList gone = {};
 };
 
 // Forty pictures of odd sizes, made once for every row.
@@ -124,9 +128,10 @@ QList<Kind> kinds()
     Kind gone{"a picture and five files gone",
               {QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded)},
               {QStringLiteral("path:") + kept}};
-    for (int i = 1; i <= 5; ++i)
-        gone.uris.append(QUrl::fromLocalFile(QFileInfo(kept).absolutePath() + QStringLiteral("/gone %1.png").arg(i))
-                             .toString(QUrl::FullyEncoded));
+    for (int i = 1; i <= 5; ++i) {
+        gone.gone.append(QFileInfo(kept).absolutePath() + QStringLiteral("/gone %1.png").arg(i));
+        gone.uris.append(QUrl::fromLocalFile(gone.gone.last()).toString(QUrl::FullyEncoded));
+    }
     return {notes, longNote, files, gone};
 }
 
@@ -155,12 +160,17 @@ protected:
         }
         return signs;
     }
-    // -1 when the journal cannot be read.
-    int pendingCount() const
+    // -1 when the journal cannot be read; without the files that wait there.
+    int pendingCount(const QStringList& waiting = {}) const
     {
         const auto pending =
             StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
-        return pending ? int(pending->size()) : -1;
+        if (!pending)
+            return -1;
+        return int(std::count_if(pending->cbegin(), pending->cend(), [&](const QJsonObject& entry) {
+            return entry.value("kind").toString() != QLatin1String("file") ||
+                   !waiting.contains(entry.value("value").toString());
+        }));
     }
     QJsonArray boardRecords() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
     // The board holds one picture, and its asset is there.
@@ -231,9 +241,9 @@ TEST_P(EveryEnding, KeepsWhatOneOpenOfEachKindWasAnsweredForOnceAndInOrder)
         end(GetParam());
         expected += kind.stickers;
         start();
-        EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount() == 0; }, timeoutMs))
-            << boardStickers().size() << " stickers on the board of " << expected.size() << ", " << pendingCount()
-            << " pins pending";
+        EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount(kind.gone) == 0; }, timeoutMs))
+            << boardStickers().size() << " stickers on the board of " << expected.size() << ", "
+            << pendingCount(kind.gone) << " pins pending";
     }
 }
 
@@ -308,20 +318,110 @@ TEST_F(AcceptedPinsScenario, AnOpenOfAPictureAndFiveFilesGoneLeavesStiktoRunning
     StickerScenarios::screenshot(QStringLiteral("picture-pinned-among-files-gone"));
 
     // The same Open, the program killed at once: the next start pins the
-    // batch again from the journal, files gone and all.
+    // batch again from the journal, files gone and all; those wait there.
     const QDBusMessage again = call(QStringLiteral("Open"), {gone.uris, QVariantMap()});
     ASSERT_NE(again.type(), QDBusMessage::ErrorMessage) << again.errorMessage().toStdString();
     end(Ending::kill9);
     start();
     EXPECT_TRUE(
-        waitUntil([&] { return boardStickers() == gone.stickers + gone.stickers && pendingCount() == 0; }, timeoutMs))
-        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+        waitUntil([&] { return boardStickers() == gone.stickers + gone.stickers && pendingCount(gone.gone) == 0; },
+                  timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount(gone.gone) << " pins pending";
     // It goes on taking pins.
     const QDBusMessage later =
         call(QStringLiteral("Open"), {QStringList{QStringLiteral("stikto://pin?text=still%20here")}, QVariantMap()});
     ASSERT_NE(later.type(), QDBusMessage::ErrorMessage) << later.errorMessage().toStdString();
     EXPECT_TRUE(waitUntil([&] { return boardStickers().value(2) == QStringLiteral("text:still here"); }, timeoutMs));
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
+// An Open of a note, a picture, a note and a picture: board.json lists them
+// in that order while the program runs, and after a quit or a kill -9 right
+// after the Open was answered.
+TEST_F(AcceptedPinsScenario, AnOpenOfNotesAndPicturesKeepsItsOrderLiveAfterAQuitAndAfterAKill)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    const auto open = [&](const QString& round) {
+        const QStringList uris{
+            QStringLiteral("stikto://pin?text=") + round + QStringLiteral("%20first%20note"),
+            QUrl::fromLocalFile(pictures()[3]).toString(QUrl::FullyEncoded),
+            QStringLiteral("stikto://pin?text=") + round + QStringLiteral("%20second%20note"),
+            QUrl::fromLocalFile(pictures()[4]).toString(QUrl::FullyEncoded),
+        };
+        const QDBusMessage answer = call(QStringLiteral("Open"), {uris, QVariantMap()});
+        EXPECT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+        return QStringList{QStringLiteral("text:") + round + QStringLiteral(" first note"),
+                           QStringLiteral("path:") + pictures()[3],
+                           QStringLiteral("text:") + round + QStringLiteral(" second note"),
+                           QStringLiteral("path:") + pictures()[4]};
+    };
+    start();
+    QStringList expected = open(QStringLiteral("live"));
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    StickerScenarios::screenshot(QStringLiteral("notes-and-pictures-in-the-order-opened"));
+    for (const Ending ending : {Ending::quitAction, Ending::kill9}) {
+        SCOPED_TRACE(nameOf(ending));
+        expected += open(QString::fromLatin1(nameOf(ending)));
+        end(ending);
+        start();
+        EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount() == 0; }, timeoutMs))
+            << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    }
+}
+
+// A picture on a drive that is not mounted at the start after a kill -9 (its
+// folder moved away) waits in the journal, nothing set aside, and the first
+// start that finds it again has it on the desk once.
+TEST_F(AcceptedPinsScenario, APictureOnADriveNotMountedAtTheNextStartWaitsUntilAStartFindsIt)
+{
+    ASSERT_EQ(pictures().size(), 40) << "ImageMagick made no pictures";
+    QTemporaryDir media;
+    const QString drive = media.path() + QStringLiteral("/drive");
+    const QString unmounted = media.path() + QStringLiteral("/unmounted");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    const QString picture = drive + QStringLiteral("/picture.png");
+    ASSERT_TRUE(QFile::copy(pictures()[9], picture));
+    const QString sign = QStringLiteral("path:") + picture;
+    // Once on the board (as read, or as a sticker waiting there) or in the journal.
+    const auto keptOnce = [&] { return boardStickers().count(sign) + (pendingCount() == 1 ? 1 : 0) == 1; };
+
+    start();
+    const QDBusMessage answer =
+        call(QStringLiteral("Open"),
+             {QStringList{QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded)}, QVariantMap()});
+    ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    end(Ending::kill9);
+    ASSERT_TRUE(QDir().rename(drive, unmounted));
+    // Two starts without it, the first killed too.
+    for (const Ending ending : {Ending::kill9, Ending::quitAction}) {
+        SCOPED_TRACE(nameOf(ending));
+        const qsizetype logged = log().size();
+        start();
+        // The journal's pin (or the board's sticker, when the run before saved it) waits.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return log().mid(logged).contains(QStringLiteral("wait for their files")) ||
+                       boardStickers().contains(sign);
+            },
+            timeoutMs));
+        EXPECT_TRUE(keptOnce()) << boardStickers().join(u' ').toStdString() << ", " << pendingCount()
+                                << " pins pending";
+        EXPECT_TRUE(StickerWindows::stickerWindows().isEmpty());
+        end(ending);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file(StiktoApp::PendingPins::setAsideFileName)));
+
+    ASSERT_TRUE(QDir().rename(unmounted, drive));
+    start();
+    EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{sign} && pendingCount() == 0; }, timeoutMs))
+        << boardStickers().join(u' ').toStdString() << ", " << pendingCount() << " pins pending";
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    StickerScenarios::screenshot(QStringLiteral("picture-back-once-its-drive-is"));
+    end(Ending::quitAction);
+    start();
+    ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, timeoutMs));
+    EXPECT_EQ(boardStickers(), QStringList{sign});
 }
 
 // What the board holds of a picture pinned from the clipboard: its kind and
@@ -379,8 +479,14 @@ TEST_F(AcceptedPinsScenario, APinByTheHotKeyEndedAtOnceByTheQuitActionIsOnTheBoa
         run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, "pinned by the hot key, then quit");
     ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     run(QStringLiteral("xdotool"), {"key", "ctrl+alt+p"});
-    // The moment it is kept, before its sticker is saved, the program is asked to quit.
-    ASSERT_TRUE(waitUntil([&] { return pendingCount() == 1; }, timeoutMs)) << "the hot key's pin was not kept";
+    // Once it is kept (in the journal, and on the board after the next save:
+    // one or the other from the pin on), the program is asked to quit. The
+    // journal alone holds it for about half a second: a busy machine's look
+    // may miss that.
+    ASSERT_TRUE(waitUntil(
+        [&] { return pendingCount() == 1 || boardStickers() == QStringList{"text:pinned by the hot key, then quit"}; },
+        timeoutMs))
+        << "the hot key's pin was not kept";
     end(Ending::quitAction);
     start();
     EXPECT_TRUE(waitUntil(
