@@ -504,12 +504,15 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
                     kept(std::nullopt);
                 return;
             }
-            // Refused only when someone waits to hear whether it was kept.
-            const std::optional<PinIntake::NotKept> why =
-                m_intake->take(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                               PinIntake::Placement::cascaded, userTime);
-            if (kept)
-                kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+            // Refused only when someone waits to hear whether it was kept. A
+            // picture's bytes are written off this thread: the caller waits
+            // for them, the program does not.
+            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
+                                PinIntake::Placement::cascaded, userTime,
+                                [kept](const std::optional<PinIntake::NotKept>& why) {
+                                    if (kept)
+                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+                                });
         });
 }
 
