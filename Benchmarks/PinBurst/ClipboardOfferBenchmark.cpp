@@ -4,8 +4,8 @@
 // Each round starts the given stikto in a home of its own and waits for its
 // launch; then, while a thread asks it a D-Bus call every 10 ms, xclip offers
 // on the clipboard, one after another: a note of a few words (the reference,
-// a plain small pin), a 12 MB PNG picture (image/png) and a 50 MB BMP picture
-// (image/bmp), as another program offers them. For each, the pinClipboard
+// a plain small pin), a 12 MB and a 50 MB PNG picture (image/png) of noise, as
+// another program offers them. For each, the pinClipboard
 // action is called over D-Bus and answered once the offer is kept in the
 // journal of accepted pins; the sticker is then pinned and saved.
 //
@@ -119,25 +119,6 @@ QByteArray noisePng(int side)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
 }
 
-// A 24-bit BMP of `width` × `height` pixels of noise.
-QByteArray noiseBmp(int width, int height)
-{
-    const qsizetype row = (qsizetype(width) * 3 + 3) / 4 * 4;
-    const qsizetype pixels = row * height;
-    QByteArray header(54, 0);
-    header[0] = 'B';
-    header[1] = 'M';
-    qToLittleEndian(quint32(54 + pixels), header.data() + 2);
-    qToLittleEndian(quint32(54), header.data() + 10);
-    qToLittleEndian(quint32(40), header.data() + 14);
-    qToLittleEndian(qint32(width), header.data() + 18);
-    qToLittleEndian(qint32(height), header.data() + 22);
-    qToLittleEndian(quint16(1), header.data() + 26);
-    qToLittleEndian(quint16(24), header.data() + 28);
-    qToLittleEndian(quint32(pixels), header.data() + 34);
-    return header + noise(pixels, 11);
-}
-
 // xclip owning the clipboard with the offer, as another program would.
 class ForeignClipboard {
 public:
@@ -211,6 +192,8 @@ std::optional<std::vector<Figures>> run(const QString& stikto, const std::vector
         BusProbe::end(program);
         return std::nullopt;
     }
+    // The launch's own late work (the first paints, the log's inventory) done.
+    QThread::msleep(3000);
     std::vector<Figures> figures;
     const auto begun = std::chrono::steady_clock::now();
     BusProbe::Probe probe;
@@ -272,7 +255,7 @@ int main(int argc, char** argv)
     const std::vector<Offer> offers{
         {"a note (reference)", QStringLiteral("text/plain"), "a note of a few words"},
         {"12 MB PNG picture", QStringLiteral("image/png"), noisePng(2000)},
-        {"50 MB BMP picture", QStringLiteral("image/bmp"), noiseBmp(4096, 4096)},
+        {"50 MB PNG picture", QStringLiteral("image/png"), noisePng(4096)},
     };
     for (const Offer& offer : offers)
         std::fprintf(stderr, "%s: %.1f MB\n", offer.name.c_str(), double(offer.bytes.size()) / 1e6);

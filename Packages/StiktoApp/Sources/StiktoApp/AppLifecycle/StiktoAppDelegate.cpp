@@ -460,7 +460,9 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     if (!PinSourceResolver::mayGivePayloads(content))
         return false;
     // The source hears that the drop was taken once it is kept: one not kept
-    // stays with the source, and the person is told why.
+    // stays with the source (a move too), and the person is told why. The
+    // answer is due before the drop's event returns, so its bytes are written
+    // here, as they are (no text is made of them).
     if (const std::optional<PinIntake::NotKept> why =
             m_intake->take(PinIntake::itemsOf(content), PinIntake::Asker::dragSource, PinIntake::Placement::cascaded)) {
         if (m_environment.tellUser)

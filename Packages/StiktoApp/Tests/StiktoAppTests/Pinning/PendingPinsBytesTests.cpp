@@ -280,11 +280,12 @@ TEST_F(PendingPinsBytesTest, ALongValueIsWrittenOnTheWorkerAndNamedOnlyOnceItIsO
 {
     std::unique_ptr<PendingPins> journal = start();
     journal->load();
-    // The worker's write waits until the test lets it go.
+    // The worker's write waits until the test lets it go (a write in place
+    // waits 10 s, and the test fails).
     auto go = std::make_shared<std::atomic<bool>>(false);
     BoardFolderFixture::FileFaults held([go](Platform::FileFaults::Step step, const QString& path) {
         if (step == Platform::FileFaults::Step::write && path.contains(PendingPins::valuesFolderName + u'/'))
-            while (!go->load())
+            for (int waited = 0; !go->load() && waited < 5000; ++waited)
                 QThread::msleep(2);
         return 0;
     });
