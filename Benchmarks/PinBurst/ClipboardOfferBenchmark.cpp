@@ -10,8 +10,10 @@
 // journal of accepted pins; the sticker is then pinned and saved.
 //
 // Printed per offer, medians over the rounds: the time to the answer, the
-// longest probe call while the offer was read and kept (from the call to its
-// answer), and the longest until the board held the sticker. Goals: no call
+// longest probe call while the offer was read and kept (asked between the
+// call and its answer: a call asked just before the answer may wait for what
+// follows it), and the longest asked until the board held the sticker (its
+// pin and first paint, and the history's record). Goals: no call
 // over 100 ms while the picture and the 50 MB offer are kept; with the 12 MB
 // picture no call over 250 ms at all. With REFERENCE (the stikto of another
 // build), it is started and asked the same, in turns.
