@@ -94,6 +94,16 @@ public:
                 longest = {m_calls[i], m_askedAt[i]};
         return longest;
     }
+    // The calls asked from fromMs up to toMs after the probe began.
+    std::vector<double> callsWithin(double fromMs, double toMs) const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<double> calls;
+        for (size_t i = 0; i < m_calls.size(); ++i)
+            if (m_askedAt[i] >= fromMs && m_askedAt[i] <= toMs)
+                calls.push_back(m_calls[i]);
+        return calls;
+    }
     // The calls asked fromMs or later after the probe began.
     std::vector<double> callsFrom(double fromMs) const
     {

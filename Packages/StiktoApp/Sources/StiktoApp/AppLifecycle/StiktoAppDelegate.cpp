@@ -460,7 +460,9 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     if (!PinSourceResolver::mayGivePayloads(content))
         return false;
     // The source hears that the drop was taken once it is kept: one not kept
-    // stays with the source, and the person is told why.
+    // stays with the source (a move too), and the person is told why. The
+    // answer is due before the drop's event returns, so its bytes are written
+    // here, as they are (no text is made of them).
     if (const std::optional<PinIntake::NotKept> why =
             m_intake->take(PinIntake::itemsOf(content), PinIntake::Asker::dragSource, PinIntake::Placement::cascaded)) {
         if (m_environment.tellUser)
@@ -504,12 +506,15 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
                     kept(std::nullopt);
                 return;
             }
-            // Refused only when someone waits to hear whether it was kept.
-            const std::optional<PinIntake::NotKept> why =
-                m_intake->take(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                               PinIntake::Placement::cascaded, userTime);
-            if (kept)
-                kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+            // Refused only when someone waits to hear whether it was kept. A
+            // picture's bytes are written off this thread: the caller waits
+            // for them, the program does not.
+            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
+                                PinIntake::Placement::cascaded, userTime,
+                                [kept](const std::optional<PinIntake::NotKept>& why) {
+                                    if (kept)
+                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+                                });
         });
 }
 

@@ -1,5 +1,6 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/OpenFolder.h"
@@ -100,7 +101,8 @@ QList<PendingPins::Item> PendingPins::load()
             state.item.value.clear();
             state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
             named.insert(state.valueFile);
-            if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes)) {
+            if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes) ||
+                (*kind == Item::Kind::offer && !Files::isWhole(*values, state.valueFile))) {
                 log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
                 unreadable.append(id);
             }
@@ -209,7 +211,46 @@ std::optional<QString> PendingPins::readValue(const Item& item, QString* why)
     return QString::fromUtf8(std::exchange(read.data, {}));
 }
 
-std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, QString* notKept)
+namespace {
+
+qint64 bytesOf(const PendingPins::Item& item)
+{
+    qint64 bytes = 0;
+    for (const PendingPins::Item::Piece& piece : item.pieces)
+        bytes += piece.bytes.size();
+    return bytes;
+}
+
+// Writes the item's value file at `path`; its pieces as they are, after the
+// header that names them, or its text. Any thread.
+bool writeValueFile(const QString& path, const PendingPins::Item& item, QString* why)
+{
+    if (item.pieces.isEmpty())
+        return Platform::AtomicFile::write(path, item.value.toUtf8(), why);
+    QList<Files::PieceNamed> named;
+    QList<QByteArray> bytes;
+    named.reserve(item.pieces.size());
+    bytes.reserve(item.pieces.size() + 1);
+    for (const PendingPins::Item::Piece& piece : item.pieces)
+        named.append({piece.type, piece.bytes.size()});
+    bytes.append(Files::piecesHeader(named));
+    for (const PendingPins::Item::Piece& piece : item.pieces)
+        bytes.append(piece.bytes);
+    const std::optional<QString> written = Files::writeBeside(path, bytes, why);
+    if (!written)
+        return false;
+    switch (Files::replace(*written, path, why)) {
+    case Files::Replaced::no: return false;
+    // In place, though its folder could not be synced: removed with the others.
+    case Files::Replaced::unsynced: return false;
+    case Files::Replaced::yes: return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QList<QUuid> PendingPins::hold(QList<Item>& items)
 {
     QList<QUuid> added;
     for (Item& item : items) {
@@ -220,12 +261,36 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
             item.id = QUuid::createUuid();
         State state;
         state.item = item;
-        if (item.value.size() > inlineValueChars)
+        if (item.value.size() > inlineValueChars || !item.pieces.isEmpty())
             state.valueFile = valueFileName(item.id);
         m_order.append(item.id);
         m_states.insert(item.id, std::move(state));
         added.append(item.id);
     }
+    return added;
+}
+
+bool PendingPins::writeValues(const QList<Item>& items, QStringList& written, QString* reason)
+{
+    for (const Item& item : items) {
+        const State& state = m_states[item.id];
+        if (state.valueFile.isEmpty())
+            continue;
+        const QString path = valuesFolder() + u'/' + state.valueFile;
+        if (!writeValueFile(path, item, reason)) {
+            // One in place all the same (its folder could not be synced) goes with the others.
+            if (QFileInfo::exists(path))
+                written.append(state.valueFile);
+            return false;
+        }
+        written.append(state.valueFile);
+    }
+    return true;
+}
+
+std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, QString* notKept)
+{
+    const QList<QUuid> added = hold(items);
     // Nowhere to keep them, or a copy locked out of the folder: in memory only.
     if (!m_guard || m_directory.isEmpty() || m_guard->isLockedOut())
         return items;
@@ -233,36 +298,34 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     QStringList written;
     bool kept = true;
     std::unique_ptr<Platform::OpenFolder> folder;
-    for (const Item& item : std::as_const(items)) {
-        const State& state = m_states[item.id];
-        if (state.valueFile.isEmpty())
-            continue;
+    const bool anyValueFile =
+        std::any_of(added.cbegin(), added.cend(), [&](const QUuid& id) { return !m_states[id].valueFile.isEmpty(); });
+    // A folder that may not be written is told as the journal would be.
+    if (anyValueFile && m_guard->ensureLock()) {
+        QString refused;
+        folder = Files::openValues(valuesFolder(), true, &refused);
         if (!folder) {
-            // A folder that may not be written is told as the journal would be.
-            if (!m_guard->ensureLock())
-                break;
-            QString refused;
-            folder = Files::openValues(valuesFolder(), true, &refused);
-            if (!folder) {
-                log(QStringLiteral("the values of pending pins are not written: ") + refused);
-                reason = refused;
-                kept = false;
-                break;
-            }
-        }
-        if (!Platform::AtomicFile::write(valuesFolder() + u'/' + state.valueFile, item.value.toUtf8(), &reason)) {
+            log(QStringLiteral("the values of pending pins are not written: ") + refused);
+            reason = refused;
             kept = false;
-            break;
+        } else {
+            kept = writeValues(items, written, &reason);
         }
-        written.append(state.valueFile);
     }
+    return settle(items, added, kept, written, reason, notKept, folder.get());
+}
+
+std::optional<QList<PendingPins::Item>> PendingPins::settle(const QList<Item>& items, const QList<QUuid>& added,
+                                                            bool kept, const QStringList& written, QString reason,
+                                                            QString* notKept, const Platform::OpenFolder* folder)
+{
     if (kept)
         kept = write(added, {}, &reason);
     // Locked out meanwhile (another copy took the folder): in memory only.
     if (kept || m_guard->isLockedOut())
         return items;
     log(QStringLiteral("pins asked for could not be kept on disk, so they are not accepted: ") + reason);
-    for (const QUuid& id : std::as_const(added))
+    for (const QUuid& id : added)
         m_states.remove(id);
     m_orderGone += added.size();
     dropGone();
@@ -275,13 +338,112 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     const ReadResult onDisk = rewritten || written.isEmpty()
                                   ? ReadResult{}
                                   : Platform::PrivateFile::read(journalPath(), Links::refuse, Owner::anyone);
-    if (onDisk.status != ReadResult::Status::unreadable)
-        for (const QString& name : std::as_const(written))
+    if (onDisk.status != ReadResult::Status::unreadable && folder)
+        for (const QString& name : written)
             if (!onDisk.data.contains(name.toUtf8()))
                 Files::remove(*folder, valuesFolder(), name);
     if (notKept)
         *notKept = reason;
     return std::nullopt;
+}
+
+void PendingPins::acceptLater(QList<Item> items, Kept kept)
+{
+    qint64 bytes = 0;
+    for (const Item& item : std::as_const(items))
+        bytes += bytesOf(item);
+    // Short, nowhere to keep them, or a folder that cannot be written: as accept() keeps them.
+    std::unique_ptr<Platform::OpenFolder> folder;
+    QString refused;
+    if (bytes > piecesWrittenAsideBytes && m_guard && !m_directory.isEmpty() && !m_guard->isLockedOut() &&
+        m_guard->ensureLock())
+        folder = Files::openValues(valuesFolder(), true, &refused);
+    if (!folder) {
+        QString why;
+        const std::optional<QList<Item>> accepted = accept(std::move(items), &why);
+        kept(accepted, why);
+        return;
+    }
+    // Ids given now, so that their files are named; held once their values are on disk, as no
+    // journal may name a value file before it is there.
+    for (Item& item : items)
+        if (item.id.isNull() || m_states.contains(item.id))
+            item.id = QUuid::createUuid();
+    if (!m_valueWriter)
+        m_valueWriter = std::make_unique<Platform::SerialQueue>(QStringLiteral("pending pin values"));
+    m_valueWriter->async([folderPath = valuesFolder(), items, weak = std::weak_ptr<PendingPins*>(m_self),
+                          kept = std::move(kept)]() mutable {
+        QString why;
+        QStringList written;
+        bool ok = true;
+        for (const Item& item : std::as_const(items)) {
+            if (item.pieces.isEmpty() && item.value.size() <= inlineValueChars)
+                continue;
+            const QString name = valueFileName(item.id);
+            const QString path = folderPath + u'/' + name;
+            if (!writeValueFile(path, item, &why)) {
+                if (QFileInfo::exists(path))
+                    written.append(name);
+                ok = false;
+                break;
+            }
+            written.append(name);
+        }
+        Platform::MainThread::post(
+            [weak, items = std::move(items), kept = std::move(kept), ok, written, why]() mutable {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                PendingPins& pins = **self;
+                const QList<QUuid> added = pins.hold(items);
+                QString refused;
+                const std::unique_ptr<Platform::OpenFolder> folder =
+                    Files::openValues(pins.valuesFolder(), false, &refused);
+                // Locked out meanwhile: held in memory only, their files left for the next start to remove.
+                if (pins.m_guard->isLockedOut()) {
+                    kept(items, {});
+                    return;
+                }
+                QString notKept;
+                const std::optional<QList<Item>> accepted =
+                    pins.settle(items, added, ok, written, why, &notKept, folder.get());
+                kept(accepted, notKept);
+            });
+    });
+}
+
+std::optional<PendingPins::Item> PendingPins::readBack(const Item& item, QString* why)
+{
+    if (item.valueFile.isEmpty())
+        return item;
+    const QFileInfo info(item.valueFile);
+    // The file's bytes and its pieces' while they are taken apart, or a text's two bytes a character.
+    const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
+    using namespace Platform::PrivateFile;
+    ReadResult read = Platform::PrivateFile::read(item.valueFile, Links::refuse, Owner::thisUser, maximumValueBytes);
+    if (read.status != ReadResult::Status::ok) {
+        if (why)
+            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+        return std::nullopt;
+    }
+    Item back = item;
+    back.valueFile.clear();
+    if (!Files::holdsPieces(read.data)) {
+        back.value = QString::fromUtf8(std::exchange(read.data, {}));
+        return back;
+    }
+    const std::optional<Files::Header> header = Files::piecesOf(read.data, read.data.size());
+    if (!header) {
+        if (why)
+            *why = QStringLiteral("its bytes are cut short or spoilt");
+        return std::nullopt;
+    }
+    qsizetype at = header->length;
+    for (const Files::PieceNamed& piece : header->pieces) {
+        back.pieces.append({piece.type, read.data.sliced(at, qsizetype(piece.bytes))});
+        at += qsizetype(piece.bytes);
+    }
+    return back;
 }
 
 void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
@@ -371,7 +533,8 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
     for (const QUuid& id : ids) {
         const auto state = m_states.constFind(id);
         if (state != m_states.cend() && !state->item.valueFile.isEmpty() && !waiting.contains(id) &&
-            (!folder || !Files::isReadable(*folder, state->valueFile, maximumValueBytes)))
+            (!folder || !Files::isReadable(*folder, state->valueFile, maximumValueBytes) ||
+             !Files::isWhole(*folder, state->valueFile)))
             unread.append(id);
     }
     setAside(unread, SetAsideReason::valueUnreadable);

@@ -60,9 +60,24 @@
 //
 // An earlier run's long value is not read at load(): the item names its file
 // (Item::valueFile), read when it is pinned, on the pin queue's worker
-// (readValue()), with the values being read at once held under one bound.
+// (readValue(), readBack()), with the values being read at once held under
+// one bound.
+//
+// A value of bytes (an offer's types and their bytes, Item::pieces) is kept
+// as it is, never as text: always in a value file of its own, which then
+// begins with a header naming each piece's type and length, and holds the
+// bytes of each after it, one after another:
+//     stikto-pieces 1\n
+//     [{"type":"image/png","bytes":12345},{"type":"text/plain","bytes":12}]\n
+//     <the 12345 bytes><the 12 bytes>
+// A file of this form that is cut short, or longer than its header says, is
+// a value that cannot be read (set aside as one); a value file without the
+// header is text, as an earlier build wrote every value. acceptLater() writes
+// long values of bytes on a worker, so that a picture of many megabytes never
+// holds the main thread while it is kept.
 //
 // Main thread only.
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -75,8 +90,9 @@
 #include <optional>
 
 namespace Platform {
+class OpenFolder;
 class SerialQueue;
-}
+}  // namespace Platform
 
 namespace StiktoApp {
 
@@ -118,6 +134,14 @@ public:
         // An earlier run's long value, not read yet: the file it is read from
         // (readValue()); the value is then empty.
         QString valueFile;
+        // A value of bytes (an offer's types with their bytes), kept as it is
+        // in a value file of its own however short; the value is then empty.
+        struct Piece {
+            QString type;
+            QByteArray bytes;
+            friend bool operator==(const Piece&, const Piece&) = default;
+        };
+        QList<Piece> pieces = {};
         friend bool operator==(const Item&, const Item&) = default;
     };
 
@@ -167,6 +191,12 @@ public:
     // nothing when that file cannot be read, and why. Any thread: the values
     // being read at once stay under valueReadBudget.
     static std::optional<QString> readValue(const Item& item, QString* why = nullptr);
+    // The item with its value read: its text, or its pieces when its value
+    // file holds bytes (the file no longer named); the item as it is when
+    // nothing is to be read. Nothing when the file cannot be read, or is a
+    // value of bytes cut short or spoilt, and why. Any thread, under the same
+    // bound as readValue().
+    static std::optional<Item> readBack(const Item& item, QString* why = nullptr);
 
     // Adds items (with fresh ids when theirs are null) and writes the journal;
     // the items as kept. The caller answers only after this returned. When the
@@ -174,6 +204,17 @@ public:
     // removed again): answers nothing, and why in `notKept`. A copy locked out
     // of the folder holds them in memory only and answers them.
     std::optional<QList<Item>> accept(QList<Item> items, QString* notKept = nullptr);
+    // accept() with the value files of values of bytes longer in all than
+    // piecesWrittenAsideBytes written on a worker, the journal then on the
+    // main thread: `kept` is told what accept() would answer (the items as
+    // kept, or nothing and why), on the main thread, never once this is gone
+    // (the values written are then removed by the next start, as no journal
+    // names them). Others are kept at once, and `kept` told before this
+    // returns. Items accepted meanwhile may come before these.
+    using Kept = std::function<void(const std::optional<QList<Item>>& kept, const QString& notKept)>;
+    void acceptLater(QList<Item> items, Kept kept);
+    // Values of bytes up to this long in all are written in place.
+    static constexpr qint64 piecesWrittenAsideBytes = qint64(256) * 1024;
 
     // Removals are written together: once this asks for it (the journal then
     // runs `write` later, on the main thread), not with every removal. An
@@ -231,6 +272,18 @@ private:
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };
+    // Holds the items (fresh ids for those without one of their own that is
+    // free); the ids added.
+    QList<QUuid> hold(QList<Item>& items);
+    // Writes the value file of each held item that has one (in `written`,
+    // those that are in place), in place; false when one cannot be, and why.
+    bool writeValues(const QList<Item>& items, QStringList& written, QString* reason);
+    // Writes the journal with the held items added, or lets them go again
+    // (with the value files written for them) when it, or their values,
+    // could not be written.
+    std::optional<QList<Item>> settle(const QList<Item>& items, const QList<QUuid>& added, bool kept,
+                                      const QStringList& written, QString reason, QString* notKept,
+                                      const Platform::OpenFolder* folder);
     // Takes the items out of memory; answers their value files, to be removed
     // once a journal without them is written.
     QStringList forget(const QList<QUuid>& ids);
@@ -293,6 +346,8 @@ private:
     qint64 m_recordsFrom = 0;
     std::shared_ptr<Compaction> m_compaction;
     std::unique_ptr<Platform::SerialQueue> m_worker;
+    // Writes long values of bytes (acceptLater()).
+    std::unique_ptr<Platform::SerialQueue> m_valueWriter;
     // Read from a journal that ends without a line's end (an older build's).
     bool m_lineEndDue = false;
     Later m_later;

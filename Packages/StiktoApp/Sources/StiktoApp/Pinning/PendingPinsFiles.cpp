@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <cerrno>
 #include <condition_variable>
@@ -191,6 +194,11 @@ Appended append(const QString& path, qint64 length, const QByteArray& bytes, QSt
 
 std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why)
 {
+    return writeBeside(path, QList<QByteArray>{bytes}, why);
+}
+
+std::optional<QString> writeBeside(const QString& path, const QList<QByteArray>& pieces, QString* why)
+{
     using Platform::FileFaults::fault;
     using Platform::FileFaults::Step;
     const QFileInfo info(path);
@@ -206,7 +214,14 @@ std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes,
         return std::nullopt;
     }
     const QString made = QFile::decodeName(name);
-    int error = ::fchmod(fd, 0600) == 0 ? writeAt(fd, 0, bytes) : errno;
+    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    qint64 offset = 0;
+    for (const QByteArray& piece : pieces) {
+        if (error)
+            break;
+        error = writeAt(fd, offset, piece);
+        offset += piece.size();
+    }
     if (!error)
         error = fault(Step::sync, made);
     if (!error && ::fdatasync(fd) != 0)
@@ -239,6 +254,87 @@ Replaced replace(const QString& from, const QString& to, QString* why)
         return Replaced::unsynced;
     }
     return Replaced::yes;
+}
+
+namespace {
+
+constexpr QByteArrayView piecesMark("stikto-pieces 1\n");
+// A header longer than this is none this build writes (a few types).
+constexpr qsizetype headerAtMost = qsizetype(1) << 20;
+
+}  // namespace
+
+QByteArray piecesHeader(const QList<PieceNamed>& pieces)
+{
+    QJsonArray list;
+    for (const PieceNamed& piece : pieces)
+        list.append(QJsonObject{{QStringLiteral("type"), piece.type}, {QStringLiteral("bytes"), piece.bytes}});
+    return piecesMark.toByteArray() + QJsonDocument(list).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool holdsPieces(QByteArrayView start)
+{
+    return start.startsWith(piecesMark);
+}
+
+std::optional<Header> piecesOf(QByteArrayView file, qint64 fileBytes)
+{
+    if (!holdsPieces(file))
+        return std::nullopt;
+    const qsizetype end = file.indexOf('\n', piecesMark.size());
+    if (end < 0 || end > headerAtMost)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument list =
+        QJsonDocument::fromJson(file.sliced(piecesMark.size(), end - piecesMark.size()).toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !list.isArray())
+        return std::nullopt;
+    Header header;
+    header.length = end + 1;
+    qint64 total = header.length;
+    for (const QJsonValue& value : list.array()) {
+        const QJsonObject piece = value.toObject();
+        const QJsonValue bytes = piece.value(QStringLiteral("bytes"));
+        // Whole numbers within what a file can hold; no piece longer than the file.
+        const double length = bytes.toDouble(-1);
+        if (!piece.value(QStringLiteral("type")).isString() || !bytes.isDouble() || length < 0 ||
+            length != double(qint64(length)) || qint64(length) > fileBytes)
+            return std::nullopt;
+        header.pieces.append({piece.value(QStringLiteral("type")).toString(), qint64(length)});
+        total += qint64(length);
+    }
+    if (total != fileBytes)
+        return std::nullopt;
+    return header;
+}
+
+bool isWhole(const Platform::OpenFolder& folder, const QString& name)
+{
+    const int fd = ::openat(folder.descriptor(), QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    QByteArray start;
+    bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (whole) {
+        // The header only: its first piece may be of megabytes.
+        start.resize(qsizetype(std::min<qint64>(info.st_size, headerAtMost + 1)));
+        qsizetype got = 0;
+        while (got < start.size()) {
+            const ssize_t n = ::pread(fd, start.data() + got, std::size_t(start.size() - got), off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        start.truncate(got);
+        // Its pieces' lengths are checked against the file's without reading them.
+        whole = !holdsPieces(start) || piecesOf(start, info.st_size).has_value();
+    }
+    ::close(fd);
+    return whole;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // folder, opened without following a link, and the names the journals set
 // aside beside it still hold. Any thread.
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -55,10 +57,34 @@ Appended append(const QString& path, qint64 length, const QByteArray& bytes, QSt
 // names its temporary files (".<name>.XXXXXX": a start removes those left
 // over), and syncs it. Its path, or nothing (why in `why`, nothing left).
 std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, QString* why);
+// The same with the bytes of each piece, one after another.
+std::optional<QString> writeBeside(const QString& path, const QList<QByteArray>& pieces, QString* why);
 // Renames `from` over `to` and syncs the folder that holds them; why in
 // `why` when either fails. Removes `from` when it cannot be renamed.
 enum class Replaced { no, unsynced, yes };
 Replaced replace(const QString& from, const QString& to, QString* why);
+
+// A value of bytes as its file holds it (see PendingPins.h): the header
+// naming each piece's type and length, to be followed by their bytes.
+struct PieceNamed {
+    QString type;
+    qint64 bytes = 0;
+};
+QByteArray piecesHeader(const QList<PieceNamed>& pieces);
+// Whether a value file begins as one of bytes does.
+bool holdsPieces(QByteArrayView start);
+// The pieces a value of bytes names and where their bytes begin, from the
+// file's first bytes (its header at least) and its length: nothing when the
+// header is cut short or spoilt, or the pieces do not come to `fileBytes`
+// exactly.
+struct Header {
+    QList<PieceNamed> pieces;
+    qsizetype length = 0;
+};
+std::optional<Header> piecesOf(QByteArrayView file, qint64 fileBytes);
+// Whether the value file is whole: a value of bytes whose length is the one
+// its header gives, or a text (judged when read).
+bool isWhole(const Platform::OpenFolder& folder, const QString& name);
 
 // Holds `bytes` of the values read at once under `budget` for its life:
 // waits while others hold too much; a value larger than the budget waits

@@ -21,6 +21,16 @@ using NebrikCore::Representations;
 
 namespace {
 
+// An offer short enough to stay in the journal's own line, as JSON text:
+// base64 costs nothing worth a file of its own there.
+bool staysInline(const Representations& offer)
+{
+    qint64 chars = 2;
+    for (const NebrikCore::Representation& one : offer)
+        chars += 24 + one.uti.size() + (one.data.size() + 2) / 3 * 4;
+    return chars <= PendingPins::inlineValueChars;
+}
+
 QString encodedOffer(const Representations& offer)
 {
     QJsonArray types;
@@ -29,9 +39,18 @@ QString encodedOffer(const Representations& offer)
     return QString::fromUtf8(QJsonDocument(types).toJson(QJsonDocument::Compact));
 }
 
-// Nothing for a value that is not an offer.
-Representations decodedOffer(const QString& value)
+// Nothing for a value that is not an offer: its pieces as they were kept, or
+// the JSON text of a short one (and of every one an earlier build kept).
+Representations decodedOffer(const PinIntake::Item& item)
 {
+    if (!item.pieces.isEmpty()) {
+        Representations offer;
+        offer.reserve(item.pieces.size());
+        for (const PinIntake::Item::Piece& piece : item.pieces)
+            offer.append({piece.type, piece.bytes});
+        return offer;
+    }
+    const QString& value = item.value;
     Representations offer;
     try {
         for (const QJsonValue& one : QJsonDocument::fromJson(value.toUtf8()).array())
@@ -82,7 +101,14 @@ std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList
         return items;
     }
     QString reason;
-    std::optional<QList<Item>> kept = m_journal->accept(items, &reason);
+    const std::optional<QList<Item>> kept = m_journal->accept(items, &reason);
+    return answered(std::move(items), kept, reason, asker);
+}
+
+std::variant<QList<PinIntake::Item>, PinIntake::NotKept>
+PinIntake::answered(QList<Item> items, const std::optional<QList<Item>>& kept, const QString& reason, Asker asker)
+{
+    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
     if (kept && lockedOut() && asker == Asker::otherProgram) {
         // Another copy took the folder meanwhile: held in memory only.
         QList<QUuid> ids;
@@ -92,7 +118,7 @@ std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList
         return NotKept{NotKept::Why::lockedOut, {}};
     }
     if (kept)
-        return std::move(*kept);
+        return *kept;
     if (asker != Asker::person)
         return NotKept{NotKept::Why::notWritten, reason};
     // The person sees the sticker; the board's save tells when it cannot be kept.
@@ -157,6 +183,31 @@ std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker
         return *notKept;
     queue(std::get<QList<Item>>(accepted), placement, userTime);
     return std::nullopt;
+}
+
+void PinIntake::takeLater(QList<Item> items, Asker asker, Placement placement, quint32 userTime,
+                          std::function<void(const std::optional<NotKept>&)> taken)
+{
+    // Nothing of it would be there after this copy ends: answered at once.
+    if (m_desk.isLockedOut && m_desk.isLockedOut()) {
+        taken(take(std::move(items), asker, placement, userTime));
+        return;
+    }
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    m_journal->acceptLater(items, [weak, items, asker, placement, userTime,
+                                   taken = std::move(taken)](const std::optional<QList<Item>>& kept,
+                                                             const QString& reason) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        std::variant<QList<Item>, NotKept> accepted = (*self)->answered(items, kept, reason, asker);
+        if (const NotKept* notKept = std::get_if<NotKept>(&accepted)) {
+            taken(*notKept);
+            return;
+        }
+        (*self)->queue(std::get<QList<Item>>(accepted), placement, userTime);
+        taken(std::nullopt);
+    });
 }
 
 std::optional<PinIntake::NotKept> PinIntake::takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker)
@@ -305,8 +356,18 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
             items.append({{}, Item::Kind::file, path});
         return items;
     }
-    if (!offer.isEmpty())
+    if (offer.isEmpty())
+        return items;
+    if (staysInline(offer)) {
         items.append({{}, Item::Kind::offer, encodedOffer(offer)});
+        return items;
+    }
+    // Its bytes as they are, shared with the offer: no text of them is made.
+    Item item{{}, Item::Kind::offer, {}};
+    item.pieces.reserve(offer.size());
+    for (const NebrikCore::Representation& one : offer)
+        item.pieces.append({one.uti, one.data});
+    items.append(std::move(item));
     return items;
 }
 
@@ -355,10 +416,10 @@ PinIntake::resolverFor(const Item& item,
     case Item::Kind::offer:
         // The whole text, up to the bound its sticker names when it applies.
         return [item] {
-            const std::optional<QString> value = PendingPins::readValue(item);
-            if (!value)
+            const std::optional<Item> read = PendingPins::readBack(item);
+            if (!read)
                 return QList<Payload>{};
-            return PinSourceResolver::boundedPayloads(decodedOffer(*value));
+            return PinSourceResolver::boundedPayloads(decodedOffer(*read));
         };
     case Item::Kind::record:
         return [item, recordPayload] {

@@ -95,6 +95,13 @@ public:
     void queue(const QList<Item>& items, Placement placement, quint32 userTime = 0);
     // accept() and queue().
     std::optional<NotKept> take(QList<Item> items, Asker asker, Placement placement, quint32 userTime = 0);
+    // take() for content whose bytes may be many (the clipboard's): kept with
+    // PendingPins::acceptLater, so that a long value is written off the main
+    // thread, then queued; `taken` is told as take() answers, on the main
+    // thread (before this returns when the value is short), never once this
+    // is gone.
+    void takeLater(QList<Item> items, Asker asker, Placement placement, quint32 userTime,
+                   std::function<void(const std::optional<NotKept>&)> taken);
     // Content resolved already (the pin action, the composer), kept as the
     // items, pinned all at once: now when nothing waits, else in its turn.
     std::optional<NotKept> takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker);
@@ -119,7 +126,8 @@ public:
     PendingPins& journal() { return *m_journal; }
 
     // An offer (a drop, the clipboard) as items: one per file it names, else
-    // the whole offer, its pictures' bytes with it.
+    // the whole offer, its pictures' bytes with it: a short one as JSON text,
+    // a longer one as its types and bytes (Item::pieces), kept as they are.
     static QList<Item> itemsOf(const NebrikCore::Representations& offer);
     // How an item is resolved, on a worker; a record by `recordPayload`. A
     // file item that gives nothing because its file is not there sets `away`.
@@ -134,6 +142,9 @@ public:
     std::optional<QSet<QString>> assetsNamed() const;
 
 private:
+    // What accept() answers once the journal kept the items, or not (why in `reason`).
+    std::variant<QList<Item>, NotKept> answered(QList<Item> items, const std::optional<QList<Item>>& kept,
+                                                const QString& reason, Asker asker);
     // `away`: a file item whose file was not there.
     void gaveNothing(const QUuid& id, bool away);
     // Runs `pin` now when the queue is idle, else in its turn (never once

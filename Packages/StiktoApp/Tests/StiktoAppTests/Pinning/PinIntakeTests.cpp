@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -331,6 +333,103 @@ TEST(PinIntakeTest, TheAssetsTheJournalsRecordsNameAreKept)
     Program next(folder);
     next.intake.load();
     EXPECT_EQ(next.intake.assetsNamed(), std::nullopt);
+}
+
+// A picture of many colours: its PNG does not shrink to a few bytes.
+QByteArray noisyPng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    return TestSupport::pngBytes(image);
+}
+
+// An offer is kept as its types and bytes: a long one's value file holds the
+// picture's bytes as they are, written on the worker before the answer; the
+// next start pins it from them, and pins the offers an earlier build kept as
+// JSON text (in the journal or a file of their own) as before.
+TEST(PinIntakeTest, AnOffersBytesAreKeptAsTheyAreAndOffersKeptAsTextStillComeBack)
+{
+    BoardFolderFixture::Folder folder;
+    const QByteArray small = TestSupport::filledPng({23, 7}, QColor(90, 10, 160));
+    const QByteArray large = noisyPng({320, 320});
+    ASSERT_GT(large.size(), PendingPins::piecesWrittenAsideBytes);
+    const QByteArray middling = noisyPng({50, 40});
+    ASSERT_GT(middling.size(), PendingPins::inlineValueChars);
+    // As an earlier build kept every offer.
+    const auto asText = [](const QByteArray& png) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray{NebrikCore::Representation{NebrikCore::UTI::png, png}.toJson()})
+                .toJson(QJsonDocument::Compact));
+    };
+    {
+        Program first(folder);
+        first.intake.load();
+        first.intake.resume({});
+        ASSERT_TRUE(first.intake.journal().accept(
+            {{{}, Item::Kind::offer, asText(small)}, {{}, Item::Kind::offer, asText(middling)}}));
+        std::optional<std::optional<NotKept>> taken;
+        first.intake.takeLater(PinIntake::itemsOf({{NebrikCore::UTI::png, large}, {NebrikCore::UTI::plainText, "x"}}),
+                               Asker::otherProgram, Placement::cascaded, 0,
+                               [&](const std::optional<NotKept>& why) { taken = why; });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return taken.has_value(); }, 30000));
+        EXPECT_EQ(*taken, std::nullopt);
+        const QList<Item> kept = journalOf(folder);
+        ASSERT_EQ(kept.size(), 3);
+        const QByteArray file = TestSupport::readFile(kept[2].valueFile);
+        EXPECT_TRUE(file.contains(large)) << "not kept as it is";
+        EXPECT_LT(file.size(), large.size() + 200);
+    }
+    Program next(folder);
+    next.intake.load();
+    next.intake.resume({});
+    next.settle();
+    EXPECT_EQ(next.desk.pinned, (QStringList{"picture: 23x7 (0!)", "picture: 50x40 (0!)", "picture: 320x320 (0!)"}));
+}
+
+// The clipboard's offer that cannot be kept (no room for its bytes, or for
+// the journal) refuses another program's pin with the system's words and
+// keeps nothing; the person's own is pinned in memory.
+TEST(PinIntakeTest, AnOfferWhoseBytesCannotBeWrittenIsRefusedOrPinnedInMemory)
+{
+    const QByteArray large = noisyPng({320, 320});
+    for (const Asker asker : {Asker::otherProgram, Asker::person}) {
+        for (const bool journal : {false, true}) {
+            SCOPED_TRACE(std::string(asker == Asker::person ? "the person's" : "another program's") +
+                         (journal ? ", no room for the journal" : ", no room for its bytes"));
+            BoardFolderFixture::Folder folder;
+            Program run(folder);
+            run.intake.load();
+            run.intake.resume({});
+            std::optional<std::optional<NotKept>> taken;
+            {
+                const QString failing =
+                    journal ? folder.path(PendingPins::fileName) : folder.path(PendingPins::valuesFolderName) + u'/';
+                BoardFolderFixture::FileFaults full([&](Platform::FileFaults::Step step, const QString& path) {
+                    return step == Platform::FileFaults::Step::write && path.startsWith(failing) ? ENOSPC : 0;
+                });
+                run.intake.takeLater(PinIntake::itemsOf({{NebrikCore::UTI::png, large}}), asker, Placement::cascaded, 0,
+                                     [&](const std::optional<NotKept>& why) { taken = why; });
+                ASSERT_TRUE(TestSupport::waitUntil([&] { return taken.has_value(); }, 30000));
+            }
+            run.settle();
+            EXPECT_TRUE(journalOf(folder).isEmpty());
+            EXPECT_TRUE(folder.entries(PendingPins::valuesFolderName).isEmpty());
+            if (asker == Asker::person) {
+                EXPECT_EQ(*taken, std::nullopt);
+                EXPECT_EQ(run.desk.pinned, QStringList{"picture: 320x320 (0!)"});
+            } else {
+                ASSERT_TRUE(taken->has_value());
+                EXPECT_EQ(taken->value().why, NotKept::Why::notWritten);
+                EXPECT_TRUE(taken->value().reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+                EXPECT_TRUE(run.desk.pinned.isEmpty());
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// A drop is the drag source's to give: it is told the drop was taken only once
+// what it held is kept. On a full disk the drop is refused (the source keeps
+// its copy, a move included), the person is told why, and nothing of it is
+// pinned or kept.
+#include "AppLifecycle/AcceptedPinsFixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+// A picture of many colours: its PNG does not shrink to a few bytes.
+QByteArray noisyPng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 777;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    return TestSupport::pngBytes(image);
+}
+
+TEST_F(AcceptedPinsTest, ADropThatCannotBeKeptIsRefusedSoThatItsSourceKeepsIt)
+{
+    launch();
+    const QString file = home.path() + QStringLiteral("/dropped note.txt");
+    ASSERT_TRUE(TestSupport::writeFile(file, "from a dropped file"));
+    const QByteArray picture = noisyPng({60, 50});
+    ASSERT_GT(picture.size(), PendingPins::inlineValueChars);
+    const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
+    const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;
+    const struct Row {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        // The file that cannot be written: the journal, or the picture's value file.
+        QString failing;
+        QString pinned;
+    } rows[] = {
+        {"text", [](QMimeData& data) { data.setText(QStringLiteral("dropped text")); }, journalFile, "dropped text"},
+        {"a small picture",
+         [](QMimeData& data) {
+             data.setData(QStringLiteral("image/png"), TestSupport::filledPng({9, 4}, Qt::red));
+         },
+         journalFile, "picture 9x4"},
+        {"a picture kept in a file of its own, no room for its bytes",
+         [&](QMimeData& data) { data.setData(QStringLiteral("image/png"), picture); }, valuesFolder + u'/',
+         "picture 60x50"},
+        {"a picture kept in a file of its own, no room for the journal",
+         [&](QMimeData& data) { data.setData(QStringLiteral("image/png"), picture); }, journalFile, "picture 60x50"},
+        {"files", [&](QMimeData& data) { data.setUrls({QUrl::fromLocalFile(file)}); }, journalFile,
+         "from a dropped file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = snapshots().size();
+        told.clear();
+        {
+            BoardFolderFixture::FileFaults full([&](Platform::FileFaults::Step step, const QString& path) {
+                return step == Platform::FileFaults::Step::write && path.startsWith(row.failing) ? ENOSPC : 0;
+            });
+            QMimeData data;
+            row.fill(data);
+            EXPECT_FALSE(delegate().drop(data)) << "the source was told the drop was taken";
+            for (int i = 0; i < 4; ++i)
+                scheduler.advance(0);
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << told[0].toStdString();
+        EXPECT_EQ(snapshots().size(), before) << "pinned what was not kept";
+        EXPECT_TRUE(QDir(valuesFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(journal().isEmpty());
+
+        // Room again: taken, kept, and pinned.
+        QMimeData data;
+        row.fill(data);
+        EXPECT_TRUE(delegate().drop(data));
+        EXPECT_EQ(journal().size(), 1);
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            scheduler.advance(0);
+            return signs().size() == before + 1;
+        }));
+        EXPECT_EQ(signs().mid(before), QStringList{row.pinned});
+        letSavesRun();
+        EXPECT_TRUE(journal().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace StiktoApp
