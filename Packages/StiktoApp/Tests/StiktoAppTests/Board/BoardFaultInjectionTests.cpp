@@ -120,10 +120,10 @@ Session runSession(int failAt, const Fault& fault)
     // A QString: the hook runs on the text writer's thread long after this line.
     const QString under = desk.folder.board + u'/';
     BoardFolderFixture::FileFaults faults(
-        [steps, failed, failAt, fault, under](Platform::FileFaults::Step step, const QString& path) {
+        [steps, failed, failAt, fault, under](Platform::FileFaults::Step kind, const QString& path) {
             if (fault.folderSyncsOnly) {
                 // The board folder's own sync among them.
-                if (step != Platform::FileFaults::Step::sync || !(path + u'/').startsWith(under) ||
+                if (kind != Platform::FileFaults::Step::sync || !QString(path + u'/').startsWith(under) ||
                     !QFileInfo(path).isDir())
                     return 0;
             } else if (!path.startsWith(under)) {
