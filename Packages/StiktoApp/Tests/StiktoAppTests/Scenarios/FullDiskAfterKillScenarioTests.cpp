@@ -1,8 +1,9 @@
 // A run killed (kill -9) with two notes on the board, and its data folder's
 // disk full before the next start, on the test desktop: the next start takes
 // over the folder the killed run held, shows both notes, replaces no file,
-// and answers another program's Open that the disk is full (not that another
-// copy uses the folder). Once there is room again the same Open is pinned.
+// and answers another program's Open of a note it has no room for that the
+// disk is full (not that another copy uses the folder). Once there is room
+// again the same Open is pinned.
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/SmallFileSystem.h"
 #include "Scenarios/StickerWindows.h"
@@ -33,6 +34,12 @@ protected:
     FullDiskAfterKill() : StiktoInItsHome(30000 * slowdown) {}
 
     QString dataFolder() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto"); }
+    bool journalIsEmpty() const
+    {
+        const QString journal = file(StiktoApp::PendingPins::fileName);
+        const auto pending = StiktoApp::PendingPins::entriesOf(TestSupport::readFile(journal));
+        return !QFile::exists(journal) || (pending && pending->isEmpty());
+    }
     // Open of one note, as another program calls it; the answer.
     QDBusMessage open(const QString& text) const
     {
@@ -58,10 +65,7 @@ TEST_F(FullDiskAfterKill, TheBoardComesBackAndPinsAreRefusedForTheDisk)
     ASSERT_TRUE(waitUntil(
         [&] {
             const QByteArray board = TestSupport::readFile(file(QStringLiteral("board.json")));
-            const QString journal = file(StiktoApp::PendingPins::fileName);
-            const auto pending = StiktoApp::PendingPins::entriesOf(TestSupport::readFile(journal));
-            return board.contains("\"first\"") && board.contains("\"second\"") &&
-                   (!QFile::exists(journal) || (pending && pending->isEmpty()));
+            return board.contains("\"first\"") && board.contains("\"second\"") && journalIsEmpty();
         },
         timeoutMs))
         << log().toStdString();
@@ -79,7 +83,9 @@ TEST_F(FullDiskAfterKill, TheBoardComesBackAndPinsAreRefusedForTheDisk)
     EXPECT_FALSE(thisRun.contains(QStringLiteral("cannot be locked"))) << thisRun.toStdString();
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
 
-    const QDBusMessage refused = open(QStringLiteral("third"));
+    // Kept in a file of its own, for which there is no room.
+    const QString third = QStringLiteral("third%20note%20").repeated(1000);
+    const QDBusMessage refused = open(third);
     ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorMessage(), QStringLiteral("Stikto could not keep the request because the disk that holds "
                                                      "its data folder is full. Nothing of it was pinned."));
@@ -88,12 +94,11 @@ TEST_F(FullDiskAfterKill, TheBoardComesBackAndPinsAreRefusedForTheDisk)
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("board.json"))), board) << "no file replaced";
 
     ASSERT_TRUE(disk.makeRoom());
-    const QDBusMessage accepted = open(QStringLiteral("third"));
+    const QDBusMessage accepted = open(third);
     EXPECT_EQ(accepted.type(), QDBusMessage::ReplyMessage) << accepted.errorMessage().toStdString();
     EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 3; }, timeoutMs)) << log().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return TestSupport::readFile(file(QStringLiteral("board.json"))).contains("third"); },
-                          timeoutMs))
-        << log().toStdString();
+    // Kept by the board and the history, it leaves the journal.
+    EXPECT_TRUE(waitUntil([&] { return journalIsEmpty(); }, timeoutMs)) << log().toStdString();
 }
 
 }  // namespace
