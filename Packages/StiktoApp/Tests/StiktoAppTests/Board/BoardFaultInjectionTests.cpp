@@ -139,6 +139,8 @@ Session runSession(int failAt, const Fault& fault)
         BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
                                    [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
                                    [&preferences] { return preferences; }, desk.folder.board, [](const QString&) {}});
+    int toldNotSaved = 0;
+    services->onNotSaved = [&toldNotSaved](const QString&) { ++toldNotSaved; };
     EXPECT_TRUE(services->launch());
 
     // What was on disk after each step: what a save acknowledged.
@@ -174,6 +176,8 @@ Session runSession(int failAt, const Fault& fault)
     desk.manager.controller(note)->sessionController().setTextContent(third);
     services->terminate();
     acknowledged("the end");
+    if (fault.losesNothing)
+        EXPECT_EQ(toldNotSaved, 0) << "a save failed";
     services.reset();
     Platform::FileFaults::setHook({});
 
