@@ -138,6 +138,14 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut, Links
                                    : writeFollowing(path, data, errorOut);
 }
 
+bool saysNoRoom(const QString& reason)
+{
+    for (const int code : {ENOSPC, EDQUOT})
+        if (reason.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString moveAside(const QString& path)
 {
     return moveAside(path, QStringLiteral("corrupt"));

@@ -34,6 +34,11 @@ enum class Durability {
 bool write(const QString& path, const QByteArray& data, QString* errorOut = nullptr, Links links = Links::replace,
            Durability durability = Durability::synced);
 
+// Whether a reason a write gave says that the file system has no room (ENOSPC,
+// EDQUOT): the reasons carry the system's words, as strerror gives them in
+// this process.
+bool saysNoRoom(const QString& reason);
+
 // Renames an unreadable file to "<path>.corrupt-<yyyyMMdd-HHmmss>" so that a
 // later write does not destroy it. Whatever is at the path is moved as it is
 // (a symbolic link stays a link, a FIFO is never opened) and nothing existing is

@@ -4,19 +4,25 @@
 // cannot take the lock must neither read nor write nor clean up what the owner
 // keeps there.
 //
-// The lock is an advisory QLockFile. It is held only while its owner lives: a
-// lock left behind by a process that has ended (a crash) is taken over, but a
-// lock of a living owner is never, however long it has been held.
+// The lock is an advisory flock(2) on the open lock file. It is held only
+// while its owner lives: the system lets go of it when the owner ends, however
+// it ends, so a lock left behind by a crash or a kill is taken over by opening
+// the file that is there, which needs no room on the disk. A lock of a living
+// owner is never taken, however long it has been held. The file stays when the
+// lock is let go, so that no second file of the same name can be locked beside
+// it.
+//
+// The holder writes its pid, program and host into the file (as QLockFile
+// does, so copies of either kind tell each other apart). That is only told:
+// a holder that could not write it (a full disk) holds the lock all the same,
+// and the file then names nobody.
 //
 // A failure says which it was: another living process holds the lock, or the
-// lock could not be written at all (a full disk, a read-only or foreign
-// folder). Only the first means another copy owns the folder; the second may
-// pass, and tryLock() can be asked again.
+// lock file could not be opened or made at all (a read-only or foreign folder,
+// a disk without room for a new file). Only the first means another copy owns
+// the folder; the second may pass, and tryLock() can be asked again.
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QLockFile;
 
 namespace Platform {
 
@@ -41,7 +47,7 @@ public:
     Failure failure() const { return m_failure; }
     // After a cannotWrite failure, the system's reason ("No space left on device").
     QString failureReason() const { return m_failureReason; }
-    bool isLocked() const;
+    bool isLocked() const { return m_descriptor >= 0; }
     void unlock();
 
     QString folder() const { return m_folder; }
@@ -59,7 +65,8 @@ public:
 
 private:
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    // The open lock file while the lock is held, else -1.
+    int m_descriptor = -1;
     Failure m_failure = Failure::none;
     QString m_failureReason;
 };

@@ -155,16 +155,22 @@ bool ensurePrivateFolder(const QString& path)
 
 bool syncFolder(const QString& path)
 {
-    if (FileFaults::fault(FileFaults::Step::sync, path) != 0)
-        return false;
-    const int fd = openFolder(path);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
+    int error = FileFaults::fault(FileFaults::Step::sync, path);
+    if (error == 0) {
+        const int fd = openFolder(path);
+        if (fd < 0)
+            return false;
+        error = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+    }
+    // A file system whose folders have no sync at all (shared folders of
+    // virtual machines answer EINVAL) keeps their entries as well as it can:
+    // as careful stores do, that is no failure. A folder only: a file that
+    // cannot be synced still fails its write.
+    if (error == 0 || error == EINVAL || error == ENOTSUP || error == ENOSYS)
+        return true;
     errno = error;
-    return synced;
+    return false;
 }
 
 bool ensureOwnFolder(const QString& path)

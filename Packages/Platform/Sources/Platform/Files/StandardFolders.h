@@ -55,7 +55,9 @@ bool ensurePrivateFolder(const QString& path);
 bool ensureOwnFolder(const QString& path);
 
 // Flushes the folder's entries (a file renamed or made in it, a folder made)
-// to the disk. False, errno set, when it cannot be opened or synced.
+// to the disk. False, errno set, when it cannot be opened or synced; a file
+// system that cannot sync a folder at all (EINVAL, ENOTSUP, ENOSYS) counts as
+// synced.
 bool syncFolder(const QString& path);
 
 }  // namespace Platform::StandardFolders

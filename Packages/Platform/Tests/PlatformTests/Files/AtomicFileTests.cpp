@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -113,6 +114,81 @@ TEST(AtomicFile, ASyncedWriteSyncsTheFileItsFolderAndEachFolderItMade)
     EXPECT_FALSE(AF::write(root.path() + "/new/data.json", "y", &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("sync folder"))) << qPrintable(error);
     Platform::FileFaults::setHook({});
+}
+
+// A file system whose folders cannot be synced at all (EINVAL, as shared
+// folders of virtual machines answer; ENOTSUP; ENOSYS) writes as well as it
+// can: the write goes on. Any other error of a folder's sync fails it, and a
+// file that cannot be synced fails it whatever the error.
+TEST(AtomicFile, AFolderThatCannotBeSyncedHereIsNoFailureAndOneThatFailsToSyncIs)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/data.json";
+    const struct Row {
+        const char* name;
+        int error;
+        bool ofTheFile;
+        bool written;
+    } rows[] = {
+        {"the folder: EINVAL", EINVAL, false, true},  {"the folder: ENOTSUP", ENOTSUP, false, true},
+        {"the folder: ENOSYS", ENOSYS, false, true},  {"the folder: EIO", EIO, false, false},
+        {"the folder: ENOSPC", ENOSPC, false, false}, {"the file: EINVAL", EINVAL, true, false},
+    };
+    int version = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int asked = 0;
+        Platform::FileFaults::setHook([&](Platform::FileFaults::Step step, const QString& at) {
+            if (step != Platform::FileFaults::Step::sync || at != (row.ofTheFile ? path : root.path()))
+                return 0;
+            ++asked;
+            return row.error;
+        });
+        const QByteArray data = QByteArray::number(++version);
+        const QByteArray before = TestSupport::readFile(path);
+        QString error;
+        EXPECT_EQ(AF::write(path, data, &error), row.written) << qPrintable(error);
+        EXPECT_EQ(asked, 1);
+        if (!row.written && !row.ofTheFile)
+            EXPECT_TRUE(error.startsWith(QStringLiteral("sync folder"))) << qPrintable(error);
+        // A folder's sync comes after the rename: the new content is in place either way.
+        EXPECT_EQ(TestSupport::readFile(path), row.written || !row.ofTheFile ? data : before);
+        Platform::FileFaults::setHook({});
+    }
+}
+
+// A write through a link syncs the folder of the file the link leads to once
+// the new file is in place there: without it, settings kept elsewhere could
+// come back old, or not at all, after a power loss. That sync failing fails
+// the write; one that cannot be done there does not.
+TEST(AtomicFile, AWriteThroughALinkSyncsTheFolderOfItsTarget)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/kept elsewhere"));
+    const QString target = root.path() + "/kept elsewhere/settings.json";
+    ASSERT_TRUE(TestSupport::writeFile(target, "old"));
+    const QString settings = root.path() + "/settings.json";
+    ASSERT_TRUE(QFile::link(target, settings));
+    QStringList synced;
+    int failing = 0;
+    Platform::FileFaults::setHook([&](Platform::FileFaults::Step step, const QString& path) {
+        if (step != Platform::FileFaults::Step::sync)
+            return 0;
+        synced.append(QString(path).remove(root.path()));
+        return failing;
+    });
+    EXPECT_TRUE(AF::write(settings, "new", nullptr, AF::Links::follow));
+    EXPECT_EQ(synced, QStringList{"/kept elsewhere"});
+    EXPECT_EQ(TestSupport::readFile(target), "new");
+
+    failing = EIO;
+    QString error;
+    EXPECT_FALSE(AF::write(settings, "newer", &error, AF::Links::follow));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("sync folder"))) << qPrintable(error);
+    failing = EINVAL;
+    EXPECT_TRUE(AF::write(settings, "newest", &error, AF::Links::follow)) << qPrintable(error);
+    Platform::FileFaults::setHook({});
+    EXPECT_EQ(TestSupport::entryKind(settings), "link");
 }
 
 TEST(AtomicFile, ALinkIsReplacedOrFollowedAsAsked)

@@ -6,14 +6,20 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -144,7 +150,90 @@ TEST(DataFolderLock, AnotherProcessHoldsItWhileItLivesAndLeavesItWhenItDies)
     }
 }
 
-// The other process of the test above; skipped in an ordinary run.
+// An owner killed leaves its lock file behind, naming it. With no room to
+// write anything (here the file-size limit, which even root cannot write
+// past, stands for a full disk), the next start still takes the lock over:
+// it opens the file that is there and makes none. The file then names
+// nobody, and the lock keeps any other copy out all the same.
+TEST(DataFolderLock, AnOwnerKilledLeavesALockThatIsTakenOverWithoutRoomToWrite)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/app";
+    qint64 killed = 0;
+    {
+        LockHolderProcess holder(folder);
+        ASSERT_TRUE(holder.waitUntilLocked());
+        killed = holder.pid();
+        ASSERT_TRUE(holder.finish("abandon"));
+    }
+    Platform::DataFolderLock probe(folder);
+    ASSERT_TRUE(probe.holder().has_value());
+    EXPECT_EQ(probe.holder()->pid, killed) << "the file still names the owner that is gone";
+
+    struct rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    Platform::DataFolderLock mine(folder);
+    const bool taken = mine.tryLock();
+    Platform::DataFolderLock second(folder);
+    const bool secondTaken = second.tryLock();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(mine.failure(), Platform::DataFolderLock::Failure::none);
+    EXPECT_FALSE(secondTaken);
+    EXPECT_EQ(second.failure(), Platform::DataFolderLock::Failure::heldByAnother);
+    EXPECT_FALSE(second.holder().has_value()) << "the file no longer names the owner that is gone";
+    EXPECT_EQ(second.holderDescription(), QStringLiteral("another process"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{Platform::DataFolderLock::fileName});
+
+    // With room again, the next holder names itself.
+    mine.unlock();
+    ASSERT_TRUE(mine.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    ASSERT_TRUE(second.holder().has_value());
+    EXPECT_EQ(second.holder()->pid, qint64(::getpid()));
+}
+
+// Copies that lock with QLockFile (older builds) and this lock keep each
+// other out, and each reads who holds the other's.
+TEST(DataFolderLock, ACopyLockingWithQLockFileAndThisLockKeepEachOtherOut)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + "/app";
+    {
+        Platform::DataFolderLock mine(folder);
+        ASSERT_TRUE(mine.tryLock());
+        QLockFile older(mine.lockFilePath());
+        older.setStaleLockTime(0);
+        EXPECT_FALSE(older.tryLock(0));
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        ASSERT_TRUE(older.getLockInfo(&pid, &host, &application));
+        EXPECT_EQ(pid, qint64(::getpid()));
+        EXPECT_EQ(host, QSysInfo::machineHostName());
+        EXPECT_EQ(application, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        mine.unlock();
+        EXPECT_TRUE(QFile::exists(mine.lockFilePath())) << "the file stays for the next holder";
+    }
+    ASSERT_TRUE(QFile::remove(folder + "/" + Platform::DataFolderLock::fileName));
+    QLockFile older(folder + "/" + Platform::DataFolderLock::fileName);
+    ASSERT_TRUE(older.tryLock(0));
+    Platform::DataFolderLock mine(folder);
+    EXPECT_FALSE(mine.tryLock());
+    EXPECT_EQ(mine.failure(), Platform::DataFolderLock::Failure::heldByAnother);
+    ASSERT_TRUE(mine.holder().has_value());
+    EXPECT_EQ(mine.holder()->pid, qint64(::getpid()));
+    older.unlock();
+    EXPECT_TRUE(mine.tryLock());
+}
+
+// The other process of the tests above; skipped in an ordinary run.
 TEST(DataFolderLockHolder, HoldsTheLockUntilTold)
 {
     const QString folder = qEnvironmentVariable(kHolderFolderVariable);

@@ -83,6 +83,8 @@ RequestFailure StiktoAppDelegate::notKept(const PinIntake::NotKept& why)
 {
     if (why.why == PinIntake::NotKept::Why::lockedOut)
         return {RequestFailure::Kind::notKept, L("stikto.service.notKeptLockedOut")};
+    if (why.why == PinIntake::NotKept::Why::noRoom)
+        return {RequestFailure::Kind::notKept, L("stikto.service.notKeptNoRoom")};
     return {RequestFailure::Kind::notKept, L("stikto.service.notKept", why.reason)};
 }
 

@@ -56,6 +56,7 @@ void BoardFileGuard::awaitLock(const QString& reason, std::function<bool()> reta
         if (m_lockedOut || m_retakeLock)
             return;
         m_retakeLock = std::move(retakeLock);
+        m_awaitedFor = reason;
     }
     log(QStringLiteral("the data folder cannot be locked (%1): nothing is saved or deleted until it can be; every "
                        "save tries again")
@@ -240,8 +241,12 @@ bool BoardFileGuard::maySave(const QString& path) const
 
 void BoardFileGuard::checkSave(const QString& path)
 {
-    if (!ensureLock() && !isLockedOut())
-        throw BoardFileError("the data folder could not be locked yet");
+    if (!ensureLock() && !isLockedOut()) {
+        QMutexLocker locker(&m_lock);
+        // Why, in the system's words: a full disk is told as one.
+        throw BoardFileError(
+            QStringLiteral("the data folder could not be locked yet (%1)").arg(m_awaitedFor).toStdString());
+    }
     QMutexLocker locker(&m_lock);
     if (m_lockedOut)
         throw BoardFileError("another copy of the program is using the data folder");

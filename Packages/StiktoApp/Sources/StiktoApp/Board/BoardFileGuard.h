@@ -12,9 +12,10 @@
 // A copy of the program that does not own the data folder (another copy holds
 // its lock) is locked out: it reads nothing, writes nothing and deletes nothing.
 // A copy that could not take the lock for another reason (the lock file could
-// not be written: a full disk) reads as usual but writes and deletes nothing
-// until it holds the lock: each save first tries to take it again, so the
-// session is saved once the disk has room.
+// not be made: a disk without room for one) reads as usual but writes and
+// deletes nothing until it holds the lock: each save first tries to take it
+// again, so the session is saved once the disk has room. Such a save fails
+// saying why, in the system's words.
 //
 // Any thread; the state is guarded by a lock of its own.
 #include <QByteArray>
@@ -127,6 +128,8 @@ private:
     mutable QMutex m_lock;
     bool m_lockedOut = false;
     std::function<bool()> m_retakeLock;
+    // Why the lock is awaited.
+    QString m_awaitedFor;
     QMutex m_retaking;
     bool m_collectionOff = false;
     QSet<QString> m_unsavable;

@@ -7,9 +7,13 @@
 // Launching first takes the data folder's lock. A copy that cannot take it
 // (another copy runs in another session) is locked out: it neither restores
 // nor writes nor deletes anything in the folder, logs it, and tells the person
-// once through onLockedOut. A lock that cannot be written (a full disk) is no
-// other copy: the board is restored, nothing is written until a later save
-// takes the lock, and the person is told once with the reason. A file of the
+// once through onLockedOut. The lock of a copy that has ended (a crash, a
+// kill) is taken over without writing anything, so a full disk does not keep
+// this copy out: the board is restored, and saves fail without replacing any
+// file until there is room. A lock file that cannot be made at all is no other
+// copy either: the board is restored, nothing is written until a later save
+// takes the lock, and the person is told once with the reason. Temporaries
+// an earlier run left are removed only once the lock is held. A file of the
 // folder that cannot be used (damaged, too large) is set aside, and the person
 // is told once per file through onFileSetAside.
 //

@@ -4,6 +4,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
@@ -120,7 +121,8 @@ PinIntake::answered(QList<Item> items, const std::optional<QList<Item>>& kept, c
     if (kept)
         return *kept;
     if (asker != Asker::person)
-        return NotKept{NotKept::Why::notWritten, reason};
+        return NotKept{Platform::AtomicFile::saysNoRoom(reason) ? NotKept::Why::noRoom : NotKept::Why::notWritten,
+                       reason};
     // The person sees the sticker; the board's save tells when it cannot be kept.
     for (Item& item : items)
         item.id = {};

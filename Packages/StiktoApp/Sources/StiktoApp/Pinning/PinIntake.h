@@ -63,7 +63,8 @@ public:
     enum class Placement { eachAlone, cascaded };
 
     struct NotKept {
-        enum class Why { notWritten, lockedOut };
+        // noRoom: not written because the disk of the data folder is full.
+        enum class Why { notWritten, noRoom, lockedOut };
         Why why = Why::notWritten;
         // Why the journal could not be written, in the system's words.
         QString reason;

@@ -467,8 +467,9 @@ TEST_F(AcceptedPinsTest, WithHistoryOffWhatWasPinnedLeavesTheJournalOnceTheBoard
 }
 
 // A full disk under the journal: each call that asks to pin is answered that
-// its request could not be kept, and nothing of it is pinned or left on disk;
-// once there is room again, the same call is accepted and kept.
+// its request could not be kept because the disk is full, and nothing of it
+// is pinned or left on disk; once there is room again, the same call is
+// accepted and kept.
 TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfItIsPinned)
 {
     launch();
@@ -535,10 +536,9 @@ TEST_F(AcceptedPinsTest, WhatTheJournalCannotKeepIsAnsweredNotKeptAndNothingOfIt
             const Answer answer = *asked;
             ASSERT_TRUE(answer.has_value()) << row.name << ": answered success for what was not kept";
             EXPECT_EQ(answer->kind, RequestFailure::Kind::notKept) << row.name;
-            EXPECT_TRUE(answer->text.startsWith(QStringLiteral("Stikto could not keep the request")))
-                << row.name << ": " << answer->text.toStdString();
-            EXPECT_TRUE(answer->text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
-                << row.name << ": " << answer->text.toStdString();
+            EXPECT_EQ(answer->text, QStringLiteral("Stikto could not keep the request because the disk that holds "
+                                                   "its data folder is full. Nothing of it was pinned."))
+                << row.name;
             for (int i = 0; i < 4; ++i)
                 scheduler.advance(0);
             EXPECT_EQ(snapshots().size(), before) << row.name << ": pinned what was not accepted";

@@ -4,7 +4,7 @@
 // renames or removals, each in turn, once or from then on (a disk that stays
 // full): whatever a save had written before the failure is read back whole by
 // the next start, and no file that the board, the history or a copy set aside
-// names is ever missing.
+// names is ever missing. Folders that cannot be synced at all lose nothing.
 #include "Board/BoardControllerFixture.h"
 #include "StiktoApp/Board/BoardCopiesAside.h"
 #include "StiktoApp/Board/BoardServices.h"
@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -94,6 +95,10 @@ struct Fault {
     const char* name;
     int error;
     bool staysFailing;
+    // Only the syncs of folders fail; when they say the folder cannot be
+    // synced there (EINVAL, ENOTSUP, ENOSYS), nothing is lost either.
+    bool folderSyncsOnly = false;
+    bool losesNothing = false;
 };
 
 struct Session {
@@ -115,9 +120,15 @@ Session runSession(int failAt, const Fault& fault)
     // A QString: the hook runs on the text writer's thread long after this line.
     const QString under = desk.folder.board + u'/';
     BoardFolderFixture::FileFaults faults(
-        [steps, failed, failAt, fault, under](Platform::FileFaults::Step, const QString& path) {
-            if (!path.startsWith(under))
+        [steps, failed, failAt, fault, under](Platform::FileFaults::Step kind, const QString& path) {
+            if (fault.folderSyncsOnly) {
+                // The board folder's own sync among them.
+                if (kind != Platform::FileFaults::Step::sync || !QString(path + u'/').startsWith(under) ||
+                    !QFileInfo(path).isDir())
+                    return 0;
+            } else if (!path.startsWith(under)) {
                 return 0;
+            }
             const int step = ++*steps;
             if (failAt == 0 || (step != failAt && !(fault.staysFailing && step > failAt)))
                 return 0;
@@ -128,6 +139,8 @@ Session runSession(int failAt, const Fault& fault)
         BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
                                    [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
                                    [&preferences] { return preferences; }, desk.folder.board, [](const QString&) {}});
+    int toldNotSaved = 0;
+    services->onNotSaved = [&toldNotSaved](const QString&) { ++toldNotSaved; };
     EXPECT_TRUE(services->launch());
 
     // What was on disk after each step: what a save acknowledged.
@@ -163,6 +176,8 @@ Session runSession(int failAt, const Fault& fault)
     desk.manager.controller(note)->sessionController().setTextContent(third);
     services->terminate();
     acknowledged("the end");
+    if (fault.losesNothing)
+        EXPECT_EQ(toldNotSaved, 0) << "a save failed";
     services.reset();
     Platform::FileFaults::setHook({});
 
@@ -203,7 +218,7 @@ Session runSession(int failAt, const Fault& fault)
         EXPECT_TRUE(named.contains(name)) << "a picture once saved is lost: " << qPrintable(name);
     EXPECT_GE(note3, boardNote) << "the board's note went back to an older version, or went";
     EXPECT_TRUE(QFile::exists(folder.path("assets/" + keptAside))) << "a copy set aside names it";
-    if (failAt == 0) {
+    if (failAt == 0 || fault.losesNothing) {
         // Nothing failed: everything is there, the last edit too.
         EXPECT_EQ(note3, 3);
         EXPECT_EQ(board.stickers.size(), 1);
@@ -240,6 +255,24 @@ TEST(BoardFaultInjection, WhatASaveWroteBeforeAWriteRenameOrRemovalFailedIsReadB
             if (testing::Test::HasFatalFailure())
                 return;
         }
+    }
+}
+
+TEST(BoardFaultInjection, FoldersThatCannotBeSyncedLoseNothingAndFolderSyncsThatFailLoseNothingSaved)
+{
+    const Fault faults[] = {
+        {"folders that cannot be synced (EINVAL)", EINVAL, true, true, true},
+        {"folders that cannot be synced (ENOTSUP)", ENOTSUP, true, true, true},
+        {"folders that cannot be synced (ENOSYS)", ENOSYS, true, true, true},
+        {"folder syncs failing with input/output errors", EIO, true, true, false},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        // Every folder's sync answers so, from the first on.
+        const Session session = runSession(1, fault);
+        EXPECT_GE(session.failed, 1) << "no fault was injected, in " << session.steps << " steps";
+        if (testing::Test::HasFatalFailure())
+            return;
     }
 }
 

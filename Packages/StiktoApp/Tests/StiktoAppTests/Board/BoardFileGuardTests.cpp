@@ -203,7 +203,13 @@ TEST(BoardFileGuard, ALockThatCouldNotBeWrittenIsTakenAgainByTheNextSave)
     StickerBoardStore store(folder.board, folder.guard);
     EXPECT_FALSE(folder.guard->isLockedOut());
     EXPECT_NE(store.load(), emptyBoard()) << "the board is read as usual";
-    EXPECT_THROW(store.save(emptyBoard()), BoardFileError);
+    // It says why, so that a full disk is told as one.
+    try {
+        store.save(emptyBoard());
+        ADD_FAILURE() << "saved without the lock";
+    } catch (const BoardFileError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("No space left on device")) << error.what();
+    }
     EXPECT_EQ(store.storeAsset("new image", "png"), std::nullopt);
     store.collectGarbage({});
     EXPECT_EQ(folder.entries("assets"), QStringList{"kept-by-the-board.png"});

@@ -59,6 +59,42 @@ TEST_F(BoardServicesTest, ACopyThatCannotTakeTheFolderLockNeitherRestoresNorWrit
     EXPECT_EQ(lockedOut.size(), 1);
 }
 
+// The temporaries of the folder's writes may be those of the copy that holds
+// its lock, being written now: a copy locked out removes none of them. Once
+// the lock is let go, the next copy to hold it removes them as left over.
+TEST_F(BoardServicesTest, TemporariesAreRemovedOnlyByTheCopyThatHoldsTheFolderLock)
+{
+    const QString dataFolder = QFileInfo(desk.folder.board).absolutePath();
+    const QStringList temporaries{
+        desk.folder.path(QStringLiteral(".board.json.Ab12Cd")),
+        desk.folder.path(QStringLiteral(".history.json.x9Y8z7")),
+        desk.folder.path(QStringLiteral("assets/.0123456789abcdef0123456789abcdef.png.a1B2c3")),
+        desk.folder.path(QStringLiteral("pending-pins/.0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.txt.ZZZZZZ")),
+        dataFolder + QStringLiteral("/.translation-history.jsonl.Qw12Er")};
+    for (const QString& path : temporaries) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(TestSupport::writeFile(path, "being written"));
+    }
+    auto owner = std::make_unique<Platform::DataFolderLock>(dataFolder);
+    ASSERT_TRUE(owner->tryLock());
+
+    auto lockedOutCopy = make();
+    EXPECT_FALSE(lockedOutCopy->launch());
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    lockedOutCopy->terminate();
+    lockedOutCopy.reset();
+    for (const QString& path : temporaries)
+        EXPECT_TRUE(QFile::exists(path)) << "removed under its writer: " << qPrintable(path);
+
+    owner.reset();
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    for (const QString& path : temporaries)
+        EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+    EXPECT_EQ(desk.folder.lines->filter(QStringLiteral("removed 5 temporary files")).size(), 1)
+        << qPrintable(desk.folder.lines->join('\n'));
+}
+
 TEST_F(BoardServicesTest, TheTranslationHistoryIsWrittenByTheFolderOwnerOnlyAndPrunedByThePreferences)
 {
     Platform::UserDefaults defaults;

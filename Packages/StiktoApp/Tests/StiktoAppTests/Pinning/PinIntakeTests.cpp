@@ -151,8 +151,9 @@ TEST(PinIntakeTest, WhatItTookIsInTheJournalWhenItReturnsAndTheNextStartPinsItOn
 }
 
 // Another program and a drag source keep content that cannot be kept (they are
-// told so); the person's own content is pinned in memory. A copy locked out of
-// the data folder keeps nothing: only another program is refused.
+// told so, and whether it was for a full disk); the person's own content is
+// pinned in memory. A copy locked out of the data folder keeps nothing: only
+// another program is refused.
 TEST(PinIntakeTest, WhatCannotBeKeptIsRefusedOrPinnedInMemoryByWhoAsked)
 {
     const struct Row {
@@ -160,9 +161,12 @@ TEST(PinIntakeTest, WhatCannotBeKeptIsRefusedOrPinnedInMemoryByWhoAsked)
         Asker asker;
         bool lockedOut;
         std::optional<NotKept::Why> refused;
+        int error = ENOSPC;
     } rows[] = {
-        {"another program, full disk", Asker::otherProgram, false, NotKept::Why::notWritten},
-        {"a drag source, full disk", Asker::dragSource, false, NotKept::Why::notWritten},
+        {"another program, full disk", Asker::otherProgram, false, NotKept::Why::noRoom},
+        {"another program, over its quota", Asker::otherProgram, false, NotKept::Why::noRoom, EDQUOT},
+        {"another program, input/output error", Asker::otherProgram, false, NotKept::Why::notWritten, EIO},
+        {"a drag source, full disk", Asker::dragSource, false, NotKept::Why::noRoom},
         {"the person, full disk", Asker::person, false, std::nullopt},
         {"another program, locked out", Asker::otherProgram, true, NotKept::Why::lockedOut},
         {"a drag source, locked out", Asker::dragSource, true, std::nullopt},
@@ -177,7 +181,7 @@ TEST(PinIntakeTest, WhatCannotBeKeptIsRefusedOrPinnedInMemoryByWhoAsked)
         std::optional<NotKept> resolved;
         {
             BoardFolderFixture::FileFaults full([&](Platform::FileFaults::Step step, const QString&) {
-                return !row.lockedOut && step == Platform::FileFaults::Step::write ? ENOSPC : 0;
+                return !row.lockedOut && step == Platform::FileFaults::Step::write ? row.error : 0;
             });
             taken = run.intake.take({{{}, Item::Kind::url, pinURL("queued")}}, row.asker, Placement::eachAlone);
             resolved = run.intake.takeResolved({{{}, Item::Kind::url, pinURL("resolved")}},
@@ -191,7 +195,7 @@ TEST(PinIntakeTest, WhatCannotBeKeptIsRefusedOrPinnedInMemoryByWhoAsked)
             EXPECT_EQ(taken->why, *row.refused);
             EXPECT_EQ(resolved->why, *row.refused);
             if (!row.lockedOut) {
-                EXPECT_TRUE(taken->reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                EXPECT_TRUE(taken->reason.contains(QString::fromLocal8Bit(std::strerror(row.error))))
                     << taken->reason.toStdString();
             }
             EXPECT_TRUE(run.desk.pinned.isEmpty());

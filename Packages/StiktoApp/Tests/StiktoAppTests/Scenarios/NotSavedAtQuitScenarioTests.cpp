@@ -6,6 +6,7 @@
 // was not saved, and once there is room again the next start tells it once in
 // a message of its own and pins the note again, the start after that no more.
 #include "Scenarios/RunningStikto.h"
+#include "Scenarios/SmallFileSystem.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>
@@ -18,9 +19,6 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 
 // The desktop's notification service, answering on a thread of its own so
 // that the program's call at its end is answered whatever this test's thread
@@ -60,43 +58,7 @@ constexpr int slowdown = 1;
 #endif
 constexpr int timeoutMs = 60000 * slowdown;
 
-// A tmpfs over a folder, mounted in a mount namespace of this test's process
-// (each scenario runs in a process of its own), so that a test killed by its
-// timeout leaves no mount behind; the program started from here shares it.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& at) : m_at(at)
-    {
-        QDir().mkpath(at);
-        if (::unshare(CLONE_NEWNS) == 0)
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=16m,mode=0700") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-    }
-    bool isMounted() const { return m_mounted; }
-    // Leaves `free` bytes of room, the rest taken by a file of its own.
-    bool leaveFree(qint64 free) const
-    {
-        struct statvfs fs {};
-        if (::statvfs(QFile::encodeName(m_at).constData(), &fs) != 0)
-            return false;
-        const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - free;
-        QFile filler(fillerPath());
-        return fill > 0 && filler.open(QIODevice::WriteOnly) && filler.write(QByteArray(fill, 'f')) == fill &&
-               filler.flush();
-    }
-    bool makeRoom() const { return QFile::remove(fillerPath()); }
-
-private:
-    QString fillerPath() const { return m_at + QStringLiteral("/.filler"); }
-
-    QString m_at;
-    bool m_mounted = false;
-};
+using StiktoScenarios::SmallFileSystem;
 
 class NotSavedAtQuit : public StiktoScenarios::StiktoInItsHome {
 protected:
