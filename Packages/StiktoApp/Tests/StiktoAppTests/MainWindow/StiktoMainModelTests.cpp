@@ -213,7 +213,7 @@ TEST_F(StiktoMainModelTest, ReturnAndDownRightAfterTypingActOnTheNewestAnswer)
 
     // Long notes, so that they are searched on workers; the word in the oldest.
     const QString padding = QStringLiteral("nothing to see here\n").repeated(4000);
-    const QStringList notes{padding + QStringLiteral("zqxjk"), padding + QStringLiteral("one"),
+    const QStringList notes{padding + QStringLiteral("zqxjk ywvbq"), padding + QStringLiteral("one"),
                             padding + QStringLiteral("two"), padding + QStringLiteral("three")};
     for (const QString& note : notes)
         pin(note);
@@ -228,7 +228,8 @@ TEST_F(StiktoMainModelTest, ReturnAndDownRightAfterTypingActOnTheNewestAnswer)
     for (const bool returnKey : {false, true}) {
         SCOPED_TRACE(returnKey ? "Return" : "Down");
         gate.set(false);
-        main.setQuery(QStringLiteral("zqxjk"));
+        // A word of its own each time: an answer known a moment ago shows at once.
+        main.setQuery(returnKey ? QStringLiteral("ywvbq") : QStringLiteral("zqxjk"));
         ASSERT_FALSE(heldHistory.isSearchSettled());
         ASSERT_EQ(heldHistory.visibleRows().size(), notes.size()) << "the answer before still shows";
         if (returnKey)
