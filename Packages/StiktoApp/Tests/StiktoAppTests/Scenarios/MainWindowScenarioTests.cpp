@@ -392,7 +392,7 @@ TEST_F(MainWindowScenario, ReturnRightAfterTypingInHistorysSearchPinsTheNoteThat
         const QString at = first.addSecs(60 * i).toString(Qt::ISODate);
         entries.append(
             QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                        {"key", QStringLiteral("text:") + asset.chopped(4)},
+                        {"key", QString(QStringLiteral("text:") + asset.chopped(4))},
                         {"record",
                          QJsonObject{{"kind", "text"},
                                      {"textAsset", asset},
@@ -415,8 +415,9 @@ TEST_F(MainWindowScenario, ReturnRightAfterTypingInHistorysSearchPinsTheNoteThat
 
     keys({"ctrl+f"});
     moveTo({2, 2});
-    // One xdotool: Return follows the last letter at once.
-    xdotool({"type", "--delay", "40", "zqxjk", "key", "--clearmodifiers", "Return"});
+    // Return follows the last letter at once, while 120 MB are searched.
+    type(QStringLiteral("zqxjk"));
+    xdotool({"key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(waitUntil([&] { return boardStickers().size() == 1; }, timeoutMs)) << "one note is pinned again";
     EXPECT_EQ(boardStickers().first().toObject().value("textAsset").toString(), holder)
         << "the note that holds the word, not the first row of the answer shown before";
