@@ -13,9 +13,10 @@
 // was exposed.
 //
 // BM_PlainNoteOpen is its reference in the same run: the same text, already in
-// memory, pinned as a note, measured the same way from the pin. What the card
-// does besides (reading, decoding and naming 60 MB) is done on a worker, so
-// its longest turn should be of the same size as the reference's.
+// memory and named by its digest (as a pin's intake names it on a worker),
+// pinned as a note, measured the same way from the pin. What the card does
+// besides (reading, decoding and naming 60 MB) is done on a worker, so its
+// longest turn should be of the same size as the reference's.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
@@ -158,10 +159,16 @@ void measure(benchmark::State& state, bool card)
             tick.start(5);
             timer.start();
             sinceTick.start();
-            if (card)
+            if (card) {
                 services.board().restorePicture(services.board().cards().first());
-            else
+            } else {
+                // Named ahead, as a pin's intake names its text on a worker
+                // before the pin (see TextDigest).
+                TextDigest::of(note.text);
+                timer.restart();
+                sinceTick.restart();
                 manager.pin(NebrikShared::PinnedTextPayload{note.text, QString(), false});
+            }
             while (!(shown = noteExposed(manager)) && timer.elapsed() < 120000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             const double elapsed = double(timer.nsecsElapsed()) / 1e6;
