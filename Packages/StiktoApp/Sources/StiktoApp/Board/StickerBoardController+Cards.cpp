@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
@@ -141,16 +142,43 @@ void StickerBoardController::restoreNextPicture()
         return;
     m_pictureInFlight = true;
     const QUuid card = m_pictureQueue.takeFirst();
-    const auto wish = m_pictureWishes.constFind(card);
-    const bool wished = wish != m_pictureWishes.cend();
-    const NebrikShared::PinnedImageContextMenu::Action action =
-        wished ? *wish : NebrikShared::PinnedImageContextMenu::Action{};
-    m_pictureWishes.remove(card);
-    const std::optional<QUuid> picture = swapCard(card);
+    const std::optional<NebrikShared::PinnedImageContextMenu::Action> wish =
+        m_pictureWishes.contains(card) ? std::optional(m_pictureWishes.take(card)) : std::nullopt;
+    const auto found = m_cards.constFind(card);
+    if (found == m_cards.cend() || found->text || !found->textAsset) {
+        cardSwapped(swapCard(card), wish);
+        return;
+    }
+    // A note's text, read and decoded on a worker; the digest the history
+    // keys it by is taken there too (see StickerBoardStore::textAssetData).
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    StickerBoardStore& store = m_c.store;
+    m_textReader.start([weak, &store, card, wish, name = *found->textAsset] {
+        std::optional<QString> text = store.textAssetData(name);
+        Platform::MainThread::post([weak, card, wish, text = std::move(text)] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            StickerBoardController& board = **self;
+            if (!text) {
+                if (const auto record = board.m_cards.constFind(card); record != board.m_cards.cend())
+                    board.m_c.store.guard()->log(QStringLiteral("the text of a card could not be read: ") +
+                                                 StickerPictureCard::description(*record));
+                board.cardSwapped(std::nullopt, wish);
+                return;
+            }
+            board.cardSwapped(board.swapCard(card, text), wish);
+        });
+    });
+}
+
+void StickerBoardController::cardSwapped(const std::optional<QUuid>& picture,
+                                         const std::optional<NebrikShared::PinnedImageContextMenu::Action>& wish)
+{
     std::weak_ptr<StickerBoardController*> weak = m_self;
     // The picture's window shows on the next turn; the wish waits for it.
-    if (picture && wished)
-        m_c.scheduler.after(0, [weak, id = *picture, action] {
+    if (picture && wish)
+        m_c.scheduler.after(0, [weak, id = *picture, action = *wish] {
             if (const auto self = weak.lock())
                 if (NebrikShared::PinnedImageWindowController* controller = (*self)->m_c.stickers.controller(id))
                     controller->performContextMenuAction(action);
@@ -165,12 +193,17 @@ void StickerBoardController::restoreNextPicture()
     });
 }
 
-std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
+std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card, const std::optional<QString>& text)
 {
     const auto found = m_cards.constFind(card);
     if (found == m_cards.cend())
         return std::nullopt;
     const StickerBoardRecord record = *found;
+    StickerBoardRecord read = record;
+    if (text) {
+        read.text = *text;
+        read.textAsset.reset();
+    }
     std::optional<NebrikShared::PinnedStickerSnapshot> shown;
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : m_c.stickers.snapshots())
         if (snapshot.id == card)
@@ -184,7 +217,7 @@ std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
     m_c.progress(
         NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") + description));
     const std::optional<PinnedContentPayload> content = StickerBoardCodec::payload(
-        record, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
+        read, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
     if (!content) {
         m_c.store.guard()->log(QStringLiteral("the picture of a card could not be restored: ") + description);
         return std::nullopt;

@@ -44,6 +44,9 @@
 // them, and in safe mode): each picture record is pinned as a card drawn from
 // its title alone, kept in board.json as it was written, and, unless the cards
 // stay cards, replaced by its picture when the person clicks it, one at a time.
+// A note's card reads its text from its file on a worker thread first (a note
+// of 60 MB took the main thread half a second): the card stays until the text
+// is read, and the note takes its place then.
 // Whatever is being restored that may crash the program (decoding a picture)
 // goes to the progress callback first, so the next start can say what it was.
 //
@@ -71,6 +74,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -201,8 +205,13 @@ private:
     // always, a picture's unless cards stay cards.
     bool opensWhenClicked(const StickerBoardRecord& record) const;
     void restoreNextPicture();
-    // The picture's sticker; none when it could not be restored.
-    std::optional<QUuid> swapCard(const QUuid& card);
+    // After a card's sticker took its place (or did not): the wish, and the
+    // next card after pictureSettleDelay.
+    void cardSwapped(const std::optional<QUuid>& picture,
+                     const std::optional<NebrikShared::PinnedImageContextMenu::Action>& wish);
+    // The picture's sticker; none when it could not be restored. With the
+    // text of a note's card, read already.
+    std::optional<QUuid> swapCard(const QUuid& card, const std::optional<QString>& text = std::nullopt);
     void watchCards(bool watching);
     // With the sticker of each record that has one, in the same order (a null
     // id for a record still to be restored). A sticker whose record cannot be
@@ -293,6 +302,8 @@ private:
     QObject m_listening;
     // Scheduled callbacks hold this weakly.
     std::shared_ptr<StickerBoardController*> m_self;
+    // Reads the text of a note's card; last, so that it is joined first.
+    QThreadPool m_textReader;
 };
 
 }  // namespace StiktoApp

@@ -362,6 +362,11 @@ std::optional<QUuid> PinHistoryController::stickerID(const QUuid& entry) const
     return m_links.sticker(entry);
 }
 
+std::optional<StickerBoardRecord> PinHistoryController::cardRecord(const QUuid& sticker) const
+{
+    return m_cards.contains(sticker) ? m_c.board.cardRecord(sticker) : std::nullopt;
+}
+
 QSet<QUuid> PinHistoryController::liveEntryIDs() const
 {
     return m_links.entries();

@@ -72,7 +72,7 @@ public:
         PinHistoryStore store;
         StickerBoardStore& boardStore;
         NebrikShared::PinnedImageManager& stickers;
-        // Only whether it is restoring is read.
+        // Only whether it is restoring and its cards are read.
         const StickerBoardController& board;
         LockedPathSet& referencedPaths;
         std::function<StiktoPreferences()> preferences;
@@ -124,6 +124,9 @@ public:
     // The asset names history.json holds on disk (see PinHistoryStore).
     const std::optional<QSet<QString>>& namesOnDisk() const { return m_c.store.namesOnDisk(); }
     QSet<QUuid> liveEntryIDs() const;
+    // The record a card of the board stands for, while the sticker is such a
+    // card (see StickerBoardController::cardRecord).
+    std::optional<StickerBoardRecord> cardRecord(const QUuid& sticker) const;
 
     // After every change of the history, at once, even when its save waits.
     std::function<void()> onChange;

@@ -2,12 +2,18 @@
 
 #include "Platform/Text/UnicodeText.h"
 
+#include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <cstring>
@@ -129,6 +135,7 @@ struct Haystack::Lowered {
     const quint64 identity = nextIdentity();
     QStringList parts;
     QList<std::shared_ptr<Part>> lowered;
+    std::optional<TextFile> file;
     // Set once, by whichever of the worker and the main thread comes first.
     std::once_flag once;
     std::atomic<bool> done = false;
@@ -173,9 +180,20 @@ struct Haystack::Lowered {
     bool contains(const QString& term)
     {
         lower();
-        return std::any_of(lowered.cbegin(), lowered.cend(), [&](const std::shared_ptr<Part>& part) {
-            return ListSearch::contains(part->lowered, term);
-        });
+        return std::any_of(lowered.cbegin(), lowered.cend(),
+                           [&](const std::shared_ptr<Part>& part) {
+                               return ListSearch::contains(part->lowered, term);
+                           }) ||
+               (file && fileContains(*file, term));
+    }
+    // The whole file, a stretch at a time.
+    static bool fileContains(const TextFile& file, const QString& term)
+    {
+        constexpr qint64 stretch = 1024 * 1024;
+        for (qint64 from = 0; from < file.bytes; from += stretch)
+            if (stretchContains(file, from, stretch, from + stretch >= file.bytes, term))
+                return true;
+        return false;
     }
 };
 
@@ -186,6 +204,8 @@ namespace {
 // megabytes the cache is there to spare.
 struct PartsKey {
     QList<std::pair<const QChar*, qsizetype>> parts;
+    QString file;
+    qint64 fileBytes = -1;
     friend bool operator==(const PartsKey&, const PartsKey&) = default;
 };
 
@@ -193,14 +213,18 @@ size_t qHash(const PartsKey& key, size_t seed = 0)
 {
     for (const auto& [data, size] : key.parts)
         seed = qHashMulti(seed, quintptr(data), size);
-    return seed;
+    return qHashMulti(seed, key.file, key.fileBytes);
 }
 
-PartsKey keyOf(const QStringList& parts)
+PartsKey keyOf(const QStringList& parts, const std::optional<TextFile>& file)
 {
     PartsKey key;
     for (const QString& part : parts)
         key.parts.append({part.constData(), part.size()});
+    if (file) {
+        key.file = file->path;
+        key.fileBytes = file->bytes;
+    }
     return key;
 }
 
@@ -213,20 +237,22 @@ QHash<PartsKey, std::weak_ptr<Haystack::Lowered>>& liveLarge()
 
 }  // namespace
 
-Haystack::Haystack(QStringList parts)
+Haystack::Haystack(QStringList parts, std::optional<TextFile> file)
 {
     qsizetype size = 0;
     for (const QString& part : parts)
         size += part.size();
-    if (size <= workerThreshold) {
+    if (size <= workerThreshold && !file) {
         m_lowered = std::make_shared<Lowered>();
         for (const QString& part : parts)
             m_lowered->lowered.append(partOf(part));
         m_lowered->parts = std::move(parts);
         return;
     }
+    // One with a text file is kept as the large ones are: a list made again
+    // keeps what its last search learnt of the file.
     auto& live = liveLarge();
-    const PartsKey key = keyOf(parts);
+    const PartsKey key = keyOf(parts, file);
     if (const auto found = live.constFind(key); found != live.cend()) {
         if ((m_lowered = found->lock()))
             return;
@@ -241,7 +267,10 @@ Haystack::Haystack(QStringList parts)
     for (const QString& part : parts)
         m_lowered->lowered.append(partOf(part));
     m_lowered->parts = std::move(parts);
+    m_lowered->file = std::move(file);
     live.insert(key, m_lowered);
+    if (size <= workerThreshold)
+        return;
     QThreadPool::globalInstance()->start([weak = std::weak_ptr<Lowered>(m_lowered)] {
         if (const std::shared_ptr<Lowered> lowered = weak.lock())
             lowered->lower();
@@ -269,25 +298,40 @@ quint64 Haystack::identity() const
 qsizetype Haystack::size() const
 {
     qsizetype size = 0;
-    if (m_lowered)
+    if (m_lowered) {
         for (const QString& part : std::as_const(m_lowered->parts))
             size += part.size();
+        if (m_lowered->file)
+            size += qsizetype(m_lowered->file->bytes);
+    }
     return size;
 }
 
 qsizetype Haystack::partCount() const
 {
-    return m_lowered ? m_lowered->lowered.size() : 0;
+    return m_lowered ? m_lowered->lowered.size() + (m_lowered->file ? 1 : 0) : 0;
 }
 
 qsizetype Haystack::partSize(qsizetype index) const
 {
-    return m_lowered->parts.at(index).size();
+    return isFilePart(index) ? qsizetype(m_lowered->file->bytes) : m_lowered->parts.at(index).size();
 }
 
 const QString& Haystack::loweredPart(qsizetype index) const
 {
-    return m_lowered->lowered.at(index)->lower();
+    static const QString none;
+    return isFilePart(index) ? none : m_lowered->lowered.at(index)->lower();
+}
+
+const std::optional<TextFile>& Haystack::file() const
+{
+    static const std::optional<TextFile> none;
+    return m_lowered ? m_lowered->file : none;
+}
+
+bool Haystack::isFilePart(qsizetype index) const
+{
+    return m_lowered && m_lowered->file && index == m_lowered->lowered.size();
 }
 
 bool operator==(const Haystack& a, const Haystack& b)
@@ -295,7 +339,8 @@ bool operator==(const Haystack& a, const Haystack& b)
     if (a.m_lowered == b.m_lowered)
         return true;
     const QStringList none;
-    return (a.m_lowered ? a.m_lowered->parts : none) == (b.m_lowered ? b.m_lowered->parts : none);
+    return (a.m_lowered ? a.m_lowered->parts : none) == (b.m_lowered ? b.m_lowered->parts : none) &&
+           a.file() == b.file();
 }
 
 QStringList terms(QStringView query)
@@ -360,6 +405,72 @@ bool contains(QStringView text, QStringView term)
 #else
     return text.contains(term, Qt::CaseSensitive);
 #endif
+}
+
+std::optional<TextFile> TextFile::at(const QString& path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return TextFile{path, qint64(info.st_size)};
+}
+
+namespace {
+
+// Bytes of UTF-8 a sequence takes by its first byte; 1 for any byte that
+// begins none (decoded as a replacement).
+int sequenceLength(unsigned char byte)
+{
+    return byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? (byte < 0xF0 ? 3 : 1) : byte >= 0xC2 ? 2 : 1;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, QStringView term)
+{
+    const int descriptor = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || from >= qint64(info.st_size))
+        return false;
+    // A match that starts in the stretch ends at most four bytes a unit of the
+    // term after it (each character lowers to one unit or more), and a
+    // character cut at the start is whole in the stretch before.
+    const qint64 size = qint64(info.st_size);
+    const qint64 end = toTheEnd ? size : std::min(size, from + bytes + 4 * qint64(term.size()) + 3);
+    QByteArray data(qsizetype(end - from), Qt::Uninitialized);
+    qint64 read = 0;
+    while (read < data.size()) {
+        const ssize_t got = ::pread(descriptor, data.data() + read, size_t(data.size() - read), off_t(from + read));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    data.truncate(qsizetype(read));
+    qsizetype first = 0;
+    if (from > 0)
+        while (first < std::min<qsizetype>(3, data.size()) && isContinuation(uchar(data[first])))
+            ++first;
+    qsizetype last = data.size();
+    if (from + read < size) {
+        // Drops a character the read cut short at the end.
+        qsizetype lead = last - 1;
+        while (lead > first && last - lead < 4 && isContinuation(uchar(data[lead])))
+            --lead;
+        if (lead >= first && lead + sequenceLength(uchar(data[lead])) > last)
+            last = lead;
+    }
+    const QString text = QString::fromUtf8(QByteArrayView(data).sliced(first, last - first));
+    return contains(lowercased(text), term);
 }
 
 bool matches(QStringView haystack, const QStringList& terms)

@@ -8,8 +8,23 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
 
 namespace StiktoApp::ListSearch {
+
+// A text left in its file, as UTF-8 (a note past what one start reads of
+// texts, see StickerBoardStore::restoreTextBudget): searched where it lies, a
+// stretch at a time, never held whole.
+struct TextFile {
+    QString path;
+    // Its size when the row was made.
+    qint64 bytes = 0;
+    friend bool operator==(const TextFile&, const TextFile&) = default;
+
+    // The regular file at the path (no symbolic link), with its size; nothing
+    // when there is none.
+    static std::optional<TextFile> at(const QString& path);
+};
 
 // Full, locale-independent lower-casing, quick for ASCII text.
 QString lowercased(QStringView text);
@@ -21,7 +36,9 @@ QString lowercased(QStringView text);
 // worker of the global thread pool as soon as it is made, and a haystack made
 // again of the very same strings (a history remade after one pin) takes the
 // lowering already done or under way instead of starting another. A smaller
-// one is lowered the first time a search asks for it. A search that comes
+// one is lowered the first time a search asks for it. A haystack may end in a
+// text left in its file, its last part, which is read only in stretches when
+// searched (see stretchContains) and never lowered whole: text() leaves it out. A search that comes
 // before a worker has started lowers the text itself; one that comes while a
 // worker is at it waits for that worker. A part of more than
 // `workerThreshold` units is lowered once for every haystack made of that very
@@ -35,7 +52,7 @@ public:
     static constexpr qsizetype workerThreshold = 64 * 1024;
 
     Haystack() = default;
-    explicit Haystack(QStringList parts);
+    explicit Haystack(QStringList parts, std::optional<TextFile> file = std::nullopt);
 
     // The parts joined with line feeds, lower-cased: the same as lower-casing
     // the joined text, since no case mapping looks across a line feed, but
@@ -48,14 +65,19 @@ public:
     // Tells this haystack and its copies from every other made in the
     // process, never reused; 0 for one made of nothing.
     quint64 identity() const;
-    // UTF-16 units of all parts together, before lowering.
+    // UTF-16 units of all parts together, before lowering, and the bytes of
+    // the text file.
     qsizetype size() const;
     qsizetype partCount() const;
-    // UTF-16 units of one part, before lowering.
+    // UTF-16 units of one part, before lowering; bytes of the text file.
     qsizetype partSize(qsizetype index) const;
-    // One part lower-cased, lowering it first when nobody has. Any thread, as
-    // long as it holds a copy of the haystack.
+    // One part lower-cased, lowering it first when nobody has; empty for the
+    // text file. Any thread, as long as it holds a copy of the haystack.
     const QString& loweredPart(qsizetype index) const;
+    // The text left in its file, the last part; none for most.
+    const std::optional<TextFile>& file() const;
+    // Whether the part is the text file.
+    bool isFilePart(qsizetype index) const;
 
     friend bool operator==(const Haystack& a, const Haystack& b);
     // Looks into each part apart, joining nothing.
@@ -75,6 +97,12 @@ QStringList terms(QStringView query);
 // QStringView::contains(term, Qt::CaseSensitive), a few times quicker on long
 // texts (first and last unit compared at eight places at once).
 bool contains(QStringView text, QStringView term);
+// Whether the file's text holds the (lower-cased) term at a place that starts
+// within `bytes` bytes from byte `from`, or at any place from there on with
+// `toTheEnd`: the bytes are read, a character cut at either end made whole,
+// and lowered apart from the rest, so a stretch costs its own size whatever the
+// file's. False when the file cannot be read. Any thread.
+bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, QStringView term);
 // True when the haystack (already lower case) contains every term; always true
 // without terms.
 bool matches(QStringView haystack, const QStringList& terms);

@@ -39,6 +39,7 @@ PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const Sticker
     , m_localization(localization)
     , m_environment(std::move(environment))
     , m_formatter(m_environment.formatter)
+    , m_search(m_environment.search)
     , m_days(std::make_unique<DayCache>())
 {
     if (!m_environment.reveal)
@@ -228,6 +229,11 @@ void PinHistoryModel::revealInFinder(const PinHistoryRow& row) const
 }
 
 void PinHistoryModel::moveSelection(int delta)
+{
+    m_search.whenSettled([this, delta] { moveShownSelection(delta); });
+}
+
+void PinHistoryModel::moveShownSelection(int delta)
 {
     const QList<PinHistoryRow>& visible = visibleRows();
     if (visible.isEmpty())

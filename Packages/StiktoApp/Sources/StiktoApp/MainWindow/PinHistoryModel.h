@@ -58,6 +58,8 @@ public:
         std::shared_ptr<const HistoryDateFormatter> formatter;
         // Shows a file in the file manager.
         std::function<void(const QString&)> reveal;
+        // How the search goes about its work (tests hold it).
+        RowSearch::Tuning search;
     };
 
     // `clock` says which day is today; `localization` holds the interface
@@ -99,7 +101,14 @@ public:
     void revealInFinder(const PinHistoryRow& row) const;
     // Moves through the visible rows, clamped at both ends; without a visible
     // selection a positive step selects the first row, any other the last.
+    // Once the newest query's answer shows (see whenSearchSettled).
     void moveSelection(int delta);
+    // Whether visibleRows() holds the answer to the newest query.
+    bool isSearchSettled() const { return m_search.isSettled(); }
+    // Runs the action once visibleRows() holds the newest query's answer (see
+    // RowSearch::whenSettled): a key that picks a row by its place acts on the
+    // rows the person typed for, not on an answer still shown meanwhile.
+    void whenSearchSettled(std::function<void()> action) { m_search.whenSettled(std::move(action)); }
 
     // The system's alert sound; the window sets it.
     std::function<void()> onBeep;
@@ -119,6 +128,7 @@ private:
     const PinHistoryEntry* entry(const QUuid& id) const;
     int currentLanguage() const;
     void updateDays() const;
+    void moveShownSelection(int delta);
 
     PinHistoryController& m_controller;
     const StickerBoardStore& m_boardStore;

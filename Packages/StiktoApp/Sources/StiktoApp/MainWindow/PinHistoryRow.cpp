@@ -97,7 +97,12 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
                 row.thumbnailPath = url->toLocalFile();
     }
     row.id = entry.id;
-    row.haystack = ListSearch::Haystack({title, record.path.value_or(QString()), searchText});
+    // A note whose text was not read at this start is searched in its file.
+    std::optional<ListSearch::TextFile> file;
+    if (record.kind == RecordKind::text && !record.text && record.textAsset && assetURL)
+        if (const std::optional<QUrl> url = assetURL(*record.textAsset))
+            file = ListSearch::TextFile::at(url->toLocalFile());
+    row.haystack = ListSearch::Haystack({title, record.path.value_or(QString()), searchText}, std::move(file));
     row.title = std::move(title);
     row.lastPinnedAt = entry.lastPinnedAt;
     row.isLive = isLive;

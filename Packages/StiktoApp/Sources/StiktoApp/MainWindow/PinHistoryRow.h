@@ -42,6 +42,7 @@ struct PinHistoryRow {
     friend bool operator==(const PinHistoryRow&, const PinHistoryRow&) = default;
 
     // Without an asset resolver only records with a path get a thumbnail path.
+    // With one, a note whose text is still in its file is searched there.
     static PinHistoryRow make(const PinHistoryEntry& entry, bool isLive, const AssetURL& assetURL = {});
     // The kind's name, the time of the last pin and "Live" or "Closed", joined with " · ".
     QString metaLine(const HistoryDateFormatter& formatter) const;

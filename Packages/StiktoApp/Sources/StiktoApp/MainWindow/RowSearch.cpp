@@ -78,9 +78,14 @@ struct RowSearch::Scan {
 
     bool search(const Unit& unit) const
     {
-        const QString& text = haystacks[unit.row].loweredPart(unit.part);
+        const Haystack& haystack = haystacks[unit.row];
         const QString& term = terms[unit.term];
         const qsizetype from = unit.stretch * stretchUnits;
+        // A text left in its file: its stretches are its bytes.
+        if (haystack.isFilePart(unit.part))
+            return ListSearch::stretchContains(*haystack.file(), from, stretchUnits, unit.stretch + 1 == unit.stretches,
+                                               term);
+        const QString& text = haystack.loweredPart(unit.part);
         if (from >= text.size())
             return false;
         // A match that starts in the stretch may end after it.
@@ -209,7 +214,8 @@ void RowSearch::advance()
             if (m_answers.contains(it.key()) || m_inFlight.contains(it.key()))
                 continue;
             const qsizetype size = it.value().size();
-            if (size <= Haystack::workerThreshold && size <= budget) {
+            // A file is read on workers only.
+            if (size <= Haystack::workerThreshold && size <= budget && !it.value().file()) {
                 budget -= size;
                 m_answers.insert(it.key(), ListSearch::matches(it.value(), m_terms));
                 ++m_lookedInto;
@@ -220,8 +226,30 @@ void RowSearch::advance()
         if (!searched.isEmpty())
             start(searched);
     }
-    if (m_inFlight.isEmpty())
+    if (m_inFlight.isEmpty()) {
         publish();
+        runSettled();
+    }
+}
+
+void RowSearch::whenSettled(std::function<void()> action)
+{
+    m_whenSettled.append(std::move(action));
+    runSettled();
+}
+
+void RowSearch::runSettled()
+{
+    // One run at a time: an action that searches again, or asks for another,
+    // leaves the rest to the loop below.
+    if (m_runningSettled)
+        return;
+    m_runningSettled = true;
+    while (isSettled() && !m_whenSettled.isEmpty()) {
+        const std::function<void()> action = m_whenSettled.takeFirst();
+        action();
+    }
+    m_runningSettled = false;
 }
 
 void RowSearch::start(const QList<Haystack>& haystacks)

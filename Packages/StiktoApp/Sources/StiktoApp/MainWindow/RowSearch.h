@@ -17,7 +17,11 @@
 // what came before it) every row is, but for what the last queries found
 // (taking a letter back returns to an answer known a moment ago). Rows that
 // come while a search is under way are searched too before the answer shows;
-// rows that go are forgotten.
+// rows that go are forgotten. A text left in its file (ListSearch::TextFile)
+// is read from it on workers only, in stretches of as many bytes.
+//
+// What acts on the rows the answer holds (a key that picks the first row, or
+// moves through them) waits for the newest query's answer: see whenSettled.
 //
 // Matching follows ListSearch::matches to the letter. Main thread only; the
 // workers hand their answers back through its event loop.
@@ -68,6 +72,11 @@ public:
     const QStringList& shownTerms() const { return m_shownTerms; }
     // Whether the shown answer is the newest query's, for every row.
     bool isSettled() const { return m_inFlight.isEmpty() && m_shownTerms == m_terms; }
+    // Runs the action once the shown answer is the newest query's: at once
+    // when it is and nothing waits before it, else when that answer comes in
+    // (a query typed meanwhile is waited for too), in the order asked. Dropped
+    // with the search.
+    void whenSettled(std::function<void()> action);
     // Haystacks matched, at once or on workers, since the search was made.
     qsizetype haystacksLookedInto() const { return m_lookedInto; }
 
@@ -90,6 +99,7 @@ private:
     void finished(const std::shared_ptr<Scan>& scan);
     void callOff();
     void publish();
+    void runSettled();
 
     Tuning m_tuning;
     QHash<quint64, ListSearch::Haystack> m_rows;
@@ -105,6 +115,8 @@ private:
     QStringList m_shownTerms;
     QHash<quint64, bool> m_shownAnswers;
     qsizetype m_lookedInto = 0;
+    QList<std::function<void()>> m_whenSettled;
+    bool m_runningSettled = false;
 };
 
 }  // namespace StiktoApp

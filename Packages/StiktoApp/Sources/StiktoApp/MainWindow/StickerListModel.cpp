@@ -120,9 +120,9 @@ void StickerListModel::refresh()
     for (auto it = snapshots.crbegin(); it != snapshots.crend(); ++it) {
         auto cached = m_contentCache.find(it->id);
         if (cached == m_contentCache.end())
-            cached = m_contentCache.insert(it->id, {*it, StickerListRow::makeContent(*it)});
+            cached = m_contentCache.insert(it->id, {*it, contentOf(*it)});
         else if (!StickerListRow::sameContent(cached->snapshot, *it))
-            *cached = {*it, StickerListRow::makeContent(*it)};
+            *cached = {*it, contentOf(*it)};
         StickerListRow row = cached->row;
         row.takeState(*it, naming);
         rows.append(std::move(row));
@@ -167,13 +167,26 @@ void StickerListModel::refresh()
         Q_EMIT thumbnailsChanged();
 }
 
+StickerListRow StickerListModel::contentOf(const PinnedStickerSnapshot& snapshot) const
+{
+    // A card is a picture drawn in the note's place.
+    if (noteCard && snapshot.payload.get<NebrikShared::PinnedImagePayload>())
+        if (const std::optional<StickerListRow::NoteCard> card = noteCard(snapshot.id))
+            return StickerListRow::makeContent(snapshot, *card);
+    return StickerListRow::makeContent(snapshot);
+}
+
 void StickerListModel::loadThumbnails(const QList<PinnedStickerSnapshot>& snapshots)
 {
     bool stored = false;
     for (const PinnedStickerSnapshot& snapshot : snapshots) {
         if (m_thumbnails.contains(snapshot.id) || m_thumbnailRequests.contains(snapshot.id))
             continue;
-        if (const auto* image = snapshot.payload.get<NebrikShared::PinnedImagePayload>()) {
+        const auto cached = m_contentCache.constFind(snapshot.id);
+        // A note's card shows the note's symbol, as a note does.
+        const bool noteCard = cached != m_contentCache.cend() && (cached->row.kind == StickerListRow::Kind::text ||
+                                                                  cached->row.kind == StickerListRow::Kind::code);
+        if (const auto* image = snapshot.payload.get<NebrikShared::PinnedImagePayload>(); image && !noteCard) {
             RowThumbnail thumbnail;
             thumbnail.image = image->image;
             thumbnail.isFileIcon = false;
@@ -182,7 +195,6 @@ void StickerListModel::loadThumbnails(const QList<PinnedStickerSnapshot>& snapsh
             continue;
         }
         // The path is part of the content row the refresh has just made or kept.
-        const auto cached = m_contentCache.constFind(snapshot.id);
         const std::optional<QString> path =
             cached != m_contentCache.cend() ? cached->row.path : StickerListRow::makeContent(snapshot).path;
         if (!path || !m_loadThumbnail)
@@ -205,6 +217,11 @@ void StickerListModel::thumbnailArrived(const QUuid& id, const RowThumbnail& thu
 }
 
 void StickerListModel::moveSelection(int delta)
+{
+    m_search.whenSettled([this, delta] { moveShownSelection(delta); });
+}
+
+void StickerListModel::moveShownSelection(int delta)
 {
     const QList<StickerListRow> shown = shownRows();
     if (shown.isEmpty())

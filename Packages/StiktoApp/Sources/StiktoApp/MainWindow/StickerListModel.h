@@ -73,6 +73,10 @@ public:
 
     // The group of a sticker; answers no group for every sticker until the owner sets it.
     std::function<std::optional<QUuid>(const QUuid&)> membership;
+    // The note a card stands for, while the sticker is such a card: its row is
+    // the note's (listed and counted as text, searched in its file). Nothing
+    // for every other sticker, and for all until the owner sets it.
+    std::function<std::optional<StickerListRow::NoteCard>(const QUuid&)> noteCard;
 
     // The rows of the group scope, in order; all rows without a scope.
     QList<StickerListRow> scopedRows() const;
@@ -87,7 +91,12 @@ public:
     void refresh();
     // Moves through the shown rows, clamped at both ends; without a shown
     // selection a positive step selects the first row, any other the last.
+    // Once the newest query's answer shows (see whenSearchSettled).
     void moveSelection(int delta);
+    // Runs the action once shownRows() holds the newest query's answer (see
+    // RowSearch::whenSettled): a key that picks a row by its place acts on the
+    // rows the person typed for, not on an answer still shown meanwhile.
+    void whenSearchSettled(std::function<void()> action) { m_search.whenSettled(std::move(action)); }
     // Moves a selection on it to its next shown neighbour (else the previous,
     // else none), closes the sticker, refreshes.
     void close(const QUuid& id);
@@ -112,6 +121,8 @@ private:
     void loadThumbnails(const QList<NebrikShared::PinnedStickerSnapshot>& snapshots);
     void thumbnailArrived(const QUuid& id, const RowThumbnail& thumbnail);
     bool hasRow(const QUuid& id) const;
+    void moveShownSelection(int delta);
+    StickerListRow contentOf(const NebrikShared::PinnedStickerSnapshot& snapshot) const;
 
     NebrikShared::PinnedImageManager& m_stickers;
     std::function<void(const QUuid&)> m_onLocate;

@@ -111,6 +111,18 @@ StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot
     return row;
 }
 
+StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot, const NoteCard& card)
+{
+    const StickerBoardRecord& record = card.record;
+    StickerListRow row;
+    row.id = snapshot.id;
+    row.kind = record.code.value_or(false) ? Kind::code : Kind::text;
+    const QString title = record.title.value_or(QString());
+    row.title = RowExcerpt::pathExtension(title).isEmpty() ? L("stikto.composer.noteTitle") : title;
+    row.haystack = ListSearch::Haystack({row.title, title, QString()}, card.file);
+    return row;
+}
+
 void StickerListRow::takeState(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
 {
     this->screenName = screenName ? screenName(snapshot.frame) : std::nullopt;

@@ -7,6 +7,7 @@
 // The kinds are shared with the history list. Main thread (names are looked up
 // in the localisation tables and the screen list).
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
+#include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/RawEnum.h"
 
@@ -57,7 +58,18 @@ struct StickerListRow {
 
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 
+    // A card that shows in place of a note left in its file (see
+    // StickerBoardController): the note's record as board.json holds it and
+    // the file its text is in, when there is one.
+    struct NoteCard {
+        StickerBoardRecord record;
+        std::optional<ListSearch::TextFile> file;
+    };
+
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
+    // The content part of a card's row: a note's, named as the history names a
+    // note whose text is not read, its text searched in its file.
+    static StickerListRow makeContent(const NebrikShared::PinnedStickerSnapshot& snapshot, const NoteCard& card);
     // A row in two steps, so that a list can keep the first while a sticker's
     // content stays the same: what the content gives (kind, titles, excerpt,
     // path, swatches, haystack), then what the sticker's state gives (display,

@@ -104,23 +104,29 @@ void StiktoMainModel::selectNext()
 
 void StiktoMainModel::openSelectionOrFirst()
 {
+    // The first row is the newest query's: the rows shown meanwhile may still
+    // hold the answer to what was typed before.
     if (m_section == Section::desktop) {
-        std::optional<QUuid> id = m_desktop.selection();
-        if (!id) {
-            const QList<StickerListRow> shown = m_desktop.shownRows();
-            if (!shown.isEmpty())
-                id = shown.first().id;
-        }
-        if (id)
-            m_desktop.locate(*id);
+        m_desktop.whenSearchSettled([desktop = &m_desktop] {
+            std::optional<QUuid> id = desktop->selection();
+            if (!id) {
+                const QList<StickerListRow> shown = desktop->shownRows();
+                if (!shown.isEmpty())
+                    id = shown.first().id;
+            }
+            if (id)
+                desktop->locate(*id);
+        });
         return;
     }
     PinHistoryModel& list = m_section == Section::history ? m_history : m_favorites;
-    std::optional<QUuid> id = list.selection();
-    if (!id && !list.visibleRows().isEmpty())
-        id = list.visibleRows().first().id;
-    if (id)
-        list.open(*id);
+    list.whenSearchSettled([list = &list] {
+        std::optional<QUuid> id = list->selection();
+        if (!id && !list->visibleRows().isEmpty())
+            id = list->visibleRows().first().id;
+        if (id)
+            list->open(*id);
+    });
 }
 
 QString StiktoMainModel::title(Section section)

@@ -92,7 +92,9 @@ public:
     int count(Section section) const;
     void selectNext();
     // Locates (desktop) or pins again (history, favourites) the selected row, or
-    // the first row the list shows; nothing when the list shows none.
+    // the first row the list shows; nothing when the list shows none. Like
+    // selectNext, once the list shows the newest query's answer: at once when
+    // it does, else when that answer comes in.
     void openSelectionOrFirst();
 
     // "Desktop", a group's name, "Ungrouped", "History" or "Favorites".

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Input/CommandKey.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
 
@@ -60,6 +61,18 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
         if (!weakGroups)
             return std::nullopt;
         return weakGroups->groupID(sticker);
+    };
+    // A note left in its file shows as a card until it is opened; listed as
+    // the note, its text searched in its file.
+    m_desktop->noteCard = [&history, &boardStore](const QUuid& sticker) -> std::optional<StickerListRow::NoteCard> {
+        std::optional<StickerBoardRecord> record = history.cardRecord(sticker);
+        if (!record || record->kind != StickerBoardRecord::Kind::text)
+            return std::nullopt;
+        StickerListRow::NoteCard card{std::move(*record), std::nullopt};
+        if (card.record.textAsset)
+            if (const std::optional<QUrl> url = boardStore.assetURL(*card.record.textAsset))
+                card.file = ListSearch::TextFile::at(url->toLocalFile());
+        return card;
     };
     m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler, localization);
     m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, scheduler, localization);

@@ -10,6 +10,7 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/PngBytes.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QColor>
 #include <QDir>
@@ -230,11 +231,19 @@ TEST(BoardEntriesComeBack, TextsPastWhatOneStartReadsComeBackAsCardsAtEveryStart
             EXPECT_FALSE(written[card].toObject().contains("text")) << "still in its file only";
         }
 
-        // Opened, a card reads its text and the sticker takes its place.
+        // Opened, a card reads its text off this thread, and the sticker takes
+        // its place once it is read.
         if (start == 1) {
             const QUuid card = manager.snapshots()[2].id;
             board.restorePicture(card);
-            EXPECT_EQ(textsShown(manager), (QStringList{"a×2000", "(card)", "c×2000"}));
+            EXPECT_EQ(textsShown(manager), (QStringList{"a×2000", "(card)", "(card)"})) << "not read on this thread";
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    return textsShown(manager) == QStringList{"a×2000", "(card)", "c×2000"};
+                },
+                60000))
+                << qPrintable(textsShown(manager).join(u' '));
+            EXPECT_EQ(board.cards().size(), 1);
             desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
         }
         manager.closeAll();

@@ -4,6 +4,8 @@
 #include "StiktoApp/MainWindow/HistoryDateFormatter.h"
 #include "StiktoApp/MainWindow/PinHistoryRow.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -174,6 +176,38 @@ TEST(PinHistoryRowTest, TheRowCarriesTheEntrysStateAndALowerCasedHaystack)
                                                                   QStringLiteral("/Users/Me/Plan.PDF"))),
                                                    false);
     EXPECT_EQ(file.haystack.text(), "plan\n/users/me/plan.pdf\n");
+}
+
+// A note whose text a start left in its file (past what one start reads) is
+// a note still, and its words are found in that file.
+TEST(PinHistoryRowTest, ANoteLeftInItsFileIsSearchedThere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString text = QStringLiteral("shopping\n").repeated(100) + QStringLiteral("Zqxjk at the end");
+    {
+        QFile file(folder.filePath(QStringLiteral("0123.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    StickerBoardRecord note = record(RecordKind::text);
+    note.textAsset = QStringLiteral("0123.txt");
+    const auto inFolder = [&](const QString& name) {
+        return std::optional(QUrl::fromLocalFile(folder.filePath(name)));
+    };
+    const PinHistoryRow row = PinHistoryRow::make(entryOf(note), false, inFolder);
+    EXPECT_EQ(row.kind, Kind::text);
+    EXPECT_EQ(row.title, "Note");
+    ASSERT_TRUE(row.haystack.file());
+    EXPECT_EQ(row.haystack.file()->bytes, text.toUtf8().size());
+    EXPECT_TRUE(ListSearch::matches(row.haystack, ListSearch::terms(u"zqxjk shopping")));
+    EXPECT_FALSE(ListSearch::matches(row.haystack, ListSearch::terms(u"groceries")));
+
+    note.textAsset = QStringLiteral("gone.txt");
+    EXPECT_FALSE(PinHistoryRow::make(entryOf(note), false, inFolder).haystack.file()) << "no file, nothing to read";
+    note.textAsset = QStringLiteral("0123.txt");
+    note.text = text;
+    EXPECT_FALSE(PinHistoryRow::make(entryOf(note), false, inFolder).haystack.file()) << "read: searched in memory";
 }
 
 TEST(PinHistoryRowTest, TheMetaLineNamesKindTimeAndWhetherTheStickerIsOpen)

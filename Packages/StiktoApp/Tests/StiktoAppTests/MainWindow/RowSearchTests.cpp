@@ -1,10 +1,15 @@
 // A list's search off the main thread: the newest query's answer is the only
 // one that shows, typing on looks only into the rows still in, the answers
-// are those of matching each row at once, rows may come and go meanwhile, and
-// a query without terms shows every row at once.
+// are those of matching each row at once, rows may come and go meanwhile, a
+// query without terms shows every row at once, what waits for the answer acts
+// once the newest is in, and a text left in its file is found there as in
+// memory.
 #include "StiktoApp/MainWindow/RowSearch.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <chrono>
 #include <condition_variable>
@@ -305,6 +310,97 @@ TEST_F(RowSearchTest, AQueryWithoutTermsShowsEveryRowAtOnce)
     ASSERT_TRUE(TestSupport::waitUntil([] { return RowSearch::scansAlive() == 0; }));
     EXPECT_EQ(admitted(search, rows), rows);
     EXPECT_EQ(answers, 1);
+}
+
+// A key that picks a row by its place (Return, Down) waits for the newest
+// query's answer: never run on the answer still shown, in the order asked,
+// and after a query typed while it waited.
+TEST_F(RowSearchTest, WhatWaitsForTheAnswerRunsOnceTheNewestQueryIsAnsweredInTheOrderAsked)
+{
+    const QList<Haystack> rows{row(QStringLiteral("alpha")), row(QStringLiteral("alphabet")),
+                               row(QStringLiteral("beta"))};
+    RowSearch search(held());
+    search.setRows(rows);
+    QStringList ran;
+    const auto record = [&](const QString& name) {
+        return [&, name] { ran.append(name + u':' + QString::number(admitted(search, rows).size())); };
+    };
+    search.whenSettled(record(QStringLiteral("at once")));
+    EXPECT_EQ(ran, QStringList{"at once:3"}) << "nothing to wait for";
+
+    gate.hold(QStringLiteral("alpha"));
+    search.setQuery(u"alpha");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.reached(QStringLiteral("alpha")); }));
+    search.whenSettled(record(QStringLiteral("down")));
+    search.whenSettled(record(QStringLiteral("return")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.size(), 1) << "the answer shown is not the newest query's";
+
+    // Typed on while they wait: they wait for this one.
+    gate.hold(QStringLiteral("alphab"));
+    search.setQuery(u"alphab");
+    gate.release(QStringLiteral("alpha"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.reached(QStringLiteral("alphab")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.size(), 1);
+    gate.release(QStringLiteral("alphab"));
+    ASSERT_TRUE(settle(search));
+    EXPECT_EQ(ran, (QStringList{"at once:3", "down:1", "return:1"}));
+
+    search.whenSettled(record(QStringLiteral("again")));
+    EXPECT_EQ(ran.last(), "again:1") << "settled: at once";
+}
+
+// A note left in its file is searched there, in stretches of its bytes: the
+// same answers as for its text in memory, whatever stretch cuts a character
+// or a term, and none for a file that is gone or a link.
+TEST_F(RowSearchTest, ATextLeftInItsFileIsFoundThereAsInMemory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString text = QStringLiteral("Größe ÄRGER 𝄞 note\nZQXJK € end ẞ");
+    const QString path = folder.filePath(QStringLiteral("note.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const std::optional<ListSearch::TextFile> file = ListSearch::TextFile::at(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->bytes, text.toUtf8().size());
+    EXPECT_FALSE(ListSearch::TextFile::at(link)) << "a link is no text file of ours";
+    EXPECT_FALSE(ListSearch::TextFile::at(folder.filePath(QStringLiteral("gone.txt"))));
+
+    const QStringList queries{"größe", "GRÖSSE", "ärger",      "𝄞",       "e 𝄞 n",         "zqxjk", "€ end",
+                              "ẞ",     "end ß",  "note zqxjk", "missing", "größe missing", "ße är"};
+    const Haystack inMemory({QStringLiteral("Title"), text});
+    for (const qsizetype stretch : {1, 2, 3, 5, 7, 1024}) {
+        SCOPED_TRACE(stretch);
+        RowSearch::Tuning tuning;
+        tuning.inlineUnits = 0;
+        tuning.stretchUnits = stretch;
+        tuning.maxWorkers = 3;
+        RowSearch search(tuning);
+        const Haystack inFile({QStringLiteral("Title")}, file);
+        const Haystack asLink({QStringLiteral("Title")}, ListSearch::TextFile{link, file->bytes});
+        const Haystack gone({QStringLiteral("Title")}, ListSearch::TextFile{folder.filePath("gone.txt"), 9});
+        search.setRows({inFile, asLink, gone});
+        for (const QString& query : queries) {
+            SCOPED_TRACE(qPrintable(query));
+            search.setQuery(query);
+            ASSERT_TRUE(settle(search));
+            const bool expected = ListSearch::matches(inMemory, ListSearch::terms(query));
+            EXPECT_EQ(search.admits(inFile), expected);
+            EXPECT_EQ(ListSearch::matches(inFile, ListSearch::terms(query)), expected) << "matched on this thread";
+            EXPECT_FALSE(search.admits(asLink));
+            EXPECT_FALSE(search.admits(gone));
+        }
+        search.setQuery(u"title");
+        ASSERT_TRUE(settle(search));
+        EXPECT_TRUE(search.admits(gone)) << "the title is searched still";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window's model over real lists: the section and group filter rules
 // with their change calls, the sidebar selection, the search and keyboard
-// commands routed to the current section, and the window's title line.
+// commands routed to the current section, keys that pick a row acting on the
+// newest search's answer, and the window's title line.
 #include "Board/BoardControllerFixture.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/Board/StickerBoardController.h"
@@ -10,7 +11,12 @@
 #include "StiktoApp/MainWindow/StickerListModel.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 
+#include "TestSupport/TestSupport.h"
+
+#include <QThreadPool>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace StiktoApp;
 using namespace BoardControllerFixture;
@@ -174,6 +180,79 @@ TEST_F(StiktoMainModelTest, OpeningTakesTheSelectionOrTheFirstShownRow)
     model.openSelectionOrFirst();
     EXPECT_EQ(desk.manager.stickerCount(), 1) << "the first history row is pinned again";
     EXPECT_EQ(historyList.selection(), historyList.rows().first().id);
+}
+
+// Return (or Down) typed right after the query, while the long notes are
+// still searched on the workers, acts on the newest query's answer: the
+// list's first row then, not the first of the answer still shown.
+TEST_F(StiktoMainModelTest, ReturnAndDownRightAfterTypingActOnTheNewestAnswer)
+{
+    // The workers wait at their first stretch until the test lets them go.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = true;
+        void set(bool value)
+        {
+            const std::lock_guard lock(mutex);
+            open = value;
+            opened.notify_all();
+        }
+    } gate;
+    const int poolSize = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolSize, 4));
+    PinHistoryModel::Environment held = quiet();
+    held.search.maxWorkers = 1;
+    held.search.beforeStretch = [&gate](const QStringList&) {
+        std::unique_lock lock(gate.mutex);
+        gate.opened.wait_for(lock, std::chrono::seconds(60), [&] { return gate.open; });
+    };
+    PinHistoryModel heldHistory{history, desk.store, false, desk.scheduler, localization, held};
+    StiktoMainModel main{desktop, heldHistory, favoritesList, groups};
+    main.setSection(Section::history);
+
+    // Long notes, so that they are searched on workers; the word in the oldest.
+    const QString padding = QStringLiteral("nothing to see here\n").repeated(4000);
+    const QStringList notes{padding + QStringLiteral("zqxjk ywvbq"), padding + QStringLiteral("one"),
+                            padding + QStringLiteral("two"), padding + QStringLiteral("three")};
+    for (const QString& note : notes)
+        pin(note);
+    desk.manager.closeAll();
+    NebrikShared::StickerTestEnvironment::releaseClosed();
+    refreshAll();
+    heldHistory.refresh();
+    const QUuid holder = heldHistory.rows().last().id;
+    ASSERT_NE(heldHistory.rows().first().id, holder);
+
+    // Down first: Return pins the note again, which then leads the list.
+    for (const bool returnKey : {false, true}) {
+        SCOPED_TRACE(returnKey ? "Return" : "Down");
+        gate.set(false);
+        // A word of its own each time: an answer known a moment ago shows at once.
+        main.setQuery(returnKey ? QStringLiteral("ywvbq") : QStringLiteral("zqxjk"));
+        ASSERT_FALSE(heldHistory.isSearchSettled());
+        ASSERT_EQ(heldHistory.visibleRows().size(), notes.size()) << "the answer before still shows";
+        if (returnKey)
+            main.openSelectionOrFirst();
+        else
+            main.selectNext();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(desk.manager.stickerCount(), 0) << "nothing pinned on the answer still shown";
+        EXPECT_EQ(heldHistory.selection(), std::nullopt);
+        gate.set(true);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return heldHistory.isSearchSettled(); }, 60000));
+        EXPECT_EQ(heldHistory.selection(), holder);
+        if (returnKey) {
+            ASSERT_EQ(desk.manager.stickerCount(), 1);
+            EXPECT_EQ(desk.manager.snapshots().first().text.value_or(QString()), notes.first());
+            desk.manager.closeAll();
+            NebrikShared::StickerTestEnvironment::releaseClosed();
+        }
+        main.setQuery(QString());
+        heldHistory.setSelection(std::nullopt);
+        heldHistory.refresh();
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(poolSize);
 }
 
 TEST_F(StiktoMainModelTest, TheTitleLineNamesSectionOrGroupWithItsCount)

@@ -1,10 +1,15 @@
 // The main window's controller without a display: its title, its keys, the
 // search field's commands, the refresh while shown and the group prompts.
 #include "AppLifecycle/DelegateFixture.h"
+#include "Board/BoardControllerFixture.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
+#include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
+
+#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +329,71 @@ TEST_F(MainWindowTest, EveryShowPutsTheWindowBackAtItsRememberedFrame)
     shown->placed = QRect(320, 220, 760, 540);
     framed.show();
     EXPECT_EQ(shown->placed, QRect(320, 220, 760, 540));
+}
+
+// A note left in its file at a start shows as a card until it is opened: the
+// window lists it as a note, counts it under the notes, and finds the words
+// of its file, while its neighbours are found as ever.
+TEST(MainWindowNoteCardTest, ACardOfANoteIsListedAsANoteAndFoundByTheWordsOfItsFile)
+{
+    BoardControllerFixture::Desk desk;
+    desk.store.setRestoreTextBudget(2500);
+    QByteArray entries;
+    for (const QString& word : {QStringLiteral("alpha"), QStringLiteral("bravo"), QStringLiteral("charlie")}) {
+        const std::optional<QString> name =
+            desk.store.storeAsset((QStringLiteral("words ").repeated(333) + word.toUpper()).toUtf8(),
+                                  QStringLiteral("txt"));
+        ASSERT_TRUE(name);
+        entries += (entries.isEmpty() ? "" : ", ") +
+                   QStringLiteral(R"({"kind": "text", "textAsset": "%1", "frame": {"x": 40, "y": 300, "width": 120, )"
+                                  R"("height": 80}, "opacity": 1})")
+                       .arg(*name)
+                       .toUtf8();
+    }
+    ASSERT_TRUE(desk.folder.write("board.json", R"({"version": 1, "stickers": [)" + entries + "]}"));
+    StickerGroupController groups(desk.manager);
+    const std::unique_ptr<StickerBoardController> board = desk.boardController(desk.manager, groups);
+    PinHistoryController history{{PinHistoryStore(desk.folder.path(QStringLiteral("history.json")), desk.folder.guard),
+                                  desk.store, desk.manager, *board, desk.paths, [] { return StiktoPreferences(); },
+                                  desk.scheduler, desk.test.screens,
+                                  [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
+    history.start();
+    ASSERT_EQ(board->restore(), 3);
+    ASSERT_EQ(board->cards().size(), 2);
+    NebrikShared::LocalizationManager localization;
+    StiktoMainWindow window(
+        desk.manager, history, desk.store, groups, {}, [](StiktoMainWindow&) { return nullptr; },
+        [] { return nullptr; }, desk.scheduler, localization, desk.test.screens);
+    StickerListModel& desktop = window.desktop();
+    desktop.refresh();
+    ASSERT_EQ(desktop.rows().size(), 3);
+    for (const StickerListRow& row : desktop.rows()) {
+        EXPECT_EQ(row.kind, StickerListRow::Kind::text);
+        EXPECT_FALSE(desktop.thumbnails().contains(row.id)) << "a note's symbol, not the card's picture";
+    }
+    EXPECT_EQ(desktop.availableFilters(),
+              (QList<std::pair<StickerListFilter, int>>{{StickerListFilter::all, 3}, {StickerListFilter::text, 3}}));
+
+    // Newest first: the card of "charlie" leads the list.
+    const struct {
+        QString query;
+        QList<qsizetype> shown;
+    } cases[] = {
+        {"charlie", {0}}, {"Bravo", {1}}, {"alpha", {2}}, {"words", {0, 1, 2}}, {"words zulu", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.query));
+        window.setQuery(c.query);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.isSearchSettled(); }, 60000));
+        QList<QUuid> expected;
+        for (const qsizetype at : c.shown)
+            expected.append(desktop.rows()[at].id);
+        QList<QUuid> shown;
+        for (const StickerListRow& row : desktop.shownRows())
+            shown.append(row.id);
+        EXPECT_EQ(shown, expected);
+    }
+    desk.manager.closeAll();
 }
 
 }  // namespace

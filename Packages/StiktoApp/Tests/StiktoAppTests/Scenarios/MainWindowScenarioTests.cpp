@@ -9,6 +9,7 @@
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -364,6 +366,62 @@ TEST_F(MainWindowScenario, TypingInTheSearchOverFortyLongNotesShowsTheRowsThatHo
     }
     for (const QJsonValue& record : boardStickers())
         EXPECT_FALSE(zebras.contains(record.toObject().value("textAsset").toString()));
+}
+
+// Return typed at once after the word, while the long notes are still
+// searched, pins the note that holds the word: not the first row of the
+// answer shown while the search ran.
+TEST_F(MainWindowScenario, ReturnRightAfterTypingInHistorysSearchPinsTheNoteThatHoldsTheWord)
+{
+    // 12 notes of 10 MB in the history, each holding "zqxj"; "zqxjk" in note 05 only.
+    const QString folder = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board");
+    const QString line = QStringLiteral("Quick zqxja foxes jump over lazy dogs, again and again 0123\n");
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QJsonArray entries;
+    QString holder;
+    for (int i = 0; i < 12; ++i) {
+        QString note =
+            QStringLiteral("Note %1\n").arg(i, 2, 10, QLatin1Char('0')) + line.repeated(10'000'000 / line.size());
+        if (i == 5)
+            note += QStringLiteral("zqxjk");
+        const QByteArray utf8 = note.toUtf8();
+        const QString asset = StiktoApp::StickerBoardStore::assetName(utf8, QStringLiteral("txt"));
+        ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/assets/") + asset, utf8));
+        if (i == 5)
+            holder = asset;
+        const QString at = first.addSecs(60 * i).toString(Qt::ISODate);
+        entries.append(
+            QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                        {"key", QString(QStringLiteral("text:") + asset.chopped(4))},
+                        {"record",
+                         QJsonObject{{"kind", "text"},
+                                     {"textAsset", asset},
+                                     {"frame", QJsonObject{{"x", 300}, {"y", 500}, {"width", 200}, {"height", 120}}},
+                                     {"opacity", 1}}},
+                        {"firstPinnedAt", at},
+                        {"lastPinnedAt", at},
+                        {"closedAt", at},
+                        {"favorite", false}});
+    }
+    ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/history.json"),
+                                       QJsonDocument(QJsonObject{{"version", 1}, {"entries", entries}}).toJson()));
+    start();
+    open(QStringLiteral("stikto://open"));
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    keys({"ctrl+2"});
+    ASSERT_TRUE(waitUntil([&] { return mainWindow() && mainWindow()->name == QStringLiteral("History — 12 items"); },
+                          timeoutMs))
+        << (mainWindow() ? mainWindow()->name.toStdString() : "no window");
+
+    keys({"ctrl+f"});
+    moveTo({2, 2});
+    // Return follows the last letter at once, while 120 MB are searched.
+    type(QStringLiteral("zqxjk"));
+    xdotool({"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return boardStickers().size() == 1; }, timeoutMs)) << "one note is pinned again";
+    EXPECT_EQ(boardStickers().first().toObject().value("textAsset").toString(), holder)
+        << "the note that holds the word, not the first row of the answer shown before";
+    screenshot(QStringLiteral("main-window-history-return"));
 }
 
 TEST_F(MainWindowScenario, HistoryListsTodaysPinsAndTheStarMakesAFavorite)
