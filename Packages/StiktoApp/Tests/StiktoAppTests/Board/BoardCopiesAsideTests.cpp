@@ -157,12 +157,9 @@ TEST(BoardCopiesAside, TheLongRecordsOfPinsSetAsideKeepTheAssetsTheirValueFilesN
                                  .arg(ids[0], ids[1], ids[2])
                                  .toUtf8()));
     ASSERT_TRUE(folder.write("pending-pins.json.corrupt-1",
-                             QStringLiteral(R"({"version":1,"pins":[]})"
-                                            "
-"
+                             QStringLiteral("{\"version\":1,\"pins\":[]}\n"
                                             R"({"add":[{"valueFile":"%1.txt","id":"%1","kind":"record"}]})"
-                                            "
-")
+                                            "\n")
                                  .arg(ids[3])
                                  .toUtf8()));
     // Longer than the list keeps inline.

@@ -94,7 +94,7 @@ void showMessage(const QString& message)
 // The same box with the choices as its buttons, the first the default; any
 // way of closing it that is no choice (Escape, the frame's close button) is
 // the last choice.
-void offerChoices(const QString& message, const QList<StiktoAppDelegate::Environment::Choice>& choices)
+void showChoices(const QString& message, const QList<StiktoAppDelegate::Environment::Choice>& choices)
 {
     auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), message,
                                 QMessageBox::NoButton);
@@ -149,7 +149,7 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
         return std::make_unique<PinComposerPanel>(model);
     };
     environment.tellUser = &showMessage;
-    environment.offerChoices = &offerChoices;
+    environment.offerChoices = &showChoices;
     environment.makeSetAsideWindow = [](SetAsidePins& pins,
                                         SetAsideActions actions) -> std::unique_ptr<SetAsidePresenting> {
         return std::make_unique<SetAsideWindow>(pins, std::move(actions), Platform::WindowStack::shared());
