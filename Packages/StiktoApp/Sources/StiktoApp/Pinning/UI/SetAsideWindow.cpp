@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -75,6 +77,10 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
 void SetAsideWindow::show()
 {
     reload();
+    // Where the notice that opens it is: the middle of the screen, whole.
+    if (!std::exchange(m_placed, true))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     m_floating->show();
     raise();
     activateWindow();

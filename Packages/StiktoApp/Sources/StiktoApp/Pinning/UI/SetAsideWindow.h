@@ -39,6 +39,7 @@ private:
     QPushButton* m_pinAgain = nullptr;
     QPushButton* m_discard = nullptr;
     Platform::FloatingWindow* m_floating = nullptr;
+    bool m_placed = false;
 };
 
 }  // namespace StiktoApp
