@@ -26,7 +26,7 @@ TEST(StiktoRawValues, InCaseOrder)
         {"pinClipboard", "pinFile", "compose", "toggleAll", "reopenClosed", "showList", "pickColor"});
     expectRawValues<ApplicationCommand>({"pinClipboard", "pinFile", "pinWebPage", "composeNote", "pickColor",
                                          "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
-                                         "reopenAll", "quit", "openSettings", "openAbout"});
+                                         "reopenAll", "quit", "openSettings", "openAbout", "showSetAside"});
     expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
     expectRawValues<StickerListRow::Kind>(
         {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file"});

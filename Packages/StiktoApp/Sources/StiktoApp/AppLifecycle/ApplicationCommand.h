@@ -26,10 +26,12 @@ enum class ApplicationCommand : std::uint8_t {
     reopenAll,
     quit,
     openSettings,
-    openAbout
+    openAbout,
+    showSetAside
 };
 RawTexts<u"pinClipboard", u"pinFile", u"pinWebPage", u"composeNote", u"pickColor", u"toggleAll", u"closeAll",
-         u"showMainWindow", u"showHistory", u"reopenClosed", u"reopenAll", u"quit", u"openSettings", u"openAbout">
+         u"showMainWindow", u"showHistory", u"reopenClosed", u"reopenAll", u"quit", u"openSettings", u"openAbout",
+         u"showSetAside">
     rawValues(ApplicationCommand);
 
 }  // namespace StiktoApp

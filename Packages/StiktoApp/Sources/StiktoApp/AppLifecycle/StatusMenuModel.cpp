@@ -47,6 +47,9 @@ QList<StatusMenuItem> build(const StatusMenuState& state)
     StatusMenuItem closeAll{ApplicationCommand::closeAll, L("stikto.menu.closeAll", state.stickerCount)};
     closeAll.enabled = state.stickerCount > 0;
     items << closeAll;
+    // Listed until the person decides each.
+    if (state.setAsideCount > 0)
+        items << StatusMenuItem{ApplicationCommand::showSetAside, L("stikto.menu.setAside", state.setAsideCount)};
     items << StatusMenuItem{};
 
     items << StatusMenuItem{ApplicationCommand::openSettings, L("menu.settings"),

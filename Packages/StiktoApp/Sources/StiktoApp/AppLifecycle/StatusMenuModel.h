@@ -6,7 +6,7 @@
 //
 // Only the items whose actions the application can carry out are listed, in
 // their order: pin clipboard, pin file; show the sticker list, hide stickers,
-// close all; settings, quit.
+// close all, the pins set aside (while there are any); settings, quit.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerVisibilityState.h"
 #include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
@@ -38,6 +38,8 @@ struct StatusMenuState {
     std::set<StiktoHotkeyAction> hotkeyConflicts;
     NebrikShared::PinnedStickerVisibilityState visibility = NebrikShared::PinnedStickerVisibilityState::none;
     int stickerCount = 0;
+    // The pins set aside that the person has not pinned again or let go.
+    int setAsideCount = 0;
 };
 
 namespace StatusMenuModel {

@@ -171,7 +171,11 @@ void StiktoAppDelegate::pinWhatWasAccepted()
     // The board as read names the pins it already holds; the others come
     // back in the order they were accepted, each as it was first pinned. One
     // that was being pinned again when the run before ended early is set aside.
-    if (!m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly()))
+    const bool again =
+        m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly());
+    // Told at the first start that gets this far, with what this one set aside.
+    offerSetAside();
+    if (!again)
         return;
     // A crash while they come back counts as one of the first seconds: the
     // next start knows to set them aside.

@@ -9,7 +9,6 @@
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Enum/Overloaded.h"
-#include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -88,6 +87,14 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
                                            *m_pinQueue, services.scheduler(), std::move(desk));
+    m_setAside = std::make_unique<SetAsidePins>(*m_intake);
+    m_setAside->onChanged = [weak] {
+        if (!weak)
+            return;
+        weak->rebuildStatusMenu();
+        if (weak->m_setAsideWindow)
+            weak->m_setAsideWindow->rowsDidChange();
+    };
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
 }
 
@@ -229,16 +236,17 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         return weak ? weak->m_intake->idsOnBoard(asRead, leftOut) : asRead;
     };
     // Pins the next start does not pin again are kept in a list of their own:
-    // the person hears of it once.
-    m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason reason, int count, const QString& keptIn) {
-        if (!weak || !weak->m_environment.tellUser)
+    // the person hears of them once, in one notice with those set aside
+    // at the same turn, and can pin them again.
+    m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason, int, const QString&) {
+        if (!weak || std::exchange(weak->m_setAsideOfferDue, true))
             return;
-        const QString key = reason == PendingPins::SetAsideReason::pinningEndedTheProgram
-                                ? QStringLiteral("stikto.pending.setAside.crashed")
-                                : QStringLiteral("stikto.pending.setAside.unread");
-        weak->m_environment.tellUser(
-            NebrikShared::LPlural(key, count,
-                                  {keptIn, Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
+        weak->m_services.scheduler().after(0, [weak] {
+            if (!weak)
+                return;
+            weak->m_setAsideOfferDue = false;
+            weak->offerSetAside();
+        });
     };
     // Removals are written together, half a second after the first: a queue
     // of thousands that give nothing rewrites the journal a few times, not
@@ -700,6 +708,7 @@ void StiktoAppDelegate::perform(ApplicationCommand action, Origin origin)
     case ApplicationCommand::closeAll: closeAll(); return;
     case ApplicationCommand::quit: quit(); return;
     case ApplicationCommand::reopenClosed: reopenClosed(); return;
+    // The pins set aside are not among them: only the person's own pin again brings those back.
     case ApplicationCommand::reopenAll: m_board->history().reopenAllClosed(); return;
     case ApplicationCommand::pinWebPage: showComposer(PinComposerMode::webPage); return;
     case ApplicationCommand::composeNote: showComposer(PinComposerMode::note); return;
@@ -708,6 +717,7 @@ void StiktoAppDelegate::perform(ApplicationCommand action, Origin origin)
     case ApplicationCommand::showMainWindow: showMainWindow(); return;
     case ApplicationCommand::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
     case ApplicationCommand::pickColor: notAvailableYet(toRaw(action)); return;
+    case ApplicationCommand::showSetAside: showSetAside(); return;
     }
 }
 
@@ -720,6 +730,7 @@ void StiktoAppDelegate::rebuildStatusMenu()
     state.hotkeyConflicts = m_hotKeys.conflicts();
     state.visibility = m_stickers.visibilityState();
     state.stickerCount = m_stickers.stickerCount();
+    state.setAsideCount = m_setAside ? int(m_setAside->rows().size()) : 0;
     m_statusItem->setMenu(StatusMenuModel::build(state));
 }
 

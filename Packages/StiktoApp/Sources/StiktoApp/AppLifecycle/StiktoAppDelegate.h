@@ -36,6 +36,13 @@
 // Quitting therefore waits for no pin: the open panel is closed and the
 // program ends.
 //
+// Pins the journal set aside rather than pin again (they may be what ends
+// Stikto, or their content could not be read) stay within reach: the first
+// start that gets as far as pinning again tells of those not told yet, in a
+// notice that offers to pin them again or to show them, and the tray menu
+// lists them (SetAsidePins, in their window) until the person pins each again
+// or lets it go. Reopening closed stickers never brings them back.
+//
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
 // perform(ApplicationCommand) and perform(StiktoURLCommand).
@@ -59,6 +66,8 @@
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/PinIntake.h"
 #include "StiktoApp/Pinning/PinQueue.h"
+#include "StiktoApp/Pinning/SetAsidePins.h"
+#include "StiktoApp/Pinning/SetAsidePresenting.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
@@ -107,6 +116,17 @@ public:
         PinComposerWindow::MakePanel makeComposerPanel;
         // Tells the person something once, without waiting for an answer.
         std::function<void(const QString& message)> tellUser;
+        // Tells the person something and offers choices, without waiting:
+        // a choice's action runs when the person takes it (one without an
+        // action only closes the notice).
+        struct Choice {
+            QString title;
+            std::function<void()> chosen;
+        };
+        std::function<void(const QString& message, const QList<Choice>& choices)> offerChoices;
+        // The window listing the pins set aside, made on its first show.
+        std::function<std::unique_ptr<SetAsidePresenting>(SetAsidePins& pins, SetAsideActions actions)>
+            makeSetAsideWindow;
         // Tells the person something that stays after the program has ended.
         std::shared_ptr<Platform::DesktopNotification> desktopNotification;
         // Where restored and reopened stickers may go; AppServices gives the
@@ -184,12 +204,21 @@ public:
     void boardRestored();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
+    // Once the start has got as far as pinning again: tells of the pins set
+    // aside that the person has not been told of yet, at this start or an
+    // earlier one cut short, offering to pin them again or to show them.
+    void offerSetAside();
 
     // Actions.
     // The stickers pinned, in order.
     QList<QUuid> pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
     // The accepted pins the board folder keeps.
     PendingPins* pendingPins() const { return &m_intake->journal(); }
+    // The pins set aside, their window, and the person's decisions.
+    SetAsidePins& setAsidePins() { return *m_setAside; }
+    void showSetAside();
+    void pinSetAsideAgain(const QList<QUuid>& ids);
+    void discardSetAside(const QList<QUuid>& ids);
     // `kept`, when given, hears once what the clipboard held is kept (or why
     // not); a clipboard that gives nothing beeps, and is no failure.
     void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept);
@@ -282,6 +311,9 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PinIntake> m_intake;
+    std::unique_ptr<SetAsidePins> m_setAside;
+    std::unique_ptr<SetAsidePresenting> m_setAsideWindow;
+    bool m_setAsideOfferDue = false;
     // Whether the pins the earlier run left were handed to the pin queue, and
     // whether they are still coming back.
     bool m_resumed = false;

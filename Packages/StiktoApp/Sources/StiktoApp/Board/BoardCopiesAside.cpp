@@ -78,19 +78,39 @@ std::optional<QString> decodedString(const QByteArray& raw)
     return document.array().at(0).toString();
 }
 
-bool namesAnAsset(const QByteArray& rawKey)
+// What the value of a key is to the scan.
+enum class Key { other, asset, kind, valueFile };
+
+Key keyNamed(const QByteArray& rawKey)
 {
     const std::optional<QString> key = decodedString(rawKey);
-    return key && (*key == u"asset" || *key == u"textAsset");
+    if (!key)
+        return Key::other;
+    if (*key == u"asset" || *key == u"textAsset")
+        return Key::asset;
+    if (*key == u"kind")
+        return Key::kind;
+    return *key == u"valueFile" ? Key::valueFile : Key::other;
+}
+
+// A name as a file of its own folder: no path, nothing hidden.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
 // Finds the asset names in bytes given a part at a time: every run that has
 // the form of a name the store gives, and every string written as the value of
 // an "asset" or "textAsset" key that the reader would take as a name, whatever
-// its form (a board of another build, or made by hand).
+// its form (a board of another build, or made by hand). Given `valueFiles`, it
+// also finds the value files that entries of the journal of pending pins name
+// ("valueFile") when they are History records (kind "record") or of no kind
+// it can tell: the record kept there may name assets too.
 class NameScanner {
 public:
-    explicit NameScanner(QSet<QString>& names) : m_names(names) {}
+    explicit NameScanner(QSet<QString>& names, QSet<QString>* valueFiles = nullptr)
+        : m_names(names), m_valueFiles(valueFiles)
+    {}
 
     void feed(QByteArrayView bytes)
     {
@@ -133,23 +153,52 @@ private:
     {
         if (m_isValue) {
             m_json = Json::outside;
-            if (!m_stringTooLong)
-                if (const std::optional<QString> name = decodedString(m_string))
-                    if (!name->isEmpty() && !name->startsWith(u'.') && !name->contains(u'/') &&
-                        !name->contains(QChar(0)))
-                        m_names.insert(*name);
+            const std::optional<QString> value = m_stringTooLong ? std::optional<QString>() : decodedString(m_string);
+            switch (m_key) {
+            case Key::asset:
+                if (value && isPlainName(*value))
+                    m_names.insert(*value);
+                break;
+            case Key::kind: m_kind = value.value_or(QString()); break;
+            case Key::valueFile:
+                if (value && isPlainName(*value))
+                    m_valueFile = *value;
+                break;
+            case Key::other: break;
+            }
             return;
         }
         m_json = Json::afterString;
     }
 
+    // An object of the journal's begins or ends: its value file, once known whole.
+    void beginObject()
+    {
+        m_kind.clear();
+        m_valueFile.clear();
+    }
+    void endObject()
+    {
+        if (m_valueFiles && !m_valueFile.isEmpty() && (m_kind.isEmpty() || m_kind == u"record"))
+            m_valueFiles->insert(m_valueFile);
+        beginObject();
+    }
+
+    void outside(char c)
+    {
+        m_json = Json::outside;
+        if (c == '"')
+            beginString(false);
+        else if (c == '{')
+            beginObject();
+        else if (c == '}')
+            endObject();
+    }
+
     void feedJson(char c)
     {
         switch (m_json) {
-        case Json::outside:
-            if (c == '"')
-                beginString(false);
-            return;
+        case Json::outside: return outside(c);
         case Json::inString:
             if (m_escaped)
                 m_escaped = false;
@@ -165,12 +214,13 @@ private:
         case Json::afterString:
             if (isJsonSpace(c))
                 return;
-            if (c == ':' && !m_stringTooLong && namesAnAsset(m_string))
+            if (c == ':' && !m_stringTooLong && (m_key = keyNamed(m_string)) != Key::other)
                 m_json = Json::afterKey;
             else if (c == '"')
                 beginString(false);
             else
-                m_json = Json::outside;
+                // An object may end right after a string.
+                outside(c);
             return;
         case Json::afterKey:
             if (isJsonSpace(c))
@@ -178,12 +228,16 @@ private:
             if (c == '"')
                 beginString(true);
             else
-                m_json = Json::outside;
+                outside(c);
             return;
         }
     }
 
     QSet<QString>& m_names;
+    QSet<QString>* m_valueFiles = nullptr;
+    Key m_key = Key::other;
+    QString m_kind;
+    QString m_valueFile;
     QByteArray m_run;
     bool m_runTooLong = false;
     Json m_json = Json::outside;
@@ -195,10 +249,10 @@ private:
 
 // Collects the asset names in the file, a megabyte at a time; false when it
 // cannot be read, holds more than `most` names or more than `longest` bytes.
-bool scanNames(int file, QSet<QString>& names, qsizetype most, qint64 longest)
+bool scanNames(int file, QSet<QString>& names, qsizetype most, qint64 longest, QSet<QString>* valueFiles)
 {
     std::vector<char> buffer(1024 * 1024);
-    NameScanner scanner(names);
+    NameScanner scanner(names, valueFiles);
     qint64 total = 0;
     for (;;) {
         const ssize_t count = ::read(file, buffer.data(), buffer.size());
@@ -269,6 +323,50 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
     const Platform::OpenFolder folder(directory);
     if (!folder.isOpen())
         return std::nullopt;
+    QStringList copies;
+    for (const QByteArray& copy : folder.entries())
+        if (isCopyAside(copy))
+            copies.append(QFile::decodeName(copy));
+    std::optional<QSet<QString>> named = namesOf(folder, directory, copies, false, guard);
+    if (!named)
+        return std::nullopt;
+    // A History record set aside that is too long for the list is kept in a
+    // value file of its own, which only the list (or a journal's copy) names:
+    // the assets it names are kept too.
+    QStringList values;
+    {
+        QMutexLocker locker(&m_lock);
+        QSet<QString> valueFiles;
+        for (const QString& copy : std::as_const(copies))
+            if (const auto known = m_copies.constFind(copy); known != m_copies.cend())
+                valueFiles.unite(known->valueFiles);
+        for (const QString& name : std::as_const(valueFiles))
+            values.append(valuesFolderName + u'/' + name);
+    }
+    if (!values.isEmpty()) {
+        // Read only in a folder of its own, never through a link.
+        struct stat info = {};
+        const QString folderPath = directory + u'/' + valuesFolderName;
+        if (::lstat(QFile::encodeName(folderPath).constData(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+            QMutexLocker locker(&m_lock);
+            if (!m_told.contains(valuesFolderName)) {
+                m_told.insert(valuesFolderName);
+                guard.log(QStringLiteral("%1 is no folder of its own, and the pins set aside name files in it: no "
+                                         "sticker asset is deleted while it is so")
+                              .arg(valuesFolderName));
+            }
+            return std::nullopt;
+        }
+    }
+    const std::optional<QSet<QString>> more = namesOf(folder, directory, values, true, guard);
+    if (!more)
+        return std::nullopt;
+    return named->unite(*more);
+}
+
+std::optional<QSet<QString>> BoardCopiesAside::namesOf(const Platform::OpenFolder& folder, const QString& directory,
+                                                       const QStringList& keys, bool valueFiles, BoardFileGuard& guard)
+{
     QSet<QString> named;
     bool complete = true;
     QList<Found> unread;
@@ -277,10 +375,8 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
     QStringList cannotRead;
     {
         QMutexLocker locker(&m_lock);
-        for (const QByteArray& copy : folder.entries()) {
-            if (!isCopyAside(copy))
-                continue;
-            const QString key = QFile::decodeName(copy);
+        for (const QString& key : keys) {
+            const QByteArray copy = QFile::encodeName(key);
             present.insert(key);
             // Looked at without following a link and without waiting on a FIFO:
             // anything here that is not a file that opens might still hold
@@ -288,6 +384,11 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
             struct stat info = {};
             const int file =
                 ::openat(folder.descriptor(), copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            // A value file named but gone names nothing.
+            if (file < 0 && errno == ENOENT && valueFiles) {
+                present.remove(key);
+                continue;
+            }
             const bool opened = file >= 0 && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
             if (file >= 0)
                 ::close(file);
@@ -297,7 +398,7 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
                 continue;
             }
             const Copy identity{
-                quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedOf(info), false, {}};
+                quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), modifiedOf(info), false, {}, {}};
             const auto known = m_copies.constFind(key);
             if (known != m_copies.cend() && sameFile(*known, identity)) {
                 complete = complete && known->readable;
@@ -314,8 +415,12 @@ std::optional<QSet<QString>> BoardCopiesAside::names(const QString& directory, B
             unread.append({key, identity});
             unreadBytes += identity.size;
         }
-        m_copies.removeIf([&](const QHash<QString, Copy>::iterator it) { return !present.contains(it.key()); });
-        m_told.removeIf([&](const QString& key) { return !present.contains(key); });
+        // Each look forgets the copies (or the value files) of its own kind that went.
+        const auto gone = [&](const QString& key) {
+            return key.startsWith(valuesFolderName + u'/') == valueFiles && !present.contains(key);
+        };
+        m_copies.removeIf([&](const QHash<QString, Copy>::iterator it) { return gone(it.key()); });
+        m_told.removeIf([&](const QString& key) { return key != valuesFolderName && gone(key); });
         for (const QString& key : std::as_const(cannotRead))
             if (!m_told.contains(key)) {
                 m_told.insert(key);
@@ -369,9 +474,13 @@ void BoardCopiesAside::scan(const QString& directory, const QList<Found>& copies
         // meanwhile is looked at again by the next collection.
         if (file >= 0 && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
             quint64(info.st_ino) == found.identity.inode && quint64(info.st_dev) == found.identity.device) {
-            scanned.readable = scanNames(file, scanned.names, maximumNames, maximumScanBytes);
+            // The journal's copies and the set-aside list name value files.
+            const bool journal = found.key.startsWith(QStringLiteral("pending-pins."));
+            scanned.readable =
+                scanNames(file, scanned.names, maximumNames, maximumScanBytes, journal ? &scanned.valueFiles : nullptr);
             if (!scanned.readable) {
                 scanned.names.clear();
+                scanned.valueFiles.clear();
                 unreadable.append(found.key);
             }
             read.append({found.key, std::move(scanned)});

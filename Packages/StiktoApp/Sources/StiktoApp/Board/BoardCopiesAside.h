@@ -8,7 +8,10 @@
 // (32 lower-case hexadecimal digits, a point, an extension), whatever else it
 // holds, and for every string written as the value of an "asset" or
 // "textAsset" key that the reader takes as a name, whatever its form; and read
-// again only when its file changed.
+// again only when its file changed. A History record set aside that was too
+// long for the list is kept in a value file of its own (pending-pins/), named
+// by the list's "valueFile": those files are read the same way, once the
+// copies are, and one that is gone names nothing.
 //
 // Reading is bounded and kept off the main thread: copies of at most
 // scanAtOnceBytes in all are read at once (a board's copy is a few kilobytes
@@ -26,14 +29,21 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <functional>
 #include <optional>
+
+namespace Platform {
+class OpenFolder;
+}
 
 namespace StiktoApp {
 
 class BoardCopiesAside {
 public:
+    // The folder of the pending pins' long values, beside the copies.
+    static inline const QString valuesFolderName = QStringLiteral("pending-pins");
     // More asset names than this in one copy stop collection.
     static constexpr qsizetype maximumNames = 100000;
     // A copy larger than this is not read, and stops collection while there.
@@ -70,6 +80,9 @@ private:
         qint64 modified = 0;
         bool readable = false;
         QSet<QString> names;
+        // Of a journal's copy or the set-aside list: the value files of
+        // History records it names, in the values folder.
+        QSet<QString> valueFiles;
     };
     // What names() found of one copy without reading it.
     struct Found {
@@ -77,6 +90,10 @@ private:
         Copy identity;
     };
     static bool sameFile(const Copy& a, const Copy& b);
+    // The names the files at the keys (paths relative to the folder) hold;
+    // of value files, one that is not there names nothing.
+    std::optional<QSet<QString>> namesOf(const Platform::OpenFolder& folder, const QString& directory,
+                                         const QStringList& keys, bool valueFiles, BoardFileGuard& guard);
     void scan(const QString& directory, const QList<Found>& copies, BoardFileGuard* guard);
 
     // The copies read so far, by name; written by the scan too.

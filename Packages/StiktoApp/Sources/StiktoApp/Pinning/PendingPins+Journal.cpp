@@ -7,6 +7,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Pinning/PendingPinsFiles.h"
+#include "StiktoApp/Pinning/SetAsideList.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -8,6 +8,7 @@
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/PendingPinsFiles.h"
+#include "StiktoApp/Pinning/SetAsideList.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,19 +29,12 @@ QString valueFileName(const QUuid& id)
     return Files::valueFileName(id.toString(QUuid::WithoutBraces));
 }
 
-QString reasonName(PendingPins::SetAsideReason reason)
-{
-    switch (reason) {
-    case PendingPins::SetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
-    case PendingPins::SetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
-    }
-    return {};
-}
-
 }  // namespace
 
 PendingPins::PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard)
-    : m_directory(std::move(boardDirectory)), m_guard(std::move(guard))
+    : m_directory(std::move(boardDirectory))
+    , m_guard(std::move(guard))
+    , m_aside(std::make_unique<SetAsideList>(m_directory, m_guard))
 {}
 
 QString PendingPins::journalPath() const
@@ -110,8 +104,15 @@ QList<PendingPins::Item> PendingPins::load()
         m_order.append(id);
         m_states.insert(id, std::move(state));
     }
-    // What a journal still there names is not known unless it was read.
+    // An item pinned again from the set-aside list when the run ended: its
+    // value file is the list's too.
     struct stat info = {};
+    if (!m_states.isEmpty() && ::lstat(QFile::encodeName(m_aside->path()).constData(), &info) == 0)
+        if (const std::optional<QList<AsideItem>> aside = m_aside->read())
+            for (const AsideItem& entry : *aside)
+                if (m_states.contains(entry.item.id))
+                    m_alsoAside.insert(entry.item.id);
+    // What a journal still there names is not known unless it was read.
     sweepValues(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
@@ -263,6 +264,9 @@ QList<QUuid> PendingPins::hold(QList<Item>& items)
         state.item = item;
         if (item.value.size() > inlineValueChars || !item.pieces.isEmpty())
             state.valueFile = valueFileName(item.id);
+        // A set-aside item taken back: its file is there already.
+        else if (!item.valueFile.isEmpty())
+            state.valueFile = valueFileName(item.id);
         m_order.append(item.id);
         m_states.insert(item.id, std::move(state));
         added.append(item.id);
@@ -274,7 +278,8 @@ bool PendingPins::writeValues(const QList<Item>& items, QStringList& written, QS
 {
     for (const Item& item : items) {
         const State& state = m_states[item.id];
-        if (state.valueFile.isEmpty())
+        // None, or a set-aside item taken back: its file is there already.
+        if (state.valueFile.isEmpty() || !state.item.valueFile.isEmpty())
             continue;
         const QString path = valuesFolder() + u'/' + state.valueFile;
         if (!writeValueFile(path, item, reason)) {
@@ -450,37 +455,117 @@ void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
 {
     if (ids.isEmpty() || !m_guard || m_directory.isEmpty() || !m_guard->ensureLock())
         return;
-    // Added to what the list holds; a list that cannot be read is set aside by the guard.
-    const QString listPath = m_directory + u'/' + setAsideFileName;
-    QJsonArray pins;
-    if (const std::optional<QByteArray> data = m_guard->read(listPath)) {
-        const QJsonObject list = QJsonDocument::fromJson(*data).object();
-        if (list.value("pins").isArray())
-            pins = list.value("pins").toArray();
-        else
-            m_guard->setAside(listPath, QStringLiteral("corrupt"), QStringLiteral("not a list of pins"));
-    }
-    for (const QUuid& id : ids) {
-        QJsonObject entry = QJsonDocument::fromJson(entryJson(m_states[id])).object();
-        entry.insert("setAside", reasonName(reason));
-        pins.append(entry);
-    }
+    QList<QJsonObject> entries;
+    entries.reserve(ids.size());
+    for (const QUuid& id : ids)
+        entries.append(QJsonDocument::fromJson(entryJson(m_states[id])).object());
     QString why;
-    if (!Platform::AtomicFile::write(
-            listPath,
-            QJsonDocument(QJsonObject{{"version", journalVersion}, {"pins", pins}}).toJson(QJsonDocument::Indented),
-            &why)) {
+    // Added to what the list holds; a list that cannot be read is set aside
+    // by the guard, and one that cannot even be moved aside is not written.
+    if (!m_aside->add(entries, reason, &why)) {
         log(QStringLiteral("pending pins that are not pinned again could not be set aside: ") + why);
         return;
     }
     log(QStringLiteral("%1 pending pins are set aside in %2: %3")
             .arg(ids.size())
-            .arg(setAsideFileName, reasonName(reason)));
+            .arg(setAsideFileName, SetAsideList::reasonName(reason)));
     // Their value files stay: the list names them.
+    for (const QUuid& id : ids)
+        m_alsoAside.insert(id);
     forget(ids);
     write();
     if (onSetAside)
         onSetAside(reason, int(ids.size()), setAsideFileName);
+}
+
+std::optional<QList<PendingPins::AsideItem>> PendingPins::asideItems()
+{
+    std::optional<QList<AsideItem>> aside = m_aside->read();
+    if (aside)
+        aside->removeIf([this](const AsideItem& entry) { return m_states.contains(entry.item.id); });
+    return aside;
+}
+
+std::optional<QList<PendingPins::Item>> PendingPins::takeBack(const QList<QUuid>& ids, QString* notKept)
+{
+    const std::optional<QList<AsideItem>> aside = asideItems();
+    if (!aside) {
+        if (notKept)
+            *notKept = QStringLiteral("%1 cannot be read").arg(setAsideFileName);
+        return std::nullopt;
+    }
+    const QSet<QUuid> asked(ids.cbegin(), ids.cend());
+    QList<Item> items;
+    for (const AsideItem& entry : *aside)
+        if (asked.contains(entry.item.id))
+            items.append(entry.item);
+    // Named by both until it is pinned: its value file stays whatever the journal does.
+    for (const Item& item : std::as_const(items))
+        m_alsoAside.insert(item.id);
+    std::optional<QList<Item>> kept = accept(items, notKept);
+    if (kept)
+        log(QStringLiteral("%1 pins set aside are pinned again").arg(kept->size()));
+    return kept;
+}
+
+bool PendingPins::discard(const QList<QUuid>& ids)
+{
+    // Not one the journal holds: that one is being pinned again.
+    QList<QUuid> gone;
+    for (const QUuid& id : ids)
+        if (!m_states.contains(id))
+            gone.append(id);
+    QString why;
+    QList<QUuid> removed;
+    if (!m_aside->remove(gone, &why, &removed)) {
+        log(QStringLiteral("pins set aside could not be let go: ") + why);
+        return false;
+    }
+    log(QStringLiteral("%1 pins set aside are let go").arg(removed.size()));
+    // Only what the list held: a list moved aside meanwhile keeps what it names.
+    releaseAside(removed);
+    return true;
+}
+
+bool PendingPins::markTold(const QList<QUuid>& ids)
+{
+    QString why;
+    if (m_aside->markTold(ids, &why))
+        return true;
+    log(QStringLiteral("that the person was told of the pins set aside could not be written: ") + why);
+    return false;
+}
+
+void PendingPins::leaveAside()
+{
+    const QList<QUuid> leaving = std::exchange(m_leavingAside, {});
+    QString why;
+    QList<QUuid> removed;
+    if (!m_aside->remove(leaving, &why, &removed)) {
+        // Offered again by the next start: a sticker twice rather than none.
+        log(QStringLiteral("pins set aside and pinned again are still in the list: ") + why);
+        return;
+    }
+    for (const QUuid& id : leaving)
+        m_alsoAside.remove(id);
+    releaseAside(removed);
+}
+
+void PendingPins::releaseAside(const QList<QUuid>& ids)
+{
+    QStringList files;
+    for (const QUuid& id : ids) {
+        m_alsoAside.remove(id);
+        // Still the journal's: it goes with its item.
+        if (m_states.contains(id))
+            continue;
+        files.append(valueFileName(id));
+    }
+    // Not while a journal on disk may still name it.
+    if (m_removalsUnwritten.isEmpty())
+        removeValueFiles(files);
+    else
+        m_filesUnwritten += files;
 }
 
 void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
@@ -490,6 +575,19 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
         return;
     if (!std::exchange(state->pinned, true))
         m_pinned.append(id);
+    // Out of the set-aside list now that it is on the desk.
+    if (m_alsoAside.contains(id) && !m_leavingAside.contains(id)) {
+        m_leavingAside.append(id);
+        if (!m_later)
+            leaveAside();
+        else if (!std::exchange(m_leaveAsked, true))
+            m_later([weak = std::weak_ptr<PendingPins*>(m_self)] {
+                if (const auto self = weak.lock()) {
+                    (*self)->m_leaveAsked = false;
+                    (*self)->leaveAside();
+                }
+            });
+    }
     state->stickers = stickers;
     state->boardSaved = false;
     state->historySaved = false;
@@ -580,7 +678,8 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
         const auto state = m_states.find(id);
         if (state == m_states.end())
             continue;
-        if (!state->valueFile.isEmpty())
+        // One the set-aside list names stays for it.
+        if (!state->valueFile.isEmpty() && !m_alsoAside.contains(id))
             files.append(state->valueFile);
         if (state->pinned) {
             m_removedUnwritten.append(id);

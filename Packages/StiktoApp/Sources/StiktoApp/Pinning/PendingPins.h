@@ -54,7 +54,12 @@
 // back, that their pinning began once more ("begun"); an item already begun
 // at an earlier start that ended early (a crash) is moved to the set-aside
 // list instead, as is an item whose value file is missing or cannot be read,
-// and onSetAside tells the person. The set-aside list is never deleted.
+// and onSetAside tells the person. The set-aside list (SetAsideList) is never
+// deleted; an item stays there until the person pins it again (takeBack():
+// accepted into the journal as any pin, so that nothing ends it that would
+// not end a pin, and out of the list once pinned) or lets it go (discard()).
+// Its value file is the list's and, while the journal holds it too, the
+// journal's: it goes only once neither names it.
 // A file item that waits for its file takes its start's "begun" back
 // ("waits"): nothing was in hand when that start ended.
 //
@@ -97,6 +102,7 @@ class SerialQueue;
 namespace StiktoApp {
 
 class BoardFileGuard;
+class SetAsideList;
 
 class PendingPins {
 public:
@@ -150,6 +156,14 @@ public:
         pinningEndedTheProgram,
         // Its value file is missing or cannot be read.
         valueUnreadable,
+    };
+    // An item of the set-aside list, why it is there, and whether the person
+    // has been told of it.
+    struct AsideItem {
+        Item item;
+        SetAsideReason reason = SetAsideReason::pinningEndedTheProgram;
+        bool told = false;
+        friend bool operator==(const AsideItem&, const AsideItem&) = default;
     };
     // Told once for each batch of items set aside: why, how many, and the
     // name of the file that keeps them in the board folder. Main thread.
@@ -243,6 +257,24 @@ public:
     // item one of whose stickers the board leaves out.
     QList<QUuid> idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut = {}) const;
 
+    // The set-aside list's items, in order, but those the journal holds (being
+    // pinned again); nothing when the list cannot be read.
+    std::optional<QList<AsideItem>> asideItems();
+    // The person pins these set-aside items again: accepted into the journal
+    // with their ids (their value files named, not written again), and
+    // answered to be pinned; they leave the list once pinned(). Nothing, and
+    // why, when the journal cannot keep them.
+    std::optional<QList<Item>> takeBack(const QList<QUuid>& ids, QString* notKept = nullptr);
+    // The person let these set-aside items go: out of the list, and their
+    // value files once no journal names them. Whether the list was written.
+    bool discard(const QList<QUuid>& ids);
+    // The person has been told of these set-aside items.
+    bool markTold(const QList<QUuid>& ids);
+
+    // The name each kind is written under in the journal, and back.
+    static QLatin1StringView kindName(Item::Kind kind);
+    static std::optional<Item::Kind> kindNamed(QStringView name);
+
     // The items held, accepted or loaded, in order.
     QList<Item> items() const;
     bool isEmpty() const { return m_states.isEmpty(); }
@@ -251,9 +283,6 @@ public:
     QString valuesFolder() const;
 
 private:
-    // The name each kind is written under in the journal, and back.
-    static QLatin1StringView kindName(Item::Kind kind);
-    static std::optional<Item::Kind> kindNamed(QStringView name);
     static constexpr int journalVersion = 1;
     struct State {
         Item item;
@@ -311,6 +340,12 @@ private:
     // the person. Items that cannot be kept there stay in the journal,
     // not pinned in this run.
     void setAside(const QList<QUuid>& ids, SetAsideReason reason);
+    // The items pinned again from the set-aside list leave it, all those
+    // pinned meanwhile with one write.
+    void leaveAside();
+    // The value files of items no longer in the set-aside list go, once no
+    // journal on disk names them.
+    void releaseAside(const QList<QUuid>& ids);
     // Removes the value files nothing names.
     void sweepValues(const QSet<QString>& named, bool journalUnread);
     QByteArray entryJson(const State& state) const;
@@ -351,6 +386,13 @@ private:
     // Read from a journal that ends without a line's end (an older build's).
     bool m_lineEndDue = false;
     Later m_later;
+    std::unique_ptr<SetAsideList> m_aside;
+    // Items both the journal and the set-aside list hold (pinned again from
+    // it): their value files are the list's too.
+    QSet<QUuid> m_alsoAside;
+    // Those pinned whose leaving the list is not written yet.
+    QList<QUuid> m_leavingAside;
+    bool m_leaveAsked = false;
     bool m_trimAsked = false;
     bool m_trimDue = false;
     std::shared_ptr<PendingPins*> m_self = std::make_shared<PendingPins*>(this);

@@ -290,8 +290,26 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedE
 {
     load();
     const QList<Item> again = m_journal->resume(onBoardAsRead, previousRunEndedEarly);
+    queueAsFirstPinned(again);
+    return !again.isEmpty();
+}
+
+std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
+{
+    if (m_desk.isLockedOut && m_desk.isLockedOut())
+        return NotKept{NotKept::Why::lockedOut, {}};
+    QString reason;
+    const std::optional<QList<Item>> kept = m_journal->takeBack(ids, &reason);
+    if (!kept)
+        return NotKept{NotKept::Why::notWritten, reason};
+    queueAsFirstPinned(*kept);
+    return std::nullopt;
+}
+
+void PinIntake::queueAsFirstPinned(const QList<Item>& items)
+{
     QList<Item> files;
-    for (const Item& item : again) {
+    for (const Item& item : items) {
         if (item.kind == Item::Kind::file) {
             files.append(item);
             continue;
@@ -303,7 +321,6 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedE
     }
     if (!files.isEmpty())
         queue(files, Placement::cascaded);
-    return !again.isEmpty();
 }
 
 void PinIntake::boardSaved()

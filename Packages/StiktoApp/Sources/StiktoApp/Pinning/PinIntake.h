@@ -119,6 +119,11 @@ public:
     // run before that ended early are set aside (PendingPins::resume). Whether
     // anything is pinned again.
     bool resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+    // Pins the set-aside list holds that the person pins again: kept in the
+    // journal as the person's pins are (PendingPins::takeBack), then pinned
+    // in their turn, each as it was first pinned. Nothing when they are kept,
+    // else why not: then nothing of them is pinned, and they stay in the list.
+    std::optional<NotKept> takeBack(const QList<QUuid>& ids);
     void boardSaved();
     void historySaved();
     // What board.json names (see PendingPins::idsOnBoard).
@@ -148,6 +153,9 @@ private:
                                                 const QString& reason, Asker asker);
     // `away`: a file item whose file was not there.
     void gaveNothing(const QUuid& id, bool away);
+    // An earlier run's items, pinned in order as they were first: files of a
+    // row together, a pin URL alone, an offer's stickers as one cascade.
+    void queueAsFirstPinned(const QList<Item>& items);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.

@@ -161,6 +161,12 @@ struct DelegateFixture {
     bool holdsChooser = false;
     std::function<void(const QList<QUrl>&)> openChooser;
     QList<bool> launchAtLogin;
+    // The notices that offered choices, with their choices.
+    struct Offer {
+        QString message;
+        QList<StiktoAppDelegate::Environment::Choice> choices;
+    };
+    QList<Offer> offers;
     // What the main window was asked, and the callbacks it was given.
     QStringList mainWindowCalls;
     std::optional<MainWindowActions> mainWindowActions;
@@ -219,6 +225,10 @@ struct DelegateFixture {
         };
         desktop.delegate.applyLaunchAtLogin = [this](bool enabled) { launchAtLogin.append(enabled); };
         desktop.delegate.quit = [this] { ++quits; };
+        desktop.delegate.offerChoices = [this](const QString& message,
+                                               const QList<StiktoAppDelegate::Environment::Choice>& choices) {
+            offers.append({message, choices});
+        };
         desktop.delegate.makeMainWindow = [this](NebrikShared::PinnedImageManager&, BoardServices&,
                                                  MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
             mainWindowActions = std::move(actions);

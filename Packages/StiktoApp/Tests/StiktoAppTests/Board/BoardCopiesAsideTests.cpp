@@ -132,6 +132,59 @@ TEST(BoardCopiesAside, TheRecordsOfPinsSetAsideKeepTheAssetsTheyName)
     EXPECT_EQ(copies.names(folder.board, *folder.guard), (QSet<QString>{picture, text}));
 }
 
+// A record longer than the list keeps inline is a value file of its own in
+// pending-pins/, which only the list names: the picture it names is kept
+// all the same, as is one a copy of the journal names so; a note's value
+// file names nothing, and a value file that is gone stops nothing.
+TEST(BoardCopiesAside, TheLongRecordsOfPinsSetAsideKeepTheAssetsTheirValueFilesName)
+{
+    const QString picture = assetName(21, "png");
+    const QString text = assetName(22, "txt");
+    const QString inNote = assetName(23, "png");
+    const QString record = QStringLiteral(R"({"kind":"image","asset":"%1","title":"%2"})");
+    const QString ids[] = {QStringLiteral("6e2d8f1a-9b74-4a8f-8c8b-3a4d5e6f7081"),
+                           QStringLiteral("7f3e9a2b-ac85-4b90-9d9c-4b5e6f708192"),
+                           QStringLiteral("80a1b2c3-d4e5-4f60-8a7b-5c6d7e8f90a1"),
+                           QStringLiteral("91b2c3d4-e5f6-4a71-8b8c-6d7e8f90a1b2")};
+    Folder folder;
+    // As the list writes it (keys in order, the value file after the kind),
+    // and a copy of the journal with the value file named first.
+    ASSERT_TRUE(folder.write("pending-pins.set-aside.json",
+                             QStringLiteral(R"({"pins": [{"id": "%1", "kind": "record", "setAside": "pinning it )"
+                                            R"(ended the program", "valueFile": "%1.txt"},
+                                            {"id": "%2", "kind": "text", "valueFile": "%2.txt"},
+                                            {"id": "%3", "kind": "record", "valueFile": "%3.txt"}], "version": 1})")
+                                 .arg(ids[0], ids[1], ids[2])
+                                 .toUtf8()));
+    ASSERT_TRUE(folder.write("pending-pins.json.corrupt-1",
+                             QStringLiteral("{\"version\":1,\"pins\":[]}\n"
+                                            R"({"add":[{"valueFile":"%1.txt","id":"%1","kind":"record"}]})"
+                                            "\n")
+                                 .arg(ids[3])
+                                 .toUtf8()));
+    // Longer than the list keeps inline.
+    const QString padding(5000, u' ');
+    ASSERT_TRUE(folder.write("pending-pins/" + ids[0] + ".txt", (record.arg(picture, padding)).toUtf8()));
+    ASSERT_TRUE(folder.write("pending-pins/" + ids[1] + ".txt",
+                             QStringLiteral(R"(a note that says {"asset":"%1"})").arg(inNote).toUtf8()));
+    ASSERT_TRUE(
+        folder.write("pending-pins/" + ids[3] + ".txt", QStringLiteral(R"({"textAsset":"%1"})").arg(text).toUtf8()));
+    // ids[2]'s value file is gone.
+    BoardCopiesAside copies;
+    const std::optional<QSet<QString>> names = copies.names(folder.board, *folder.guard);
+    ASSERT_TRUE(names) << qPrintable(folder.lines->join(u'\n'));
+    EXPECT_TRUE(names->contains(picture));
+    EXPECT_TRUE(names->contains(text));
+    EXPECT_FALSE(names->contains(inNote));
+
+    // Read again only once it changed; gone, it names nothing any more.
+    ASSERT_TRUE(QFile::remove(folder.path("pending-pins/" + ids[0] + ".txt")));
+    const std::optional<QSet<QString>> after = copies.names(folder.board, *folder.guard);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->contains(picture));
+    EXPECT_TRUE(after->contains(text));
+}
+
 TEST(BoardCopiesAside, ACopyTooLargeToReadIsNotReadAndKeepsEveryAssetWhileItIsThere)
 {
     Folder folder;

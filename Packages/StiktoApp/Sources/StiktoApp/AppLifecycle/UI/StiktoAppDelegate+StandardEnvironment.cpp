@@ -27,6 +27,7 @@
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 #include "StiktoApp/Pinning/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
+#include "StiktoApp/Pinning/UI/SetAsideWindow.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolTip>
 #include <utility>
 
@@ -89,6 +91,35 @@ void showMessage(const QString& message)
     floating->show();
 }
 
+// The same box with the choices as its buttons, the first the default; any
+// way of closing it that is no choice (Escape, the frame's close button) is
+// the last choice.
+void showChoices(const QString& message, const QList<StiktoAppDelegate::Environment::Choice>& choices)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), message,
+                                QMessageBox::NoButton);
+    box->setObjectName(QStringLiteral("stiktoChoiceNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0                    ? QMessageBox::AcceptRole
+                                             : i == choices.size() - 1 ? QMessageBox::RejectRole
+                                                                       : QMessageBox::ActionRole;
+        QPushButton* button = box->addButton(choices[i].title, role);
+        if (i == 0)
+            box->setDefaultButton(button);
+        if (i == choices.size() - 1)
+            box->setEscapeButton(button);
+        if (choices[i].chosen)
+            QObject::connect(button, &QPushButton::clicked, box, choices[i].chosen);
+    }
+    Platform::FloatingWindow* floating =
+        Platform::makeFloating(*box, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog,
+                               Platform::WindowStack::shared());
+    floating->setAcceptsKeyFocus(true);
+    floating->show();
+}
+
 }  // namespace
 
 StiktoAppDelegate::Environment
@@ -118,6 +149,11 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
         return std::make_unique<PinComposerPanel>(model);
     };
     environment.tellUser = &showMessage;
+    environment.offerChoices = &showChoices;
+    environment.makeSetAsideWindow = [](SetAsidePins& pins,
+                                        SetAsideActions actions) -> std::unique_ptr<SetAsidePresenting> {
+        return std::make_unique<SetAsideWindow>(pins, std::move(actions), Platform::WindowStack::shared());
+    };
     environment.desktopNotification = Platform::DesktopNotification::onBus();
     environment.makeDropZoneView = [](DropZonePanel& panel) -> std::unique_ptr<DropZonePresenting> {
         return std::make_unique<DropZoneView>(panel);

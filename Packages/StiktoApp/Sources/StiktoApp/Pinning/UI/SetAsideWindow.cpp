@@ -1,0 +1,132 @@
+#include "StiktoApp/Pinning/UI/SetAsideWindow.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+#include "Platform/Windows/WindowStack.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace StiktoApp {
+
+namespace {
+
+using NebrikShared::L;
+using NebrikShared::LPlural;
+
+constexpr int idRole = Qt::UserRole;
+
+}  // namespace
+
+SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Platform::WindowStack& stack)
+    : m_pins(pins), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("stiktoSetAsideWindow"));
+    setWindowTitle(L("stikto.setAside.title"));
+    auto* layout = new QVBoxLayout(this);
+    auto* explanation = new QLabel(L("stikto.setAside.explanation"), this);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("setAsideList"));
+    m_list->setUniformItemSizes(true);
+    layout->addWidget(m_list, 1);
+    auto* buttons = new QDialogButtonBox(this);
+    m_pinAgain = buttons->addButton(L("stikto.setAside.button.pinAgain"), QDialogButtonBox::AcceptRole);
+    m_discard = buttons->addButton(L("stikto.setAside.button.discard"), QDialogButtonBox::DestructiveRole);
+    QPushButton* close = buttons->addButton(L("stikto.setAside.button.close"), QDialogButtonBox::RejectRole);
+    m_pinAgain->setDefault(true);
+    layout->addWidget(buttons);
+    resize(520, 380);
+
+    connect(m_list, &QListWidget::itemChanged, this, [this] { checkedChanged(); });
+    connect(m_pinAgain, &QPushButton::clicked, this, [this] {
+        if (m_actions.pinAgain)
+            m_actions.pinAgain(checked());
+    });
+    connect(m_discard, &QPushButton::clicked, this, [this] {
+        const QList<QUuid> ids = checked();
+        if (ids.isEmpty())
+            return;
+        // Nothing brings a pin back once it is let go.
+        QMessageBox confirm(QMessageBox::Question, L("stikto.setAside.title"),
+                            LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()), QMessageBox::Cancel,
+                            this);
+        QPushButton* discard = confirm.addButton(L("stikto.setAside.button.discard"), QMessageBox::DestructiveRole);
+        confirm.setDefaultButton(QMessageBox::Cancel);
+        confirm.exec();
+        if (confirm.clickedButton() == discard && m_actions.discard)
+            m_actions.discard(ids);
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    m_floating =
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog, stack);
+    m_floating->setAcceptsKeyFocus(true);
+}
+
+void SetAsideWindow::show()
+{
+    reload();
+    // Where the notice that opens it is: the middle of the screen, whole.
+    if (!std::exchange(m_placed, true))
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    m_floating->show();
+    raise();
+    activateWindow();
+}
+
+void SetAsideWindow::rowsDidChange()
+{
+    if (!isVisible())
+        return;
+    reload();
+    if (m_pins.isEmpty())
+        close();
+}
+
+void SetAsideWindow::reload()
+{
+    // The person's checks stay on the rows that stay.
+    QSet<QUuid> unchecked;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() != Qt::Checked)
+            unchecked.insert(m_list->item(i)->data(idRole).toUuid());
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const SetAsidePins::Row& row : m_pins.rows()) {
+        auto* item = new QListWidgetItem(row.excerpt.isEmpty() ? QStringLiteral("—") : row.excerpt, m_list);
+        item->setData(idRole, row.id);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(unchecked.contains(row.id) ? Qt::Unchecked : Qt::Checked);
+    }
+    checkedChanged();
+}
+
+QList<QUuid> SetAsideWindow::checked() const
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            ids.append(m_list->item(i)->data(idRole).toUuid());
+    return ids;
+}
+
+void SetAsideWindow::checkedChanged()
+{
+    const bool any = !checked().isEmpty();
+    m_pinAgain->setEnabled(any);
+    m_discard->setEnabled(any);
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,45 @@
+#pragma once
+// The window that lists the pins set aside (SetAsidePins): a row each with a
+// check box, all checked at first, as a browser lists the tabs it did not
+// restore; Pin Again pins the checked ones again, Discard lets them go once
+// the person confirms, Close leaves them for later. It keeps at the alerts'
+// level, above the stickers, as the notice that opens it does.
+#include "StiktoApp/Pinning/SetAsidePins.h"
+#include "StiktoApp/Pinning/SetAsidePresenting.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace Platform {
+class FloatingWindow;
+class WindowStack;
+}  // namespace Platform
+
+namespace StiktoApp {
+
+class SetAsideWindow final : public QWidget, public SetAsidePresenting {
+    Q_OBJECT
+public:
+    SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Platform::WindowStack& stack);
+
+    void show() override;
+    void rowsDidChange() override;
+
+private:
+    void reload();
+    QList<QUuid> checked() const;
+    void checkedChanged();
+
+    SetAsidePins& m_pins;
+    SetAsideActions m_actions;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_pinAgain = nullptr;
+    QPushButton* m_discard = nullptr;
+    Platform::FloatingWindow* m_floating = nullptr;
+    bool m_placed = false;
+};
+
+}  // namespace StiktoApp
