@@ -153,6 +153,8 @@ struct DelegateFixture {
     bool trayAvailable = true;
     bool trayShowsIconLater = false;
     int beeps = 0;
+    // What the person was told on screen, in order.
+    QStringList told;
     int quits = 0;
     QList<QUrl> chosenFiles;
     // Whether the open panel stays open (openChooser) until the test answers it.
@@ -204,6 +206,7 @@ struct DelegateFixture {
             return item;
         };
         desktop.delegate.beep = [this] { ++beeps; };
+        desktop.delegate.tellUser = [this](const QString& message) { told.append(message); };
         desktop.delegate.chooseFiles = [this](std::function<void(const QList<QUrl>&)> chosen) {
             if (holdsChooser)
                 openChooser = std::move(chosen);
