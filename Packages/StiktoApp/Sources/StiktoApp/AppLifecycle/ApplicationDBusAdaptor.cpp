@@ -1,14 +1,12 @@
 #include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
-#include "Platform/Files/RegularFile.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusVariant>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace StiktoApp {
@@ -32,40 +30,28 @@ QVariant plain(const QVariant& value)
     return value;
 }
 
-// Why a file named by a URL cannot be pinned, in words for the person: it is
-// not there or is never opened (a FIFO, a device, a socket, a kernel pseudo
-// file). Empty when it may be pinned. Only metadata is read, so a FIFO never
-// holds the bus.
-QString refusal(const QString& path)
+// When every URL names a file that cannot be pinned (see
+// RequestReasons::fileRefusal), such a request could pin nothing: why, one
+// reason per file; none otherwise.
+QList<RequestReason> unpinnableFiles(const QList<QUrl>& urls)
 {
-    const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
-    if (!QFileInfo::exists(path))
-        return NebrikShared::L("stikto.service.fileMissing", shown);
-    const QString reason = Platform::RegularFile::refusalReason(path);
-    if (reason.isEmpty())
-        return {};
-    qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
-    if (reason == QLatin1String("a FIFO"))
-        return NebrikShared::L("stikto.service.fileIsFIFO", shown);
-    if (reason == QLatin1String("a device"))
-        return NebrikShared::L("stikto.service.fileIsDevice", shown);
-    return NebrikShared::L("stikto.service.fileIsSpecial", shown);
-}
-
-// When every URL names a file that cannot be pinned (see refusal), such a
-// request could pin nothing: why, one line per file; empty otherwise.
-QString unpinnableFiles(const QList<QUrl>& urls)
-{
-    QStringList refusals;
+    QList<RequestReason> refusals;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             return {};
-        const QString why = refusal(url.toLocalFile());
-        if (why.isEmpty())
+        const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile());
+        if (!why)
             return {};
-        refusals.append(why);
+        refusals.append(*why);
     }
-    return refusals.join(u'\n');
+    return refusals;
+}
+
+// The words of an answer: the reasons as keys to a caller that asked for
+// them, else in this copy's language.
+QString words(const QString& text, const QList<RequestReason>& reasons, bool asKeys)
+{
+    return asKeys && !reasons.isEmpty() ? RequestReasons::encoded(reasons) : text;
 }
 
 // What a call still waiting is told when the program ends first.
@@ -75,18 +61,18 @@ QString quitBeforeHandled()
 }
 
 // The answer to a call once handled: its failure as the error of its kind.
-QDBusMessage answer(const QDBusMessage& call, const std::optional<RequestFailure>& failure)
+QDBusMessage answer(const QDBusMessage& call, const std::optional<RequestFailure>& failure, bool asKeys = false)
 {
     if (!failure)
         return call.createReply();
+    const QString text = words(failure->text, failure->reasons, asKeys);
     switch (failure->kind) {
     case RequestFailure::Kind::nothingToPin:
-        return call.createErrorReply(ApplicationDBusAdaptor::nothingToPinError, failure->text);
-    case RequestFailure::Kind::notKept:
-        return call.createErrorReply(ApplicationDBusAdaptor::notKeptError, failure->text);
+        return call.createErrorReply(ApplicationDBusAdaptor::nothingToPinError, text);
+    case RequestFailure::Kind::notKept: return call.createErrorReply(ApplicationDBusAdaptor::notKeptError, text);
     case RequestFailure::Kind::notHandled: break;
     }
-    return call.createErrorReply(QDBusError::Failed, failure->text);
+    return call.createErrorReply(QDBusError::Failed, text);
 }
 
 }  // namespace
@@ -143,38 +129,41 @@ void ApplicationDBusAdaptor::Activate(const QVariantMap&, const QDBusMessage& me
     submitInTurn(ApplicationRequest::activate(), message);
 }
 
-void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, const QDBusMessage& message)
+void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap& platformData, const QDBusMessage& message)
 {
+    const bool asKeys = platformData.value(RequestReasons::reasonsAsKeysOption).toBool();
     qsizetype characters = 0;
     for (const QString& uri : uris)
         characters += uri.size();
     if (characters <= openCheckedApartFrom && !m_checking) {
-        opened(ApplicationRequests::open(uris), message);
+        opened(ApplicationRequests::open(uris), message, asKeys);
         return;
     }
     message.setDelayedReply(true);
     if (characters <= openCheckedApartFrom) {
         ParsedRequest parsed = ApplicationRequests::open(uris);
         if (!parsed.request)
-            return refuse(message, parsed.error);
-        inTurn([this, parsed = std::move(parsed), message]() mutable { opened(std::move(parsed), message); }, message);
+            return refuse(message, words(parsed.error, parsed.reasons, asKeys));
+        inTurn([this, parsed = std::move(parsed), message,
+                asKeys]() mutable { opened(std::move(parsed), message, asKeys); },
+               message);
         return;
     }
     inTurn(
-        [this, uris, message] {
+        [this, uris, message, asKeys] {
             m_checking = true;
             m_checkingMessage = message;
             QPointer<ApplicationDBusAdaptor> self(this);
-            m_checker.start([self, uris, message] {
+            m_checker.start([self, uris, message, asKeys] {
                 ParsedRequest parsed = ApplicationRequests::open(uris);
                 QMetaObject::invokeMethod(
                     self.data(),
-                    [self, parsed = std::move(parsed), message]() mutable {
+                    [self, parsed = std::move(parsed), message, asKeys]() mutable {
                         if (!self)
                             return;
                         self->m_checking = false;
                         self->m_checkingMessage.reset();
-                        self->opened(std::move(parsed), message);
+                        self->opened(std::move(parsed), message, asKeys);
                         while (!self->m_checking && !self->m_waiting.empty()) {
                             std::function<void()> step = std::move(self->m_waiting.front().step);
                             self->m_waiting.pop_front();
@@ -187,24 +176,25 @@ void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, c
         message);
 }
 
-void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& message)
+void ApplicationDBusAdaptor::opened(ParsedRequest parsed, const QDBusMessage& message, bool asKeys)
 {
     if (!parsed.request)
-        return refuse(message, parsed.error);
+        return refuse(message, words(parsed.error, parsed.reasons, asKeys));
     message.setDelayedReply(true);
     // One that could pin nothing is told so now, and why, as the pin action
     // tells it.
     const auto* open = std::get_if<ApplicationRequest::Open>(&parsed.request->value);
     if (open)
-        if (const QString why = unpinnableFiles(open->urls); !why.isEmpty()) {
-            m_connection.send(message.createErrorReply(nothingToPinError, why));
+        if (const QList<RequestReason> why = unpinnableFiles(open->urls); !why.isEmpty()) {
+            m_connection.send(
+                message.createErrorReply(nothingToPinError, words(RequestReasons::text(why), why, asKeys)));
             return;
         }
     // Answered once handled: what it asks to pin is kept on disk by then.
-    m_service.submit(std::move(*parsed.request),
-                     [connection = m_connection, message](const std::optional<RequestFailure>& failure) mutable {
-                         connection.send(answer(message, failure));
-                     });
+    m_service.submit(std::move(*parsed.request), [connection = m_connection, message,
+                                                  asKeys](const std::optional<RequestFailure>& failure) mutable {
+        connection.send(answer(message, failure, asKeys));
+    });
 }
 
 void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,

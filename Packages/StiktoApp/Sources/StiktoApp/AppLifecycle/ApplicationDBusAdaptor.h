@@ -81,7 +81,7 @@ private:
     // Submits the request in its turn; the call is answered then.
     void submitInTurn(ApplicationRequest request, const QDBusMessage& message);
     // An Open once checked: refused, or submitted and answered once handled.
-    void opened(ParsedRequest parsed, const QDBusMessage& message);
+    void opened(ParsedRequest parsed, const QDBusMessage& message, bool asKeys);
 
     ApplicationService& m_service;
     QDBusConnection m_connection;

@@ -21,9 +21,11 @@ QString describeURL(const QUrl& url)
     return QStringLiteral("no command");
 }
 
-ParsedRequest refused(QString error)
+ParsedRequest refused(const QString& key, const QVariantList& arguments = {})
 {
-    return {std::nullopt, std::move(error)};
+    QList<RequestReason> reasons{{key, arguments}};
+    const QString error = RequestReasons::text(reasons);
+    return {std::nullopt, error, std::move(reasons)};
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ std::optional<QUrl> localFileURL(const QString& uri)
 ParsedRequest open(const QStringList& uris)
 {
     if (uris.isEmpty())
-        return refused(NebrikShared::L(QStringLiteral("stikto.service.openNeedsURI")));
+        return refused(QStringLiteral("stikto.service.openNeedsURI"));
     QList<QUrl> urls;
     for (qsizetype i = 0; i < uris.size(); ++i) {
         const QUrl url(uris[i], QUrl::StrictMode);
@@ -84,7 +86,7 @@ ParsedRequest open(const QStringList& uris)
             urls << *file;
             continue;
         }
-        return refused(NebrikShared::L(QStringLiteral("stikto.service.uriRefused"), int(i + 1)));
+        return refused(QStringLiteral("stikto.service.uriRefused"), {qint64(i + 1)});
     }
     return {ApplicationRequest::open(urls), {}};
 }
@@ -93,29 +95,29 @@ ParsedRequest action(const QString& name, const QVariantList& parameters)
 {
     if (name == pinActionName) {
         if (parameters.size() != 1)
-            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinTakesOneParameter")));
+            return refused(QStringLiteral("stikto.service.pinTakesOneParameter"));
         const QVariant& parameter = parameters.first();
         if (parameter.typeId() == QMetaType::QString)
             return {ApplicationRequest::pin({parameter.toString()}), {}};
         if (parameter.typeId() != QMetaType::QStringList)
-            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinParameterType")));
+            return refused(QStringLiteral("stikto.service.pinParameterType"));
         const QStringList uris = parameter.toStringList();
         if (uris.isEmpty())
-            return refused(NebrikShared::L(QStringLiteral("stikto.service.pinNeedsFileURI")));
+            return refused(QStringLiteral("stikto.service.pinNeedsFileURI"));
         QList<QUrl> files;
         for (qsizetype i = 0; i < uris.size(); ++i) {
             const std::optional<QUrl> file = localFileURL(uris[i]);
             if (!file)
-                return refused(NebrikShared::L(QStringLiteral("stikto.service.fileURIRefused"), int(i + 1)));
+                return refused(QStringLiteral("stikto.service.fileURIRefused"), {qint64(i + 1)});
             files << *file;
         }
         return {ApplicationRequest::pin({files}), {}};
     }
     const std::optional<ApplicationCommand> known = fromRaw<ApplicationCommand>(name);
     if (!known)
-        return refused(NebrikShared::L(QStringLiteral("stikto.service.unknownAction")));
+        return refused(QStringLiteral("stikto.service.unknownAction"));
     if (!parameters.isEmpty())
-        return refused(NebrikShared::L(QStringLiteral("stikto.service.actionTakesNoParameter")));
+        return refused(QStringLiteral("stikto.service.actionTakesNoParameter"));
     return {ApplicationRequest::perform(*known), {}};
 }
 

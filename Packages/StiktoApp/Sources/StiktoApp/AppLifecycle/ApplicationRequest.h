@@ -6,6 +6,7 @@
 // anywhere: URLs must be of the application's two schemes or local file URLs
 // with an absolute path, and every parameter must have the expected type.
 #include "StiktoApp/AppLifecycle/ApplicationCommand.h"
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,8 @@ struct ApplicationRequest {
 struct ParsedRequest {
     std::optional<ApplicationRequest> request;
     QString error;
+    // The same as keys of the tables (see RequestReasons).
+    QList<RequestReason> reasons;
 };
 
 namespace ApplicationRequests {

@@ -2,6 +2,7 @@
 // What the application does with the requests of other programs. The service
 // delivers them on the main thread, one at a time, in the order they came.
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,16 @@ struct RequestFailure {
     };
     Kind kind = Kind::nothingToPin;
     QString text;
+    // The same as keys of the tables, where the text came from them; a caller
+    // in another language words them itself (RequestReasons).
+    QList<RequestReason> reasons;
     friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
+
+    static RequestFailure because(Kind kind, QList<RequestReason> reasons)
+    {
+        const QString text = RequestReasons::text(reasons);
+        return {kind, text, std::move(reasons)};
+    }
 };
 
 class ApplicationService;

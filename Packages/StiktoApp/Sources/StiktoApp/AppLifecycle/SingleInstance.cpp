@@ -56,8 +56,8 @@ std::optional<QString> handOff(const QStringList& uris, QDBusConnection connecti
                                        uris.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
     if (uris.isEmpty())
         call << QVariantMap();
-    else
-        call << uris << QVariantMap();
+    else  // The reasons of a refusal come as keys: this start words them in its own language.
+        call << uris << QVariantMap{{RequestReasons::reasonsAsKeysOption, true}};
     // Never start the program through the bus from here: this start is the one
     // that found it running.
     call.setAutoStartService(false);
@@ -76,8 +76,11 @@ QString failureText(const QDBusMessage& answer)
                                           ApplicationDBusAdaptor::notKeptError,
                                           QDBusError::errorString(QDBusError::Failed),
                                           QDBusError::errorString(QDBusError::InvalidArgs)};
-    if (ownErrors.contains(name) && !answer.errorMessage().isEmpty())
+    if (ownErrors.contains(name) && !answer.errorMessage().isEmpty()) {
+        if (const std::optional<QList<RequestReason>> reasons = RequestReasons::decoded(answer.errorMessage()))
+            return RequestReasons::text(*reasons);
         return answer.errorMessage();
+    }
     // The bus's and the library's own errors come in English.
     static const QStringList noAnswer = {QDBusError::errorString(QDBusError::NoReply),
                                          QDBusError::errorString(QDBusError::Timeout),

@@ -82,14 +82,34 @@ PinIntake::Asker StiktoAppDelegate::asker() const
 RequestFailure StiktoAppDelegate::notKept(const PinIntake::NotKept& why)
 {
     if (why.why == PinIntake::NotKept::Why::lockedOut)
-        return {RequestFailure::Kind::notKept, L("stikto.service.notKeptLockedOut")};
+        return RequestFailure::because(RequestFailure::Kind::notKept,
+                                       {{QStringLiteral("stikto.service.notKeptLockedOut")}});
     if (why.why == PinIntake::NotKept::Why::noRoom)
-        return {RequestFailure::Kind::notKept, L("stikto.service.notKeptNoRoom")};
-    return {RequestFailure::Kind::notKept, L("stikto.service.notKept", why.reason)};
+        return RequestFailure::because(RequestFailure::Kind::notKept,
+                                       {{QStringLiteral("stikto.service.notKeptNoRoom")}});
+    return RequestFailure::because(RequestFailure::Kind::notKept,
+                                   {{QStringLiteral("stikto.service.notKept"), {why.reason}}});
 }
 
-std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
+std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& asked)
 {
+    // The person's own start arguments: a file that cannot be pinned is told on
+    // screen (the terminal heard of it already) and left out. A caller that
+    // waits hears it in the answer instead.
+    QList<QUrl> urls = asked;
+    if (!callerWaits()) {
+        QList<RequestReason> refusals;
+        urls.removeIf([&](const QUrl& url) {
+            if (!url.isLocalFile())
+                return false;
+            const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile());
+            if (why)
+                refusals.append(*why);
+            return why.has_value();
+        });
+        if (!refusals.isEmpty() && m_environment.tellUser)
+            m_environment.tellUser(RequestReasons::text(refusals));
+    }
     // What is to be pinned is kept on disk before the caller hears that it was
     // accepted: whatever ends the program, the next start pins it.
     QList<PendingPins::Item> accepted;
@@ -243,7 +263,8 @@ std::optional<RequestFailure> StiktoAppDelegate::pin(const PinServiceRequest& re
     // The caller learns whether anything can be pinned: judged now.
     QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
     if (payloads.isEmpty())
-        return RequestFailure{RequestFailure::Kind::nothingToPin, L("stikto.service.nothing")};
+        return RequestFailure::because(RequestFailure::Kind::nothingToPin,
+                                       {{QStringLiteral("stikto.service.nothing")}});
     // Kept on disk, then pinned after what was asked for before.
     if (const std::optional<PinIntake::NotKept> why =
             m_intake->takeResolved(std::move(accepted), std::move(payloads), asker()))

@@ -20,6 +20,7 @@
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/ProcessEnd.h"
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
 #include "StiktoApp/Branding/StiktoMark.h"
 
@@ -109,7 +110,8 @@ int main(int argc, char** argv)
 {
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
     using namespace StiktoApp;
-    const QStringList uris = LaunchArguments::uris(arguments(argc, argv), QDir::currentPath());
+    const LaunchArguments::Parsed parsedArguments = LaunchArguments::parse(arguments(argc, argv), QDir::currentPath());
+    const QStringList& uris = parsedArguments.uris;
     // The process-wide instances: main hands them to the composition root, which
     // hands them on.
     Platform::Scheduler& scheduler = Platform::Scheduler::shared();
@@ -118,6 +120,15 @@ int main(int argc, char** argv)
     // the running copy answers in: the one chosen in the settings, else the
     // session's. Reading the setting writes nothing.
     NebrikShared::LocalizationManager::shared().apply(NebrikShared::SettingsStore::storedLanguage(defaults));
+    // An option or a command nobody knows is refused before anything runs:
+    // a start that went on would do something other than what was asked.
+    if (!parsedArguments.unknownOptions.isEmpty() || !parsedArguments.unknownCommands.isEmpty()) {
+        for (const QString& option : parsedArguments.unknownOptions)
+            printError(L("stikto.launch.unknownOption", option));
+        for (const QString& command : parsedArguments.unknownCommands)
+            printError(L("stikto.launch.unknownCommand", command));
+        return 2;
+    }
     auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
@@ -139,6 +150,14 @@ int main(int argc, char** argv)
     if (!uris.isEmpty()) {
         ParsedRequest own = ApplicationRequests::open(uris);
         if (own.request) {
+            // A file that cannot be pinned is named on the terminal at once, as
+            // a later start would name it; once launched, the program tells it
+            // on screen too.
+            if (const auto* open = std::get_if<ApplicationRequest::Open>(&own.request->value))
+                for (const QUrl& url : open->urls)
+                    if (url.isLocalFile())
+                        if (const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile()))
+                            printError(RequestReasons::text({*why}));
             requests->submit(std::move(*own.request));
         } else {
             // The person is told on the terminal in the interface language;

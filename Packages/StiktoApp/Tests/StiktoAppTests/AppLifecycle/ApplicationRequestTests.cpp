@@ -179,9 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{.name = "AbsolutePathEncoded",
                       .arguments = {"/tmp/50% #1.png"},
                       .uris = {"file:///tmp/50%25%20%231.png"}},
+        // A web address is pinned as a link, never taken for a file of that name.
+        ArgumentsCase{.name = "WebAddressIsAPinOfTheLink",
+                      .arguments = {"https://example.com", "HTTP://example.com/a b?q=1&r=2#top"},
+                      .uris = {"stikto://pin?url=https%3A%2F%2Fexample.com",
+                               "stikto://pin?url=HTTP%3A%2F%2Fexample.com%2Fa%20b%3Fq%3D1%26r%3D2%23top"}},
         ArgumentsCase{.name = "OtherSchemeIsAPath",
-                      .arguments = {"https://example.com"},
-                      .uris = {"file:///home/me/Pictures/https://example.com"}},
+                      .arguments = {"ftp://example.com", "http:notes.txt"},
+                      .uris = {"file:///home/me/Pictures/ftp://example.com",
+                               "file:///home/me/Pictures/http:notes.txt"}},
         ArgumentsCase{.name = "LeadingSlashesAreOne",
                       .arguments = {"//tmp/a.png", "///b"},
                       .uris = {"file:///tmp/a.png", "file:///b"}},
@@ -195,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(
                       .arguments = {"--", "-dash.png", "--"},
                       .uris = {"file:///home/me/Pictures/-dash.png", "file:///home/me/Pictures/--"}},
         ArgumentsCase{.name = "EmptyArgumentIgnored", .arguments = {""}, .uris = {}}));
+
+}  // namespace
+}  // namespace StiktoApp
+
+namespace StiktoApp {
+namespace {
+
+// Options nobody knows and commands Stikto does not have are named, so that
+// the start refuses them; the toolkit's own options, a known command and what
+// follows "--" are not.
+TEST(StartArguments, UnknownOptionsAndCommandsAreNamed)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList unknownOptions;
+        QStringList unknownCommands;
+    } cases[] = {
+        {"nothing unknown",
+         {"-platform", "xcb", "--reverse", "-qmljsdebugger=port:1", "stikto://new", "stikto://pin?text=a", "a.png"},
+         {},
+         {}},
+        {"unknown options", {"--bogus-option", "-x", "a.png", "--help"}, {"--bogus-option", "-x", "--help"}, {}},
+        {"unknown commands",
+         {"stikto://bogus", "stikto-local:nonsense?x=1", "stikto://history", "stikto://group?name=A"},
+         {},
+         {"stikto://bogus", "stikto-local:nonsense?x=1"}},
+        {"after the double dash a dash is a file", {"--", "--bogus-option"}, {}, {}},
+        {"a value taken by an option is not a command", {"-display", "stikto://bogus"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const LaunchArguments::Parsed parsed = LaunchArguments::parse(c.arguments, QStringLiteral("/home/me"));
+        EXPECT_EQ(parsed.unknownOptions, c.unknownOptions) << c.name;
+        EXPECT_EQ(parsed.unknownCommands, c.unknownCommands) << c.name;
+    }
+}
 
 }  // namespace
 }  // namespace StiktoApp

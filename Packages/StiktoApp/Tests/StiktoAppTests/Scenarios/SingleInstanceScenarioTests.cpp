@@ -252,6 +252,95 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
     }
 }
 
+// A later start words the running copy's refusal in its own language, frame
+// and reason alike, when the two were started in different ones.
+TEST_F(SingleInstanceScenario, ALaterStartInAnotherLanguageThanTheRunningCopyPrintsItsOwnOnly)
+{
+    TestSupport::ScopedEnvironment env;
+    env.set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt).set("LANGUAGE", std::nullopt);
+    env.set("LANG", QByteArray("en_US.UTF-8"));
+    startFirst();
+    const struct {
+        const char* lang;
+        QStringList arguments;
+        QString said;
+    } cases[] = {
+        {"de_DE.UTF-8",
+         {"/no/such/file.png"},
+         QStringLiteral("Stikto läuft bereits, hat die Anfrage aber nicht angenommen: "
+                        "\u201e/no/such/file.png\u201c existiert nicht.\n")},
+        {"fr_FR.UTF-8",
+         {"file://fileserver/share/cat.png"},
+         QStringLiteral("Stikto est déjà lancé mais n’a pas accepté la demande : l’URI 1 n’est ni une URL stikto: ou "
+                        "stikto-local:, ni une URL de fichier local avec un chemin absolu\n")},
+        {"en_US.UTF-8",
+         {"/no/such/file.png"},
+         QStringLiteral("Stikto is already running but did not take the request: "
+                        "\u201c/no/such/file.png\u201d does not exist.\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        env.set("LANG", QByteArray(c.lang));
+        const TestSupport::ProcessResult later = startAgain(c.arguments);
+        ASSERT_TRUE(later.finished);
+        EXPECT_EQ(later.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(later.err), c.said);
+    }
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+}
+
+// What the command line asks and cannot be done is said at once, at a first
+// start as at a later one: an option or a command nobody knows is refused
+// (exit status 2) before anything runs; a file that is not there is named on
+// the terminal and on screen; a web address is pinned as a link, not taken
+// for a file.
+TEST_F(SingleInstanceScenario, ACommandLineItCannotCarryOutIsRefusedNamingWhat)
+{
+    const struct {
+        QStringList arguments;
+        QString said;
+    } refused[] = {
+        {{"--bogus-option"}, QStringLiteral("Stikto does not know the option \u201c--bogus-option\u201d.\n")},
+        {{"stikto://bogus", "a.png"},
+         QStringLiteral("Stikto does not know the command \u201cstikto://bogus\u201d. The commands are pin, "
+                        "clipboard, new, toggle, reopen, open, desktop, history, favorites and group.\n")},
+    };
+    for (const auto& c : refused) {
+        const TestSupport::ProcessResult start = startAgain(c.arguments);
+        ASSERT_TRUE(start.finished);
+        EXPECT_EQ(start.exitCode, 2) << start.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(start.err), c.said);
+        EXPECT_FALSE(QFile::exists(logPath())) << "nothing ran";
+    }
+    {
+        TestSupport::ScopedEnvironment env;
+        env.set("LC_ALL", std::nullopt).set("LANGUAGE", std::nullopt).set("LANG", QByteArray("de_DE.UTF-8"));
+        const TestSupport::ProcessResult german = startAgain({"--bogus-option"});
+        EXPECT_EQ(QString::fromUtf8(german.err),
+                  QStringLiteral("Stikto kennt die Option \u201e--bogus-option\u201c nicht.\n"));
+    }
+
+    m_first.setProcessChannelMode(QProcess::SeparateChannels);
+    m_first.start(TestSupport::stiktoExecutable(), {"/no/such/file.png"});
+    ASSERT_TRUE(m_first.waitForStarted(5000));
+    const auto messages = [] {
+        return QString::fromUtf8(
+                   TestSupport::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Stikto$"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !messages().isEmpty(); }, 30000)) << log().toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("first-start-with-a-missing-file"));
+    EXPECT_EQ(QString::fromUtf8(m_first.readAllStandardError()),
+              QStringLiteral("\u201c/no/such/file.png\u201d does not exist.\n"));
+
+    const TestSupport::ProcessResult web = startAgain({"https://example.com/x?a=1"});
+    ASSERT_TRUE(web.finished);
+    EXPECT_EQ(web.exitCode, 0) << web.err.toStdString();
+    ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
+    EXPECT_EQ(requestLines().last(), QStringLiteral("open: command pin"));
+    EXPECT_FALSE(log().contains(QStringLiteral("https:/example.com"))) << "not taken for a file";
+}
+
 // Without a session bus the program runs on its own, and says so on the
 // terminal once, in the session's language; the bus's English why stays in
 // the log.

@@ -1,0 +1,93 @@
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Files/RegularFile.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace StiktoApp::RequestReasons {
+
+namespace {
+
+// What an answer may hold at most: far beyond one line per file of a call.
+constexpr qsizetype maximumReasons = 4096;
+constexpr qsizetype maximumArguments = 8;
+
+}  // namespace
+
+QString text(const QList<RequestReason>& reasons)
+{
+    QStringList lines;
+    for (const RequestReason& reason : reasons) {
+        QList<NebrikShared::LocalizedArgument> arguments;
+        for (const QVariant& argument : reason.arguments) {
+            if (argument.typeId() == QMetaType::QString)
+                arguments.append(argument.toString());
+            else
+                arguments.append(argument.toLongLong());
+        }
+        lines.append(NebrikShared::L(reason.key, arguments));
+    }
+    return lines.join(u'\n');
+}
+
+QString encoded(const QList<RequestReason>& reasons)
+{
+    QJsonArray all;
+    for (const RequestReason& reason : reasons) {
+        QJsonArray one{reason.key};
+        for (const QVariant& argument : reason.arguments)
+            one.append(argument.typeId() == QMetaType::QString ? QJsonValue(argument.toString())
+                                                               : QJsonValue(argument.toLongLong()));
+        all.append(one);
+    }
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QList<RequestReason>> decoded(const QString& encodedReasons)
+{
+    if (!encodedReasons.startsWith(u'['))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(encodedReasons.toUtf8());
+    if (!document.isArray() || document.array().isEmpty() || document.array().size() > maximumReasons)
+        return std::nullopt;
+    QList<RequestReason> reasons;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonArray one = value.toArray();
+        if (one.isEmpty() || one.size() > 1 + maximumArguments || !one.first().isString())
+            return std::nullopt;
+        RequestReason reason{one.first().toString(), {}};
+        for (qsizetype i = 1; i < one.size(); ++i) {
+            if (one[i].isString())
+                reason.arguments.append(one[i].toString());
+            else if (one[i].isDouble() && one[i].toDouble() == double(one[i].toInteger()))
+                reason.arguments.append(qint64(one[i].toInteger()));
+            else
+                return std::nullopt;
+        }
+        reasons.append(reason);
+    }
+    return reasons;
+}
+
+std::optional<RequestReason> fileRefusal(const QString& path)
+{
+    const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
+    if (!QFileInfo::exists(path))
+        return RequestReason{QStringLiteral("stikto.service.fileMissing"), {shown}};
+    const QString reason = Platform::RegularFile::refusalReason(path);
+    if (reason.isEmpty())
+        return std::nullopt;
+    qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
+    if (reason == QLatin1String("a FIFO"))
+        return RequestReason{QStringLiteral("stikto.service.fileIsFIFO"), {shown}};
+    if (reason == QLatin1String("a device"))
+        return RequestReason{QStringLiteral("stikto.service.fileIsDevice"), {shown}};
+    return RequestReason{QStringLiteral("stikto.service.fileIsSpecial"), {shown}};
+}
+
+}  // namespace StiktoApp::RequestReasons

@@ -1,0 +1,46 @@
+#pragma once
+// Why a request was not carried out, as the keys of the localisation tables
+// and their arguments, so that the one who reads it can word it in its own
+// language. A later start of the program hands its arguments to the running
+// copy and prints the answer; the two may have been started in different
+// languages (another LANG in another terminal), and the later start's lines
+// are all in its own. It asks for the reasons as keys (reasonsAsKeysOption in
+// the call's platform data), and the running copy then answers them as
+// encoded() gives them; every other caller gets the text.
+//
+// Decoding never trusts the answer further than the tables do: a key the
+// tables lack is shown as itself, and arguments only fill a text's
+// placeholders.
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace StiktoApp {
+
+struct RequestReason {
+    QString key;
+    // Texts (QString) and whole numbers (qint64), as the key's text takes them.
+    QVariantList arguments;
+    friend bool operator==(const RequestReason&, const RequestReason&) = default;
+};
+
+namespace RequestReasons {
+
+inline const QString reasonsAsKeysOption = QStringLiteral("app.nebrik.stikto.reasons-as-keys");
+
+// The reasons in the interface language, one line each.
+QString text(const QList<RequestReason>& reasons);
+// A JSON array of arrays: the key, then its arguments.
+QString encoded(const QList<RequestReason>& reasons);
+// None when the text is not such an array (an older copy's words).
+std::optional<QList<RequestReason>> decoded(const QString& encodedReasons);
+
+// Why a local file cannot be pinned: it is not there or is never opened (a
+// FIFO, a device, a socket, a kernel pseudo file). None when it may be. Only
+// metadata is read, so a FIFO never holds the caller.
+std::optional<RequestReason> fileRefusal(const QString& path);
+
+}  // namespace RequestReasons
+
+}  // namespace StiktoApp
