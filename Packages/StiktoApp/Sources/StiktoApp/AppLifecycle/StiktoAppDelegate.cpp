@@ -202,12 +202,34 @@ void StiktoAppDelegate::registerHotKeys(const StiktoPreferences& preferences)
 void StiktoAppDelegate::startBoard(const StiktoPreferences&)
 {
     QPointer<StiktoAppDelegate> weak(this);
+    // What the board, the history and the journal of pins find at the start
+    // is told in one notice once each has read what it reads.
+    const QString boardPart = QStringLiteral("board");
+    const QString historyPart = QStringLiteral("history");
+    const QString journalPart = QStringLiteral("journal");
+    m_startNotice = std::make_unique<StartNotice>(QStringList{boardPart, historyPart, journalPart},
+                                                  [weak](const QStringList& lines) {
+                                                      if (weak && weak->m_environment.tellUser)
+                                                          weak->m_environment.tellUser(lines.join(u"\n\n"));
+                                                  });
+    m_services.scheduler().after(startNoticeWait, [weak] {
+        if (weak)
+            weak->m_startNotice->finish();
+    });
     m_board->onLockedOut = [weak](const QString& message) {
-        if (weak && weak->m_environment.tellUser)
-            weak->m_environment.tellUser(message);
+        if (weak)
+            weak->m_startNotice->add(message);
     };
     m_board->onFileSetAside = m_board->onLockedOut;
     m_board->onNotSaved = m_board->onLockedOut;
+    m_board->onTextsUnread = [weak](const QString& message) {
+        if (weak)
+            weak->m_startNotice->add(message, QStringLiteral("texts"));
+    };
+    m_board->onHistoryRead = [weak, historyPart] {
+        if (weak)
+            weak->m_startNotice->done(historyPart);
+    };
     // Restoring, scene switches and the history's changes are folded into one
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
@@ -231,12 +253,12 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // Pins the next start does not pin again are kept in a list of their own:
     // the person hears of it once.
     m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason reason, int count, const QString& keptIn) {
-        if (!weak || !weak->m_environment.tellUser)
+        if (!weak)
             return;
         const QString key = reason == PendingPins::SetAsideReason::pinningEndedTheProgram
                                 ? QStringLiteral("stikto.pending.setAside.crashed")
                                 : QStringLiteral("stikto.pending.setAside.unread");
-        weak->m_environment.tellUser(
+        weak->m_startNotice->add(
             NebrikShared::LPlural(key, count,
                                   {keptIn, Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
     };
@@ -251,9 +273,11 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->pinWhatWasAccepted();
     };
-    m_board->onRestored = [weak] {
-        if (weak)
-            weak->boardRestored();
+    m_board->onRestored = [weak, boardPart] {
+        if (!weak)
+            return;
+        weak->boardRestored();
+        weak->m_startNotice->done(boardPart);
     };
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming
@@ -287,6 +311,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // Before any request is delivered: those of the earlier run come first in
     // the file.
     m_intake->load();
+    m_startNotice->done(journalPart);
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};
