@@ -277,7 +277,15 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (!weak)
             return;
         weak->boardRestored();
-        weak->m_startNotice->done(boardPart);
+        // Behind what the restore's worker posted while it read the board:
+        // the files it found missing are told in the same notice.
+        QMetaObject::invokeMethod(
+            weak.data(),
+            [weak, boardPart] {
+                if (weak)
+                    weak->m_startNotice->done(boardPart);
+            },
+            Qt::QueuedConnection);
     };
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming

@@ -174,6 +174,8 @@ public:
     // awaits (a large board takes long to come back): what was gathered by
     // then is shown, and what comes later in notices of its own.
     static constexpr double startNoticeWait = 15;
+    // Whether the start's notice still gathers what the start tells.
+    bool isGatheringStartNotice() const { return m_startNotice && m_startNotice->isGathering(); }
     // A pin of an Open with this many or more pins still waiting behind it
     // does not take the keyboard.
     static constexpr qsizetype keyboardBurst = 16;

@@ -310,7 +310,10 @@ bool BoardServices::launch()
                                                .arg(restoring.elapsed());
                 if (const auto self = weak.lock()) {
                     QObject::disconnect((*self)->m_restoring);
-                    (*self)->sourceRead(QFileInfo((*self)->m_store.boardPath()).fileName());
+                    // Behind the notices the worker posted while it read the board.
+                    onMainThread(weak, [](BoardServices& services) {
+                        services.sourceRead(QFileInfo(services.m_store.boardPath()).fileName());
+                    });
                     (*self)->startAutosave();
                     // A sticker pinned while the board came back was heard by no
                     // one who saves; an unchanged board is not written again.

@@ -134,6 +134,7 @@ TEST_F(BoardDelegateTest, ACopyThatFindsTheDataFolderTakenSaysSoOnce)
     ASSERT_TRUE(owner.tryLock());
     restart();
     launch();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !delegate().isGatheringStartNotice(); }, 20000));
     EXPECT_EQ(told, QStringList{NebrikShared::L(QStringLiteral("stikto.board.folderInUse"))});
     EXPECT_TRUE(delegate().board().isLockedOut());
     pinNote(*this, QStringLiteral("not kept"));
@@ -173,8 +174,7 @@ TEST_F(BoardDelegateTest, OneStartWithAMissingPictureAndAMissingNoteTellsOneNoti
         for (int turn = 0; delegate().board().board().isRestoring() && turn < 100000; ++turn)
             scheduler.advance(0);
         ASSERT_FALSE(delegate().board().board().isRestoring());
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !delegate().board().history().isReadingTexts(); }, 20000));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !delegate().isGatheringStartNotice(); }, 20000));
     };
     start();
     ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u"\n---\n"));

@@ -5,7 +5,10 @@
 #include "Board/BoardFolderFixture.h"
 #include "StiktoApp/Board/FilesToldMissing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -83,8 +83,8 @@ protected:
             .toArray();
     }
 
-    // The program's notices on screen: its top-level windows titled with its
-    // name that are no sticker, as xwininfo lists them.
+    // The program's notices on screen: its windows titled with its name that
+    // are no sticker, as xwininfo lists them.
     static QStringList notices()
     {
         const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, timeoutMs).out);
@@ -97,7 +97,9 @@ protected:
             if (QString::fromUtf8(run(QStringLiteral("xprop"), {"-id", window, "_STIKTO_STICKER_ID"}).out)
                     .contains(QLatin1String(" = ")))
                 continue;
-            if (windowInfo(window.toUInt(nullptr, 16)).viewable)
+            // The tray icon's window is named so too, and is far smaller.
+            const Window info = windowInfo(window.toUInt(nullptr, 16));
+            if (info.viewable && info.geometry.width() > 100)
                 found << window;
         }
         return found;
