@@ -209,12 +209,34 @@ void StiktoAppDelegate::registerHotKeys(const StiktoPreferences& preferences)
 void StiktoAppDelegate::startBoard(const StiktoPreferences&)
 {
     QPointer<StiktoAppDelegate> weak(this);
+    // What the board, the history and the journal of pins find at the start
+    // is told in one notice once each has read what it reads.
+    const QString boardPart = QStringLiteral("board");
+    const QString historyPart = QStringLiteral("history");
+    const QString journalPart = QStringLiteral("journal");
+    m_startNotice = std::make_unique<StartNotice>(QStringList{boardPart, historyPart, journalPart},
+                                                  [weak](const QStringList& lines) {
+                                                      if (weak && weak->m_environment.tellUser)
+                                                          weak->m_environment.tellUser(lines.join(u"\n\n"));
+                                                  });
+    m_services.scheduler().after(startNoticeWait, [weak] {
+        if (weak)
+            weak->m_startNotice->finish();
+    });
     m_board->onLockedOut = [weak](const QString& message) {
-        if (weak && weak->m_environment.tellUser)
-            weak->m_environment.tellUser(message);
+        if (weak)
+            weak->m_startNotice->add(message);
     };
     m_board->onFileSetAside = m_board->onLockedOut;
     m_board->onNotSaved = m_board->onLockedOut;
+    m_board->onTextsUnread = [weak](const QString& message) {
+        if (weak)
+            weak->m_startNotice->add(message, QStringLiteral("texts"));
+    };
+    m_board->onHistoryRead = [weak, historyPart] {
+        if (weak)
+            weak->m_startNotice->done(historyPart);
+    };
     // Restoring, scene switches and the history's changes are folded into one
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
@@ -259,9 +281,19 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->pinWhatWasAccepted();
     };
-    m_board->onRestored = [weak] {
-        if (weak)
-            weak->boardRestored();
+    m_board->onRestored = [weak, boardPart] {
+        if (!weak)
+            return;
+        weak->boardRestored();
+        // Behind what the restore's worker posted while it read the board:
+        // the files it found missing are told in the same notice.
+        QMetaObject::invokeMethod(
+            weak.data(),
+            [weak, boardPart] {
+                if (weak)
+                    weak->m_startNotice->done(boardPart);
+            },
+            Qt::QueuedConnection);
     };
     // The tray icon and the hot keys come first: the restored stickers (their
     // windows, their pictures, their traffic with the X server) start coming
@@ -295,6 +327,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // Before any request is delivered: those of the earlier run come first in
     // the file.
     m_intake->load();
+    m_startNotice->done(journalPart);
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};

@@ -55,6 +55,7 @@
 #include "NebrikShared/Shared/System/UpdaterController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
+#include "StiktoApp/AppLifecycle/StartNotice.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
 #include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
@@ -189,6 +190,12 @@ public:
     static constexpr double settleSeconds = 10;
     // The longest the board's restore waits for the tray to show the icon.
     static constexpr double trayIconWait = 1.0;
+    // The longest the start's notice waits for the parts of the start it
+    // awaits (a large board takes long to come back): what was gathered by
+    // then is shown, and what comes later in notices of its own.
+    static constexpr double startNoticeWait = 15;
+    // Whether the start's notice still gathers what the start tells.
+    bool isGatheringStartNotice() const { return m_startNotice && m_startNotice->isGathering(); }
     // A pin of an Open with this many or more pins still waiting behind it
     // does not take the keyboard.
     static constexpr qsizetype keyboardBurst = 16;
@@ -314,6 +321,8 @@ private:
     std::unique_ptr<SetAsidePins> m_setAside;
     std::unique_ptr<SetAsidePresenting> m_setAsideWindow;
     bool m_setAsideOfferDue = false;
+    // What the start tells the person, in one notice.
+    std::unique_ptr<StartNotice> m_startNotice;
     // Whether the pins the earlier run left were handed to the pin queue, and
     // whether they are still coming back.
     bool m_resumed = false;

@@ -173,18 +173,18 @@ void BoardFileGuard::setTextsNotice(TextsNotice notice)
     m_textsNotice = std::move(notice);
 }
 
-void BoardFileGuard::textsUnread(const QString& name, int count)
+void BoardFileGuard::textsUnread(const QString& name, const QStringList& texts)
 {
     TextsNotice notice;
     {
         QMutexLocker locker(&m_lock);
-        if (count <= 0 || m_textsNoticed.contains(name))
+        if (texts.isEmpty() || m_textsNoticed.contains(name))
             return;
         m_textsNoticed.insert(name);
         notice = m_textsNotice;
     }
     if (notice)
-        notice(name, count);
+        notice(name, texts);
 }
 
 void BoardFileGuard::setFilesNotice(FilesNotice notice)
@@ -193,18 +193,18 @@ void BoardFileGuard::setFilesNotice(FilesNotice notice)
     m_filesNotice = std::move(notice);
 }
 
-void BoardFileGuard::filesAway(int count, const QString& file)
+void BoardFileGuard::filesAway(const QStringList& files)
 {
     FilesNotice notice;
     {
         QMutexLocker locker(&m_lock);
-        if (count <= 0 || m_filesNoticed)
+        if (files.isEmpty() || m_filesNoticed)
             return;
         m_filesNoticed = true;
         notice = m_filesNotice;
     }
     if (notice)
-        notice(count, file);
+        notice(files);
 }
 
 void BoardFileGuard::setPicturesNotice(PicturesNotice notice)

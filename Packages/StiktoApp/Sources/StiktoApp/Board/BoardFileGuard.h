@@ -22,6 +22,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -91,18 +92,19 @@ public:
 
     // Told the name of a file some of whose entries name a text file that
     // could not be read at this start (see StickerBoardStore::readTexts) and
-    // how many: those entries are kept as they were and come back once it
-    // can be. Once per file and run, on the thread that read it.
-    using TextsNotice = std::function<void(const QString& name, int count)>;
+    // the text files of those entries, one per entry: those entries are kept
+    // as they were and come back once they can be. Once per file and run, on
+    // the thread that read it.
+    using TextsNotice = std::function<void(const QString& name, const QStringList& texts)>;
     void setTextsNotice(TextsNotice notice);
-    void textsUnread(const QString& name, int count);
+    void textsUnread(const QString& name, const QStringList& texts);
 
-    // Told how many sticker entries of board.json wait for a file that is
-    // not there at this start (see StickerBoardStore::fileAway) and the first
-    // of those files: once per run, on the thread that read it.
-    using FilesNotice = std::function<void(int count, const QString& file)>;
+    // Told the files that sticker entries of board.json wait for, not there
+    // at this start (see StickerBoardStore::fileAway), one per entry: once
+    // per run, on the thread that read it.
+    using FilesNotice = std::function<void(const QStringList& files)>;
     void setFilesNotice(FilesNotice notice);
-    void filesAway(int count, const QString& file);
+    void filesAway(const QStringList& files);
 
     // Told how many pictures of board.json are there but could not be decoded
     // at this start (a file still being written or copied) and the first of

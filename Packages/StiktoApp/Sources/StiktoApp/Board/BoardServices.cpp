@@ -61,6 +61,7 @@ BoardServices::BoardServices(Environment environment)
     , m_groups(m_env.stickers)
     , m_notSavedAtQuit(dataFolderOf(m_env.boardDirectory), m_env.notification,
                        [guard = m_guard](const QString& message) { guard->log(message); })
+    , m_toldMissing(m_env.boardDirectory, m_guard)
     , m_self(std::make_shared<BoardServices*>(this))
 {
     // Copies aside of megabytes are read on a worker while a collection waits:
@@ -169,18 +170,12 @@ bool BoardServices::launch()
             },
             Qt::QueuedConnection);
     });
-    m_guard->setTextsNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count) {
-        onMainThread(weak, [name, count](BoardServices& self) {
-            if (self.onFileSetAside)
-                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), count, {name}));
+    m_guard->setTextsNotice(
+        [weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, const QStringList& texts) {
+            onMainThread(weak, [name, texts](BoardServices& self) { self.tellTextsUnread(name, texts); });
         });
-    });
-    m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
-        onMainThread(weak, [count, file](BoardServices& self) {
-            if (self.onFileSetAside)
-                self.onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), count,
-                                                          {Platform::StandardFolders::shownPath(file)}));
-        });
+    m_guard->setFilesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QStringList& files) {
+        onMainThread(weak, [files](BoardServices& self) { self.tellFilesAway(files); });
     });
     m_guard->setPicturesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](int count, const QString& file) {
         onMainThread(weak, [count, file](BoardServices& self) {
@@ -250,6 +245,19 @@ bool BoardServices::launch()
         PinHistoryStore(besideBoard(m_env.boardDirectory, QStringLiteral("history.json")), m_guard), m_store,
         m_env.stickers, m_board, m_paths, m_env.preferences, m_env.scheduler, m_env.screens, m_env.resolveFile});
     m_history->start();
+    if (m_history->isReadingTexts()) {
+        m_history->onTextsRead = [this, owner] {
+            if (owner)
+                sourceRead(QStringLiteral("history.json"));
+            if (onHistoryRead)
+                onHistoryRead();
+        };
+    } else {
+        if (owner)
+            sourceRead(QStringLiteral("history.json"));
+        if (onHistoryRead)
+            onHistoryRead();
+    }
 
     m_board.setGroups(&m_groups);
     m_history->onPinned = [this](const QUuid& sticker, bool restoring) {
@@ -302,6 +310,10 @@ bool BoardServices::launch()
                                                .arg(restoring.elapsed());
                 if (const auto self = weak.lock()) {
                     QObject::disconnect((*self)->m_restoring);
+                    // Behind the notices the worker posted while it read the board.
+                    onMainThread(weak, [](BoardServices& services) {
+                        services.sourceRead(QFileInfo(services.m_store.boardPath()).fileName());
+                    });
                     (*self)->startAutosave();
                     // A sticker pinned while the board came back was heard by no
                     // one who saves; an unchanged board is not written again.
@@ -320,6 +332,45 @@ bool BoardServices::launch()
             onRestored();
     }
     return owner;
+}
+
+void BoardServices::tellFilesAway(const QStringList& files)
+{
+    const QString source = QFileInfo(m_store.boardPath()).fileName() + QStringLiteral(" files");
+    m_sourcesTold.insert(source);
+    const QStringList untold = m_toldMissing.untold(source, files);
+    if (untold.isEmpty() || !onFileSetAside)
+        return;
+    onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), untold.size(),
+                                         {Platform::StandardFolders::shownPath(untold.first())}));
+}
+
+void BoardServices::tellTextsUnread(const QString& fileName, const QStringList& texts)
+{
+    const QString source = fileName + QStringLiteral(" texts");
+    m_sourcesTold.insert(source);
+    // The same note, on the board and in the history, is one sticker.
+    qsizetype added = 0;
+    for (const QString& text : m_toldMissing.untold(source, texts))
+        if (!m_textsTold.contains(text)) {
+            m_textsTold.insert(text);
+            ++added;
+        }
+    if (added == 0)
+        return;
+    const QString message = NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), m_textsTold.size(),
+                                                  {Platform::StandardFolders::shownPath(m_env.boardDirectory)});
+    if (onTextsUnread)
+        onTextsUnread(message);
+    else if (onFileSetAside)
+        onFileSetAside(message);
+}
+
+void BoardServices::sourceRead(const QString& fileName)
+{
+    for (const QString& kind : {QStringLiteral(" files"), QStringLiteral(" texts")})
+        if (!m_sourcesTold.contains(fileName + kind))
+            m_toldMissing.untold(fileName + kind, {});
 }
 
 void BoardServices::startAutosave()

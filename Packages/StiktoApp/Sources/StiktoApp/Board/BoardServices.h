@@ -17,6 +17,11 @@
 // folder that cannot be used (damaged, too large) is set aside, and the person
 // is told once per file through onFileSetAside.
 //
+// Sticker entries that wait for a file not there at this start, or for a
+// text that cannot be read, are told once per file, not at every start (see
+// FilesToldMissing), and each sticker once, whether board.json or
+// history.json names its text, or both.
+//
 // Assets are collected after a save of the board or of the history, keeping
 // what either references in memory and what board.json, history.json and the
 // copies set aside name on disk, but only once the board has a document of
@@ -41,6 +46,7 @@
 // The groups catch up with the stickers with the same refresh. Main thread
 // only.
 #include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Board/FilesToldMissing.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/NotSavedAtQuit.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
@@ -155,6 +161,15 @@ public:
     // history still lists stickers to pin again when it holds any that are not
     // on the desk.
     std::function<void(const QString& message)> onFileSetAside;
+    // The localised message of the saved stickers whose texts could not be
+    // read at this start and were not told of at an earlier one, on the main
+    // thread: each sticker counted once, however many files name it, and told
+    // again with the whole count each time another file adds some. Unset:
+    // onFileSetAside.
+    std::function<void(const QString& message)> onTextsUnread;
+    // Once the texts of history.json are read at launch, what could not be
+    // read told before it; at launch when it names none.
+    std::function<void()> onHistoryRead;
     // The localised message, on the main thread, when stickers or history
     // could not be saved: once while saves fail, and once at the start after
     // a run that ended with something not saved.
@@ -185,6 +200,14 @@ private:
     // again from there.
     // entries: how many were set aside; nothing for a whole file.
     void tellSetAside(const QString& message, const QString& fileName, std::optional<int> entries);
+    // Tell of the files board.json's stickers wait for, and of the texts a
+    // file of the folder names that could not be read, those missing at this
+    // start that were not told of at an earlier one.
+    void tellFilesAway(const QStringList& files);
+    void tellTextsUnread(const QString& fileName, const QStringList& texts);
+    // A file of the folder read with nothing missing forgets what it told: a
+    // file lost again is told again.
+    void sourceRead(const QString& fileName);
     void startAutosave();
     void saved();
     // Tells the journal of a write of board.json that held every sticker.
@@ -214,6 +237,10 @@ private:
     double m_refreshTook = 0;
     bool m_groupsStale = false;
     bool m_toldNotSaved = false;
+    FilesToldMissing m_toldMissing;
+    // The sources that told of missing files at this start, and the texts told.
+    QSet<QString> m_sourcesTold;
+    QSet<QString> m_textsTold;
     NotSavedAtQuit m_notSavedAtQuit;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

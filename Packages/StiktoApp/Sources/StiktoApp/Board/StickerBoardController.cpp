@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
@@ -103,12 +104,18 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     // when opened: every such sticker is on the desk at every start.
     run->pinUnread = asCard;
     // Kept as read and written back with the others that wait.
-    run->keepPicture = [this](const QJsonValue& entry) { m_waiting.append(entry); };
+    run->keepPicture = [this](const QJsonValue& entry) {
+        m_waiting.append(entry);
+        m_waitingIDs.append(QUuid::createUuid());
+    };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;
         m_unreadable = document.unreadable;
         m_waiting = document.waiting;
+        m_waitingIDs.clear();
+        for (qsizetype i = 0; i < m_waiting.size(); ++i)
+            m_waitingIDs.append(QUuid::createUuid());
         if (!m_unreadable.isEmpty() && onUnreadableStickers)
             onUnreadableStickers(int(m_unreadable.size()), StickerBoardStore::unreadableCopyName(document));
         m_restoredMembership.clear();
@@ -536,6 +543,42 @@ void StickerBoardController::saveFailed(const QString& reason, qsizetype notSave
     m_unsaved = notSaved;
     if (onSaveFailed)
         onSaveFailed();
+}
+
+QList<StickerBoardController::Waiting> StickerBoardController::waitingStickers() const
+{
+    QList<Waiting> waiting;
+    for (qsizetype i = 0; i < m_waiting.size() && i < m_waitingIDs.size(); ++i) {
+        Waiting each;
+        each.id = m_waitingIDs[i];
+        try {
+            each.record = StickerBoardRecord::fromJson(m_waiting[i]);
+        } catch (const Platform::Json::DecodingError&) {
+            continue;
+        }
+        if (each.record.textAsset && !each.record.text) {
+            each.reason = Waiting::Reason::textUnread;
+        } else if (const std::optional<QString> file = m_c.store.fileAway(each.record)) {
+            each.reason = Waiting::Reason::fileMissing;
+            each.file = *file;
+        }
+        waiting.append(std::move(each));
+    }
+    return waiting;
+}
+
+bool StickerBoardController::dropWaiting(const QUuid& id)
+{
+    const qsizetype index = m_waitingIDs.indexOf(id);
+    if (index < 0 || index >= m_waiting.size())
+        return false;
+    m_waiting.removeAt(index);
+    m_waitingIDs.removeAt(index);
+    // Mid-restore too: a change of the person's own is saved.
+    if (m_isRestoring)
+        m_changedWhileRestoring = true;
+    scheduleSave();
+    return true;
 }
 
 QSet<QString> StickerBoardController::referencedAssets() const

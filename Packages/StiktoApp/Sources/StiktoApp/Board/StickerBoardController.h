@@ -63,6 +63,7 @@
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerBoardTimings.h"
+#include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
@@ -173,6 +174,17 @@ public:
     // read name (unreadable, or waiting for their texts).
     QSet<QString> referencedAssets() const;
 
+    // A sticker entry that waits as read at this start (see above).
+    using Waiting = WaitingSticker;
+    // The entries waiting now, in board order; one whose record cannot be
+    // read is left out. Looks at each entry's file: a call costs a stat per
+    // entry.
+    QList<Waiting> waitingStickers() const;
+    // Drops a waiting entry from the board for good, as closing a sticker
+    // does: the next save, scheduled now, writes the board without it. False
+    // when no waiting entry has that id.
+    bool dropWaiting(const QUuid& id);
+
     // Whether the point 20 points right of and below the frame's top-left
     // corner lies on some screen (frames in y-up screen points).
     static bool isOnSomeScreen(const QRectF& frame, const Platform::ScreenList& screens);
@@ -279,6 +291,8 @@ private:
     // text could not be read from its file at this start: written back as read.
     QList<QJsonValue> m_unreadable;
     QList<QJsonValue> m_waiting;
+    // The id of each waiting entry, in the same order.
+    QList<QUuid> m_waitingIDs;
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;

@@ -138,14 +138,14 @@ StickerBoardDocument StickerBoardStore::load(QHash<qsizetype, QJsonValue>* pictu
     const QSet<qsizetype> later(pastBudget.cbegin(), pastBudget.cend());
     const QSet<qsizetype> textUnread(unread.cbegin(), unread.cend());
     QList<qsizetype> waits;
-    qsizetype textsWaiting = 0;
+    QStringList textsWaiting;
     QStringList away;
     for (qsizetype i = 0; i < document.stickers.size(); ++i) {
         if (later.contains(i))
             continue;
         if (textUnread.contains(i)) {
             waits.append(i);
-            ++textsWaiting;
+            textsWaiting.append(document.stickers[i].textAsset.value_or(QString()));
         } else if (const std::optional<QString> file = fileAway(document.stickers[i])) {
             waits.append(i);
             away.append(*file);
@@ -155,8 +155,8 @@ StickerBoardDocument StickerBoardStore::load(QHash<qsizetype, QJsonValue>* pictu
         *pictureEntries = wholePictures(document, *bytes, positions, waits);
     if (!waits.isEmpty())
         keepWaiting(document, *bytes, positions, waits);
-    if (textsWaiting > 0)
-        m_guard->textsUnread(boardFileName, int(textsWaiting));
+    if (!textsWaiting.isEmpty())
+        m_guard->textsUnread(boardFileName, textsWaiting);
     if (!away.isEmpty()) {
         for (qsizetype i = 0; i < std::min(away.size(), loggedTextFailures); ++i)
             m_guard->log(QStringLiteral("the file %1 of a sticker of board.json is not there: the entry is kept in "
@@ -165,7 +165,7 @@ StickerBoardDocument StickerBoardStore::load(QHash<qsizetype, QJsonValue>* pictu
         if (away.size() > loggedTextFailures)
             m_guard->log(QStringLiteral("%1 more stickers of board.json wait for their files the same way")
                              .arg(away.size() - loggedTextFailures));
-        m_guard->filesAway(int(away.size()), away.first());
+        m_guard->filesAway(away);
     }
     return document;
 }

@@ -58,6 +58,7 @@ void PinHistoryController::readTexts()
     StickerBoardStore& store = m_c.boardStore;
     QObject* context = &m_listening;
     std::weak_ptr<PinHistoryController*> weak = m_self;
+    m_readingTexts = true;
     m_textReader.start([records, &store, context, weak]() mutable {
         QList<StickerBoardRecord> named = records;
         const QString fileName = QStringLiteral("history.json");
@@ -65,10 +66,15 @@ void PinHistoryController::readTexts()
         // and read again at the next start. One left for the budget alone is
         // read when it is pinned again.
         QList<qsizetype> pastBudget;
-        if (const qsizetype unread =
-                store.readTexts(records, fileName, StickerBoardStore::restoreTextBudget, &pastBudget).size() -
-                pastBudget.size())
-            store.guard()->textsUnread(fileName, int(unread));
+        const QList<qsizetype> unread =
+            store.readTexts(records, fileName, StickerBoardStore::restoreTextBudget, &pastBudget);
+        const QSet<qsizetype> later(pastBudget.cbegin(), pastBudget.cend());
+        QStringList waiting;
+        for (const qsizetype place : unread)
+            if (!later.contains(place))
+                waiting.append(named[place].textAsset.value_or(QString()));
+        if (!waiting.isEmpty())
+            store.guard()->textsUnread(fileName, waiting);
         QHash<QString, QString> texts;
         for (qsizetype i = 0; i < records.size(); ++i)
             if (records[i].text)
@@ -76,8 +82,13 @@ void PinHistoryController::readTexts()
         QMetaObject::invokeMethod(
             context,
             [weak, texts] {
-                if (const auto self = weak.lock())
-                    (*self)->textsRead(texts);
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                (*self)->textsRead(texts);
+                (*self)->m_readingTexts = false;
+                if ((*self)->onTextsRead)
+                    (*self)->onTextsRead();
             },
             Qt::QueuedConnection);
     });

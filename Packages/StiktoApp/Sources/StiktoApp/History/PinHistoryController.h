@@ -128,6 +128,11 @@ public:
     // card (see StickerBoardController::cardRecord).
     std::optional<StickerBoardRecord> cardRecord(const QUuid& sticker) const;
 
+    // Whether the texts history.json keeps in files are still being read
+    // (made at construction); onTextsRead follows once they are, those that
+    // could not be read told to the guard before (BoardFileGuard::textsUnread).
+    bool isReadingTexts() const { return m_readingTexts; }
+    std::function<void()> onTextsRead;
     // After every change of the history, at once, even when its save waits.
     std::function<void()> onChange;
     // After every write of history.json that succeeded, whole or in part.
@@ -166,6 +171,7 @@ private:
 
     Collaborators m_c;
     PinHistory m_history;
+    bool m_readingTexts = false;
     // In the order linked, so that "the first live sticker of an entry" is stable.
     PinHistoryLinks m_links;
     // Stickers whose pin could not be recorded (their picture could not be

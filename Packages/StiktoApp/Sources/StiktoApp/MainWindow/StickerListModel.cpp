@@ -127,6 +127,13 @@ void StickerListModel::refresh()
         row.takeState(*it, naming);
         rows.append(std::move(row));
     }
+    m_waitingIDs.clear();
+    if (m_waiting.stickers) {
+        for (const WaitingSticker& waiting : m_waiting.stickers()) {
+            m_waitingIDs.insert(waiting.id);
+            rows.append(StickerListRow::waiting(waiting));
+        }
+    }
     if (m_contentCache.size() > snapshots.size()) {
         QSet<QUuid> live;
         for (const PinnedStickerSnapshot& snapshot : snapshots)
@@ -253,20 +260,28 @@ void StickerListModel::close(const QUuid& id)
                 setSelection(std::nullopt);
         }
     }
-    m_stickers.closeSticker(id);
+    if (isWaiting(id)) {
+        if (m_waiting.drop)
+            m_waiting.drop(id);
+    } else {
+        m_stickers.closeSticker(id);
+    }
     refresh();
 }
 
 void StickerListModel::locate(const QUuid& id)
 {
     setSelection(id);
-    if (m_onLocate)
+    // An entry that waits is nowhere on screen.
+    if (m_onLocate && !isWaiting(id))
         m_onLocate(id);
     refresh();
 }
 
 void StickerListModel::toggleVisibility(const StickerListRow& row)
 {
+    if (isWaiting(row.id))
+        return;
     if (row.isVisible)
         m_stickers.hideSticker(row.id);
     else

@@ -12,6 +12,11 @@
 // whose sticker is gone (a selection only hidden by the scope, filter or search
 // stays), and asks for each missing thumbnail once.
 //
+// The board's entries that wait as read (their file is missing, see
+// StickerBoardController) follow the live stickers, each with its state; closing
+// one drops it from the board for good, and nothing else of a row's actions
+// reaches it.
+//
 // The rows the list shows, shownRows(), are the scoped rows the filter admits
 // and the search's answer holds. The search runs off the main thread where the
 // rows' texts are long (RowSearch): until the newest query's answer is in, the
@@ -20,6 +25,7 @@
 // the value differs. Main thread only; thumbnails of files are made off it and
 // stored when they arrive, if their row is still there.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/Groups/GroupFilter.h"
 #include "StiktoApp/MainWindow/RowSearch.h"
 #include "StiktoApp/MainWindow/RowThumbnail.h"
@@ -70,6 +76,14 @@ public:
     void setSelection(const std::optional<QUuid>& selection);
     // A different scope (none equals none) puts the filter back to all.
     void setGroupFilter(const std::optional<GroupFilter>& groupFilter);
+
+    // The board's entries that wait, asked at every refresh, and what drops
+    // one; none until the owner sets them.
+    struct Waiting {
+        std::function<QList<WaitingSticker>()> stickers;
+        std::function<void(const QUuid&)> drop;
+    };
+    void setWaiting(Waiting waiting) { m_waiting = std::move(waiting); }
 
     // The group of a sticker; answers no group for every sticker until the owner sets it.
     std::function<std::optional<QUuid>(const QUuid&)> membership;
@@ -123,6 +137,7 @@ private:
     bool hasRow(const QUuid& id) const;
     void moveShownSelection(int delta);
     StickerListRow contentOf(const NebrikShared::PinnedStickerSnapshot& snapshot) const;
+    bool isWaiting(const QUuid& id) const { return m_waitingIDs.contains(id); }
 
     NebrikShared::PinnedImageManager& m_stickers;
     std::function<void(const QUuid&)> m_onLocate;
@@ -131,6 +146,8 @@ private:
     ThumbnailLoader m_loadThumbnail;
     QList<StickerListRow> m_rows;
     QSet<QUuid> m_rowIDs;
+    Waiting m_waiting;
+    QSet<QUuid> m_waitingIDs;
     QHash<QUuid, RowThumbnail> m_thumbnails;
     QString m_query;
     RowSearch m_search;

@@ -3,9 +3,11 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -142,6 +144,40 @@ StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot, const
     return row;
 }
 
+StickerListRow StickerListRow::waiting(const WaitingSticker& sticker)
+{
+    using RecordKind = StickerBoardRecord::Kind;
+    const StickerBoardRecord& record = sticker.record;
+    StickerListRow row;
+    row.id = sticker.id;
+    switch (record.kind) {
+    case RecordKind::image: row.kind = Kind::image; break;
+    case RecordKind::video: row.kind = Kind::video; break;
+    case RecordKind::text: row.kind = record.code.value_or(false) ? Kind::code : Kind::text; break;
+    case RecordKind::file: row.kind = Kind::file; break;
+    case RecordKind::pdf: row.kind = Kind::pdf; break;
+    case RecordKind::link: row.kind = Kind::web; break;
+    case RecordKind::audio: row.kind = Kind::audio; break;
+    case RecordKind::document: row.kind = Kind::document; break;
+    case RecordKind::color: row.kind = Kind::color; break;
+    }
+    if (record.title && !record.title->isEmpty())
+        row.title = *record.title;
+    else if (record.path && !record.path->isEmpty())
+        row.title = QFileInfo(*record.path).fileName();
+    else if (record.kind == RecordKind::text)
+        row.title = L("stikto.composer.noteTitle");
+    else
+        row.title = name(row.kind);
+    switch (sticker.reason) {
+    case WaitingSticker::Reason::fileMissing: row.state = L("stikto.list.waiting.fileMissing", sticker.file); break;
+    case WaitingSticker::Reason::textUnread: row.state = L("stikto.list.waiting.textUnread"); break;
+    case WaitingSticker::Reason::unread: row.state = L("stikto.list.waiting.unread"); break;
+    }
+    row.haystack = ListSearch::Haystack({row.title, *row.state});
+    return row;
+}
+
 bool StickerListRow::sameContent(const PinnedStickerSnapshot& a, const PinnedStickerSnapshot& b)
 {
     const PinnedContentPayload& x = a.payload;
@@ -201,6 +237,8 @@ QString StickerListRow::metaLine() const
         parts.append(L("stikto.list.opacity", *opacityPercent));
     if (!isVisible)
         parts.append(L("stikto.list.hidden"));
+    if (state)
+        parts.append(*state);
     return parts.join(metaSeparator);
 }
 

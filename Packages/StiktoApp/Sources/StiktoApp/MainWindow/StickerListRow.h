@@ -29,6 +29,8 @@ struct ScreenInfo;
 
 namespace StiktoApp {
 
+struct WaitingSticker;
+
 struct StickerListRow {
     enum class Kind : std::uint8_t { image, video, text, code, color, web, pdf, document, audio, file };
     friend RawTexts<u"image", u"video", u"text", u"code", u"color", u"web", u"pdf", u"document", u"audio", u"file">
@@ -55,6 +57,9 @@ struct StickerListRow {
     std::optional<QString> excerpt;
     // The colours of a colour sticker; empty for every other kind.
     QList<NebrikShared::PinnedColor> swatches;
+    // What keeps a board entry that waits as read off the desk ("File
+    // missing: …"); nothing for a live sticker.
+    std::optional<QString> state;
 
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 
@@ -70,6 +75,9 @@ struct StickerListRow {
     // The content part of a card's row: a note's, named as the history names a
     // note whose text is not read, its text searched in its file.
     static StickerListRow makeContent(const NebrikShared::PinnedStickerSnapshot& snapshot, const NoteCard& card);
+    // The row of a board entry that waits: its kind and title as the record
+    // gives them, its state, no thumbnail; found by its title and state.
+    static StickerListRow waiting(const WaitingSticker& sticker);
     // A row in two steps, so that a list can keep the first while a sticker's
     // content stays the same: what the content gives (kind, titles, excerpt,
     // path, swatches, haystack), then what the sticker's state gives (display,
@@ -84,8 +92,8 @@ struct StickerListRow {
     // The same over a list of the displays taken once (the primary first).
     static std::optional<QString> screenNameFor(const QRectF& frame, const QList<Platform::ScreenInfo>& screens);
 
-    // The kind's name, the screen, the zoom ("113%"), the opacity and the hidden
-    // mark, those present, joined with " · ".
+    // The kind's name, the screen, the zoom ("113%"), the opacity, the hidden
+    // mark and the state, those present, joined with " · ".
     QString metaLine() const;
 
     // The symbol that stands for a kind where there is no thumbnail.

@@ -423,6 +423,13 @@ QList<MainWindowMenuItem> StiktoMainWindow::stickerMenu(const QUuid& sticker)
         return {};
     const QPointer<StiktoMainWindow> weak(this);
     const StickerListRow r = *row;
+    const MainWindowMenuItem close{L("stikto.list.close"), [weak, sticker] {
+                                       if (weak)
+                                           weak->m_desktop->close(sticker);
+                                   }};
+    // An entry that waits is nowhere to find or hide.
+    if (r.state)
+        return {close};
     return {
         {L("stikto.list.locate"),
          [weak, sticker] {
@@ -435,11 +442,7 @@ QList<MainWindowMenuItem> StiktoMainWindow::stickerMenu(const QUuid& sticker)
                  weak->m_desktop->toggleVisibility(r);
          }},
         {},
-        {L("stikto.list.close"),
-         [weak, sticker] {
-             if (weak)
-                 weak->m_desktop->close(sticker);
-         }},
+        close,
     };
 }
 

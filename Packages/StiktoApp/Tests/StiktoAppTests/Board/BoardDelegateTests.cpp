@@ -4,10 +4,12 @@
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -132,6 +134,7 @@ TEST_F(BoardDelegateTest, ACopyThatFindsTheDataFolderTakenSaysSoOnce)
     ASSERT_TRUE(owner.tryLock());
     restart();
     launch();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !delegate().isGatheringStartNotice(); }, 20000));
     EXPECT_EQ(told, QStringList{NebrikShared::L(QStringLiteral("stikto.board.folderInUse"))});
     EXPECT_TRUE(delegate().board().isLockedOut());
     pinNote(*this, QStringLiteral("not kept"));
@@ -139,6 +142,55 @@ TEST_F(BoardDelegateTest, ACopyThatFindsTheDataFolderTakenSaysSoOnce)
     delegate().applicationWillTerminate();
     EXPECT_FALSE(QFile::exists(boardFolder(*this) + QStringLiteral("/board.json")));
     EXPECT_EQ(told.size(), 1);
+}
+
+// A start that finds a picture's file and a note's text missing tells it in
+// one notice, the note once though board.json and history.json both name it,
+// without naming either file; the next start, the files still missing, tells
+// nothing more.
+TEST_F(BoardDelegateTest, OneStartWithAMissingPictureAndAMissingNoteTellsOneNoticeAndTheNextNone)
+{
+    const QString folder = boardFolder(*this);
+    const QString picture = home.dataHome() + QStringLiteral("/elsewhere/photo.png");
+    const QString frame = QStringLiteral(R"("frame": {"x": 40, "y": 300, "width": 120, "height": 80}, "opacity": 1)");
+    const QString note =
+        QStringLiteral(R"({"kind": "text", "textAsset": "fedcba9876543210fedcba9876543210.txt", )") + frame + u'}';
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    ASSERT_TRUE(TestSupport::writeFile(
+        folder + QStringLiteral("/board.json"),
+        (QStringLiteral(R"({"version": 1, "stickers": [{"kind": "image", "path": "%1", )").arg(picture) + frame +
+         QStringLiteral("}, ") + note + QStringLiteral("]}"))
+            .toUtf8()));
+    ASSERT_TRUE(TestSupport::writeFile(
+        folder + QStringLiteral("/history.json"),
+        QStringLiteral(R"({"version": 1, "entries": [{"favorite": false, "firstPinnedAt": "%1", )"
+                       R"("id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "key": "text:note", "lastPinnedAt": "%1", )"
+                       R"("record": %2}]})")
+            .arg(now, note)
+            .toUtf8()));
+    const auto start = [&] {
+        restart();
+        launch();
+        for (int turn = 0; delegate().board().board().isRestoring() && turn < 100000; ++turn)
+            scheduler.advance(0);
+        ASSERT_FALSE(delegate().board().board().isRestoring());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !delegate().isGatheringStartNotice(); }, 20000));
+    };
+    start();
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u"\n---\n"));
+    EXPECT_TRUE(told[0].contains(NebrikShared::LPlural(QStringLiteral("stikto.board.filesAway"), 1,
+                                                       {Platform::StandardFolders::shownPath(picture)})))
+        << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains(NebrikShared::LPlural(QStringLiteral("stikto.board.textsUnread"), 1,
+                                                       {Platform::StandardFolders::shownPath(folder)})))
+        << qPrintable(told[0]);
+    for (const char* internal : {"board.json", "history.json", " 1 "})
+        EXPECT_FALSE(told[0].contains(QLatin1String(internal))) << internal << ": " << qPrintable(told[0]);
+
+    told.clear();
+    start();
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u"\n---\n"));
+    EXPECT_EQ(delegate().board().board().waitingStickers().size(), 2) << "both still wait";
 }
 
 // Each launch step may come in any order with respect to the others: whoever

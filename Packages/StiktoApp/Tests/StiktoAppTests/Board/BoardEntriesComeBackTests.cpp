@@ -85,14 +85,14 @@ TEST(BoardEntriesComeBack, AnEntryWhoseFileIsAwayWaitsWordForWordIsToldOnceAndCo
             asset ? desk.folder.path(QStringLiteral("assets/") + c.file) : desk.folder.root.path() + u'/' + c.file;
         const QByteArray away = entry(c.kind, c.key, asset ? QString::fromUtf8(c.file) : file);
         ASSERT_TRUE(desk.folder.write("board.json", boardOf({noteEntry("before", 10), away, noteEntry("after", 20)})));
-        QList<std::pair<int, QString>> told;
-        desk.folder.guard->setFilesNotice([&](int count, const QString& named) { told.append({count, named}); });
+        QList<QStringList> told;
+        desk.folder.guard->setFilesNotice([&](const QStringList& files) { told.append(files); });
         {
             StickerGroupController groups(desk.manager);
             auto board = desk.boardController(desk.manager, groups);
             EXPECT_EQ(board->restore(), 2);
             board->start();
-            EXPECT_EQ(told, (QList<std::pair<int, QString>>{{1, file}}));
+            EXPECT_EQ(told, QList<QStringList>{{file}});
             EXPECT_EQ(desk.folder.lines->filter(StickerBoardStore::quotedName(file)).size(), 1)
                 << qPrintable(desk.folder.lines->join(u'\n'));
             // Saves of this run write it back as it was read, after the stickers.
@@ -124,6 +124,53 @@ TEST(BoardEntriesComeBack, AnEntryWhoseFileIsAwayWaitsWordForWordIsToldOnceAndCo
         EXPECT_EQ(back.stickers[3].title, QStringLiteral("away"));
         EXPECT_EQ(asset ? back.stickers[3].asset : back.stickers[3].path, asset ? QString::fromUtf8(c.file) : file);
     }
+}
+
+// The entries that wait are listed with why they wait, and one the person
+// closes is dropped from the board for good: the save, due as after any
+// change, writes the board without it, and the next start does not bring it.
+TEST(BoardEntriesComeBack, AnEntryThatWaitsIsListedWithWhyAndOneClosedIsDroppedForGood)
+{
+    Desk desk;
+    const QString picture = desk.folder.root.path() + QStringLiteral("/drive/photo.png");
+    const QByteArray away = entry(QStringLiteral("image"), QStringLiteral("path"), picture);
+    const QByteArray unread = QByteArrayLiteral(
+        R"({"kind": "text", "textAsset": "fedcba9876543210fedcba9876543210.txt", "frame": {"x": 5, "y": 300, )"
+        R"("width": 120, "height": 80}, "opacity": 1})");
+    ASSERT_TRUE(desk.folder.write("board.json", boardOf({noteEntry("kept", 10), away, unread})));
+    StickerGroupController groups(desk.manager);
+    auto board = desk.boardController(desk.manager, groups);
+    EXPECT_EQ(board->restore(), 1);
+    board->start();
+    const QList<WaitingSticker> waiting = board->waitingStickers();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_EQ(waiting[0].reason, WaitingSticker::Reason::fileMissing);
+    EXPECT_EQ(waiting[0].file, picture);
+    EXPECT_EQ(waiting[0].record.title, QStringLiteral("away"));
+    EXPECT_EQ(waiting[1].reason, WaitingSticker::Reason::textUnread);
+    EXPECT_NE(waiting[0].id, waiting[1].id);
+    EXPECT_EQ(board->waitingStickers()[0].id, waiting[0].id) << "the same id while the run lasts";
+
+    EXPECT_FALSE(board->dropWaiting(QUuid::createUuid()));
+    EXPECT_TRUE(board->dropWaiting(waiting[0].id));
+    EXPECT_FALSE(board->dropWaiting(waiting[0].id));
+    ASSERT_EQ(board->waitingStickers().size(), 1);
+    EXPECT_EQ(board->waitingStickers()[0].id, waiting[1].id);
+    desk.scheduler.advance(StickerBoardController::longestSaveWait);
+    const QJsonArray written = stickersOnDisk(desk.store.boardPath());
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0].toObject()["text"], QStringLiteral("kept"));
+    EXPECT_EQ(written[1], Platform::Json::parse(unread)) << "the other still waits, word for word";
+
+    // Its file back, the next start does not bring it: it was closed.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()) &&
+                TestSupport::writeFile(picture, TestSupport::filledPng({5, 3}, Qt::red)));
+    StickerBoardStore later(desk.folder.board, desk.folder.makeGuard());
+    const StickerBoardDocument back = later.load();
+    ASSERT_EQ(back.stickers.size(), 1);
+    EXPECT_EQ(back.stickers[0].text, QStringLiteral("kept"));
+    EXPECT_EQ(back.waiting.size(), 1);
+    desk.manager.closeAll();
 }
 
 // A picture that is there but cannot be decoded yet (a sync still writing it)

@@ -173,8 +173,10 @@ TEST(BoardTextAssets, AnEntryWhoseTextCannotBeReadYetIsKeptWordForWordAndComesBa
                                           Platform::Json::write(note(QStringLiteral("short")).toJson(), {})});
         ASSERT_TRUE(folder.write("assets/" + textAssetOf(QString(2000, u'r')), QString(2000, u'r').toUtf8()));
         ASSERT_TRUE(folder.write("board.json", board));
-        QList<std::pair<QString, int>> told;
-        folder.guard->setTextsNotice([&](const QString& file, int count) { told.append({file, count}); });
+        QList<std::pair<QString, QStringList>> told;
+        folder.guard->setTextsNotice([&](const QString& file, const QStringList& texts) {
+            told.append({file, texts});
+        });
 
         StickerBoardStore store(folder.board, folder.guard);
         const StickerBoardDocument read = store.load();
@@ -183,7 +185,7 @@ TEST(BoardTextAssets, AnEntryWhoseTextCannotBeReadYetIsKeptWordForWordAndComesBa
         EXPECT_EQ(read.stickers[1].text, QStringLiteral("short"));
         ASSERT_EQ(read.waiting.size(), 1);
         EXPECT_EQ(read.waiting[0], parsed(waiting)) << "whole, with the key this build does not know";
-        EXPECT_EQ(told, (QList<std::pair<QString, int>>{{"board.json", 1}}));
+        EXPECT_EQ(told, (QList<std::pair<QString, QStringList>>{{"board.json", {name}}}));
         const QString log = folder.lines->join(u'\n');
         EXPECT_TRUE(log.contains("the text of entry 2 of board.json could not be read from its file \"" + name +
                                  "\" (" + c.reason))

@@ -425,8 +425,10 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
     history.reset();
     desk.manager.closeAll();
     ASSERT_TRUE(QFile::remove(desk.folder.path("assets/" + asset)));
-    QList<std::pair<QString, int>> told;
-    desk.folder.guard->setTextsNotice([&](const QString& file, int count) { told.append({file, count}); });
+    QList<std::pair<QString, QStringList>> told;
+    desk.folder.guard->setTextsNotice([&](const QString& file, const QStringList& texts) {
+        told.append({file, texts});
+    });
     {
         // A new start: a store of its own, which has read nothing yet.
         StickerBoardStore store(desk.folder.board, desk.folder.guard);
@@ -441,7 +443,7 @@ TEST_F(PinHistoryControllerTest, ALongNotesTextIsWrittenApartAndComesBackAfterAR
                                                         QStringLiteral("\" (it is not there): the entry is kept in "
                                                                        "history.json as it was")))
         << qPrintable(desk.folder.lines->join(u'\n'));
-    EXPECT_EQ(told, (QList<std::pair<QString, int>>{{"history.json", 1}}));
+    EXPECT_EQ(told, (QList<std::pair<QString, QStringList>>{{"history.json", {asset}}}));
 
     // Its file back, the next start reads it.
     ASSERT_TRUE(TestSupport::writeFile(desk.folder.path("assets/" + asset), longNote.toUtf8()));

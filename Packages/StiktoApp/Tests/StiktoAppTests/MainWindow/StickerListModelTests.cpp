@@ -1,10 +1,12 @@
 // The list model of live stickers over the sticker manager with fake windows:
 // rows newest first and published only when they differ, the group scope and
-// kind filters with their counts, search, selection moves and closing, and
-// thumbnails asked for once and dropped when their sticker is gone.
+// kind filters with their counts, search, selection moves and closing,
+// thumbnails asked for once and dropped when their sticker is gone, and the
+// board's entries that wait for their files.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StickerTestEnvironment.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
@@ -365,3 +367,53 @@ TEST_F(StickerListModelTest, AThumbnailArrivingAfterTheModelIsGoneTouchesNoFreed
 }
 
 }  // namespace
+
+// The board's entries that wait for a missing file follow the live stickers,
+// each with its state; closing one drops it from the board, and the row's
+// other actions reach no sticker.
+TEST_F(StickerListModelTest, EntriesThatWaitAreListedWithTheirStateAndClosingOneDropsIt)
+{
+    const QUuid note = text(QStringLiteral("live"));
+    StickerBoardRecord picture;
+    picture.kind = StickerBoardRecord::Kind::image;
+    picture.path = QStringLiteral("/media/share/holiday.png");
+    StickerBoardRecord unreadNote;
+    unreadNote.kind = StickerBoardRecord::Kind::text;
+    unreadNote.textAsset = QStringLiteral("0123.txt");
+    QList<WaitingSticker> waiting{
+        {QUuid::createUuid(), picture, WaitingSticker::Reason::fileMissing, *picture.path},
+        {QUuid::createUuid(), unreadNote, WaitingSticker::Reason::textUnread, {}},
+    };
+    QList<QUuid> dropped;
+    model.setWaiting({[&] { return waiting; },
+                      [&](const QUuid& id) {
+                          dropped.append(id);
+                          waiting.removeIf([&](const WaitingSticker& each) { return each.id == id; });
+                      }});
+    model.refresh();
+    ASSERT_EQ(ids(model.rows()), (QList<QUuid>{note, waiting[0].id, waiting[1].id}));
+    const StickerListRow missing = model.rows()[1];
+    EXPECT_EQ(missing.kind, StickerListRow::Kind::image);
+    EXPECT_EQ(missing.title, QStringLiteral("holiday.png"));
+    EXPECT_EQ(missing.state, L("stikto.list.waiting.fileMissing", *picture.path));
+    EXPECT_TRUE(missing.metaLine().endsWith(*missing.state)) << qPrintable(missing.metaLine());
+    EXPECT_EQ(model.rows()[2].state, L("stikto.list.waiting.textUnread"));
+    EXPECT_EQ(model.rows()[0].state, std::nullopt);
+    // Found by its state, counted under its kind.
+    model.setQuery(QStringLiteral("holiday"));
+    EXPECT_EQ(ids(model.shownRows()), QList<QUuid>{waiting[0].id});
+    model.setQuery({});
+    EXPECT_TRUE(model.availableFilters().contains(std::pair{Filter::images, 1}));
+
+    const QUuid gone = waiting[0].id;
+    model.locate(gone);
+    model.toggleVisibility(missing);
+    EXPECT_TRUE(located.isEmpty());
+    EXPECT_EQ(manager.snapshots().size(), 1);
+    EXPECT_TRUE(manager.snapshots()[0].isVisible);
+    model.close(gone);
+    EXPECT_EQ(dropped, QList<QUuid>{gone});
+    EXPECT_EQ(ids(model.rows()), (QList<QUuid>{note, waiting[0].id}));
+    EXPECT_NE(model.selection(), gone);
+    EXPECT_EQ(manager.snapshots().size(), 1) << "the live sticker stays";
+}

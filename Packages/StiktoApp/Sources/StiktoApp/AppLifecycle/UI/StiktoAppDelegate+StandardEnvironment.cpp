@@ -174,11 +174,16 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     environment.makeMainWindow = [&scheduler,
                                   &localization](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
                                                  MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
-        return std::make_unique<StiktoMainWindow>(
+        auto window = std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
             [] { return std::make_unique<HighlightRingWindow>(Platform::WindowStack::shared()); }, scheduler,
             localization, Platform::ScreenList::system());
+        // The board outlives the window (the delegate ends the window first).
+        StickerBoardController& controller = board.board();
+        window->desktop().setWaiting({[&controller] { return controller.waitingStickers(); },
+                                      [&controller](const QUuid& id) { controller.dropWaiting(id); }});
+        return window;
     };
     return environment;
 }

@@ -66,6 +66,9 @@ protected:
         const StickerListRow* r = row(index);
         if (!r || !hovered)
             return {};
+        // An entry that waits is nowhere to find or hide: it can only go.
+        if (r->state)
+            return {{QStringLiteral("xmark"), L("stikto.list.close"), std::nullopt}};
         return {{QStringLiteral("scope"), L("stikto.list.locate"), std::nullopt},
                 {r->isVisible ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
                  r->isVisible ? L("stikto.list.hide") : L("stikto.list.show"), std::nullopt},
@@ -79,6 +82,10 @@ protected:
             return;
         const StickerListRow r = *found;
         StickerListModel& model = m_controller.desktop();
+        if (r.state) {
+            model.close(r.id);
+            return;
+        }
         switch (button) {
         case 0: model.locate(r.id); break;
         case 1: model.toggleVisibility(r); break;
