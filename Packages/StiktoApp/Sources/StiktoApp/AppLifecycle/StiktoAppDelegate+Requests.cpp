@@ -158,8 +158,9 @@ void StiktoAppDelegate::pinWhatWasAccepted()
         return;
     // The board as read names the pins it already holds; the others come
     // back in the order they were accepted, each as it was first pinned. One
-    // that was being pinned again when the run before ended early is set aside.
-    if (!m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly()))
+    // whose pinning ended Stikto is set aside (PinsInFlight).
+    if (!m_intake->resume(m_board->board().acceptedPinsAsRead(), PinsInFlight::previousRun(),
+                          LaunchDiagnostics::runId()))
         return;
     // A crash while they come back counts as one of the first seconds: the
     // next start knows to set them aside.
