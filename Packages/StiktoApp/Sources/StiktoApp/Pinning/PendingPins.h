@@ -21,8 +21,9 @@
 // board names an item until the journal no longer holds it.
 //
 // The journal is the list of its items on one line, as JSON, then a line per
-// change since: a record of the items added, removed or begun again, appended
-// and synced to the disk before the caller hears of it, so that a write costs
+// change since: a record of the items added, removed, begun again or done
+// with (their begun marks cleared), appended and synced to the disk before
+// the caller hears of it, so that a write costs
 // what it changes, not what the journal holds. Once the records outgrow the
 // list, the journal is written whole again: a long one on a worker, while
 // records still go to the journal in place (and are added to the new one

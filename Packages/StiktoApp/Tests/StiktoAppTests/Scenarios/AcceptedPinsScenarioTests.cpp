@@ -16,7 +16,11 @@
 // pin whose text file is gone is set aside, the person told. The quit action
 // or SIGTERM while a board of 400 notes is still coming back, a note pinned
 // meanwhile, ends the program within seconds, and the board on disk names
-// every note once, those not back yet included.
+// every note once, those not back yet included. Starts that pin the journal
+// again killed once, twice or five times at random moments give every pin
+// back once (or, after five, offered back in the set-aside list), and a
+// picture that crashes Stikto among ten notes is set aside by the third
+// start, the notes pinned, also when the begun mark cannot be written.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Scenarios/RunningStikto.h"
@@ -719,8 +723,8 @@ class ACrashingPin : public RepinEndings, public ::testing::WithParamInterface<b
 // A picture whose decoding crashes Stikto, accepted with ten notes: Stikto
 // runs again by the third start, the ten notes on the desk and the picture
 // set aside, the person told. When the journal refuses the begun mark, the
-// start after the crash pins nothing of it and says so; once it takes writes
-// again, the same holds.
+// start after the crash runs, pins nothing of the journal and says so; once
+// the journal takes writes again, a start runs after at most two more crashes.
 TEST_P(ACrashingPin, StiktoRunsAgainByTheThirdStartWithTheNotesPinnedAndThePictureSetAside)
 {
     const bool unwritable = GetParam();
@@ -785,8 +789,8 @@ TEST_P(ACrashingPin, StiktoRunsAgainByTheThirdStartWithTheNotesPinnedAndThePictu
     EXPECT_EQ(setAside()[0].toObject().value("value").toString(), sick);
     EXPECT_TRUE(waitUntil([&] { return notices() == 1; }, timeoutMs)) << "the person is told";
     ASSERT_TRUE(waitUntil([] { return StickerWindows::stickerWindows().size() == 10; }, timeoutMs));
-    StickerScenarios::screenshot(
-        QStringLiteral(unwritable ? "crashing-pin-set-aside-after-unwritable" : "crashing-pin-set-aside"));
+    StickerScenarios::screenshot(unwritable ? QStringLiteral("crashing-pin-set-aside-after-unwritable")
+                                            : QStringLiteral("crashing-pin-set-aside"));
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
 }
 
