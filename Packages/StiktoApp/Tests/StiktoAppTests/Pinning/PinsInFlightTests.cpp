@@ -153,7 +153,10 @@ TEST_P(PinsInFlightTest, HoldsBackOnlyWhatEvidenceNames)
 INSTANTIATE_TEST_SUITE_P(
     Endings, PinsInFlightTest,
     ::testing::Values(
-        Row{.name = "KilledOnceWhileRepinning", .starts = {{.killedAfter = 2}}, .startsUntilRunning = 2, .setAside = {}},
+        Row{.name = "KilledOnceWhileRepinning",
+            .starts = {{.killedAfter = 2}},
+            .startsUntilRunning = 2,
+            .setAside = {}},
         // The same pin in flight at both kills.
         Row{.name = "KilledTwiceInARow",
             .starts = {{.killedAfter = 2}, {.killedAfter = 0}},
@@ -164,13 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
             .startsUntilRunning = 4,
             .setAside = {2}},
         Row{.name = "KilledFiveTimesAtOnce",
-            .starts = {{.killedAfter = 0}, {.killedAfter = 0}, {.killedAfter = 0}, {.killedAfter = 0},
-                       {.killedAfter = 0}},
+            .starts =
+                {{.killedAfter = 0}, {.killedAfter = 0}, {.killedAfter = 0}, {.killedAfter = 0}, {.killedAfter = 0}},
             .startsUntilRunning = 6,
             .setAside = {0}},
         // An orderly end while a pin is in flight starts its count again.
         Row{.name = "QuitBetweenKills",
-            .starts = {{.killedAfter = 2}, {.killedAfter = 0}, {.killedAfter = 0, .quits = true}, {.killedAfter = 0},
+            .starts = {{.killedAfter = 2},
+                       {.killedAfter = 0},
+                       {.killedAfter = 0, .quits = true},
+                       {.killedAfter = 0},
                        {.killedAfter = 0}},
             .startsUntilRunning = 6,
             .setAside = {}},
