@@ -263,7 +263,7 @@ std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QStri
         ::unlink(native.constData());
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        Platform::PrivateFile::writeAll(fd, run.toLatin1() + '\n');
+        Platform::PrivateFile::writeAll(fd, QByteArray(run.toLatin1() + '\n'));
         const int old = signalFD.exchange(fd);
         if (old >= 0)
             ::close(old);
