@@ -263,6 +263,8 @@ std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QStri
         ::unlink(native.constData());
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        // One left by an earlier build may have been made with other bits.
+        ::fchmod(fd, 0600);
         Platform::PrivateFile::writeAll(fd, QByteArray(run.toLatin1() + '\n'));
         const int old = signalFD.exchange(fd);
         if (old >= 0)
