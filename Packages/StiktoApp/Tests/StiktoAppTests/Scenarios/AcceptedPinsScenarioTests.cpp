@@ -751,18 +751,26 @@ TEST_P(ACrashingPin, StiktoRunsAgainByTheThirdStartWithTheNotesPinnedAndThePictu
 
     const QString journal = file(StiktoApp::PendingPins::fileName);
     if (unwritable) {
-        // The start after the crash cannot mark what it pins again: it runs, pins nothing of the journal, tells.
-        ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::ReadOwner));
+        // The start after the crash cannot mark what it pins again (the journal
+        // refuses writes, also to root): it runs, pins nothing of the journal, tells.
+        struct Immutable {
+            QString path;
+            ~Immutable() { run(QStringLiteral("chattr"), {"-i", path}); }
+        } immutable{journal};
+        ASSERT_EQ(run(QStringLiteral("chattr"), {"+i", journal}).exitCode, 0)
+            << "chattr needs a file system that has it";
         const QByteArray before = TestSupport::readFile(journal);
+        // What the run that crashed saved of the notes before it.
+        const QStringList boardBefore = boardStickers();
         start();
         EXPECT_TRUE(waitUntil([&] { return notices() == 1; }, timeoutMs)) << "the person is told";
         StickerScenarios::screenshot(QStringLiteral("crashing-pin-begun-unwritable"));
         EXPECT_EQ(m_stikto.state(), QProcess::Running);
-        EXPECT_TRUE(boardStickers().isEmpty());
+        EXPECT_EQ(boardStickers(), boardBefore);
         EXPECT_EQ(TestSupport::readFile(journal), before);
         EXPECT_TRUE(setAside().isEmpty());
+        EXPECT_TRUE(log().contains(QStringLiteral("could not be marked as begun")));
         end(Ending::sigterm);
-        ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     // Starts until one runs: the pins beside the picture come back, the picture is set aside.
     const int allowedCrashes = unwritable ? 2 : 1;
