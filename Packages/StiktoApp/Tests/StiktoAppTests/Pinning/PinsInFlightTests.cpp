@@ -18,6 +18,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace StiktoApp {
 namespace {
@@ -49,6 +50,11 @@ struct Row {
     int startsUntilRunning;
     QList<int> setAside;
 };
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class PinsInFlightTest : public ::testing::TestWithParam<Row> {
 protected:
