@@ -190,9 +190,9 @@ void StiktoAppDelegate::pinWhatWasAccepted()
         return;
     // The board as read names the pins it already holds; the others come
     // back in the order they were accepted, each as it was first pinned. One
-    // that was being pinned again when the run before ended early is set aside.
-    const bool again =
-        m_intake->resume(m_board->board().acceptedPinsAsRead(), LaunchDiagnostics::previousRunEndedEarly());
+    // whose pinning ended Stikto is set aside (PinsInFlight).
+    const bool again = m_intake->resume(m_board->board().acceptedPinsAsRead(), PinsInFlight::previousRun(),
+                                        LaunchDiagnostics::runId());
     // Told at the first start that gets this far, with what this one set aside.
     offerSetAside();
     if (!again)

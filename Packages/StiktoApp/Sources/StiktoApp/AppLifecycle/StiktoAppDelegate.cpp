@@ -78,6 +78,12 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             weak->beep();
     };
     desk.isLockedOut = [weak] { return weak && weak->m_board->isLockedOut(); };
+    desk.keptWaiting = [weak](int count) {
+        if (weak && weak->m_environment.tellUser)
+            weak->m_environment.tellUser(
+                NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
+                                      {Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
+    };
     // The queue's workers are joined before the board services go.
     desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {
         return StickerBoardCodec::payload(

@@ -179,9 +179,21 @@ std::optional<QList<QJsonObject>> PendingPins::entriesOf(const QByteArray& journ
                 removed[at.take(found.key())] = true;
         for (const QJsonValue& value : record.value("add").toArray())
             add(value);
+        // Done before begun: a record may clear a mark and set it again.
+        for (const QJsonValue& id : record.value("done").toArray())
+            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend()) {
+                entries[*found].remove(QStringLiteral("begun"));
+                entries[*found].remove(QStringLiteral("begunIn"));
+            }
+        const QJsonValue run = record.value("run");
         for (const QJsonValue& id : record.value("begun").toArray())
-            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
+            if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend()) {
                 entries[*found].insert("begun", std::max(0, entries[*found].value("begun").toInt()) + 1);
+                if (run.isString())
+                    entries[*found].insert("begunIn", run);
+                else
+                    entries[*found].remove(QStringLiteral("begunIn"));
+            }
         // Its file was not there: that start's pinning is taken back.
         for (const QJsonValue& id : record.value("waits").toArray())
             if (const auto found = at.constFind(QUuid::fromString(id.toString())); found != at.cend())
@@ -221,6 +233,10 @@ QByteArray PendingPins::entryJson(const State& state) const
     if (state.begun > 0) {
         entry += ",\"begun\":";
         entry += QByteArray::number(state.begun);
+        if (!state.begunIn.isEmpty()) {
+            entry += ",\"begunIn\":";
+            appendJsonString(entry, state.begunIn);
+        }
     }
     entry += '}';
     return entry;
@@ -254,10 +270,11 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
     if (m_length < 0)
         return writeWhole(reason);
     // Nothing changed (an accept of no item).
-    if (m_removalsUnwritten.isEmpty() && added.isEmpty() && begun.isEmpty() && m_waitsUnwritten.isEmpty())
+    if (m_removalsUnwritten.isEmpty() && added.isEmpty() && begun.isEmpty() && m_waitsUnwritten.isEmpty() &&
+        m_doneUnwritten.isEmpty())
         return true;
     QByteArray record = m_lineEndDue ? QByteArrayLiteral("\n{") : QByteArrayLiteral("{");
-    record.reserve(64 + 40 * (m_removalsUnwritten.size() + begun.size()));
+    record.reserve(96 + 40 * (m_removalsUnwritten.size() + m_doneUnwritten.size() + begun.size()));
     const auto list = [&](const char* key, const QList<QUuid>& ids, const auto& each) {
         if (ids.isEmpty())
             return;
@@ -282,8 +299,13 @@ bool PendingPins::write(const QList<QUuid>& added, const QList<QUuid>& begun, QS
             state.json = entryJson(state);
         record += state.json;
     });
+    list("done", m_doneUnwritten, quoted);
     list("begun", begun, quoted);
     list("waits", m_waitsUnwritten, quoted);
+    if (!begun.isEmpty() && !m_run.isEmpty()) {
+        record += ",\"run\":";
+        appendJsonString(record, m_run);
+    }
     record += "}\n";
     QString why;
     const Files::Appended appended = Files::append(journalPath(), m_length, record, &why);
@@ -418,6 +440,7 @@ void PendingPins::written()
     m_removedUnwritten.clear();
     m_removalsUnwritten.clear();
     m_waitsUnwritten.clear();
+    m_doneUnwritten.clear();
     m_trimDue = false;
     // The journal first: a value file is never missing while a journal names it.
     removeValueFiles(std::exchange(m_filesUnwritten, {}));

@@ -88,6 +88,7 @@ QList<PendingPins::Item> PendingPins::load()
         State state;
         state.item = {id, *kind, entry.value("value").toString(), {}};
         state.begun = std::max(0, entry.value("begun").toInt());
+        state.begunIn = entry.value("begunIn").toString();
         state.fromEarlierRun = true;
         if (entry.contains("valueFile")) {
             // Read when it is pinned: only looked at now.
@@ -151,8 +152,10 @@ void PendingPins::sweepValues(const QSet<QString>& named, bool journalUnread)
             Files::remove(*folder, valuesFolder(), name);
 }
 
-QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly)
+PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous,
+                                         const QString& run)
 {
+    m_run = run;
     QList<QUuid> held;
     for (const QUuid& id : onBoardAsRead) {
         const auto state = m_states.find(id);
@@ -163,36 +166,89 @@ QList<PendingPins::Item> PendingPins::resume(const QList<QUuid>& onBoardAsRead, 
         }
     }
     m_filesUnwritten += forget(held);
-    // Begun at an earlier start that then ended early: this item may be what
-    // ends every start.
     // One look-up per item and pass: a journal may hold a hundred thousand.
-    QList<QUuid> crashed;
-    QList<QUuid> again;
-    again.reserve(m_order.size());
+    QList<PinsInFlight::Waiting> waiting;
+    waiting.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
         const auto found = m_states.constFind(id);
-        if (found == m_states.cend() || !found->fromEarlierRun || found->pinned)
-            continue;
-        const State& state = *found;
-        if (previousRunEndedEarly && state.begun > 0)
-            crashed.append(id);
-        else
-            again.append(id);
+        if (found != m_states.cend() && found->fromEarlierRun && !found->pinned)
+            waiting.append({id, found->begun, found->begunIn});
     }
+    const PinsInFlight::Plan plan = PinsInFlight::plan(previous, waiting);
+    clearBegun(plan.cleared);
     // Those the list cannot take stay in the journal, not pinned in this run.
-    setAside(crashed, SetAsideReason::pinningEndedTheProgram);
-    QList<Item> items;
-    items.reserve(again.size());
-    for (const QUuid& id : std::as_const(again)) {
-        State& state = *m_states.find(id);
-        ++state.begun;
-        state.json.clear();
-        items.append(state.item);
+    setAside(plan.heldBack, SetAsideReason::pinningEndedTheProgram);
+    Batches batches;
+    batches.reserve(plan.batches.size());
+    for (const QList<QUuid>& ids : plan.batches) {
+        QList<Item> batch;
+        batch.reserve(ids.size());
+        for (const QUuid& id : ids)
+            batch.append(m_states.find(id)->item);
+        batches.append(std::move(batch));
     }
-    // Begun, on disk, before any of them is pinned; the removals go with it.
-    if ((!again.isEmpty() || !held.isEmpty()) && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
-        write({}, again);
-    return items;
+    if (!held.isEmpty() && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
+        write();
+    return batches;
+}
+
+bool PendingPins::begin(const QList<QUuid>& ids)
+{
+    if (!m_guard || m_directory.isEmpty() || !m_guard->ensureLock()) {
+        log(QStringLiteral("pins accepted before the program ended are not pinned at this start: the board folder "
+                           "is not this copy's to write"));
+        return false;
+    }
+    struct Was {
+        QUuid id;
+        int begun;
+        QString begunIn;
+    };
+    QList<Was> was;
+    QList<QUuid> begun;
+    for (const QUuid& id : ids) {
+        const auto state = m_states.find(id);
+        if (state == m_states.end())
+            continue;
+        was.append({id, state->begun, state->begunIn});
+        begun.append(id);
+        ++state->begun;
+        state->begunIn = m_run;
+        state->json.clear();
+    }
+    QString why;
+    if (begun.isEmpty() || write({}, begun, &why))
+        return true;
+    for (const Was& before : std::as_const(was)) {
+        State& state = m_states[before.id];
+        state.begun = before.begun;
+        state.begunIn = before.begunIn;
+        state.json.clear();
+    }
+    log(QStringLiteral("pins accepted before the program ended are not pinned at this start: their pinning "
+                       "could not be marked as begun: ") +
+        why);
+    return false;
+}
+
+void PendingPins::ended(const QList<QUuid>& ids, bool now)
+{
+    clearBegun(ids);
+    if (now && !m_doneUnwritten.isEmpty() && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
+        write();
+}
+
+void PendingPins::clearBegun(const QList<QUuid>& ids)
+{
+    for (const QUuid& id : ids) {
+        const auto state = m_states.find(id);
+        if (state == m_states.end() || state->begun == 0)
+            continue;
+        state->begun = 0;
+        state->begunIn.clear();
+        state->json.clear();
+        m_doneUnwritten.append(id);
+    }
 }
 
 std::optional<QString> PendingPins::readValue(const Item& item, QString* why)

@@ -23,8 +23,9 @@
 // board names an item until the journal no longer holds it.
 //
 // The journal is the list of its items on one line, as JSON, then a line per
-// change since: a record of the items added, removed or begun again, appended
-// and synced to the disk before the caller hears of it, so that a write costs
+// change since: a record of the items added, removed, begun again or done
+// with (their begun marks cleared), appended and synced to the disk before
+// the caller hears of it, so that a write costs
 // what it changes, not what the journal holds. Once the records outgrow the
 // list, the journal is written whole again: a long one on a worker, while
 // records still go to the journal in place (and are added to the new one
@@ -50,18 +51,19 @@
 // written is logged; the next write carries it, and until then the board
 // still names the item.
 //
-// No item can make every start crash: resume() writes, before the items come
-// back, that their pinning began once more ("begun"); an item already begun
-// at an earlier start that ended early (a crash) is moved to the set-aside
-// list instead, as is an item whose value file is missing or cannot be read,
-// and onSetAside tells the person. The set-aside list (SetAsideList) is never
-// deleted; an item stays there until the person pins it again (takeBack():
-// accepted into the journal as any pin, so that nothing ends it that would
-// not end a pin, and out of the list once pinned) or lets it go (discard()).
-// Its value file is the list's and, while the journal holds it too, the
-// journal's: it goes only once neither names it.
-// A file item that waits for its file takes its start's "begun" back
-// ("waits"): nothing was in hand when that start ended.
+// No item can make every start crash: resume() answers an earlier run's
+// items in batches, as PinsInFlight's rule has it, and each batch is written
+// as begun ("begun", with this run's id) just before the pin queue starts on
+// it (begin()), and as done once the queue is through with it (ended()). An
+// item the rule holds back is moved to the set-aside list instead, as is an
+// item whose value file is missing or cannot be read, and onSetAside tells
+// the person. The set-aside list (SetAsideList) is never deleted; an item
+// stays there until the person pins it again (takeBack(): accepted into the
+// journal as any pin, so that nothing ends it that would not end a pin, and
+// out of the list once pinned) or lets it go (discard()). Its value file is
+// the list's and, while the journal holds it too, the journal's: it goes only
+// once neither names it. A file item that waits for its file takes its
+// start's "begun" back ("waits"): nothing was in hand when that start ended.
 //
 // An earlier run's long value is not read at load(): the item names its file
 // (Item::valueFile), read when it is pinned, on the pin queue's worker
@@ -82,6 +84,8 @@
 // holds the main thread while it is kept.
 //
 // Main thread only.
+#include "StiktoApp/Pinning/PinsInFlight.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -152,7 +156,8 @@ public:
     };
 
     enum class SetAsideReason {
-        // Its pinning began at two starts, and the run ended early each time.
+        // Stikto ended while pinning it: a crash with it alone in flight, or
+        // three starts in a row that ended early (PinsInFlight).
         pinningEndedTheProgram,
         // Its value file is missing or cannot be read.
         valueUnreadable,
@@ -180,12 +185,22 @@ public:
     QList<Item> load();
     // Once the board is read (with the ids its board.json named, or none
     // when it was not read): the loaded items the board names are removed,
-    // and the others answered, in their order, to be pinned again, their
-    // pinning written as begun first; items accepted in this run are the pin
-    // queue's and never answered here. When the run before ended early, the
-    // items whose pinning had begun at an earlier start already are set aside
-    // instead.
-    QList<Item> resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+    // those PinsInFlight holds back after how the run before ended are set
+    // aside, and the others answered, in their order, in the batches they
+    // are to be handed to the pin queue in, each to be begun first; items
+    // accepted in this run are the pin queue's and never answered here.
+    // `run` is this run's id, written with each begun mark.
+    using Batches = QList<QList<Item>>;
+    Batches resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
+                   const QString& run = {});
+    // Writes that the pinning of these items (a batch resume() answered)
+    // begins now, with the items done since the last mark. False when that
+    // cannot be written (the journal refuses the write, the folder lock is
+    // not to be had): they must not be pinned in this run, and stay waiting.
+    bool begin(const QList<QUuid>& ids);
+    // The pin queue is through with these items: their begun marks are
+    // cleared with the next mark, or written now when `now`.
+    void ended(const QList<QUuid>& ids, bool now);
 
     // The entries a journal's bytes hold ({"id", "kind", "value" or
     // "valueFile", "begun"}), in order, its records applied; nothing when
@@ -296,8 +311,10 @@ private:
         // Read from the journal an earlier run left: only these are pinned
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
-        // The starts that began to pin it again.
+        // The starts in a row that began to pin it again, the last of them
+        // the run named.
         int begun = 0;
+        QString begunIn;
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };
@@ -325,6 +342,8 @@ private:
     // there is none to append to), then compacts once the records outgrow
     // the list.
     bool write(const QList<QUuid>& added = {}, const QList<QUuid>& begun = {}, QString* reason = nullptr);
+    // Clears the begun marks of these items, in memory now, on disk with the next write.
+    void clearBegun(const QList<QUuid>& ids);
     bool writeWhole(QString* reason);
     QByteArray wholeList();
     // Writes the list anew, without the records, on the worker when long.
@@ -373,6 +392,10 @@ private:
     // Items waiting for their files whose pinning at this start no longer
     // counts as begun, not on disk yet.
     QList<QUuid> m_waitsUnwritten;
+    // Items whose begun marks are cleared in memory and not on disk yet.
+    QList<QUuid> m_doneUnwritten;
+    // This run's id, for its begun marks.
+    QString m_run;
     // The journal's length on disk as written or read, its records after the
     // whole list; -1 when there is none this run may append to.
     qint64 m_length = -1;

@@ -131,6 +131,12 @@ PinIntake::answered(QList<Item> items, const std::optional<QList<Item>>& kept, c
 
 void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 userTime)
 {
+    queue(items, placement, userTime, {});
+}
+
+void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 userTime,
+                      const PinQueue::Starting& starting)
+{
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
     // Set on a worker when a file item's file is not there.
@@ -171,11 +177,12 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
     if (placement == Placement::eachAlone) {
         // A pin of its own each: one batch per item, so that each is placed alone.
         for (qsizetype i = 0; i < resolves.size(); ++i)
-            m_queue.add({resolves[i]}, pinner(Placement::eachAlone), finished,
-                        [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); });
+            m_queue.add(
+                {resolves[i]}, pinner(Placement::eachAlone), finished,
+                [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); }, starting);
         return;
     }
-    m_queue.add(resolves, pinner(Placement::cascaded), finished, itemDone);
+    m_queue.add(resolves, pinner(Placement::cascaded), finished, itemDone, starting);
 }
 
 std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker, Placement placement, quint32 userTime)
@@ -286,12 +293,61 @@ void PinIntake::load()
     m_journal->load();
 }
 
-bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly)
+bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous, const QString& run)
 {
     load();
-    const QList<Item> again = m_journal->resume(onBoardAsRead, previousRunEndedEarly);
-    queueAsFirstPinned(again);
-    return !again.isEmpty();
+    const PendingPins::Batches batches = m_journal->resume(onBoardAsRead, previous, run);
+    // Once a mark cannot be written, nothing more of the earlier runs' items is pinned.
+    const auto stopped = std::make_shared<bool>(false);
+    const std::weak_ptr<PinIntake*> weak = m_self;
+    int waiting = 0;
+    for (const QList<Item>& batch : batches)
+        waiting += int(batch.size());
+    for (qsizetype b = 0; b < batches.size(); ++b) {
+        const QList<Item>& batch = batches[b];
+        QList<QUuid> ids;
+        for (const Item& item : batch)
+            ids.append(item.id);
+        // Begun as the queue comes to the batch's first item, before any of it is read.
+        const auto begun = std::make_shared<bool>(false);
+        const PinQueue::Starting starting = [weak, ids, stopped, begun, waiting] {
+            const auto self = weak.lock();
+            if (!self || *stopped)
+                return false;
+            if (std::exchange(*begun, true) || (*self)->m_journal->begin(ids))
+                return true;
+            *stopped = true;
+            // Told on a turn of its own: the queue is in the middle of its slice.
+            if ((*self)->m_desk.keptWaiting)
+                (*self)->m_scheduler.after(0, [weak, waiting] {
+                    if (const auto self = weak.lock())
+                        (*self)->m_desk.keptWaiting(waiting);
+                });
+            return false;
+        };
+        waiting -= int(batch.size());
+        QList<Item> files;
+        for (const Item& item : batch) {
+            if (item.kind == Item::Kind::file) {
+                files.append(item);
+                continue;
+            }
+            if (!files.isEmpty())
+                queue(std::exchange(files, {}), Placement::cascaded, 0, starting);
+            // A pin URL was a pin of its own; an offer held all it pinned.
+            queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting);
+        }
+        if (!files.isEmpty())
+            queue(files, Placement::cascaded, 0, starting);
+        // The queue is through with the batch: its marks are cleared with the
+        // next batch's, or at once after the last.
+        const bool last = b == batches.size() - 1;
+        m_queue.add({}, {}, [weak, ids, stopped, last](int) {
+            if (const auto self = weak.lock(); self && !*stopped)
+                (*self)->m_journal->ended(ids, last);
+        });
+    }
+    return !batches.isEmpty();
 }
 
 std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)

@@ -81,6 +81,9 @@ public:
         // The content of a record item, on a worker; none when it cannot be
         // rebuilt.
         std::function<std::optional<Payload>(const StickerBoardRecord& record)> recordPayload;
+        // That many pins of an earlier run stay waiting, not pinned at this
+        // start: their pinning could not be marked as begun.
+        std::function<void(int count)> keptWaiting;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -115,10 +118,14 @@ public:
     void load();
     // Once the board is restored (with the ids its file named): what the
     // journal holds of an earlier run and the board does not, pinned again in
-    // order, each as it was first pinned; those whose pinning began at the
-    // run before that ended early are set aside (PendingPins::resume). Whether
-    // anything is pinned again.
-    bool resume(const QList<QUuid>& onBoardAsRead, bool previousRunEndedEarly = false);
+    // order, each as it was first pinned, a batch at a time, each marked
+    // begun as the queue comes to it; those PinsInFlight holds back after how
+    // the run before ended are set aside (PendingPins::resume). A batch whose
+    // mark cannot be written is not pinned, nor is any after it: they stay
+    // waiting, and keptWaiting tells how many. `run` is this run's id.
+    // Whether anything is to be pinned again.
+    bool resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
+                const QString& run = {});
     // Pins the set-aside list holds that the person pins again: kept in the
     // journal as the person's pins are (PendingPins::takeBack), then pinned
     // in their turn, each as it was first pinned. Nothing when they are kept,
@@ -156,6 +163,8 @@ private:
     // An earlier run's items, pinned in order as they were first: files of a
     // row together, a pin URL alone, an offer's stickers as one cascade.
     void queueAsFirstPinned(const QList<Item>& items);
+    // queue(), each batch handed to the pin queue with `starting` (see PinQueue::add).
+    void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.

@@ -20,6 +20,8 @@ struct PinQueue::Batch {
     Pin pin;
     Finished finished;
     ItemDone itemDone;
+    // Run once it is first at the front; cleared then.
+    Starting starting;
     std::vector<std::future<QList<PinnedContentPayload>>> pending;
     qsizetype submitted = 0;
     qsizetype next = 0;
@@ -81,9 +83,10 @@ qsizetype PinQueue::waitingAfter() const
     return waiting;
 }
 
-void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone)
+void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone, Starting starting)
 {
     auto batch = std::make_unique<Batch>();
+    batch->starting = std::move(starting);
     batch->items = std::move(items);
     batch->pin = std::move(pin);
     batch->finished = std::move(finished);
@@ -115,7 +118,15 @@ void PinQueue::submitAhead()
     // batches: a burst of one-item batches (pin URLs) would otherwise resolve
     // one at a time, each waiting for the pin before it.
     qsizetype inFlight = 0;
+    // A batch that must start first is started at the front, or passed over.
+    while (!m_batches.empty() && m_batches.front()->starting) {
+        if (std::exchange(m_batches.front()->starting, {})())
+            break;
+        m_batches.pop_front();
+    }
     for (const std::unique_ptr<Batch>& batch : m_batches) {
+        if (batch->starting)
+            return;
         while (batch->submitted < batch->items.size() &&
                inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
             auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
@@ -135,6 +146,8 @@ bool PinQueue::runSlice()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
     while (!m_batches.empty()) {
         submitAhead();
+        if (m_batches.empty())
+            break;
         Batch& batch = *m_batches.front();
         const auto reportItem = [&batch] {
             if (batch.currentReported)

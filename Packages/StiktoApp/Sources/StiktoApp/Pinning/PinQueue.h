@@ -7,7 +7,9 @@
 // one huge picture are being pinned.
 //
 // Batches are pinned one after another in the order they were added; a batch
-// without items only runs its `finished`, in its turn. Items that give
+// without items only runs its `finished`, in its turn. A batch with a
+// `starting` waits until every batch before it is done: nothing of it, or of
+// any batch after it, is resolved before `starting` ran and agreed. Items that give
 // nothing (a file gone by the time it is read) are passed over, however many
 // in a row and wherever they stand. Main thread; the
 // workers only run the resolvers. Destroying the queue waits for
@@ -36,13 +38,16 @@ public:
     // Main thread: the index-th item is done, with the number of its payloads
     // pinned (none when it gave nothing), after its last pin.
     using ItemDone = std::function<void(qsizetype item, int pinned)>;
+    // Main thread: the batch is next and nothing of it is resolved yet;
+    // false passes it over whole (nothing resolved or pinned, nothing called).
+    using Starting = std::function<bool()>;
 
     explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4);
     ~PinQueue();
     PinQueue(const PinQueue&) = delete;
     PinQueue& operator=(const PinQueue&) = delete;
 
-    void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {});
+    void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {}, Starting starting = {});
     bool isIdle() const;
     // How many items and payloads are still to be pinned after the one being
     // pinned now (inside a Pin): the rest of its item, of its batch, and the

@@ -14,6 +14,15 @@
 namespace StiktoApp {
 namespace {
 
+// The items a resume answers, its batches one after another.
+QList<PendingPins::Item> allOf(const PendingPins::Batches& batches)
+{
+    QList<PendingPins::Item> all;
+    for (const QList<PendingPins::Item>& batch : batches)
+        all += batch;
+    return all;
+}
+
 using Item = PendingPins::Item;
 
 TEST_F(AcceptedPinsTest, AnOpensPinsAreOnDiskWhenItReturnsAndLeaveOnceTheBoardAndHistoryHoldThem)
@@ -226,7 +235,7 @@ TEST_F(AcceptedPinsTest, ANoteWhoseTextFindsNoRoomKeepsOnlyItsOwnPinOffTheBoard)
     auto guard = std::make_shared<BoardFileGuard>([](const QString&) {});
     PendingPins next(boardFolder(), guard);
     next.load();
-    EXPECT_EQ(next.resume(board.acceptedPins), QList<Item>{accepted[0]});
+    EXPECT_EQ(allOf(next.resume(board.acceptedPins)), QList<Item>{accepted[0]});
 }
 
 // While the journal of an earlier run is pinned again, the run has not

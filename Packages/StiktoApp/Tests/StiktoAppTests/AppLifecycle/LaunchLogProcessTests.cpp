@@ -161,6 +161,10 @@ TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
         (QStringLiteral("=== NEBRIK CRASH ===\nsignal : ") + QString::number(stikto.exitCode())).toUtf8()));
     EXPECT_EQ(state().value("phase").toString(), QStringLiteral("launching"));
     EXPECT_EQ(state().value("stage").toString(), QStringLiteral("NSApplication.run"));
+    // The next start reads the signal as this run's own.
+    const QList<QByteArray> record = readRegular(logsFolder() + "/launch-signal").split('\n');
+    EXPECT_EQ(record.value(0), state().value("run").toString().toLatin1());
+    EXPECT_EQ(record.value(1).toInt(), stikto.exitCode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StiktoCrashTest,
@@ -172,6 +176,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, StiktoCrashTest,
                                                       "reason : crash test", "=== END EXCEPTION ==="}},
                                            CrashCase{"fatal", {SIGILL, SIGTRAP}, {"Fatal error: crash test"}}),
                          [](const auto& info) { return std::string(info.param.mode); });
+
+// SIGSEGV from another process is a kill: reported, but recorded as no crash
+// of the program's own; kill -9 leaves only the run's line.
+TEST_F(StiktoRuns, AFaultSignalSentFromOutsideIsNotRecordedAsACrash)
+{
+    for (const int signal : {SIGSEGV, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        QProcess stikto;
+        start(stikto);
+        ASSERT_TRUE(waitUntilSettled(stikto)) << log().toStdString();
+        const QString run = state().value("run").toString();
+        EXPECT_FALSE(run.isEmpty());
+        ::kill(pid_t(stikto.processId()), signal);
+        ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
+        EXPECT_EQ(stikto.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(stikto.exitCode(), signal);
+        EXPECT_EQ(readRegular(logsFolder() + "/launch-signal"), run.toLatin1() + '\n');
+    }
+}
 
 TEST_F(StiktoRuns, UnknownCrashModeOnlyLogsAndRunsOn)
 {

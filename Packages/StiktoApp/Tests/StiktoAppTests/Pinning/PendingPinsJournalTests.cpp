@@ -21,6 +21,15 @@
 namespace StiktoApp {
 namespace {
 
+// The items a resume answers, its batches one after another.
+QList<PendingPins::Item> allOf(const PendingPins::Batches& batches)
+{
+    QList<PendingPins::Item> all;
+    for (const QList<PendingPins::Item>& batch : batches)
+        all += batch;
+    return all;
+}
+
 using Item = PendingPins::Item;
 using Step = Platform::FileFaults::Step;
 
@@ -254,8 +263,9 @@ TEST_F(PendingPinsJournalTest, AJournalOfOneListIsReadPinnedOnceAndCarriedOn)
         {
             auto pins = run();
             ASSERT_EQ(pins->load().size(), 3);
-            const QList<Item> again = pins->resume({});
+            const QList<Item> again = allOf(pins->resume({}, {}, QStringLiteral("first run")));
             ASSERT_EQ(again.size(), 3);
+            ASSERT_TRUE(pins->begin({ids[0], ids[1], ids[2]}));
             pins->nothingPinned({ids[0]});
             // Carried on, not rewritten in this run.
             if (format == QJsonDocument::Compact) {
@@ -265,13 +275,18 @@ TEST_F(PendingPinsJournalTest, AJournalOfOneListIsReadPinnedOnceAndCarriedOn)
         const auto read = PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
         ASSERT_TRUE(read);
         ASSERT_EQ(read->size(), 2);
-        for (const QJsonObject& entry : *read)
+        for (const QJsonObject& entry : *read) {
             EXPECT_EQ(entry.value("begun").toInt(), 1);
-        // The run after ended early while they were pinned again: set aside, not pinned a third time.
+            EXPECT_EQ(entry.value("begunIn").toString(), QStringLiteral("first run"));
+        }
+        // That run crashed while both were in flight: each is pinned alone next, neither set aside.
         auto pins = run();
         EXPECT_EQ(pins->load().size(), 2);
-        EXPECT_TRUE(pins->resume({}, true).isEmpty());
-        EXPECT_TRUE(run()->load().isEmpty());
+        const PendingPins::Batches batches =
+            pins->resume({}, {PinsInFlight::Ending::crashed, QStringLiteral("first run")}, QStringLiteral("next"));
+        EXPECT_EQ(batches.size(), 2);
+        EXPECT_EQ(allOf(batches).size(), 2);
+        EXPECT_EQ(run()->load().size(), 2);
     }
 }
 

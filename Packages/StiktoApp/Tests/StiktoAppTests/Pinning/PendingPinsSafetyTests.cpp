@@ -1,10 +1,10 @@
 // The pending pins against what can go wrong around them: journals set aside
 // keep the value files they name at every later start, a values folder that
 // is a link is never written or emptied through, an item the board holds is
-// not let go before the journal says so, an item whose pinning keeps ending
-// the program is set aside rather than pinned a third time, a value file that
-// is missing sets its item aside, and whatever step of the file layer fails,
-// or wherever the run stops, every pin acknowledged comes back once.
+// not let go before the journal says so (which pins a start holds back is
+// PinsInFlightTests'), a value file that is missing sets its item aside,
+// and whatever step of the file layer fails, or wherever the run stops,
+// every pin acknowledged comes back once.
 #include "Board/BoardFolderFixture.h"
 #include "Platform/Files/AtomicFile.h"
 #include "StiktoApp/Pinning/PendingPins.h"
@@ -22,6 +22,15 @@
 
 namespace StiktoApp {
 namespace {
+
+// The items a resume answers, its batches one after another.
+QList<PendingPins::Item> allOf(const PendingPins::Batches& batches)
+{
+    QList<PendingPins::Item> all;
+    for (const QList<PendingPins::Item>& batch : batches)
+        all += batch;
+    return all;
+}
 
 using Item = PendingPins::Item;
 using Step = Platform::FileFaults::Step;
@@ -139,7 +148,7 @@ TEST_F(PendingPinsSafetyTest, AnEarlierRunsItemTheBoardHoldsIsNamedUntilAJournal
     {
         BoardFolderFixture::FileFaults full(
             [](Step step, const QString& path) { return step == Step::write && path.endsWith(u".json") ? ENOSPC : 0; });
-        EXPECT_EQ(ids(next->resume(onBoard)), QList<QUuid>{accepted[1].id});
+        EXPECT_EQ(ids(allOf(next->resume(onBoard))), QList<QUuid>{accepted[1].id});
     }
     // The journal on disk still holds it: the board must keep naming it, or a
     // start after this one pins it a second time.
@@ -175,37 +184,6 @@ TEST_F(PendingPinsSafetyTest, ALinkedValuesFolderIsRefusedAndWhatItPointsToIsLef
     EXPECT_FALSE(m_folder.lines->filter(QStringLiteral("symbolic link")).isEmpty());
 }
 
-TEST_F(PendingPinsSafetyTest, AnItemWhosePinningEndedTwoStartsIsSetAsideAndTheRestPinned)
-{
-    QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard).accept({url("fine"), url("crashes")});
-    // The first start pins both again; "fine" is saved, then pinning "crashes" ends the run.
-    {
-        std::unique_ptr<PendingPins> first = start();
-        first->load();
-        EXPECT_EQ(first->resume({}, true), accepted) << "begun at no start before: pinned again";
-        accepted += *first->accept({url("accepted meanwhile")});
-        first->pinned(accepted[0].id);
-        first->boardSaved();
-        first->historySaved();
-    }
-    // The second start after a crash sets it aside, and pins the rest.
-    std::unique_ptr<PendingPins> second = start();
-    second->load();
-    EXPECT_EQ(ids(second->resume({}, true)), QList<QUuid>{accepted[2].id});
-    ASSERT_EQ(m_told.size(), 1);
-    EXPECT_EQ(m_told[0].reason, PendingPins::SetAsideReason::pinningEndedTheProgram);
-    EXPECT_EQ(m_told[0].count, 1);
-    EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id});
-    EXPECT_EQ(ids(PendingPins(m_folder.board, m_folder.makeGuard()).load()), QList<QUuid>{accepted[2].id});
-
-    // A run that ended in order between two starts is no crash: pinned again.
-    std::unique_ptr<PendingPins> third = start();
-    third->load();
-    EXPECT_EQ(ids(third->resume({}, false)), QList<QUuid>{accepted[2].id});
-    EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id}) << "the list keeps what it holds";
-    EXPECT_EQ(m_told.size(), 1);
-}
-
 TEST_F(PendingPinsSafetyTest, AnItemWhoseValueFileIsMissingOrUnreadableIsSetAsideAndThePersonTold)
 {
     const QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard)
@@ -217,7 +195,7 @@ TEST_F(PendingPinsSafetyTest, AnItemWhoseValueFileIsMissingOrUnreadableIsSetAsid
     ASSERT_EQ(m_told.size(), 1);
     EXPECT_EQ(m_told[0].reason, PendingPins::SetAsideReason::valueUnreadable);
     EXPECT_EQ(keptAside(), QList<QUuid>{accepted[1].id});
-    const QList<Item> again = next->resume({});
+    const QList<Item> again = allOf(next->resume({}));
     ASSERT_EQ(again.size(), 3);
 
     // Gone before its pin read it: it gave nothing, and is set aside, not removed.
@@ -324,7 +302,7 @@ Counts runSession(int failAt, const Fault& fault)
     }
     PendingPins next(folder.board, folder.makeGuard());
     next.load();
-    const QList<Item> again = next.resume(named);
+    const QList<Item> again = allOf(next.resume(named));
     for (const Item& item : std::as_const(acknowledged)) {
         const qsizetype times = stickers.count(item.id) + ids(again).count(item.id);
         EXPECT_TRUE(times == 1 || (item.id == gaveNothing && times == 0))

@@ -19,6 +19,15 @@
 namespace StiktoApp {
 namespace {
 
+// The items a resume answers, its batches one after another.
+QList<PendingPins::Item> allOf(const PendingPins::Batches& batches)
+{
+    QList<PendingPins::Item> all;
+    for (const QList<PendingPins::Item>& batch : batches)
+        all += batch;
+    return all;
+}
+
 using Item = PendingPins::Item;
 
 Item url(const QString& text)
@@ -103,7 +112,7 @@ TEST_F(PendingPinsTest, TheBoardNamesWhatItHoldsAndTheNextStartPinsAgainOnlyTheR
     EXPECT_EQ(next.load().size(), 4);
     // Until the restore has ended the board keeps naming those it held as read.
     EXPECT_EQ(next.idsOnBoard(onBoard), onBoard);
-    const QList<Item> again = next.resume(onBoard);
+    const QList<Item> again = allOf(next.resume(onBoard));
     EXPECT_EQ(values(again), (QStringList{accepted[1].value, accepted[3].value}));
     EXPECT_TRUE(next.idsOnBoard(onBoard).isEmpty()) << "the board names what the journal no longer holds";
     EXPECT_EQ(values(nextRun()), values(again)) << "those the board holds left the file";
@@ -238,7 +247,7 @@ TEST_F(PendingPinsTest, OnlyWhatAnEarlierRunLeftIsPinnedAgainNeverWhatThisRunAcc
     journal.load();
     // Accepted while the board was still coming back: the pin queue has it.
     journal.accept({url("accepted in this run")});
-    EXPECT_EQ(values(journal.resume({})), QStringList{url("left by the earlier run").value});
+    EXPECT_EQ(values(allOf(journal.resume({}))), QStringList{url("left by the earlier run").value});
 }
 
 TEST_F(PendingPinsTest, AnItemWhoseRemovalCouldNotBeWrittenIsStillNamedByTheBoard)

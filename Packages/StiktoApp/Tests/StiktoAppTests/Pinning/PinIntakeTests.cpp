@@ -17,9 +17,12 @@
 #include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace StiktoApp {
 namespace {
@@ -35,6 +38,9 @@ struct FakeDesk {
     QStringList pinned;
     int nothing = 0;
     bool lockedOut = false;
+    // What keptWaiting told, and a look taken as each sticker is pinned.
+    QList<int> keptWaiting;
+    std::function<void()> onPin;
 
     PinIntake::Desk desk()
     {
@@ -50,9 +56,12 @@ struct FakeDesk {
             sign += placement == Placement::eachAlone ? QStringLiteral(" (alone)")
                                                       : QStringLiteral(" (%1%2)").arg(index).arg(isLast ? "!" : "");
             pinned.append(sign);
+            if (onPin)
+                onPin();
             return QUuid::createUuid();
         };
         desk.gaveNothing = [this] { ++nothing; };
+        desk.keptWaiting = [this](int count) { keptWaiting.append(count); };
         desk.isLockedOut = [this] { return lockedOut; };
         return desk;
     }
@@ -263,11 +272,14 @@ TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartF
         return entries && entries->size() == 1 ? entries->first().value("begun").toInt() : -1;
     };
     // Two starts without the drive, each ended early (killed).
+    const auto killed = [](int start) {
+        return PinsInFlight::PreviousRun{PinsInFlight::Ending::early, QStringLiteral("start %1").arg(start - 1)};
+    };
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         Program run(folder);
         run.intake.load();
-        EXPECT_TRUE(run.intake.resume({}, /*previousRunEndedEarly=*/true));
+        EXPECT_TRUE(run.intake.resume({}, killed(start), QStringLiteral("start %1").arg(start)));
         run.settle();
         run.intake.boardSaved();
         run.intake.historySaved();
@@ -286,7 +298,7 @@ TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartF
         SCOPED_TRACE(start);
         Program run(folder);
         run.intake.load();
-        EXPECT_EQ(run.intake.resume({}, /*previousRunEndedEarly=*/true), start == 0);
+        EXPECT_EQ(run.intake.resume({}, killed(start + 2), QStringLiteral("start %1").arg(start + 2)), start == 0);
         run.settle();
         run.intake.boardSaved();
         run.intake.historySaved();
@@ -433,6 +445,62 @@ TEST(PinIntakeTest, AnOfferWhoseBytesCannotBeWrittenIsRefusedOrPinnedInMemory)
                 EXPECT_TRUE(run.desk.pinned.isEmpty());
             }
         }
+    }
+}
+
+// An earlier run's pins come back a batch at a time, each marked begun as the
+// queue comes to it: while the first batch is pinned the rest is not marked.
+// When no mark can be written nothing of the journal is pinned, it stays as it
+// was, and the person hears how many wait.
+TEST(PinIntakeTest, AStartMarksWhatTheQueueComesToAndPinsNothingWhenTheMarkCannotBeWritten)
+{
+    for (const bool unwritable : {false, true}) {
+        SCOPED_TRACE(unwritable ? "unwritable" : "writable");
+        BoardFolderFixture::Folder folder;
+        QList<Item> items;
+        for (int i = 0; i < 20; ++i)
+            items.append({{}, Item::Kind::url, pinURL(QStringLiteral("waiting %1").arg(i))});
+        {
+            Program first(folder);
+            first.intake.load();
+            ASSERT_FALSE(first.intake.accept(items, Asker::otherProgram).index());
+        }
+        const QByteArray journal = TestSupport::readFile(folder.path(PendingPins::fileName));
+        std::optional<BoardFolderFixture::FileFaults> faults;
+        if (unwritable)
+            faults.emplace([](Platform::FileFaults::Step step, const QString& path) {
+                return step == Platform::FileFaults::Step::write && path.endsWith(PendingPins::fileName) ? EIO : 0;
+            });
+        Program next(folder);
+        QList<int> begunWhilePinning;
+        // The entries of the journal on disk: how many are marked begun.
+        const auto begunOnDisk = [&] {
+            const std::optional<QList<QJsonObject>> entries =
+                PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)));
+            int begun = 0;
+            for (const QJsonObject& entry : entries.value_or(QList<QJsonObject>()))
+                begun += entry.value("begun").toInt() > 0 ? 1 : 0;
+            return begun;
+        };
+        next.desk.onPin = [&] { begunWhilePinning.append(begunOnDisk()); };
+        next.intake.load();
+        ASSERT_TRUE(
+            next.intake.resume({}, {PinsInFlight::Ending::early, QStringLiteral("first")}, QStringLiteral("next")));
+        EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::fileName)), journal) << "nothing marked yet";
+        next.settle();
+        if (unwritable) {
+            EXPECT_TRUE(next.desk.pinned.isEmpty());
+            EXPECT_EQ(next.desk.keptWaiting, QList<int>{20});
+            EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::fileName)), journal);
+            continue;
+        }
+        ASSERT_EQ(next.desk.pinned.size(), 20);
+        EXPECT_TRUE(next.desk.keptWaiting.isEmpty());
+        // The first batch marked while it is pinned, the next one only once it comes.
+        EXPECT_EQ(begunWhilePinning.first(), PinsInFlight::batchSize);
+        EXPECT_EQ(begunWhilePinning.value(PinsInFlight::batchSize), PinsInFlight::batchSize);
+        // Done with all of them: a start after a kill now would count none.
+        EXPECT_EQ(begunOnDisk(), 0);
     }
 }
 

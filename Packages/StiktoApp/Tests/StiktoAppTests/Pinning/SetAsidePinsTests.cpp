@@ -322,8 +322,9 @@ TEST_F(SetAsidePinsTest, AListThatCannotBeReadIsNeverReplacedAndNothingItNamesIs
         EXPECT_EQ(TestSupport::readFile(folder.path(copies[0])), bytes);
 
         // A new list beside the copy; the copy and its value file stay at every start.
-        const QList<Item> again = start.resume({}, false);
+        const PendingPins::Batches again = start.resume({});
         ASSERT_EQ(again.size(), 1);
+        ASSERT_EQ(again[0].size(), 1);
         EXPECT_TRUE(start.discard({named}));
         EXPECT_EQ(TestSupport::readFile(folder.path(copies[0])), bytes);
         PendingPins(folder.board, folder.makeGuard()).load();

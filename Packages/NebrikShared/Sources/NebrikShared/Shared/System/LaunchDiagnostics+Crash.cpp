@@ -9,6 +9,7 @@
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/System/TerminationSignals.h"
 
+#include <QFile>
 #include <QStringList>
 #include <csignal>
 #include <cstdlib>
@@ -16,7 +17,9 @@
 #include <cxxabi.h>
 #include <exception>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -89,11 +92,32 @@ void syncLog()
         ::fsync(fd);
 }
 
-void fatalHandler(int signalNumber, siginfo_t*, void*)
+// The signal's number on a line of launch-signal, when the program raised it
+// itself: a fault the kernel reports (si_code above zero) or its own raise()
+// or abort(). The same signal sent by another process is a kill, not a crash.
+void recordFatalSignal(int signalNumber, const siginfo_t* info)
+{
+    const int fd = signalFD.load();
+    if (fd < 0 || !info || (info->si_code <= 0 && info->si_pid != ::getpid()))
+        return;
+    char line[16];
+    std::size_t position = sizeof(line);
+    line[--position] = '\n';
+    unsigned value = unsigned(signalNumber);
+    do {
+        line[--position] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && position > 0);
+    const ssize_t written = ::write(fd, line + position, sizeof(line) - position);
+    static_cast<void>(written);
+}
+
+void fatalHandler(int signalNumber, siginfo_t* info, void*)
 {
     // A second fault while the first report is being written: give up at once.
     if (crashDepth.exchange(1) != 0)
         ::_exit(128 + signalNumber);
+    recordFatalSignal(signalNumber, info);
     rawWrite("\n=== NEBRIK CRASH ===\nsignal : ");
     rawWriteInteger(signalNumber);
     rawWrite("\nstage  : ");
@@ -212,6 +236,42 @@ volatile bool keepRecursing = true;
 }  // namespace
 
 namespace detail {
+
+std::atomic<int> signalFD{-1};
+
+std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run)
+{
+    const QString path = fatalSignalURL().toLocalFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    // The run's id on the first line, the signal on the second.
+    const Platform::PrivateFile::ReadResult file =
+        Platform::PrivateFile::read(path, Platform::PrivateFile::Links::refuse, Platform::PrivateFile::Owner::thisUser,
+                                    4096);
+    std::optional<int> signal;
+    if (file.status == Platform::PrivateFile::ReadResult::Status::ok) {
+        const QList<QByteArray> lines = file.data.split('\n');
+        bool number = false;
+        const int read = lines.value(1).toInt(&number);
+        if (!previousRun.isEmpty() && lines.value(0) == previousRun.toLatin1() && number && read > 0)
+            signal = read;
+    }
+    // A link in its place is replaced, never followed.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        ::unlink(native.constData());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        // One left by an earlier build may have been made with other bits.
+        ::fchmod(fd, 0600);
+        Platform::PrivateFile::writeAll(fd, QByteArray(run.toLatin1() + '\n'));
+        const int old = signalFD.exchange(fd);
+        if (old >= 0)
+            ::close(old);
+    }
+    return signal;
+}
 
 void installCrashHandlers()
 {

@@ -173,6 +173,11 @@ QUrl stateURL()
     return inDirectory(QStringLiteral("launch-state.json"));
 }
 
+QUrl fatalSignalURL()
+{
+    return inDirectory(QStringLiteral("launch-signal"));
+}
+
 QString fixed(double value, int decimals, int width)
 {
     char buffer[64];

@@ -9,6 +9,7 @@
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonObject>
+#include <QUuid>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ QByteArray SessionState::encode() const
     object.insert(QStringLiteral("updatedAt"),
                   Platform::Json::finiteNumber(Platform::Json::secondsSinceReferenceDate(updatedAt)));
     object.insert(QStringLiteral("failedLaunches"), failedLaunches);
+    if (!run.isEmpty())
+        object.insert(QStringLiteral("run"), run);
     return Platform::Json::write(object);
 }
 
@@ -53,6 +56,7 @@ std::optional<SessionState> SessionState::decode(const QByteArray& data)
         state.startedAt = Platform::Json::dateFromReferenceSeconds(reader.number(u"startedAt"));
         state.updatedAt = Platform::Json::dateFromReferenceSeconds(reader.number(u"updatedAt"));
         state.failedLaunches = reader.integer(u"failedLaunches");
+        state.run = reader.optionalString(u"run").value_or(QString());
         if (!state.startedAt.isValid() || !state.updatedAt.isValid())
             return std::nullopt;
         return state;
@@ -102,12 +106,16 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
 {
     const QString path = stateURL().toLocalFile();
     SessionState record;
+    State& s = state();
     {
-        State& s = state();
         std::lock_guard guard(s.lock);
         if (path.isEmpty() || !s.stateWritable)
             return;
         record.startedAt = s.startedAt;
+    }
+    {
+        std::lock_guard guard(s.factsLock);
+        record.run = s.runId;
     }
     record.phase = phase;
     record.stage = stage;
@@ -121,11 +129,25 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
     } catch (const std::exception&) {
         return;
     }
-    // Rewritten at every launch stage: a flush to the disk each time would cost
-    // the launch more than all its own steps. The state tells the next start
-    // about this process's end, which a system crash makes moot anyway.
-    Platform::AtomicFile::write(path, data, nullptr, Platform::AtomicFile::Links::replace,
-                                Platform::AtomicFile::Durability::unsynced);
+    // Whether a run ended early decides what the next start holds back, so a
+    // state that changes that answer (the first, the settled one, a progress
+    // detail after settling and its end, the orderly exit) reaches the disk
+    // with its folder before the run goes on. The stages in between answer as
+    // the one before them: a flush at each would cost the launch more than
+    // all its own steps.
+    const bool early = phase != SessionState::Phase::exited && stage != QLatin1String(settledStage);
+    bool sync = false;
+    {
+        std::lock_guard guard(s.lock);
+        sync = s.syncedEarly != early;
+    }
+    const bool written = Platform::AtomicFile::write(path, data, nullptr, Platform::AtomicFile::Links::replace,
+                                                     sync ? Platform::AtomicFile::Durability::synced
+                                                          : Platform::AtomicFile::Durability::unsynced);
+    if (sync && written) {
+        std::lock_guard guard(s.lock);
+        s.syncedEarly = early;
+    }
 }
 
 // The previous run's state. A state file that is there but cannot be read (no
@@ -220,6 +242,11 @@ void begin()
     Q_UNUSED(quickHookRegistered);
 
     const std::optional<SessionState> previous = readPreviousState();
+    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Only a run that did not exit in order may have died of a signal.
+    const std::optional<int> signal =
+        takeFatalSignalRecord(previous && previous->phase != SessionState::Phase::exited ? previous->run : QString(),
+                              run);
     qint64 failed = 0;
     if (previous && previous->phase == SessionState::Phase::launching) {
         const qint64 stored = std::max<qint64>(previous->failedLaunches, 0);
@@ -228,6 +255,8 @@ void begin()
     {
         std::lock_guard guard(s.factsLock);
         s.previousSession = previous;
+        s.previousFatalSignal = signal;
+        s.runId = run;
         s.consecutiveFailedLaunches = failed;
         s.safeMode = qEnvironmentVariableIsSet("NEBRIK_SAFE_MODE") && qgetenv("NEBRIK_SAFE_MODE") == "1";
     }
@@ -381,6 +410,20 @@ bool previousRunEndedEarly()
     return previous && previous->phase != SessionState::Phase::exited && previous->stage != QLatin1String(settledStage);
 }
 
+QString runId()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.runId;
+}
+
+std::optional<int> previousRunFatalSignal()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.previousFatalSignal;
+}
+
 namespace Testing {
 
 void reset()
@@ -402,13 +445,19 @@ void reset()
         s.launched = false;
         s.settled = false;
         s.busy = false;
+        s.syncedEarly.reset();
         beganAt.store(0);
+        const int signal = signalFD.exchange(-1);
+        if (signal >= 0)
+            ::close(signal);
     }
     {
         std::lock_guard guard(s.factsLock);
         s.notes.clear();
         s.unreadableState.reset();
         s.previousSession.reset();
+        s.previousFatalSignal.reset();
+        s.runId.clear();
         s.consecutiveFailedLaunches = 0;
         s.safeMode = false;
     }

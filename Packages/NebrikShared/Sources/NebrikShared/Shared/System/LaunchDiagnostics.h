@@ -47,17 +47,20 @@ struct SessionState {
     QDateTime startedAt;
     QDateTime updatedAt;
     qint64 failedLaunches = 0;
+    // The run's own id (runId()); empty in a state an older build wrote.
+    QString run;
 
     friend bool operator==(const SessionState&, const SessionState&) = default;
 
     // Compact JSON; dates as seconds since 2001-01-01 UTC.
     QByteArray encode() const;
     // None when the data is not JSON, a key is missing or mistyped, or the phase
-    // is not one of the three.
+    // is not one of the three. "run" may be missing.
     static std::optional<SessionState> decode(const QByteArray& data);
 };
 
-// The log folder (created 0700), launch.log, launch.log.1 and launch-state.json.
+// The log folder (created 0700), launch.log, launch.log.1, launch-state.json
+// and launch-signal (the fatal signal a run died of: fatalSignalURL()).
 // All empty when there is no log folder of this user (no usable home, or the
 // folder is another user's): the run then writes no files and says so once on
 // standard error.
@@ -65,6 +68,7 @@ QUrl directory();
 QUrl logURL();
 QUrl rotatedLogURL();
 QUrl stateURL();
+QUrl fatalSignalURL();
 
 // One line: local time, the milliseconds since begin() and the message, which is
 // written verbatim. log(tag, message) writes "[tag] message". A value that comes
@@ -127,7 +131,16 @@ qint64 consecutiveFailedLaunches();
 bool isSafeMode();
 // Whether the previous run ended without an orderly exit while launching, in
 // its first seconds or while busy with a progress() detail (its stage says which).
+// It cannot tell a crash from a kill: previousRunFatalSignal() can.
 bool previousRunEndedEarly();
+// This run's id, kept in its state; the previous run's is previousSession()->run.
+QString runId();
+// The fatal signal (SIGSEGV, SIGABRT, ...) the previous run died of, raised by
+// the program itself (a fault, abort()), not sent by another process: its
+// handler wrote it to launch-signal through a descriptor opened at begin(),
+// with write(2) alone, before the signal ended the process the default way.
+// None when the previous run did not die so, or its record is not that run's.
+std::optional<int> previousRunFatalSignal();
 
 // Provokes the failure that NEBRIK_CRASH_TEST names (segv, abort, overflow,
 // exception, fatal) to show its report; does nothing when the variable is unset.

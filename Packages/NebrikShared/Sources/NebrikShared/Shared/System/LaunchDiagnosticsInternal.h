@@ -37,6 +37,9 @@ struct State {
     // False when an unreadable state file could not be moved aside: it is then
     // never overwritten.
     bool stateWritable = true;
+    // Whether the state last synced to the disk counted as an early end:
+    // unset before the first write.
+    std::optional<bool> syncedEarly;
     // Whether launchDidFinish() and settled() have run.
     bool launched = false;
     bool settled = false;
@@ -50,6 +53,8 @@ struct State {
     // Guards the three facts begin() reads and the inventory bookkeeping.
     std::mutex factsLock;
     std::optional<SessionState> previousSession;
+    std::optional<int> previousFatalSignal;
+    QString runId;
     qint64 consecutiveFailedLaunches = 0;
     bool safeMode = false;
     int inventoriesRunning = 0;
@@ -63,6 +68,8 @@ Platform::Scheduler& clock();
 
 // Read by the signal handlers, so plain lock-free atomics and a fixed buffer.
 extern std::atomic<int> logFD;
+// launch-signal, opened at begin(): the fatal handler writes the signal there.
+extern std::atomic<int> signalFD;
 extern std::atomic<double> beganAt;
 extern char breadcrumbStorage[breadcrumbCapacity];
 
@@ -85,6 +92,9 @@ void startEnvironmentInventory();
 bool waitForInventory(int timeoutMs);
 void writeSessionState(SessionState::Phase phase, const QString& stage);
 std::optional<SessionState> readPreviousState();
+// Reads the signal the previous run (of that id) recorded, then opens the
+// file anew for this run.
+std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run);
 
 QString demangledTypeName(const std::type_info& type);
 // Extra facts of an error for describe(): empty when there are none.

@@ -3,10 +3,13 @@
 #include "Shared/System/LaunchLogFixture.h"
 
 #include "Platform/Build/BuildInfo.h"
+#include "Platform/Files/FileFaults.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <atomic>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -244,6 +247,76 @@ TEST_F(LaunchLogTest, SettlingWhileAPictureIsRestoredKeepsItsDetailUntilTheResto
     EXPECT_EQ(storedState()->stage, QStringLiteral("restoring picture: b.png"));
     LaunchDiagnostics::progressEnded();
     EXPECT_EQ(storedState()->stage, QString::fromLatin1(LaunchDiagnostics::settledStage));
+}
+
+// Whether a run ended early decides what the next start holds back: a state
+// that changes that answer is synced before the run goes on, the stages in
+// between are not.
+TEST_F(LaunchLogTest, AStateThatChangesWhetherTheRunEndedEarlyIsSynced)
+{
+    std::atomic<int> synced{0};
+    Platform::FileFaults::setHook([&](Platform::FileFaults::Step step, const QString& path) {
+        if (step == Platform::FileFaults::Step::sync && path.endsWith(QLatin1String("/launch-state.json")))
+            ++synced;
+        return 0;
+    });
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        int synced;
+    } steps[] = {
+        {"begin", [] { LaunchDiagnostics::begin(); }, 1},
+        {"a stage", [] { LaunchDiagnostics::stage(QStringLiteral("a stage")); }, 1},
+        {"launched", [] { LaunchDiagnostics::launchDidFinish(); }, 1},
+        {"a detail", [] { LaunchDiagnostics::progress(QStringLiteral("pinning")); }, 1},
+        {"settled while busy", [] { LaunchDiagnostics::settled(); }, 1},
+        {"the detail's end", [] { LaunchDiagnostics::progressEnded(); }, 2},
+        {"a detail after settling", [] { LaunchDiagnostics::progress(QStringLiteral("pinning")); }, 3},
+        {"its end", [] { LaunchDiagnostics::progressEnded(); }, 4},
+        {"the orderly exit", [] { LaunchDiagnostics::willTerminate(); }, 4},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(synced.load(), step.synced) << step.step;
+    }
+    Platform::FileFaults::setHook({});
+    EXPECT_EQ(storedState()->phase, Phase::exited);
+}
+
+// The fatal signal the previous run recorded is read as its own only when the
+// record names that run, and the file is begun anew for this run.
+TEST_F(LaunchLogTest, TheFatalSignalRecordOfThePreviousRunIsItsOwn)
+{
+    const QString record = logsFolder() + QStringLiteral("/launch-signal");
+    const struct {
+        const char* name;
+        Phase phase;
+        QByteArray recordRun;
+        QByteArray lines;
+        std::optional<int> signal;
+    } rows[] = {
+        {"crashed", Phase::launching, "previous", "11\n", 11},
+        {"crashed after settling", Phase::running, "previous", "6\n", 6},
+        {"killed", Phase::running, "previous", "", std::nullopt},
+        {"a record of another run", Phase::launching, "older", "11\n", std::nullopt},
+        {"exited in order", Phase::exited, "previous", "11\n", std::nullopt},
+        {"no number", Phase::launching, "previous", "segv\n", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LaunchDiagnostics::Testing::reset();
+        SessionState previous = previousRun(row.phase, QStringLiteral("NSApplication.run"), 0);
+        previous.run = QStringLiteral("previous");
+        storeState(previous);
+        ASSERT_TRUE(TestSupport::writeFile(record, row.recordRun + '\n' + row.lines));
+        LaunchDiagnostics::begin();
+        EXPECT_EQ(LaunchDiagnostics::previousRunFatalSignal(), row.signal);
+        EXPECT_EQ(LaunchDiagnostics::previousSession()->run, QStringLiteral("previous"));
+        EXPECT_FALSE(LaunchDiagnostics::runId().isEmpty());
+        EXPECT_EQ(TestSupport::readFile(record), LaunchDiagnostics::runId().toLatin1() + '\n');
+        EXPECT_EQ(storedState()->run, LaunchDiagnostics::runId());
+        EXPECT_EQ(fileMode(record), 0600);
+    }
 }
 
 TEST_F(LaunchLogTest, BreadcrumbKeepsAtMost511Bytes)
