@@ -14,10 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <cerrno>
 #include <functional>
