@@ -149,8 +149,9 @@ TEST(AtomicFile, AFolderThatCannotBeSyncedHereIsNoFailureAndOneThatFailsToSyncIs
         QString error;
         EXPECT_EQ(AF::write(path, data, &error), row.written) << qPrintable(error);
         EXPECT_EQ(asked, 1);
-        if (!row.written && !row.ofTheFile)
+        if (!row.written && !row.ofTheFile) {
             EXPECT_TRUE(error.startsWith(QStringLiteral("sync folder"))) << qPrintable(error);
+        }
         // A folder's sync comes after the rename: the new content is in place either way.
         EXPECT_EQ(TestSupport::readFile(path), row.written || !row.ofTheFile ? data : before);
         Platform::FileFaults::setHook({});

@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Enum/Overloaded.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -78,11 +79,17 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             weak->beep();
     };
     desk.isLockedOut = [weak] { return weak && weak->m_board->isLockedOut(); };
+    // Told with whatever else the start has to tell.
     desk.keptWaiting = [weak](int count) {
-        if (weak && weak->m_environment.tellUser)
-            weak->m_environment.tellUser(
-                NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
-                                      {Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
+        if (!weak)
+            return;
+        const QString line =
+            NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
+                                  {Platform::StandardFolders::shownPath(weak->m_board->store().directory())});
+        if (weak->m_startNotice)
+            weak->m_startNotice->add(line);
+        else if (weak->m_environment.tellUser)
+            weak->m_environment.tellUser(line);
     };
     // The queue's workers are joined before the board services go.
     desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {

@@ -59,9 +59,9 @@ BoardServices::BoardServices(Environment environment)
                [](const QString& detail) { NebrikShared::LaunchDiagnostics::progress(detail); },
                [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
     , m_groups(m_env.stickers)
+    , m_toldMissing(m_env.boardDirectory, m_guard)
     , m_notSavedAtQuit(dataFolderOf(m_env.boardDirectory), m_env.notification,
                        [guard = m_guard](const QString& message) { guard->log(message); })
-    , m_toldMissing(m_env.boardDirectory, m_guard)
     , m_self(std::make_shared<BoardServices*>(this))
 {
     // Copies aside of megabytes are read on a worker while a collection waits:

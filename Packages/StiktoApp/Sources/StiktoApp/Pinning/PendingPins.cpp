@@ -655,7 +655,7 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
     // waits, as the board's stickers of such files do; this run's own gave
     // nothing (a file gone before it was read) and leaves.
     QSet<QUuid> waiting;
-    QString firstAway;
+    QStringList awayFiles;
     for (const QUuid& id : ids) {
         const auto state = away.contains(id) ? m_states.find(id) : m_states.end();
         if (state == m_states.end() || !state->fromEarlierRun || state->item.kind != Item::Kind::file ||
@@ -665,8 +665,7 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
         state->json.clear();
         m_waitsUnwritten.append(id);
         waiting.insert(id);
-        if (firstAway.isEmpty())
-            firstAway = state->item.value;
+        awayFiles.append(state->item.value);
     }
     if (!waiting.isEmpty()) {
         // At once, not with the removals: a start ended meanwhile must not
@@ -676,9 +675,9 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
         log(QStringLiteral("%1 pins accepted before the program ended wait for their files, not there now (%2 "
                            "among them): they are kept and pinned at a later start once the files are")
                 .arg(waiting.size())
-                .arg(StickerBoardStore::quotedName(firstAway)));
+                .arg(StickerBoardStore::quotedName(awayFiles.first())));
         if (m_guard)
-            m_guard->filesAway(int(waiting.size()), firstAway);
+            m_guard->filesAway(awayFiles);
     }
     // An earlier run's value that could not be read gave nothing: kept aside, not lost.
     QList<QUuid> unread;

@@ -176,8 +176,9 @@ Session runSession(int failAt, const Fault& fault)
     desk.manager.controller(note)->sessionController().setTextContent(third);
     services->terminate();
     acknowledged("the end");
-    if (fault.losesNothing)
+    if (fault.losesNothing) {
         EXPECT_EQ(toldNotSaved, 0) << "a save failed";
+    }
     services.reset();
     Platform::FileFaults::setHook({});
 

@@ -116,8 +116,9 @@ TEST_F(PendingPinsBytesTest, PiecesComeBackAsTheyWereGivenFromAFileThatHoldsThem
                 bytes += piece.bytes.size();
             EXPECT_LT(file.size() - bytes, 120 * row.pieces.size() + 40);
             EXPECT_TRUE(file.endsWith(row.pieces.last().bytes));
-            if (bytes > 100)
+            if (bytes > 100) {
                 EXPECT_TRUE(file.contains(row.pieces.first().bytes));
+            }
 
             const QList<Item> read = start()->load();
             ASSERT_EQ(read.size(), 1);
@@ -194,11 +195,12 @@ TEST_F(PendingPinsBytesTest, AFileOfPiecesCutShortOrSpoiltIsSetAsideAsAValueThat
             } else {
                 const QList<Item> read = next->load();
                 ASSERT_EQ(read.size(), 1);
-                const QList<Item> again = next->resume({});
+                const PendingPins::Batches again = next->resume({});
                 ASSERT_EQ(again.size(), 1);
+                ASSERT_EQ(again[0].size(), 1);
                 ASSERT_TRUE(m_folder.write(path, spoilt));
                 QString why;
-                EXPECT_FALSE(PendingPins::readBack(again[0], &why).has_value());
+                EXPECT_FALSE(PendingPins::readBack(again[0][0], &why).has_value());
                 EXPECT_FALSE(why.isEmpty());
                 next->nothingPinned({kept[0].id});
             }

@@ -158,14 +158,14 @@ TEST(PinSourceResolver, AMissingFileGivesNothing)
 TEST(PinSourceResolver, AFifoNamedLikeContentIsNeverOpenedNorPinned)
 {
     TestSupport::ScopedHome home;
-    for (const QString& name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
+    for (const char* name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
         const QString path = home.path() + u'/' + name;
         ASSERT_TRUE(TestSupport::makeFifo(path));
         std::optional<PinnedContentPayload> payload;
         EXPECT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] {
             payload = PinSourceResolver::payloadForFile(path);
-        })) << name.toStdString();
-        EXPECT_FALSE(payload) << name.toStdString();
+        })) << name;
+        EXPECT_FALSE(payload) << name;
     }
 }
 

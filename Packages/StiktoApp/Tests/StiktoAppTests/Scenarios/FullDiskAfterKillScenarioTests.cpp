@@ -57,7 +57,7 @@ TEST_F(FullDiskAfterKill, TheBoardComesBackAndPinsAreRefusedForTheDisk)
         GTEST_SKIP() << "mounting a tmpfs needs root";
 
     startUntilRestored(timeoutMs);
-    for (const QString text : {QStringLiteral("first"), QStringLiteral("second")}) {
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
         const QDBusMessage answer = open(text);
         ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
     }
