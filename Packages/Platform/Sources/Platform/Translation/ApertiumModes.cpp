@@ -57,6 +57,19 @@ std::optional<QString> modeFor(const QStringList& modes, const QString& source, 
     return std::nullopt;
 }
 
+QStringList reachableTargets(const QStringList& modes, const QStringList& offered)
+{
+    QStringList reached;
+    for (const QString& mode : modes)
+        if (const std::optional<Direction> found = direction(mode); found && isPlainModeName(mode))
+            reached.append(found->target);
+    QStringList targets;
+    for (const QString& code : offered)
+        if (reached.contains(languageOf(code)))
+            targets.append(code);
+    return targets;
+}
+
 bool isPlainModeName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('-')))

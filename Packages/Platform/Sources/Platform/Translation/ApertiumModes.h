@@ -43,6 +43,11 @@ std::optional<Direction> direction(const QString& modeName);
 // their language subtags); nothing when none does.
 std::optional<QString> modeFor(const QStringList& modes, const QString& source, const QString& target);
 
+// The codes of `offered`, in its order, that some mode of the list translates
+// into (compared by their language subtags), whatever it translates from: the
+// targets the installed pairs can reach. Variant modes reach nothing.
+QStringList reachableTargets(const QStringList& modes, const QStringList& offered);
+
 // Whether a name may be handed to apertium as its mode argument at all: a
 // non-empty run of ASCII letters, digits, "_" and "-" that does not begin with
 // "-". A listed mode still has to be listed besides.

@@ -104,6 +104,28 @@ TEST(ApertiumModes, ModeNamesTellTheirDirectionInOurCodes)
         EXPECT_FALSE(ApertiumModes::isPlainModeName(name)) << name;
 }
 
+TEST(ApertiumModes, TheTargetsReachedAreTheOfferedOnesSomeInstalledModeTranslatesInto)
+{
+    const QStringList offered = {"en", "zh-Hans", "es", "fr", "pt-BR", "ca", "de"};
+    const struct {
+        const char* name;
+        QStringList modes;
+        QStringList reached;
+    } cases[] = {
+        {"nothing installed", {}, {}},
+        {"one pair, one way", {"eng-spa"}, {"es"}},
+        {"both ways, two spellings", {"eng-spa", "spa-eng", "fr-es", "es-pt"}, {"en", "es", "pt-BR"}},
+        {"variants and names that are no pair reach nothing",
+         {"spa-eng_US", "eng-cat_valencia", "eco-es-fr", "xx-de", "-d"},
+         {}},
+        {"a language offered by no one is never reached", {"rus-ukr"}, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(ApertiumModes::reachableTargets(test.modes, offered), test.reached);
+    }
+}
+
 struct PackageCase {
     const char* name;
     QString source;

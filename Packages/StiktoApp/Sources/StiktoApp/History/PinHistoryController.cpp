@@ -179,7 +179,9 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     }
     if (!m_c.preferences().recordsHistory)
         return;
-    const std::optional<QUuid> entry = m_index.recordPin(m_history, *made, m_c.scheduler.now());
+    const std::optional<QUuid> entry = m_repinning
+                                           ? m_index.recordPinOf(m_history, *m_repinning, *made, m_c.scheduler.now())
+                                           : m_index.recordPin(m_history, *made, m_c.scheduler.now());
     if (!entry)
         return;
     m_links.link(snapshot.id, *entry);
@@ -405,11 +407,13 @@ bool PinHistoryController::pinAgain(const QUuid& entryID)
     if (StickerBoardController::isOnSomeScreen(frame, m_c.screens))
         options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
     const std::weak_ptr<PinHistoryController*> weak = m_self;
-    auto pin = [weak, payload = *payload, options, group = stored.group] {
+    auto pin = [weak, entryID, payload = *payload, options, group = stored.group] {
         const auto self = weak.lock();
         if (!self)
             return QUuid();
+        (*self)->m_repinning = entryID;
         const QUuid sticker = (*self)->m_c.stickers.pin(payload, options);
+        (*self)->m_repinning.reset();
         if ((*self)->onRepinned)
             (*self)->onRepinned(sticker, group);
         return sticker;

@@ -2,7 +2,7 @@
 // Connects the sticker manager with the pin history: every new sticker is
 // recorded (or, while the board restores, linked to the entry it already has;
 // a card the board shows in a sticker's place counts as that sticker, with
-// the record board.json holds of it),
+// the record board.json holds of it; an entry pinned again is that entry's pin),
 // every closing sticker's last state and close date are kept, the history is
 // pruned by the retention preference at start and every six hours, and entries
 // are pinned again, at their place when that is still on a screen.
@@ -177,6 +177,10 @@ private:
     // Stickers whose pin could not be recorded (their picture could not be
     // stored then): recorded when they close.
     QSet<QUuid> m_unrecorded;
+    // The entry being pinned again, while its sticker is made: that sticker is
+    // the entry's even when its picture was edited since the entry's first pin
+    // (the key names the first picture, the record the edited one).
+    std::optional<QUuid> m_repinning;
     // The board's cards: their windows show no content of their own.
     QSet<QUuid> m_cards;
     quint64 m_generation = 0;

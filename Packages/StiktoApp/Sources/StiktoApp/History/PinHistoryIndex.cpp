@@ -95,6 +95,18 @@ std::optional<QUuid> PinHistoryIndex::recordPin(PinHistory& history, const Stick
     return id;
 }
 
+std::optional<QUuid> PinHistoryIndex::recordPinOf(PinHistory& history, const QUuid& entry,
+                                                  const StickerBoardRecord& record, const QDateTime& date)
+{
+    follow(history);
+    release();
+    const qsizetype at = lookup(history, entry);
+    const std::optional<QUuid> id =
+        at < 0 ? std::nullopt : history.recordPin(record, date, [at](const QString&) { return at; });
+    resume(history);
+    return id;
+}
+
 void PinHistoryIndex::recordClose(PinHistory& history, const QUuid& entry, const StickerBoardRecord& record,
                                   const QDateTime& date)
 {

@@ -28,6 +28,11 @@ public:
 
     // What the history's own functions do, with the entry found here.
     std::optional<QUuid> recordPin(PinHistory& history, const StickerBoardRecord& record, const QDateTime& date);
+    // A pin of the entry with the id itself, whatever its record's key (an
+    // entry pinned again after its picture was edited); nothing, and no
+    // change, when there is no such entry or the record has no key.
+    std::optional<QUuid> recordPinOf(PinHistory& history, const QUuid& entry, const StickerBoardRecord& record,
+                                     const QDateTime& date);
     void recordClose(PinHistory& history, const QUuid& entry, const StickerBoardRecord& record, const QDateTime& date);
     void setFavorite(PinHistory& history, const QUuid& entry, bool favorite);
 

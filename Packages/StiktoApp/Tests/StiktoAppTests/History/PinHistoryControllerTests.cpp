@@ -521,3 +521,44 @@ TEST_F(PinHistoryControllerTest, TheSameContentPinnedTwiceIsOneEntryLiveUntilIts
     EXPECT_EQ(history->stickerID(entry), std::nullopt);
     EXPECT_EQ(history->liveEntryIDs(), QSet<QUuid>{history->history().entries[1].id});
 }
+
+TEST_F(PinHistoryControllerTest, APictureEditedBeforeItsCloseIsOneEntryWhenReopenedAndClosedAgain)
+{
+    // An annotation (or a translation) replaces a sticker's picture in place,
+    // so the entry's key names the first picture while its record, from the
+    // close, holds the edited one: the history such a close leaves.
+    const QString first = *desk.store.storeAsset(TestSupport::filledPng({7, 5}, Qt::blue), QStringLiteral("png"));
+    const QString annotated = *desk.store.storeAsset(TestSupport::filledPng({7, 5}, Qt::green), QStringLiteral("png"));
+    StickerBoardRecord record;
+    record.kind = StickerBoardRecord::Kind::image;
+    record.asset = annotated;
+    record.title = QStringLiteral("picture");
+    record.frame = {100, 300, 70, 50};
+    const QDateTime pinned = desk.scheduler.now();
+    PinHistory before;
+    before.entries.append({QUuid::createUuid(), QStringLiteral("asset:") + first, record, pinned, pinned, pinned});
+    history.reset();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("history.json"), before.encode()));
+    history = make();
+    ASSERT_EQ(history->history(), before);
+    desk.scheduler.advance(60);
+
+    ASSERT_TRUE(history->reopenMostRecentlyClosed());
+    ASSERT_EQ(desk.manager.stickerCount(), 1);
+    const QUuid sticker = desk.manager.snapshots()[0].id;
+    ASSERT_EQ(history->history().entries.size(), 1) << "pinning the entry again is that entry's pin";
+    EXPECT_EQ(history->stickerID(only().id), sticker);
+    EXPECT_FALSE(only().closedAt.has_value());
+    EXPECT_EQ(only().lastPinnedAt, desk.scheduler.now());
+
+    desk.scheduler.advance(60);
+    desk.manager.closeSticker(sticker);
+    ASSERT_EQ(history->history().entries.size(), 1);
+    EXPECT_EQ(only().id, before.entries[0].id);
+    EXPECT_EQ(only().key, QStringLiteral("asset:") + first);
+    EXPECT_EQ(only().record.asset, annotated);
+    EXPECT_EQ(only().closedAt, desk.scheduler.now());
+    EXPECT_TRUE(history->liveEntryIDs().isEmpty());
+    ASSERT_TRUE(history->reopenMostRecentlyClosed()) << "and it comes back again";
+    EXPECT_EQ(history->history().entries.size(), 1);
+}

@@ -5,6 +5,8 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "Platform/Translation/ApertiumModes.h"
+#include "Platform/Translation/OnDeviceTranslationEngine.h"
 
 #include <QPointer>
 
@@ -26,13 +28,29 @@ QString localized(const QString& key)
     return L(key);
 }
 
+// The targets the current engine can reach; nothing when it reaches every
+// offered one (an engine of a service).
+std::optional<QStringList> reachableTargets(Controller& controller, const Targets& targets)
+{
+    if (!targets.onDeviceReachable)
+        return std::nullopt;
+    for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateMode().translateProviders())
+        if (engine.id == controller.recognition().providerID())
+            return engine.isAppleOnDevice() ? std::optional(targets.onDeviceReachable()) : std::nullopt;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Targets Targets::standard()
 {
     return {[] { return TranslationPreferences::targetLanguage(); },
             [] { return TranslationPreferences::offeredLanguages(); }, languageName,
-            [](const QString& code) { TranslationPreferences::makeDefaultTarget(code); }};
+            [](const QString& code) { TranslationPreferences::makeDefaultTarget(code); },
+            [] {
+                return Platform::ApertiumModes::reachableTargets(Platform::OnDeviceTranslationEngine::listedModes(),
+                                                                 TranslationPreferences::offeredLanguages());
+            }};
 }
 
 QString statusText(const Controller& controller)
@@ -102,13 +120,20 @@ QList<MenuEntry> engineEntries(Controller& controller)
 QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
 {
     const QString current = currentTargetLanguage(controller, targets);
+    const std::optional<QStringList> reachable = reachableTargets(controller, targets);
     QList<MenuEntry> entries;
     QPointer<Controller> guarded(&controller);
-    for (const QString& code : targets.offered())
-        entries.append({targets.displayName(code), code == current, true, [guarded, code] {
+    bool someOff = false;
+    for (const QString& code : targets.offered()) {
+        const bool enabled = !reachable || reachable->contains(code) || code == current;
+        someOff = someOff || !enabled;
+        entries.append({targets.displayName(code), code == current, enabled, [guarded, code] {
                             if (guarded)
                                 guarded->translateMode().retranslate(code);
                         }});
+    }
+    if (someOff)
+        entries.prepend({L(QStringLiteral("annotation.translate.target.unreachable")), false, false, {}});
     const bool isDefault = NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, targets.preferred());
     entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, !isDefault,
                     [makeDefault = targets.makeDefault, current] { makeDefault(current); }});

@@ -29,6 +29,9 @@ struct Targets {
     std::function<QString(const QString&)> displayName;
     // Makes a code the preferred target (TranslationPreferences::makeDefaultTarget).
     std::function<void(const QString&)> makeDefault;
+    // The offered codes the on-device engine's installed pairs translate into
+    // (ApertiumModes::reachableTargets); unset, it reaches every one.
+    std::function<QStringList()> onDeviceReachable;
     static Targets standard();
 };
 
@@ -42,7 +45,9 @@ QString currentTargetLanguage(const AnnotationEditorController& controller, cons
 // One entry per configured engine: checked when current, "not set up" and off
 // when it cannot translate (unless current).
 QList<MenuEntry> engineEntries(AnnotationEditorController& controller);
-// The offered languages by name, then "make … the default".
+// The offered languages by name, then "make … the default". With the
+// on-device engine current, a language none of its installed pairs reaches is
+// listed but off (unless current), under a line that says why.
 QList<MenuEntry> targetEntries(AnnotationEditorController& controller, const Targets& targets);
 // The caption of the language-pair button, when a pair is missing.
 std::optional<QString> packCaption(const AnnotationEditorController& controller);

@@ -93,6 +93,48 @@ TEST_F(RowTest, TheTargetMenuChecksTheShownLanguageElseThePreferredOne)
     EXPECT_EQ(madeDefault, QStringList{QStringLiteral("fr")});
 }
 
+TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy)
+{
+    Controller& c = open();
+    TranslationProviderConfiguration cloud;
+    cloud.id = QStringLiteral("deepl");
+    cloud.name = QStringLiteral("DeepL");
+    cloud.kind = TranslationProviderConfiguration::Kind::deepL;
+    NebrikShared::AnnotationTranslationServices services;
+    services.providers = [&] {
+        return QList<TranslationProviderConfiguration>{TranslationProviderConfiguration::apple(), cloud};
+    };
+    c.setTranslationServices(services);
+    QStringList reached;
+    targets.onDeviceReachable = [&] { return reached; };
+    const QString hint = QStringLiteral("-") + L("annotation.translate.target.unreachable");
+    const QString makeDefault = QStringLiteral("-") + L("translate.target.setDefault", QStringLiteral("<en>"));
+    // The titles of the entries that can be chosen, "-" for one that is off.
+    const auto shown = [&] {
+        QStringList titles;
+        for (const Row::MenuEntry& entry : Row::targetEntries(c, targets))
+            titles.append(entry.isEnabled ? entry.title : QStringLiteral("-") + entry.title);
+        return titles;
+    };
+    const struct {
+        const char* name;
+        QString engine;
+        QStringList reached;
+        QStringList titles;
+    } cases[] = {
+        {"no pair installed: only the current one", "apple", {}, {hint, "<en>", "-<fr>", "-<es>", makeDefault}},
+        {"English to Spanish only", "apple", {"es"}, {hint, "<en>", "-<fr>", "<es>", makeDefault}},
+        {"several pairs reach every language", "apple", {"fr", "es"}, {"<en>", "<fr>", "<es>", makeDefault}},
+        {"an engine of a service reaches every one", "deepl", {}, {"<en>", "<fr>", "<es>", makeDefault}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        c.recognition().setProviderID(test.engine);
+        reached = test.reached;
+        EXPECT_EQ(shown(), test.titles);
+    }
+}
+
 TEST_F(RowTest, EnginesThatCannotTranslateStayListedButOff)
 {
     Controller& c = open();
