@@ -191,6 +191,11 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     made.targetFor = [screens](const QRectF& rect, std::optional<uint32_t> window) {
         return window ? RecordingTarget::window(*window, rect, screens()) : RecordingTarget::region(rect, screens());
     };
+    made.folderWithoutRoom = [workFolder]() -> std::optional<QString> {
+        if (RecordingsInProgress::isOutOfRoom(workFolder))
+            return workFolder;
+        return std::nullopt;
+    };
     made.loadSettings = [&defaults] { return SettingsStore(defaults).load(); };
     made.preferredFormat = [&defaults] { return RecordingFormats::loadPreferred(defaults); };
     made.preferredPinAfterGIF = [&defaults] { return defaults.object(RecordingArmedModel::pinAfterGIFKey).toBool(); };
