@@ -225,16 +225,19 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
         const qint64 toldAt = toast->value("t").toInteger();
         for (const QJsonObject& later : harness.events("toast")) {
             EXPECT_FALSE(later.value("text").toString().startsWith("No file manager")) << c.name;
-            if (later.value("t").toInteger() > toldAt)
+            if (later.value("t").toInteger() > toldAt) {
                 EXPECT_GE(later.value("t").toInteger() - toldAt,
                           qint64(toast->value("duration").toDouble() * 1000) - 50)
                     << c.name << ": " << later.value("text").toString().toStdString();
+            }
         }
     }
 }
 
-// Full but for two pages, less than a running recording keeps: the start is
-// refused before its countdown, and nothing is written.
+// Full but for a little more than the room a recording needs to start: its
+// start note and the movie's header are written, and the first fragment,
+// which opens with a frame of noise far larger than what is left, never
+// reaches the disk.
 TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeliversNothingAndSaysSo)
 {
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
@@ -259,7 +262,7 @@ TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeli
     const QString told = "The disk is full, so the recording stopped before any of it was written: no recording "
                          "could be saved.";
     for (const QString format : {"mp4", "gif"}) {
-        const Filler filler(inProgress, 8192);
+        const Filler filler(inProgress, 80 * 1024);
         ASSERT_TRUE(filler.isFull()) << format.toStdString();
         const int from = harness.lineCount();
         const Call call =
@@ -385,10 +388,8 @@ std::optional<qint64> stoppingAt(Harness& harness, const QString& id)
     return qint64(stopping->value("t").toDouble());
 }
 
-// The disk of "Recordings in progress" full from the first frame (a still
-// picture, so little reaches the writer), or filling up once the recording
-// has written to it: either way the recording stops by itself within a
-// second, and says why.
+// The disk of "Recordings in progress" filling up once the recording has
+// written to it: the recording stops by itself within a second, and says why.
 TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAndSaysSo)
 {
     constexpr qint64 kLeftRoom = 32 * 1024;
@@ -396,10 +397,6 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
     SmallFileSystem disk(inProgress, "384k");
     if (!disk.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const QString still = dir.path() + "/plasma.png";
-    const auto made =
-        run("convert", {"-size", "320x180", "plasma:steelblue-wheat", still}, TestSupport::helperTimeoutMs);
-    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.err.toStdString();
     Harness harness(home);
     harness.process().keepErrors();
     harness.start({"--save-folder", saveFolder, "--default", "recordingCountdown=0"});
@@ -416,12 +413,9 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
         const char* result;
         QString told;
     };
+    // A disk as full from the start is refused before the recording begins
+    // (AStartRefusedByAFullDiskSaysSoAndNamesTheFolder).
     const Case cases[] = {
-        {"full from the first frame",
-         {"--geometry", "320x180+100+100", "image", still},
-         true,
-         "error",
-         "The disk is full, so the recording stopped before any of it was written: no recording could be saved."},
         {"filling on the way",
          {"--geometry", "320x180+100+100", "frames"},
          false,
@@ -501,9 +495,9 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
     }
 }
 
-// With no room at all where recordings are written, the start is refused:
-// the person is told that the disk is full and which folder, and the
-// harness's result is an error with the reason.
+// With less room where recordings are written than a running recording keeps,
+// the start is refused before its countdown: the person is told that the disk
+// is full and which folder, and the harness's result is an error with the reason.
 TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFolder)
 {
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
