@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
         if (!defaults.set(key, value.toVariant()))
             return failWith(QStringLiteral("cannot store the default ") + key);
     defaults.synchronize();
+    // The toolkit speaks the language chosen in the settings, else the
+    // session's, as the program does from its start.
+    LocalizationManager::shared().apply(SettingsStore::storedLanguage(defaults));
     // Scroll bars as the program shows them: floating while scrolling.
     ScrollbarStyle::applyOverride(defaults);
     ScrollbarStyle::applyToApplication(defaults);

@@ -385,11 +385,14 @@ void RecordMode::recoverLeftovers(const QString& inProgressFolder)
         for (const auto& item :
              RecordingsInProgress::recoverLeftovers(inProgressFolder, saveFolder, Platform::FileMove::documentMode())) {
             if (item.path.isEmpty()) {
-                // Kept where it was recorded for the next start: the person is told where.
-                if (QFileInfo::exists(item.leftover))
-                    ScreenshotToast::show(RecordingCutShort::notRecoveredNotice(item.error, item.leftover), 4.0,
-                                          Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                          Platform::WindowStack::shared());
+                // Kept where it was recorded for the next start, and the person
+                // is told where; or removed, as nothing in it could be played,
+                // and the person is told that too.
+                const bool kept = QFileInfo::exists(item.leftover);
+                ScreenshotToast::show(kept ? RecordingCutShort::notRecoveredNotice(item.error, item.leftover)
+                                           : RecordingCutShort::nothingRecoveredNotice(),
+                                      4.0, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                      Platform::WindowStack::shared(), ScreenshotToast::Weight::held);
                 continue;
             }
             std::fprintf(stderr, "[Nebrik] recovered recording %s as %s\n", qPrintable(item.leftover),

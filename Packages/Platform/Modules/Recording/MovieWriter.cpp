@@ -25,8 +25,6 @@ namespace {
 constexpr int kAudioBlock = 1024;
 // Sound held while a resume waits for its first frame, at most.
 constexpr int64_t kMaximumHeld = 2 * R::kSampleRate;
-// Less room than one buffer of the movie's writes: the disk is full.
-constexpr uint64_t kLeastRoom = 64 * 1024;
 
 }  // namespace
 
@@ -141,7 +139,7 @@ bool MovieWriter::checkRoom()
     // A file system that counts no blocks at all (some FUSE ones) says nothing of its room.
     if (m_closed || m_fd < 0 || ::fstatvfs(m_fd, &fs) != 0 || fs.f_blocks == 0)
         return true;
-    if (uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >= kLeastRoom)
+    if (uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >= R::leastRoom)
         return true;
     m_writeErrno = ENOSPC;
     fail({});

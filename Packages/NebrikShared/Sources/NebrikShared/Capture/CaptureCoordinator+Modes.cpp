@@ -124,8 +124,9 @@ void CaptureCoordinator::start()
                 return;
             // A recording cut short says so beside its card.
             const std::optional<CapturePorts::FinishedAudio> last = services.audio->lastFinished();
-            if (last && last->path == file && !last->notice.isEmpty() && services.toast)
-                services.toast(last->notice, 3.2);
+            const auto& tell = services.notice ? services.notice : services.toast;
+            if (last && last->path == file && !last->notice.isEmpty() && tell)
+                tell(last->notice, 3.2);
             self->m_sink.deliverFile(file);
         };
         callbacks.onFailure = [services](const QString& description, const std::optional<QString>& partialPath,

@@ -169,14 +169,15 @@ void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& se
         services.systemLog(QStringLiteral("[Nebrik] audio recording failed: ") + description);
     if (services.audioHUD)
         services.audioHUD->close();
-    if (!services.toast)
+    const auto& tell = services.notice ? services.notice : services.toast;
+    if (!tell)
         return;
     if (!notice.isEmpty() && !partialPath)
-        services.toast(notice, 3.2);
+        tell(notice, 3.2);
     else if (partialPath)
-        services.toast(L(QStringLiteral("capture.audio.failedKept"), QDir::toNativeSeparators(*partialPath)), 2.4);
+        tell(L(QStringLiteral("capture.audio.failedKept"), QDir::toNativeSeparators(*partialPath)), 2.4);
     else
-        services.toast(L(QStringLiteral("capture.audio.failed")), 2.4);
+        tell(L(QStringLiteral("capture.audio.failed")), 2.4);
 }
 
 void CaptureCoordinator::reportSoundServer(const CaptureCoordinatorServices& services, bool present)

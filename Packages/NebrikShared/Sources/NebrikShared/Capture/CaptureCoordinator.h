@@ -76,6 +76,9 @@ struct CaptureCoordinatorServices {
     std::function<void(const QString&)> translationLog;
     // A localised text for that many seconds.
     std::function<void(const QString& text, double seconds)> toast;
+    // An error or a recording cut short, which no later toast hides before its
+    // time is over; unset: `toast`.
+    std::function<void(const QString& text, double seconds)> notice;
     std::function<void()> beep;
     // The screenshot diagnostics log, and the system log.
     std::function<void(const QString&)> log;

@@ -58,6 +58,9 @@ CaptureCoordinatorServices CaptureToolkit::Parts::coordinatorServices(CaptureToo
     c.toast = [&screens, &clock, &stack](const QString& text, double seconds) {
         ScreenshotToast::show(text, seconds, screens, clock, stack);
     };
+    c.notice = [&screens, &clock, &stack](const QString& text, double seconds) {
+        ScreenshotToast::show(text, seconds, screens, clock, stack, ScreenshotToast::Weight::held);
+    };
     c.beep = [] { QApplication::beep(); };
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     c.systemLog = [](const QString& line) { qInfo("%s", qPrintable(line)); };

@@ -196,14 +196,15 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             },
             from, kRecordingTimeoutMs);
         ASSERT_TRUE(toast) << c.name;
-        // For a person to look at, once on screen (titled with its text); a
-        // loaded machine may show it too briefly to be caught, which is no fault.
-        TestSupport::waitUntil(
+        // On screen (titled with its text) for a person to read: no later
+        // toast takes its place before its time.
+        EXPECT_TRUE(TestSupport::waitUntil(
             [&] {
                 return TestSupport::run("xwininfo", {"-name", toast->value("text").toString()})
                     .out.contains("IsViewable");
             },
-            4000);
+            4000))
+            << c.name << ": " << toastTexts(harness).join(" / ").toStdString();
         TestSupport::takeScreenshot(QStringLiteral("recording-full-disk-%1").arg(&c - cases));
         const QString text = toast->value("text").toString();
         EXPECT_EQ(text, "The disk is full, so the recording stopped: the first " +
@@ -219,12 +220,24 @@ TEST_F(RecordingControllerScenario, AFullDiskStopsTheRecordingDeliversWhatReache
             },
             kRecordingTimeoutMs))
             << c.name;
+        // No file manager answers here: showing the file fails without a word,
+        // and whatever toast comes next waits out the disk-full one's time.
+        const qint64 toldAt = toast->value("t").toInteger();
+        for (const QJsonObject& later : harness.events("toast")) {
+            EXPECT_FALSE(later.value("text").toString().startsWith("No file manager")) << c.name;
+            if (later.value("t").toInteger() > toldAt) {
+                EXPECT_GE(later.value("t").toInteger() - toldAt,
+                          qint64(toast->value("duration").toDouble() * 1000) - 50)
+                    << c.name << ": " << later.value("text").toString().toStdString();
+            }
+        }
     }
 }
 
-// Full but for two pages as the recording starts: its start note and the
-// movie's header are written, and the first fragment, which opens with a
-// frame of noise far larger than what is left, never reaches the disk.
+// Full but for a little more than the room a recording needs to start: its
+// start note and the movie's header are written, and the first fragment,
+// which opens with a frame of noise far larger than what is left, never
+// reaches the disk.
 TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeliversNothingAndSaysSo)
 {
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
@@ -249,7 +262,7 @@ TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeli
     const QString told = "The disk is full, so the recording stopped before any of it was written: no recording "
                          "could be saved.";
     for (const QString format : {"mp4", "gif"}) {
-        const Filler filler(inProgress, 8192);
+        const Filler filler(inProgress, 80 * 1024);
         ASSERT_TRUE(filler.isFull()) << format.toStdString();
         const int from = harness.lineCount();
         const Call call =
@@ -375,10 +388,8 @@ std::optional<qint64> stoppingAt(Harness& harness, const QString& id)
     return qint64(stopping->value("t").toDouble());
 }
 
-// The disk of "Recordings in progress" full from the first frame (a still
-// picture, so little reaches the writer), or filling up once the recording
-// has written to it: either way the recording stops by itself within a
-// second, and says why.
+// The disk of "Recordings in progress" filling up once the recording has
+// written to it: the recording stops by itself within a second, and says why.
 TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAndSaysSo)
 {
     constexpr qint64 kLeftRoom = 32 * 1024;
@@ -386,10 +397,6 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
     SmallFileSystem disk(inProgress, "384k");
     if (!disk.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const QString still = dir.path() + "/plasma.png";
-    const auto made =
-        run("convert", {"-size", "320x180", "plasma:steelblue-wheat", still}, TestSupport::helperTimeoutMs);
-    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.err.toStdString();
     Harness harness(home);
     harness.process().keepErrors();
     harness.start({"--save-folder", saveFolder, "--default", "recordingCountdown=0"});
@@ -406,12 +413,9 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
         const char* result;
         QString told;
     };
+    // A disk as full from the start is refused before the recording begins
+    // (AStartRefusedByAFullDiskSaysSoAndNamesTheFolder).
     const Case cases[] = {
-        {"full from the first frame",
-         {"--geometry", "320x180+100+100", "image", still},
-         true,
-         "error",
-         "The disk is full, so the recording stopped before any of it was written: no recording could be saved."},
         {"filling on the way",
          {"--geometry", "320x180+100+100", "frames"},
          false,
@@ -491,9 +495,9 @@ TEST_F(RecordingControllerScenario, ARecordingWhoseDiskFillsStopsWithinASecondAn
     }
 }
 
-// With no room at all where recordings are written, the start is refused:
-// the person is told that the disk is full and which folder, and the
-// harness's result is an error with the reason.
+// With less room where recordings are written than a running recording keeps,
+// the start is refused before its countdown: the person is told that the disk
+// is full and which folder, and the harness's result is an error with the reason.
 TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFolder)
 {
     const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
@@ -519,6 +523,9 @@ TEST_F(RecordingControllerScenario, AStartRefusedByAFullDiskSaysSoAndNamesTheFol
         0, kRecordingTimeoutMs);
     ASSERT_TRUE(toast) << toastTexts(harness).join(" / ").toStdString();
     EXPECT_EQ(toast->value("text"), told);
+    // Refused at once: it never counted down, nor began to start.
+    for (const QJsonObject& state : harness.events("recording", id))
+        EXPECT_EQ(state.value("state"), "idle") << "refused before the countdown";
     screenshotOfToast(told, "recording-start-disk-full");
     EXPECT_EQ(QDir(inProgress).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"}) << "nothing left behind";
 }
@@ -563,6 +570,51 @@ TEST_F(RecordingControllerScenario, ALeftoverRecordingThatCannotBeSavedIsShownWh
     screenshotOfToast(text, "recording-leftover-not-saved");
     EXPECT_TRUE(QFile::exists(leftover)) << "kept for the next start";
     EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
+}
+
+// A recording a crash cut short before anything playable reached it is
+// removed at the next start, and the person is told, in the language of the
+// settings or of the session.
+TEST_F(RecordingControllerScenario, ALeftoverRecordingThatHeldNothingIsRemovedAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList environment;
+        QString told;
+    };
+    const Case cases[] = {
+        {"English", {}, {}, "A recording that was cut short held nothing that could be saved."},
+        {"German, chosen in the settings",
+         {"--default", "appLanguage=\"de\""},
+         {},
+         "Eine abgebrochene Aufnahme enthielt nichts, was gespeichert werden konnte."},
+        {"German, the session's",
+         {},
+         {"LANGUAGE=de", "LANG=de_DE.UTF-8"},
+         "Eine abgebrochene Aufnahme enthielt nichts, was gespeichert werden konnte."},
+    };
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(inProgress));
+        const QString leftover = inProgress + "/3f9a1c2e-7b44-4d0e-9c1a-5e2d8f6b7a90.mov";
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\0'));
+        file.close();
+        Harness harness(home, c.environment);
+        harness.process().keepErrors();
+        harness.start(QStringList{"--save-folder", saveFolder} + c.arguments);
+        ASSERT_TRUE(harness.waitForEvent("ready")) << c.name;
+        const auto toast = harness.waitFor(
+            [&](const QJsonObject& line) { return line.value("event") == "toast" && line.value("text") == c.told; }, 0,
+            kRecordingTimeoutMs);
+        ASSERT_TRUE(toast) << c.name << ": " << toastTexts(harness).join(" / ").toStdString();
+        if (&c == cases + 1)
+            screenshotOfToast(c.told, "recording-leftover-nothing-saved-de");
+        EXPECT_FALSE(QFile::exists(leftover)) << c.name;
+        EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty()) << c.name;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 namespace Platform::Recording {
 
+// Less room than one buffer of a movie's writes: the disk is full. A running
+// recording stops below it, and a start is refused below it.
+inline constexpr uint64_t leastRoom = 64 * 1024;
+
 // Nanoseconds of the monotonic clock: a recording's start, its frame slots and
 // the arrival of its sound are all times on it.
 inline int64_t monotonicNs()

@@ -8,7 +8,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace NebrikShared {
 
@@ -135,6 +137,16 @@ void RecordingController::arm(RecordingTarget target, RecordingFormat format, bo
     // The recording shows effects of its own; the pre-start bar's preview goes.
     if (m_ports.effects)
         m_ports.effects->endArmedPreview();
+    // A disk without the room a running recording keeps is refused at once,
+    // as the recording would stop on it as soon as it began.
+    if (const std::optional<QString> folder = m_ports.folderWithoutRoom ? m_ports.folderWithoutRoom() : std::nullopt) {
+        m_ports.camera->endArmedPreview();
+        m_ports.beep();
+        const QString error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        (m_ports.notice ? m_ports.notice : m_ports.toast)(RecordingCutShort::startRefusedNotice(error, *folder));
+        Q_EMIT failing(error, {});
+        return;
+    }
     m_settings = m_ports.loadSettings();
     if (m_settings.recordingScale == 1)
         target = target.overridingScale(1.0);

@@ -58,4 +58,9 @@ QString notRecoveredNotice(const QString& error, const QString& kept)
     return L(QStringLiteral("record.toast.notRecovered"), error, Platform::StandardFolders::shownPath(kept));
 }
 
+QString nothingRecoveredNotice()
+{
+    return L(QStringLiteral("record.toast.nothingRecovered"));
+}
+
 }  // namespace NebrikShared::RecordingCutShort

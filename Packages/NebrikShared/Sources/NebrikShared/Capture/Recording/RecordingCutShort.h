@@ -35,6 +35,10 @@ QString savedNotice(double seconds);
 // delivered (`error`): where it is kept.
 QString notRecoveredNotice(const QString& error, const QString& kept);
 
+// The notice for a recording left by an earlier run that held nothing that
+// could be played, and was removed.
+QString nothingRecoveredNotice();
+
 }  // namespace RecordingCutShort
 
 }  // namespace NebrikShared

@@ -7,6 +7,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Recording/RecordingModuleLoader.h"
+#include "Platform/Recording/RecordingTiming.h"
 
 #include <QDebug>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QUuid>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace NebrikShared::RecordingsInProgress {
@@ -69,6 +71,14 @@ QString newMovie(const QString& folder, const QDateTime& start)
     sidecar.insert(QStringLiteral("start"), start.toUTC().toString(Qt::ISODateWithMs));
     Platform::AtomicFile::write(sidecarOf(path), QJsonDocument(sidecar).toJson(QJsonDocument::Compact));
     return path;
+}
+
+bool isOutOfRoom(const QString& folder)
+{
+    struct statvfs fs {};
+    if (folder.isEmpty() || ::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || fs.f_blocks == 0)
+        return false;
+    return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) < Platform::Recording::leastRoom;
 }
 
 void remove(const QString& moviePath)

@@ -16,6 +16,10 @@ namespace RecordingsInProgress {
 // The folder below the given application-support folder; created (0700).
 // Empty when it cannot be made.
 QString folder(const QString& applicationSupport);
+// Whether the folder's disk has less room than a running recording keeps
+// (Platform::Recording::leastRoom). False where that cannot be told: a
+// folder that cannot be looked at, a file system that counts no blocks.
+bool isOutOfRoom(const QString& folder);
 // A fresh movie path in the folder, its sidecar written with `start`.
 QString newMovie(const QString& folder, const QDateTime& start);
 // Removes a movie and its sidecar.

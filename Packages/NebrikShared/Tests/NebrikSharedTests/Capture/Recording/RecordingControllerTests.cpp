@@ -43,6 +43,8 @@ struct Fixture {
     int beeps = 0;
     // The windowing system reports no active monitor.
     bool noMonitor = false;
+    // The folder recordings go to, when its disk has no room for one.
+    std::optional<QString> withoutRoom;
     std::unique_ptr<RecordingController> controller;
 
     Fixture()
@@ -68,6 +70,7 @@ struct Fixture {
                 return RecordingTarget{RecordingTarget::Window{*window, 2, 1, rect, rect}};
             return regionTarget(rect);
         };
+        ports.folderWithoutRoom = [this] { return withoutRoom; };
         ports.loadSettings = [this] { return settings; };
         ports.preferredFormat = [this] { return preferred; };
         ports.preferredPinAfterGIF = [] { return false; };
@@ -258,6 +261,41 @@ TEST(RecordingControllerTest, AStartRefusedByAFullDiskSaysSoAndWhere)
     EXPECT_EQ(f.controller->state(), State::idle);
     EXPECT_EQ(f.toasts, QStringList{L("record.toast.startDiskFull", "/work/in-progress")});
     EXPECT_EQ(f.failures, QStringList{noSpace + " | "});
+}
+
+// A disk without a running recording's room refuses the start at once, before
+// the countdown and before any engine or sound is opened, whichever way it began.
+TEST(RecordingControllerTest, AStartOnAFullDiskIsRefusedBeforeTheCountdown)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> begin;
+        int countdown;
+    };
+    const Case cases[] = {
+        {"a picked region", [](Fixture& f) { f.pick(); }, 3},
+        {"a picked region without a countdown", [](Fixture& f) { f.pick(); }, 0},
+        {"the whole screen", [](Fixture& f) { f.controller->beginFullScreen(); }, 3},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.settings.recordingCountdown = c.countdown;
+        f.withoutRoom = QStringLiteral("/work/in-progress");
+        c.begin(f);
+        EXPECT_EQ(f.controller->state(), State::idle) << c.name;
+        EXPECT_EQ(f.chrome->countdownSeconds, 0) << c.name << ": no countdown";
+        EXPECT_FALSE(f.engine) << c.name << ": no engine, no sound opened";
+        EXPECT_EQ(f.log.count("camera.setUp"), 0) << c.name;
+        EXPECT_EQ(f.beeps, 1) << c.name;
+        EXPECT_EQ(f.toasts, QStringList{L("record.toast.startDiskFull", "/work/in-progress")}) << c.name;
+        EXPECT_EQ(f.failures, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC)) + " | "}) << c.name;
+
+        // Room again: the next start goes ahead.
+        f.withoutRoom.reset();
+        c.begin(f);
+        EXPECT_NE(f.controller->state(), State::idle) << c.name;
+        EXPECT_TRUE(f.engine) << c.name;
+    }
 }
 
 TEST(RecordingControllerTest, StreamDyingWhileStartingStopsAndTheLateStartShowsNothing)

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 
 #include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
+#include "NebrikShared/Capture/Kit/ScreenshotToastQueue.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -129,10 +130,14 @@ std::function<void(const QString&, double)>& observer()
     return function;
 }
 
-}  // namespace
+ScreenshotToastQueue::Queue& queue()
+{
+    static ScreenshotToastQueue::Queue toasts;
+    return toasts;
+}
 
-void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock,
-          Platform::WindowStack& stack)
+void display(const ScreenshotToastQueue::Toast& toast, Platform::ScreenList& screens, Platform::Scheduler& clock,
+             Platform::WindowStack& stack)
 {
     if (ToastPanel* old = current()) {
         // Replaced, not faded: its pending fade-out never runs.
@@ -143,20 +148,25 @@ void show(const QString& text, double duration, Platform::ScreenList& screens, P
     // The capture-visibility preference changes nothing here: X11 has no way
     // to keep a window out of other programs' captures.
 
-    const QSizeF label = ToastPanel::labelSize(text, Geometry::labelWidthLimit(screens));
+    const QSizeF label = ToastPanel::labelSize(toast.text, Geometry::labelWidthLimit(screens));
     const QSizeF size = Geometry::backgroundSize(QSizeF(std::ceil(label.width()), std::ceil(label.height())));
     const QRectF frame = Geometry::frame(size, screens);
 
-    auto* panel = new ToastPanel(text, stack);
+    auto* panel = new ToastPanel(toast.text, stack);
     current() = panel;
     panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toRect());
     panel->floating().setOpacity(0);
     panel->floating().show();
     panel->fade(1, Geometry::fadeInSeconds);
     QPointer<ToastPanel> guard(panel);
-    panel->dismissal = clock.after(std::max(0.0, duration), [guard] {
+    panel->dismissal = clock.after(std::max(0.0, toast.duration), [guard, &screens, &clock, &stack] {
         if (!guard)
             return;
+        // One that waited behind this one takes its place at once.
+        if (const std::optional<ScreenshotToastQueue::Toast> next = queue().timeUp()) {
+            display(*next, screens, clock, stack);
+            return;
+        }
         guard->fade(0, Geometry::fadeOutSeconds, [guard] {
             if (!guard)
                 return;
@@ -167,7 +177,20 @@ void show(const QString& text, double duration, Platform::ScreenList& screens, P
         });
     });
     if (observer())
-        observer()(text, duration);
+        observer()(toast.text, toast.duration);
+}
+
+}  // namespace
+
+void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock,
+          Platform::WindowStack& stack, Weight weight)
+{
+    // A toast whose window went another way (closed with the application)
+    // holds back nothing.
+    if (!current())
+        queue() = {};
+    if (const std::optional<ScreenshotToastQueue::Toast> now = queue().ask({text, duration, weight}))
+        display(*now, screens, clock, stack);
 }
 
 QWidget* window()

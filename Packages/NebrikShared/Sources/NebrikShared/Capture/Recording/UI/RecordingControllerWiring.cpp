@@ -191,6 +191,11 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     made.targetFor = [screens](const QRectF& rect, std::optional<uint32_t> window) {
         return window ? RecordingTarget::window(*window, rect, screens()) : RecordingTarget::region(rect, screens());
     };
+    made.folderWithoutRoom = [workFolder]() -> std::optional<QString> {
+        if (RecordingsInProgress::isOutOfRoom(workFolder))
+            return workFolder;
+        return std::nullopt;
+    };
     made.loadSettings = [&defaults] { return SettingsStore(defaults).load(); };
     made.preferredFormat = [&defaults] { return RecordingFormats::loadPreferred(defaults); };
     made.preferredPinAfterGIF = [&defaults] { return defaults.object(RecordingArmedModel::pinAfterGIFKey).toBool(); };
@@ -217,16 +222,19 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
         OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, QList<QUrl>{QUrl::fromLocalFile(file)},
                              pasteboard);
     };
-    made.reveal = [&screenList, &clock, &stack](const QString& file) {
-        FinderReveal::select(file, [&screenList, &clock, &stack](const QString& folder) {
-            ScreenshotToast::show(FinderReveal::notShownText(folder), 4, screenList, clock, stack);
+    // Shown after every recording unasked: where no file manager answers
+    // (openbox, i3) that fails quietly, as the toast already said what became
+    // of the recording, and the person's own "Show" on its card still names the folder.
+    made.reveal = [](const QString& file) {
+        FinderReveal::select(file, [](const QString& folder) {
+            qCInfo(lcShared).noquote() << "[Nebrik] no file manager showed the recording in " + folder;
         });
     };
     made.toast = [&screenList, &clock, &stack](const QString& text) {
         ScreenshotToast::show(text, 1.6, screenList, clock, stack);
     };
     made.notice = [&screenList, &clock, &stack](const QString& text) {
-        ScreenshotToast::show(text, 4.0, screenList, clock, stack);
+        ScreenshotToast::show(text, 4.0, screenList, clock, stack, ScreenshotToast::Weight::held);
     };
     made.beep = [] { RecordingCameraController::playBeep(); };
     made.diagnostics = [](const QString& line) { qCInfo(lcShared).noquote() << line; };

@@ -1,5 +1,5 @@
-// Where the toast goes, that a long one is broken into lines that fit, and
-// that a new toast replaces the old at once.
+// Where the toast goes, that a long one is broken into lines that fit, that a
+// new toast replaces a plain one at once, and that a held one stays its time.
 #include "NebrikShared/Capture/Kit/ScreenshotToastGeometry.h"
 #include "NebrikShared/Capture/Kit/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
@@ -62,6 +62,26 @@ TEST(ScreenshotToast, ASecondToastReplacesTheFirstAtOnce)
     EXPECT_EQ(ScreenshotToast::text(), QStringLiteral("Saved"));
     EXPECT_EQ(told, QStringList({QStringLiteral("Copied"), QStringLiteral("Saved")}));
     // A duration of 0 fades out on the next turn; then the toast is gone.
+    EXPECT_TRUE(TestSupport::waitUntil([] { return ScreenshotToast::window() == nullptr; }, 5000));
+    ScreenshotToast::setObserver({});
+}
+
+// The disk-full message stays on screen for its time while the folder's toast
+// that came right after it waits; then the folder's toast appears.
+TEST(ScreenshotToast, AHeldToastStaysForItsTimeAndTheNextWaits)
+{
+    Platform::FixedScreenList list = screens();
+    Platform::SystemScheduler clock;
+    QStringList told;
+    ScreenshotToast::setObserver([&](const QString& text, double) { told.append(text); });
+    const QString full = QStringLiteral("The disk is full, so the recording stopped: the first 0:02 was saved.");
+    const QString folder = QStringLiteral("No file manager could be opened. The file is in ~/Videos");
+    ScreenshotToast::show(full, 0.4, list, clock, Platform::WindowStack::shared(), ScreenshotToast::Weight::held);
+    ScreenshotToast::show(folder, 0, list, clock, Platform::WindowStack::shared());
+    EXPECT_EQ(ScreenshotToast::text(), full);
+    EXPECT_EQ(told, QStringList{full});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ScreenshotToast::text() == folder; }, 5000));
+    EXPECT_EQ(told, QStringList({full, folder}));
     EXPECT_TRUE(TestSupport::waitUntil([] { return ScreenshotToast::window() == nullptr; }, 5000));
     ScreenshotToast::setObserver({});
 }
