@@ -542,8 +542,7 @@ void PinnedImageView::paintEvent(QPaintEvent*)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(bounds, displayImage());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Shown once the picture itself is drawn, not its quick sample.
-        if (!m_reportedShown && !m_displayIsSample && m_callbacks.onShown) {
+        if (!m_reportedShown && m_callbacks.onShown) {
             m_reportedShown = true;
             Platform::MainThread::post(this, m_callbacks.onShown);
         }
