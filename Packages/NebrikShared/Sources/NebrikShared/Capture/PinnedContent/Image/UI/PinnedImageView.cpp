@@ -16,12 +16,14 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -268,11 +270,13 @@ void PinnedImageView::replaceImage(const QImage& image)
     // The same picture with fewer pixels: what is drawn now stays until the size
     // or the transform changes.
     m_image = image;
+    ++m_imageGeneration;
 }
 
 void PinnedImageView::showSharperImage(const QImage& image)
 {
     m_image = image;
+    ++m_imageGeneration;
     m_displayKey.reset();
     update();
 }
@@ -397,11 +401,63 @@ const QImage& PinnedImageView::displayImage()
                    m_session && m_session->flipVertical(),
                    m_session ? m_session->viewportUnitRect() : std::nullopt,
                    m_movie ? m_movie->currentFrameNumber() : -1};
-    if (m_displayKey == key)
+    if (m_displayKey == key && !m_displayIsSample)
         return m_display;
-    m_display = displayedPicture(currentFrame(), pixels, ratio, key.turns, key.flipH, key.flipV, key.viewport);
-    m_displayKey = key;
+    const QImage source = currentFrame();
+    const bool plain = key.turns == 0 && !key.flipH && !key.flipV && !key.viewport;
+    // Turned, mirrored or cut, the picture is drawn as it is at once: a sample
+    // of it as it was would show the wrong way round until the worker is done.
+    if (!plain || qint64(source.width()) * source.height() <= reducedOffThreadPixels ||
+        (source.width() <= pixels.width() && source.height() <= pixels.height())) {
+        m_display = displayedPicture(source, pixels, ratio, key.turns, key.flipH, key.flipV, key.viewport);
+        m_displayKey = key;
+        m_displayIsSample = false;
+        return m_display;
+    }
+    if (m_displayKey != key) {
+        // Every pixel of the sample read from one of the picture's: a few
+        // milliseconds, however large the picture.
+        m_display = withRoundedCorners(source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                                       PinnedImageAppearance::cornerRadius * ratio);
+        m_display.setDevicePixelRatio(ratio);
+        m_displayKey = key;
+        m_displayIsSample = true;
+    }
+    reduceOffThread(source, key, ratio);
     return m_display;
+}
+
+QThreadPool& PinnedImageView::reductionWorkers()
+{
+    // Ended with the application, which waits for them as it does for the
+    // shared pool, before the main thread's queue goes.
+    static QPointer<QThreadPool> workers;
+    if (!workers)
+        workers = new QThreadPool(QCoreApplication::instance());
+    return *workers;
+}
+
+void PinnedImageView::reduceOffThread(const QImage& source, const DisplayKey& key, double ratio)
+{
+    if (m_reducing)
+        return;
+    m_reducing = key;
+    const QPointer<PinnedImageView> self(this);
+    reductionWorkers().start([self, source, key, ratio, generation = m_imageGeneration] {
+        QImage display = displayedPicture(source, key.pixels, ratio, 0, false, false, std::nullopt);
+        Platform::MainThread::post([self, display = std::move(display), key, generation] {
+            if (!self)
+                return;
+            self->m_reducing.reset();
+            // Made for what the view still shows: drawn. Otherwise the next
+            // paint asks again for what it shows then.
+            if (self->m_displayIsSample && self->m_displayKey == key && self->m_imageGeneration == generation) {
+                self->m_display = display;
+                self->m_displayIsSample = false;
+            }
+            self->update();
+        });
+    });
 }
 
 QImage PinnedImageView::displayedPicture(QImage source, QSize pixels, double ratio, int quarterTurns,

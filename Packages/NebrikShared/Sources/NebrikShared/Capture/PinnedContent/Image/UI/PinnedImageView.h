@@ -36,6 +36,7 @@
 
 class QMovie;
 class QBuffer;
+class QThreadPool;
 
 namespace Platform {
 class Pasteboard;
@@ -85,6 +86,17 @@ public:
     std::optional<PinnedImageResizeEdge> resizeEdge(QPointF point) const;
     // The window size while a w × h sticker spins: the bounds of it turned 45°.
     static QSizeF spinBounds(QSizeF size);
+
+    // A picture of more pixels than this, shown plainly at fewer pixels than
+    // it has, is reduced for the screen on a worker thread (a 2000 × 2000 one
+    // takes the main thread a good part of a frame budget many times over);
+    // until then the view draws it from a quick sample, corners cut round, and
+    // anything smaller is reduced as it is drawn.
+    static constexpr qint64 reducedOffThreadPixels = 2'000'000;
+    // The workers those reductions run on: their own, so that they never hold
+    // up the painter's, which draws large pictures on the shared pool and
+    // waits for it (tests keep them busy).
+    static QThreadPool& reductionWorkers();
 
     // The picture as the view shows it at `pixels` device pixels (`ratio` per
     // point): turned `quarterTurns` clockwise, then mirrored, cut to the
@@ -161,6 +173,13 @@ private:
     };
     QImage m_display;
     std::optional<DisplayKey> m_displayKey;
+    // m_display is the quick sample drawn while its reduction runs.
+    bool m_displayIsSample = false;
+    // The reduction running on a worker (one at a time: its end asks again for
+    // whatever the view shows then), and the picture it was made from.
+    std::optional<DisplayKey> m_reducing;
+    quint64 m_imageGeneration = 0;
+    void reduceOffThread(const QImage& source, const DisplayKey& key, double ratio);
 
     PinnedImagePointer m_pointer;
     bool m_reportedShown = false;
