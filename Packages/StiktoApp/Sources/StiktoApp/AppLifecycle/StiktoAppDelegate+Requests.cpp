@@ -91,25 +91,8 @@ RequestFailure StiktoAppDelegate::notKept(const PinIntake::NotKept& why)
                                    {{QStringLiteral("stikto.service.notKept"), {why.reason}}});
 }
 
-std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& asked)
+std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
 {
-    // The person's own start arguments: a file that cannot be pinned is told on
-    // screen (the terminal heard of it already) and left out. A caller that
-    // waits hears it in the answer instead.
-    QList<QUrl> urls = asked;
-    if (!callerWaits()) {
-        QList<RequestReason> refusals;
-        urls.removeIf([&](const QUrl& url) {
-            if (!url.isLocalFile())
-                return false;
-            const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile());
-            if (why)
-                refusals.append(*why);
-            return why.has_value();
-        });
-        if (!refusals.isEmpty() && m_environment.tellUser)
-            m_environment.tellUser(RequestReasons::text(refusals));
-    }
     // What is to be pinned is kept on disk before the caller hears that it was
     // accepted: whatever ends the program, the next start pins it.
     QList<PendingPins::Item> accepted;

@@ -81,15 +81,10 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     desk.isLockedOut = [weak] { return weak && weak->m_board->isLockedOut(); };
     // Told with whatever else the start has to tell.
     desk.keptWaiting = [weak](int count) {
-        if (!weak)
-            return;
-        const QString line =
-            NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
-                                  {Platform::StandardFolders::shownPath(weak->m_board->store().directory())});
-        if (weak->m_startNotice)
-            weak->m_startNotice->add(line);
-        else if (weak->m_environment.tellUser)
-            weak->m_environment.tellUser(line);
+        if (weak)
+            weak->tellAtStart(
+                NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
+                                      {Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
     };
     // The queue's workers are joined before the board services go.
     desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {
@@ -130,6 +125,14 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     makeUpdater();
     showMainWindowOnFirstRun();
     finishLaunching();
+}
+
+void StiktoAppDelegate::tellAtStart(const QString& line)
+{
+    if (m_startNotice)
+        m_startNotice->add(line);
+    else if (m_environment.tellUser)
+        m_environment.tellUser(line);
 }
 
 void StiktoAppDelegate::applicationWillTerminate()

@@ -173,6 +173,9 @@ public:
     // on other programs' requests are delivered.
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    // A line for the person about the start itself (its own arguments), told
+    // with whatever else the start has to tell.
+    void tellAtStart(const QString& line);
 
     // Launch steps.
     void loadSettings();

@@ -147,6 +147,7 @@ int main(int argc, char** argv)
         printError(L("stikto.launch.alone"));
     }
     // This start's own URLs and files are opened once launching has finished.
+    QList<RequestReason> unpinnable;
     if (!uris.isEmpty()) {
         ParsedRequest own = ApplicationRequests::open(uris);
         if (own.request) {
@@ -156,8 +157,10 @@ int main(int argc, char** argv)
             if (const auto* open = std::get_if<ApplicationRequest::Open>(&own.request->value))
                 for (const QUrl& url : open->urls)
                     if (url.isLocalFile())
-                        if (const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile()))
+                        if (const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile())) {
                             printError(RequestReasons::text({*why}));
+                            unpinnable.append(*why);
+                        }
             requests->submit(std::move(*own.request));
         } else {
             // The person is told on the terminal in the interface language;
@@ -173,6 +176,8 @@ int main(int argc, char** argv)
     configure(defaults);
     AppServices services(AppServices::processFoundations(), std::move(requests));
     services.connectApplication(app);
+    if (!unpinnable.isEmpty())
+        services.delegate().tellAtStart(RequestReasons::text(unpinnable));
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     const int status = app.exec();

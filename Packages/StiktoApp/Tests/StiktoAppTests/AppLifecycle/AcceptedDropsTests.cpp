@@ -69,7 +69,8 @@ TEST_F(AcceptedPinsTest, ADropThatCannotBeKeptIsRefusedSoThatItsSourceKeepsIt)
                 scheduler.advance(0);
         }
         ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("the disk that holds its data folder is full")))
+            << told[0].toStdString();
         EXPECT_EQ(snapshots().size(), before) << "pinned what was not kept";
         EXPECT_TRUE(QDir(valuesFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(journal().isEmpty());

@@ -177,6 +177,7 @@ TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
     const QList<Case> cases{
         {"a URL that is no command", {QUrl(QStringLiteral("stikto://launch-rockets"))}},
         {"a text of blanks", {QUrl(QStringLiteral("stikto://pin?text=%20%20"))}},
+        {"a missing file", {QUrl::fromLocalFile(home.path() + QStringLiteral("/gone.png"))}},
         {"an empty clipboard", {QUrl(QStringLiteral("stikto://clipboard"))}},
     };
     for (const Case& c : cases) {
@@ -186,24 +187,6 @@ TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
         EXPECT_EQ(beeps, before + 1) << c.name;
     }
     EXPECT_TRUE(snapshots().isEmpty());
-}
-
-// The person's own start arguments: a file that cannot be pinned is named on
-// screen, once for the whole start, and the rest is pinned.
-TEST_F(StiktoAppDelegateTest, AFileOfTheStartThatCannotBePinnedIsNamedOnScreen)
-{
-    const QString note = home.path() + QStringLiteral("/note.txt");
-    ASSERT_TRUE(TestSupport::writeFile(note, "a note"));
-    delegate().open({QUrl::fromLocalFile(home.path() + QStringLiteral("/gone.png")), QUrl::fromLocalFile(note),
-                     QUrl::fromLocalFile(QStringLiteral("/dev/null"))});
-    for (int i = 0; i < 100 && snapshots().isEmpty(); ++i)
-        scheduler.advance(0);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], QStringLiteral("\u201c") + home.path() + QStringLiteral("/gone.png\u201d does not exist.\n") +
-                           QStringLiteral("\u201c/dev/null\u201d is a device, not a file that Stikto can pin."))
-        << told[0].toStdString();
-    ASSERT_EQ(snapshots().size(), 1);
-    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverForAnotherProgram)

@@ -440,7 +440,8 @@ TEST(PinIntakeTest, AnOfferWhoseBytesCannotBeWrittenIsRefusedOrPinnedInMemory)
                 EXPECT_EQ(run.desk.pinned, QStringList{"picture: 320x320 (0!)"});
             } else {
                 ASSERT_TRUE(taken->has_value());
-                EXPECT_EQ(taken->value().why, NotKept::Why::notWritten);
+                // A full disk is told as one, the system's words kept as the reason.
+                EXPECT_EQ(taken->value().why, NotKept::Why::noRoom);
                 EXPECT_TRUE(taken->value().reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
                 EXPECT_TRUE(run.desk.pinned.isEmpty());
             }

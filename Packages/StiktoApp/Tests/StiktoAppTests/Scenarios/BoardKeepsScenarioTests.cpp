@@ -270,7 +270,8 @@ TEST_F(BoardKeeps, ANoteWhoseTextFileArrivesAfterTheFirstStartComesBackWithItsTe
     ASSERT_TRUE(write(QStringLiteral("assets/") + lateAsset, late.toUtf8()));
     start();
     EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 3 stickers"))) << log().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << "the forged name still waits";
+    // The forged name still waits (board.json keeps it below); it was told at
+    // the first start, and each file is told once.
     TestSupport::takeScreenshot(QStringLiteral("board-keeps-late-text-back"));
     // Written again, the note is a sticker of the board like any other.
     pinText(QStringLiteral("pinned after the restart"));
