@@ -251,6 +251,23 @@ void PendingPins::clearBegun(const QList<QUuid>& ids)
     }
 }
 
+namespace {
+
+// A value file's bytes, read as the journal reads its own files: no link, this user's only, within the bound.
+std::optional<QByteArray> readValueFile(const QString& path, QString* why)
+{
+    using namespace Platform::PrivateFile;
+    ReadResult read = Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, PendingPins::maximumValueBytes);
+    if (read.status != ReadResult::Status::ok) {
+        if (why)
+            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+        return std::nullopt;
+    }
+    return std::exchange(read.data, {});
+}
+
+}  // namespace
+
 std::optional<QString> PendingPins::readValue(const Item& item, QString* why)
 {
     if (item.valueFile.isEmpty())
@@ -258,14 +275,10 @@ std::optional<QString> PendingPins::readValue(const Item& item, QString* why)
     const QFileInfo info(item.valueFile);
     // The file's bytes and its text's two bytes a character, while it is decoded.
     const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
-    using namespace Platform::PrivateFile;
-    ReadResult read = Platform::PrivateFile::read(item.valueFile, Links::refuse, Owner::thisUser, maximumValueBytes);
-    if (read.status != ReadResult::Status::ok) {
-        if (why)
-            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+    std::optional<QByteArray> bytes = readValueFile(item.valueFile, why);
+    if (!bytes)
         return std::nullopt;
-    }
-    return QString::fromUtf8(std::exchange(read.data, {}));
+    return QString::fromUtf8(std::exchange(*bytes, {}));
 }
 
 namespace {
@@ -480,20 +493,17 @@ std::optional<PendingPins::Item> PendingPins::readBack(const Item& item, QString
     const QFileInfo info(item.valueFile);
     // The file's bytes and its pieces' while they are taken apart, or a text's two bytes a character.
     const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
-    using namespace Platform::PrivateFile;
-    ReadResult read = Platform::PrivateFile::read(item.valueFile, Links::refuse, Owner::thisUser, maximumValueBytes);
-    if (read.status != ReadResult::Status::ok) {
-        if (why)
-            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+    std::optional<QByteArray> bytes = readValueFile(item.valueFile, why);
+    if (!bytes)
         return std::nullopt;
-    }
+    QByteArray& data = *bytes;
     Item back = item;
     back.valueFile.clear();
-    if (!Files::holdsPieces(read.data)) {
-        back.value = QString::fromUtf8(std::exchange(read.data, {}));
+    if (!Files::holdsPieces(data)) {
+        back.value = QString::fromUtf8(std::exchange(data, {}));
         return back;
     }
-    const std::optional<Files::Header> header = Files::piecesOf(read.data, read.data.size());
+    const std::optional<Files::Header> header = Files::piecesOf(data, data.size());
     if (!header) {
         if (why)
             *why = QStringLiteral("its bytes are cut short or spoilt");
@@ -501,7 +511,7 @@ std::optional<PendingPins::Item> PendingPins::readBack(const Item& item, QString
     }
     qsizetype at = header->length;
     for (const Files::PieceNamed& piece : header->pieces) {
-        back.pieces.append({piece.type, read.data.sliced(at, qsizetype(piece.bytes))});
+        back.pieces.append({piece.type, data.sliced(at, qsizetype(piece.bytes))});
         at += qsizetype(piece.bytes);
     }
     return back;
