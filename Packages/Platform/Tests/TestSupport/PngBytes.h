@@ -26,4 +26,17 @@ inline QByteArray filledPng(QSize size, QColor colour, QImage::Format format = Q
     return pngBytes(image);
 }
 
+// A picture of many colours, the same for the same seed: its PNG does not
+// shrink to a few bytes.
+inline QByteArray noisyPng(QSize size, quint32 seed = 12345)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    return pngBytes(image);
+}
+
 }  // namespace TestSupport

@@ -3,33 +3,19 @@
 // its copy, a move included), the person is told why, and nothing of it is
 // pinned or kept.
 #include "AppLifecycle/AcceptedPinsFixture.h"
-
-#include <QImage>
+#include "TestSupport/PngBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
 namespace {
 
-// A picture of many colours: its PNG does not shrink to a few bytes.
-QByteArray noisyPng(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    quint32 seed = 777;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            image.setPixel(x, y, seed >> 8);
-        }
-    return TestSupport::pngBytes(image);
-}
-
 TEST_F(AcceptedPinsTest, ADropThatCannotBeKeptIsRefusedSoThatItsSourceKeepsIt)
 {
     launch();
     const QString file = home.path() + QStringLiteral("/dropped note.txt");
     ASSERT_TRUE(TestSupport::writeFile(file, "from a dropped file"));
-    const QByteArray picture = noisyPng({60, 50});
+    const QByteArray picture = TestSupport::noisyPng({60, 50});
     ASSERT_GT(picture.size(), PendingPins::inlineValueChars);
     const QString journalFile = boardFolder() + u'/' + PendingPins::fileName;
     const QString valuesFolder = boardFolder() + u'/' + PendingPins::valuesFolderName;

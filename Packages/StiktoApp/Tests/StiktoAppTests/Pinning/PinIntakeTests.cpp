@@ -351,19 +351,6 @@ TEST(PinIntakeTest, TheAssetsTheJournalsRecordsNameAreKept)
     EXPECT_EQ(next.intake.assetsNamed(), std::nullopt);
 }
 
-// A picture of many colours: its PNG does not shrink to a few bytes.
-QByteArray noisyPng(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            image.setPixel(x, y, seed >> 8);
-        }
-    return TestSupport::pngBytes(image);
-}
-
 // An offer is kept as its types and bytes: a long one's value file holds the
 // picture's bytes as they are, written on the worker before the answer; the
 // next start pins it from them, and pins the offers an earlier build kept as
@@ -372,9 +359,9 @@ TEST(PinIntakeTest, AnOffersBytesAreKeptAsTheyAreAndOffersKeptAsTextStillComeBac
 {
     BoardFolderFixture::Folder folder;
     const QByteArray small = TestSupport::filledPng({23, 7}, QColor(90, 10, 160));
-    const QByteArray large = noisyPng({320, 320});
+    const QByteArray large = TestSupport::noisyPng({320, 320});
     ASSERT_GT(large.size(), PendingPins::piecesWrittenAsideBytes);
-    const QByteArray middling = noisyPng({50, 40});
+    const QByteArray middling = TestSupport::noisyPng({50, 40});
     ASSERT_GT(middling.size(), PendingPins::inlineValueChars);
     // As an earlier build kept every offer.
     const auto asText = [](const QByteArray& png) {
@@ -412,7 +399,7 @@ TEST(PinIntakeTest, AnOffersBytesAreKeptAsTheyAreAndOffersKeptAsTextStillComeBac
 // keeps nothing; the person's own is pinned in memory.
 TEST(PinIntakeTest, AnOfferWhoseBytesCannotBeWrittenIsRefusedOrPinnedInMemory)
 {
-    const QByteArray large = noisyPng({320, 320});
+    const QByteArray large = TestSupport::noisyPng({320, 320});
     for (const Asker asker : {Asker::otherProgram, Asker::person}) {
         for (const bool journal : {false, true}) {
             SCOPED_TRACE(std::string(asker == Asker::person ? "the person's" : "another program's") +
