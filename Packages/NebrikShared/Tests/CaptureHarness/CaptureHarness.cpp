@@ -82,6 +82,7 @@ Harness::Harness(CaptureToolkit& toolkit, AnchorHost& host, QString saveFolder, 
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
     add(QStringLiteral("region"), &Harness::region);
+    add(QStringLiteral("editorControls"), &Harness::editorControls);
     add(QStringLiteral("record"), &Harness::record);
     setUpRegionStage();
     setUpSessions();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,8 @@ private:
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);
+    // Where the open region editor's translate row and its target menu are.
+    bool editorControls(const QString& id, const QVariantMap& options, QString& error);
     void setUpRegionStage();
     // The recording target picker, reporting what a recording would record.
     bool record(const QString& id, const QVariantMap& options, QString& error);
@@ -169,6 +172,8 @@ private:
     QString m_sessionId;
     QString m_sessionMode;
     bool m_sessionClaimed = false;
+    // The bar of the region editor opened last, while it lives.
+    QPointer<QWidget> m_editorBar;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
     CameraMode* m_camera = nullptr;

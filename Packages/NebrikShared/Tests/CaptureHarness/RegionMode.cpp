@@ -6,7 +6,9 @@
 #include "HarnessSupport.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarMenuButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarSplitButton.h"
 #include "NebrikShared/Capture/CaptureToolkit.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -29,6 +31,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QMenu>
 #include <QPointer>
 #include <QSaveFile>
 #include <QWindow>
@@ -149,6 +152,7 @@ void Harness::setUpRegionStage()
             return;
         const QString id = m_sessionId;
         const QPointer<RegionInlineStage> opened(&stage);
+        m_editorBar = stage.bar();
         // Reported once the bar is drawn where it was placed.
         new FirstFrame(stage.bar(), [this, id, opened] {
             if (!opened)
@@ -173,6 +177,37 @@ void Harness::setUpRegionStage()
                                              {QStringLiteral("buttons"), buttons}});
         });
     });
+}
+
+bool Harness::editorControls(const QString& id, const QVariantMap&, QString& error)
+{
+    const AnnotationTranslateRow* row = m_editorBar ? m_editorBar->findChild<AnnotationTranslateRow*>() : nullptr;
+    if (!row || !row->isVisible()) {
+        error = QStringLiteral("no region editor shows its translate row");
+        return false;
+    }
+    QJsonObject controls{{QStringLiteral("translateEngines"), globalRect(row->engineMenu())},
+                         {QStringLiteral("translateTargets"), globalRect(row->targetMenu())}};
+    // The target menu's entries in order while it is open, as a person reads them.
+    if (const QMenu* menu = row->targetMenu()->openMenu()) {
+        QJsonArray items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QRect where = menu->actionGeometry(action);
+            items.append(QJsonObject{{QStringLiteral("title"), action->text()},
+                                     {QStringLiteral("enabled"), action->isEnabled()},
+                                     {QStringLiteral("checked"), action->isChecked()},
+                                     {QStringLiteral("rect"),
+                                      rectJson(QRect(menu->mapToGlobal(where.topLeft()), where.size()))}});
+        }
+        controls.insert(QStringLiteral("targetItems"), items);
+    }
+    if (id.isEmpty())
+        return true;
+    m_running.remove(id);
+    result(id, QStringLiteral("editorControls"), QStringLiteral("controls"), {{QStringLiteral("controls"), controls}});
+    return true;
 }
 
 }  // namespace CaptureHarness

@@ -126,12 +126,24 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
         found.insert(QStringLiteral("sourceDictionary"), source->entryView()->inputs().entry.headword);
     if (const QMenu* menu = view.openLanguageMenu()) {
         QJsonObject items;
-        for (QAction* action : menu->actions())
-            if (!action->data().toString().isEmpty())
-                items.insert(action->data().toString(),
-                             rectJson(QRect(menu->mapToGlobal(menu->actionGeometry(action).topLeft()),
-                                            menu->actionGeometry(action).size())));
+        QJsonArray off;
+        QString note;
+        for (QAction* action : menu->actions()) {
+            const QString code = action->data().toString();
+            if (code.isEmpty()) {
+                // The line above the languages that says why some are off.
+                if (items.isEmpty() && !action->isSeparator())
+                    note = action->text();
+                continue;
+            }
+            items.insert(code, rectJson(QRect(menu->mapToGlobal(menu->actionGeometry(action).topLeft()),
+                                              menu->actionGeometry(action).size())));
+            if (!action->isEnabled())
+                off.append(code);
+        }
         found.insert(QStringLiteral("languageItems"), items);
+        found.insert(QStringLiteral("languageOff"), off);
+        found.insert(QStringLiteral("languageNote"), note);
     }
     // Whether the stacked content scrolls inside the card, and its scroll bar
     // while it shows.

@@ -85,7 +85,8 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
     const Call modes = callHarness(QStringLiteral("Modes"));
     EXPECT_EQ(modes.out,
               QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
-                             "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
+                             "'cardControls', 'scroll', 'fullscreen', 'region', 'editorControls', 'record', 'live', "
+                             "'recordMovie', "
                              "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', "
                              "'deliverFile', 'effectsPreview', 'audio', 'audioPause', 'audioDiscard', 'microphones', "
                              "'playAudio', 'presentationToolbar', 'magnifier', 'presentationFrame', 'presentation', "

@@ -6,6 +6,7 @@
 // (seen through the cut corners), and the region is resized, moved and joined
 // with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
+#include "TestSupport/FakeApertium.h"
 #include "TestSupport/ScreenText.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
+#include <QJsonArray>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -558,6 +560,69 @@ TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPla
         2 * timeoutMs))
         << read.toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-english")).isEmpty());
+}
+
+TEST_F(RegionAnnotationScenario, TheTranslateRowsLanguageMenuShowsWhatNoInstalledPairReachesAsOff)
+{
+    // The installed pairs reach Spanish alone; the editor translates into English.
+    TestSupport::FakeApertium apertium({"eng-spa"});
+    const QString spanish = dir.filePath(QStringLiteral("spanish.png"));
+    showSpanishPicture(spanish);
+    fixtures.push_back(std::make_unique<Fixture>(
+        QStringList{QStringLiteral("--geometry"), QStringLiteral("560x150+40+120"), QStringLiteral("image"), spanish}));
+    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
+    ASSERT_TRUE(body);
+    launch({QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
+
+    QString id;
+    const QJsonObject editor = openEditor(body->adjusted(4, 4, -4, -4), id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("translate"))).center());
+    // The translate row's place, once it shows.
+    const auto controls = [&] {
+        const Call call =
+            callHarness(QStringLiteral("Start"), {QStringLiteral("editorControls"), QStringLiteral("{}")});
+        const std::optional<QJsonObject> result = call.ok ? resultOf(startedId(call)) : std::nullopt;
+        return result ? result->value(QStringLiteral("controls")).toObject() : QJsonObject();
+    };
+    QJsonObject row;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            row = controls();
+            return !row.isEmpty();
+        },
+        timeoutMs));
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    click(rectOf(controls().value(QStringLiteral("translateTargets"))).center());
+    QJsonArray items;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            items = controls().value(QStringLiteral("targetItems")).toArray();
+            return !items.isEmpty();
+        },
+        timeoutMs));
+    // The line that says why, off, then the twenty languages and the default's entry.
+    ASSERT_EQ(items.size(), 22);
+    EXPECT_EQ(items[0].toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Dimmed languages need a language pair that is not installed"));
+    EXPECT_FALSE(items[0].toObject().value(QStringLiteral("enabled")).toBool());
+    QStringList on, checked;
+    int off = 0;
+    for (qsizetype i = 1; i <= 20; ++i) {
+        const QJsonObject item = items[i].toObject();
+        const QString title = item.value(QStringLiteral("title")).toString();
+        if (item.value(QStringLiteral("enabled")).toBool())
+            on.append(title);
+        else
+            ++off;
+        if (item.value(QStringLiteral("checked")).toBool())
+            checked.append(title);
+    }
+    EXPECT_EQ(on, (QStringList{QStringLiteral("English"), QStringLiteral("Spanish")}));
+    EXPECT_EQ(off, 18);
+    EXPECT_EQ(checked, QStringList{QStringLiteral("English")});
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-languages-unreachable")).isEmpty());
+    key(QStringLiteral("Escape"));
 }
 
 TEST_F(RegionAnnotationScenario, AQRCodeTheRegionsEdgeCrossesShowsItsBadgeOnlyInsideTheRegion)

@@ -4,6 +4,7 @@
 // ImageMagick's grabs, and its copies read with xclip. A region pinned from
 // the editor translates on `t` the same way.
 #include "RegionSessionScenario.h"
+#include "TestSupport/FakeApertium.h"
 #include "TestSupport/ScreenText.h"
 
 #include <QFile>
@@ -557,32 +558,18 @@ TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTh
     EXPECT_EQ(rectOf(shown->value(QStringLiteral("frame"))).width(), width);
 }
 
-TEST_F(TranslationCardScenario, FrenchFromTheCardsMenuAsksForItsPackAndDownloadOpensItsInstaller)
+TEST_F(TranslationCardScenario, AFrenchTargetAsksForItsPackAndDownloadOpensItsInstaller)
 {
-    launchEnglish();
+    // No installed pair reaches French, so the card's menu offers it off: the
+    // target comes from the settings.
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+            QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"fr\"")});
     const QString id = openPicture();
-    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
-    QJsonObject at = controls();
-    const int from = harness->lineCount();
-    click(centerOf(at, "language"));
-    QJsonObject items;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            items = controls().value(QStringLiteral("languageItems")).toObject();
-            return items.size() == 20;
-        },
-        timeoutMs));
-    click(rectOf(items.value(QStringLiteral("fr"))).center());
     // apertium-fr-es is a package of the distribution, not installed here.
-    const std::optional<QJsonObject> french = harness->waitFor(
-        [&](const QJsonObject& o) {
-            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
-                   o.value(QStringLiteral("id")).toString() == id;
-        },
-        from);
+    const std::optional<QJsonObject> french = cardEvent(QStringLiteral("translated"), id);
     ASSERT_TRUE(french);
     EXPECT_EQ(french->value(QStringLiteral("status")).toString(), QLatin1String("needsPack"));
-    at = controls();
+    const QJsonObject at = controls();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-needs-pack-french")).isEmpty());
 
     // Download: the installer's window names the package (and nothing installs it here).
@@ -614,8 +601,51 @@ TEST_F(TranslationCardScenario, FrenchFromTheCardsMenuAsksForItsPackAndDownloadO
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-pack-installer")).isEmpty());
 }
 
+TEST_F(TranslationCardScenario, TheLanguagesNoInstalledPairReachesAreOffInTheCardsMenuUnderTheReason)
+{
+    // The installed pairs reach Spanish alone; the card translates into English.
+    TestSupport::FakeApertium apertium({"eng-spa"});
+    launchEnglish();
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    click(centerOf(controls(), "language"));
+    QJsonObject open;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            open = controls();
+            return open.value(QStringLiteral("languageItems")).toObject().size() == 20;
+        },
+        timeoutMs));
+    EXPECT_EQ(open.value(QStringLiteral("languageNote")).toString(),
+              QStringLiteral("Dimmed languages need a language pair that is not installed"));
+    // Every language but Spanish is off, and English, chosen, stays as it is.
+    QStringList off;
+    for (const QJsonValue& code : open.value(QStringLiteral("languageOff")).toArray())
+        off.append(code.toString());
+    EXPECT_EQ(off.size(), 18) << off.join(' ').toStdString();
+    EXPECT_FALSE(off.contains(QStringLiteral("es")));
+    EXPECT_FALSE(off.contains(QStringLiteral("en")));
+    EXPECT_TRUE(off.contains(QStringLiteral("fr")) && off.contains(QStringLiteral("de")));
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-languages-unreachable")).isEmpty());
+
+    // A click on French does nothing: the menu stays open; Spanish is taken.
+    const QJsonObject items = open.value(QStringLiteral("languageItems")).toObject();
+    click(rectOf(items.value(QStringLiteral("fr"))).center());
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_EQ(controls().value(QStringLiteral("languageItems")).toObject().size(), 20);
+    const int from = harness->lineCount();
+    click(rectOf(items.value(QStringLiteral("es"))).center());
+    EXPECT_TRUE(cardEvent(QStringLiteral("translated"), id, from));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return !controls().contains(QStringLiteral("languageItems")); }, timeoutMs));
+}
+
 TEST_F(TranslationCardScenario, TheTitleNamesTheLanguageChosenAndSaysWhenThereIsNothingToTranslate)
 {
+    // A stand-in apertium with a pair into German from English only: the
+    // menu offers German, and Spanish into German still fails.
+    TestSupport::FakeApertium apertium({"eng-spa", "spa-eng", "eng-deu"});
     launchEnglish();
     const QString id = openPicture();
     ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
@@ -625,8 +655,9 @@ TEST_F(TranslationCardScenario, TheTitleNamesTheLanguageChosenAndSaysWhenThereIs
     };
     EXPECT_TRUE(titleIs(QStringLiteral("Spanish → English")));
 
-    // German from the card's menu: no package translates Spanish into German,
-    // and the title names the pair that failed, not the last one that worked.
+    // German from the card's menu: no pair or package translates Spanish into
+    // German, and the title names the pair that failed, not the last one that
+    // worked.
     const int from = harness->lineCount();
     click(centerOf(controls(), "language"));
     QJsonObject items;

@@ -5,8 +5,7 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
-#include "Platform/Translation/ApertiumModes.h"
-#include "Platform/Translation/OnDeviceTranslationEngine.h"
+#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 
 #include <QPointer>
 
@@ -32,11 +31,9 @@ QString localized(const QString& key)
 // offered one (an engine of a service).
 std::optional<QStringList> reachableTargets(Controller& controller, const Targets& targets)
 {
-    if (!targets.onDeviceReachable)
-        return std::nullopt;
     for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateMode().translateProviders())
         if (engine.id == controller.recognition().providerID())
-            return engine.isAppleOnDevice() ? std::optional(targets.onDeviceReachable()) : std::nullopt;
+            return TranslationTargetReach::reachable({engine}, targets.onDeviceReachable);
     return std::nullopt;
 }
 
@@ -47,10 +44,7 @@ Targets Targets::standard()
     return {[] { return TranslationPreferences::targetLanguage(); },
             [] { return TranslationPreferences::offeredLanguages(); }, languageName,
             [](const QString& code) { TranslationPreferences::makeDefaultTarget(code); },
-            [] {
-                return Platform::ApertiumModes::reachableTargets(Platform::OnDeviceTranslationEngine::listedModes(),
-                                                                 TranslationPreferences::offeredLanguages());
-            }};
+            TranslationTargetReach::onDeviceReachable};
 }
 
 QString statusText(const Controller& controller)
@@ -120,20 +114,18 @@ QList<MenuEntry> engineEntries(Controller& controller)
 QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
 {
     const QString current = currentTargetLanguage(controller, targets);
-    const std::optional<QStringList> reachable = reachableTargets(controller, targets);
+    const TranslationTargetReach::Languages languages =
+        TranslationTargetReach::languages(targets.offered(), current, reachableTargets(controller, targets));
     QList<MenuEntry> entries;
+    if (languages.showsReason)
+        entries.append({TranslationTargetReach::reason(), false, false, {}});
     QPointer<Controller> guarded(&controller);
-    bool someOff = false;
-    for (const QString& code : targets.offered()) {
-        const bool enabled = !reachable || reachable->contains(code) || code == current;
-        someOff = someOff || !enabled;
-        entries.append({targets.displayName(code), code == current, enabled, [guarded, code] {
+    for (const TranslationTargetReach::Language& language : languages.entries)
+        entries.append({targets.displayName(language.code), language.isChecked, language.isEnabled,
+                        [guarded, code = language.code] {
                             if (guarded)
                                 guarded->translateMode().retranslate(code);
                         }});
-    }
-    if (someOff)
-        entries.prepend({L(QStringLiteral("annotation.translate.target.unreachable")), false, false, {}});
     const bool isDefault = NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, targets.preferred());
     entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, !isDefault,
                     [makeDefault = targets.makeDefault, current] { makeDefault(current); }});

@@ -30,7 +30,7 @@ struct Targets {
     // Makes a code the preferred target (TranslationPreferences::makeDefaultTarget).
     std::function<void(const QString&)> makeDefault;
     // The offered codes the on-device engine's installed pairs translate into
-    // (ApertiumModes::reachableTargets); unset, it reaches every one.
+    // (TranslationTargetReach::onDeviceReachable); unset, it reaches every one.
     std::function<QStringList()> onDeviceReachable;
     static Targets standard();
 };
@@ -47,7 +47,8 @@ QString currentTargetLanguage(const AnnotationEditorController& controller, cons
 QList<MenuEntry> engineEntries(AnnotationEditorController& controller);
 // The offered languages by name, then "make … the default". With the
 // on-device engine current, a language none of its installed pairs reaches is
-// listed but off (unless current), under a line that says why.
+// listed but off (unless current), under a line that says why
+// (TranslationTargetReach, as a translation card's menu).
 QList<MenuEntry> targetEntries(AnnotationEditorController& controller, const Targets& targets);
 // The caption of the language-pair button, when a pair is missing.
 std::optional<QString> packCaption(const AnnotationEditorController& controller);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "NebrikShared/Shared/Translation/TranslationPackDownloader.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 
 #include <QCoreApplication>
 
@@ -53,6 +54,7 @@ TranslationCardServices TranslationCardServices::standard(TranslationService& se
         return TranslationAvailability::isReady(configuration);
     };
     services.onDeviceSupported = [] { return TranslationAvailability::appleEngineSupported(); };
+    services.onDeviceReachable = TranslationTargetReach::onDeviceReachable;
     services.lookUp = [dictionary](const QString& text,
                                    std::function<void(std::optional<NebrikCore::DictionaryEntry>)> done) {
         if (!dictionary) {

@@ -194,6 +194,18 @@ QString TranslationResultModel::currentTarget() const
     return TranslationPreferences::targetLanguage();
 }
 
+TranslationTargetReach::Languages TranslationResultModel::targetLanguages() const
+{
+    // Any section can be opened and run, so every engine that can translate
+    // now counts, not only the open ones.
+    QList<Configuration> usable;
+    for (const Configuration& engine : m_services.providers())
+        if (m_services.isEngineReady(engine))
+            usable.append(engine);
+    return TranslationTargetReach::languages(TranslationPreferences::offeredLanguages(), currentTarget(),
+                                             TranslationTargetReach::reachable(usable, m_services.onDeviceReachable));
+}
+
 QSet<QString> TranslationResultModel::initialExpansion(const QList<Configuration>& engines)
 {
     QSet<QString> ids;

@@ -27,6 +27,7 @@
 #include "NebrikShared/Capture/Translation/TranslationCardTicker.h"
 #include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
 #include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
+#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 
 #include <QHash>
 #include <QImage>
@@ -138,6 +139,10 @@ public:
     // The card's target: the selected output's, the last pair's, the session's,
     // else the preferred one.
     QString currentTarget() const;
+    // The target menu's languages: the offered ones with the current target
+    // checked; one that no engine the card can use now translates into is off
+    // (the current one excepted), and the menu then says why.
+    TranslationTargetReach::Languages targetLanguages() const;
 
     // Closes the card (set by the controller).
     std::function<void()> onDismiss;

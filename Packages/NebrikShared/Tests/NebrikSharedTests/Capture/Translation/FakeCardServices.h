@@ -40,6 +40,8 @@ struct FakeCardServices {
     QList<Configuration> engines;
     QSet<QString> notReady;
     bool onDevice = true;
+    // The targets the on-device engine's pairs reach; none: every one.
+    std::optional<QStringList> onDeviceReached;
     // The stored engine list instead of `engines`, as the real services read it.
     bool storedEngines = false;
     std::optional<QString> sessionTarget;
@@ -81,6 +83,7 @@ struct FakeCardServices {
         s.providers = [this] { return storedEngines ? TranslationPreferences::providers() : engines; };
         s.isReady = [this](const Configuration& c) { return !notReady.contains(c.id); };
         s.onDeviceSupported = [this] { return onDevice; };
+        s.onDeviceReachable = [this] { return onDeviceReached.value_or(TranslationPreferences::offeredLanguages()); };
         s.lookUp = [this](const QString& text, std::function<void(std::optional<NebrikCore::DictionaryEntry>)> done) {
             lookUps.append({text, std::move(done)});
         };

@@ -531,4 +531,54 @@ TEST_F(TranslationResultModelTest, ATitleWithoutPairSaysWhatTheCardWaitsFor)
     }
 }
 
+TEST_F(TranslationResultModelTest, TheTargetMenuOffersWhatSomeUsableEngineReachesAndKeepsTheCurrentOne)
+{
+    const Fake::Configuration apertium = Fake::engine("apple", "On device");
+    const Fake::Configuration deepl = Fake::engine("deepl", "DeepL", Fake::Configuration::Kind::deepL);
+    const Fake::Configuration claude = Fake::engine("claude", "Claude", Fake::Configuration::Kind::anthropic);
+    const struct {
+        const char* name;
+        QList<Fake::Configuration> engines;
+        QSet<QString> notReady;
+        QStringList reached;
+        QString current;
+        // The codes that can be chosen, in menu order.
+        QStringList on;
+    } cases[] = {
+        {"no engine configured: only the current one", {}, {}, {"es"}, "en", {"en"}},
+        {"no engine can translate now", {apertium, deepl}, {"apple", "deepl"}, {"es"}, "en", {"en"}},
+        {"apertium with English to Spanish", {apertium}, {}, {"es"}, "en", {"en", "es"}},
+        {"apertium's pairs both ways", {apertium}, {}, {"en", "es", "pt"}, "en", {"en", "es", "pt"}},
+        {"a service without its key reaches nothing", {apertium, deepl}, {"deepl"}, {"es"}, "en", {"en", "es"}},
+        {"a service that can translate reaches every one", {apertium, deepl}, {}, {"es"}, "en", {}},
+        {"so does one alone", {claude}, {}, {}, "en", {}},
+        {"apertium not installed, a service set up", {apertium, claude}, {"apple"}, {}, "en", {}},
+        {"an unreachable current target stays chosen", {apertium}, {}, {"es"}, "de", {"de", "es"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fake.engines = test.engines;
+        fake.notReady = test.notReady;
+        fake.onDeviceReached = test.reached;
+        fake.sessionTarget = test.current;
+        auto model = card();
+        const TranslationTargetReach::Languages languages = model->targetLanguages();
+        QStringList codes, on, checked;
+        for (const TranslationTargetReach::Language& language : languages.entries) {
+            codes.append(language.code);
+            if (language.isEnabled)
+                on.append(language.code);
+            if (language.isChecked)
+                checked.append(language.code);
+        }
+        // Every language stays listed; with every one reachable nothing is off
+        // and no line explains anything.
+        EXPECT_EQ(codes, TranslationPreferences::offeredLanguages());
+        const QStringList expected = test.on.isEmpty() ? TranslationPreferences::offeredLanguages() : test.on;
+        EXPECT_EQ(on, expected);
+        EXPECT_EQ(languages.showsReason, !test.on.isEmpty());
+        EXPECT_EQ(checked, QStringList{test.current});
+    }
+}
+
 }  // namespace

@@ -260,12 +260,16 @@ void TranslationResultView::fillLanguageMenu(QMenu& menu)
 {
     menu.clear();
     const QString current = m_model.currentTarget();
-    for (const QString& code : TranslationPreferences::offeredLanguages()) {
-        QAction* action = menu.addAction(LanguageDisplayName::of(code));
-        action->setData(code);
+    const TranslationTargetReach::Languages languages = m_model.targetLanguages();
+    if (languages.showsReason)
+        menu.addAction(TranslationTargetReach::reason())->setEnabled(false);
+    for (const TranslationTargetReach::Language& language : languages.entries) {
+        QAction* action = menu.addAction(LanguageDisplayName::of(language.code));
+        action->setData(language.code);
         action->setCheckable(true);
-        action->setChecked(code == current);
-        connect(action, &QAction::triggered, this, [this, code] { m_model.chooseTarget(code); });
+        action->setChecked(language.isChecked);
+        action->setEnabled(language.isEnabled);
+        connect(action, &QAction::triggered, this, [this, code = language.code] { m_model.chooseTarget(code); });
     }
     menu.addSeparator();
     QAction* makeDefault = menu.addAction(L("translate.target.setDefault", LanguageDisplayName::of(current)));

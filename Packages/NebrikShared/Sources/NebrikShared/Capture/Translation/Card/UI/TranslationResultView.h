@@ -74,7 +74,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     int trailingPadding() const;
     // The target-language menu as it would open now; each language's entry
-    // carries its code as data.
+    // carries its code as data. A language no engine of the card reaches is
+    // off, under a line that says why (TranslationResultModel::targetLanguages).
     QMenu* languageMenu();
     // The header's language menu while it is open, else none.
     QMenu* openLanguageMenu() const;

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -126,6 +127,35 @@ TEST_F(TranslationCardViewTest, TheLanguageMenuOffersTwentyLanguagesAndTheDefaul
     view->languageMenu()->actions()[int(TranslationPreferences::offeredLanguages().indexOf("fr"))]->trigger();
     EXPECT_EQ(fake.sessionTarget, "fr");
     EXPECT_EQ(fake.blockCalls.size(), 1);
+}
+
+TEST_F(TranslationCardViewTest, BothLanguageMenusShowTheLanguagesNoEngineReachesOffUnderTheReason)
+{
+    // Only English to Spanish is installed and the cloud engine has no key.
+    fake.onDeviceReached = QStringList{"es"};
+    fake.notReady = {"cloud"};
+    recognise();
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola", "en"));
+    QMenu* hint = view->hintButton()->menu();
+    Q_EMIT hint->aboutToShow();
+    for (QMenu* menu : {view->languageMenu(), hint}) {
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 23);
+        EXPECT_EQ(actions[0]->text(), L("annotation.translate.target.unreachable"));
+        EXPECT_FALSE(actions[0]->isEnabled());
+        QStringList on;
+        for (QAction* action : actions.mid(1, 20))
+            if (action->isEnabled())
+                on.append(action->data().toString());
+        EXPECT_EQ(on, (QStringList{"en", "es"}));
+        const QAction* english = actions[1 + int(TranslationPreferences::offeredLanguages().indexOf("en"))];
+        EXPECT_TRUE(english->isChecked());
+    }
+    // With the cloud engine's key every language can be chosen again.
+    fake.notReady.clear();
+    const QList<QAction*> actions = view->languageMenu()->actions();
+    ASSERT_EQ(actions.size(), 22);
+    EXPECT_TRUE(std::all_of(actions.begin(), actions.begin() + 20, [](QAction* a) { return a->isEnabled(); }));
 }
 
 TEST_F(TranslationCardViewTest, TheHintRowShowsOnlyWhenReady)
