@@ -420,12 +420,15 @@ std::optional<QString> StickerBoardStore::asset(const QByteArray& data, const QS
 {
     if (!m_guard->ensureLock())
         return std::nullopt;
+    // Nothing is hashed for a store that has nowhere to keep it.
+    if (m_directory.isEmpty()) {
+        m_guard->log(QStringLiteral("could not store sticker asset: there is no data folder"));
+        return std::nullopt;
+    }
     const QString name = nameFor(data, extension);
     const std::optional<QUrl> url = assetURL(name);
     if (!url) {
-        m_guard->log(QStringLiteral("could not store sticker asset: ") +
-                     (m_directory.isEmpty() ? QStringLiteral("there is no data folder")
-                                            : QStringLiteral("\"%1\" is no file name").arg(name)));
+        m_guard->log(QStringLiteral("could not store sticker asset: \"%1\" is no file name").arg(name));
         return std::nullopt;
     }
     const QString path = url->toLocalFile();
