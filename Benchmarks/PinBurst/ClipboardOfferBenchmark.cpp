@@ -18,12 +18,21 @@
 // picture no call over 250 ms at all. With REFERENCE (the stikto of another
 // build), it is started and asked the same, in turns.
 //
+// Then, in a start of its own, a small picture (64 × 64) and the 12 MB one are
+// each pinned the same way, saved, and closed into the history by the
+// closeAll action: the longest probe call asked from the close until
+// history.json holds the entry closed, the small picture's close the
+// reference.
+//
 //     StiktoClipboardOfferBenchmark STIKTO [ROUNDS] [REFERENCE]
 #include "BusProbe.h"
 
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -239,6 +248,73 @@ std::optional<std::vector<Figures>> run(const QString& stikto, const std::vector
     return figures;
 }
 
+bool historyHoldsClosed(const BusProbe::Home& home, qsizetype count)
+{
+    const QJsonArray entries =
+        QJsonDocument::fromJson(BusProbe::readBytes(home.boardFolder() + QStringLiteral("/history.json")))
+            .object()
+            .value(QStringLiteral("entries"))
+            .toArray();
+    qsizetype closed = 0;
+    for (const QJsonValue& entry : entries)
+        if (entry.toObject().contains(QStringLiteral("closedAt")))
+            ++closed;
+    return closed >= count;
+}
+
+// The longest probe call from each picture's closeAll until history.json
+// holds it closed, in the order of `pictures`.
+std::optional<std::vector<double>> closes(const QString& stikto, const std::vector<Offer>& pictures,
+                                          ForeignClipboard& clipboard)
+{
+    QTemporaryDir root;
+    const BusProbe::Home home{root.path()};
+    QProcess program;
+    BusProbe::start(program, stikto, home);
+    if (!program.waitForStarted(10000) || !BusProbe::waitFor([&] { return BusProbe::launched(home); }, 120000)) {
+        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
+        BusProbe::end(program);
+        return std::nullopt;
+    }
+    QThread::msleep(3000);
+    const auto action = [](const QString& name) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                           QStringLiteral("org.freedesktop.Application"),
+                                           QStringLiteral("ActivateAction"));
+        call << name << QVariantList() << QVariantMap();
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
+    };
+    std::vector<double> held;
+    const auto begun = std::chrono::steady_clock::now();
+    BusProbe::Probe probe;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (!clipboard.offer(pictures[i]) ||
+            action(QStringLiteral("pinClipboard")).type() == QDBusMessage::ErrorMessage ||
+            !BusProbe::waitFor([&] { return BusProbe::savedStickers(home.board()).size() == 1; }, 120000)) {
+            std::fprintf(stderr, "bench: %s was not pinned and saved\n", pictures[i].name.c_str());
+            BusProbe::end(program);
+            return std::nullopt;
+        }
+        // The pin's own late work (its history record, its first paints) done.
+        QThread::msleep(1500);
+        const double asked = since(begun);
+        if (action(QStringLiteral("closeAll")).type() == QDBusMessage::ErrorMessage ||
+            !BusProbe::waitFor([&] { return historyHoldsClosed(home, qsizetype(i + 1)); }, 120000) ||
+            !BusProbe::waitFor([&] { return BusProbe::savedStickers(home.board()).isEmpty(); }, 120000)) {
+            std::fprintf(stderr, "bench: %s was never closed into the history\n", pictures[i].name.c_str());
+            BusProbe::end(program);
+            return std::nullopt;
+        }
+        QThread::msleep(300);
+        held.push_back(longestWithin(probe, asked, since(begun)));
+    }
+    probe.stop();
+    clipboard.stop();
+    BusProbe::end(program);
+    return held;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -307,5 +383,28 @@ int main(int argc, char** argv)
                 kept, kept <= 100 ? "met" : "missed", note.keptHeldMs);
     std::printf("the 12 MB picture, until saved: the longest call %.0f ms (goal <= 250 ms): %s\n", picture.savedHeldMs,
                 picture.savedHeldMs <= 250 ? "met" : "missed");
+
+    const std::vector<Offer> closing{
+        {"a small picture closed (reference)", QStringLiteral("image/png"), noisePng(64)},
+        {"12 MB PNG picture closed", QStringLiteral("image/png"), offers[1].bytes},
+    };
+    std::map<std::string, std::vector<double>> closed;
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t p = 0; p < programs.size(); ++p) {
+            const auto& [prefix, stikto] = programs[(p + size_t(round)) % programs.size()];
+            const std::optional<std::vector<double>> held = closes(stikto, closing, clipboard);
+            if (!held)
+                return 1;
+            for (size_t i = 0; i < closing.size(); ++i) {
+                closed[prefix + closing[i].name].push_back((*held)[i]);
+                std::fprintf(stderr, "round %d, %s%s: held %.0f ms until in the history\n", round + 1, prefix.c_str(),
+                             closing[i].name.c_str(), (*held)[i]);
+            }
+        }
+    }
+    std::printf("%-40s %30s\n", "", "held until closed in history");
+    for (const auto& [prefix, stikto] : programs)
+        for (const Offer& picture : closing)
+            std::printf("%-40s %30.0f\n", (prefix + picture.name).c_str(), median(closed[prefix + picture.name]));
     return 0;
 }

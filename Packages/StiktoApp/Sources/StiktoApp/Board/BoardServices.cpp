@@ -388,7 +388,9 @@ void BoardServices::startAutosave()
     };
     m_history->onSaved = [this] {
         saved();
-        if (onHistorySaved && !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0)
+        // A pin still waiting for its picture is not written yet.
+        if (onHistorySaved && !m_history->lastWriteFailed() && m_history->unsavedEntries() == 0 &&
+            !m_history->hasUnsavedChanges())
             onHistorySaved();
     };
     m_board.onSaveFailed = [this] { tellIfNotSaved(); };
@@ -402,8 +404,9 @@ void BoardServices::terminate()
     m_board.saveNow();
     if (m_history)
         m_history->saveNow();
-    // The long texts those saves stored first: once they are, the saves are
-    // written before the program ends.
+    // The long texts those saves stored first, and the pictures the history
+    // stores before it records them: once they are, the saves are written
+    // before the program ends.
     m_store.waitForTexts();
     m_board.saveNow();
     if (m_history)

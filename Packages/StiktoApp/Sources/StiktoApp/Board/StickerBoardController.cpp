@@ -448,6 +448,14 @@ void StickerBoardController::saveNow()
     // asking until the disk has room.
     if (!m_c.store.guard()->ensureLock())
         return;
+    // A picture being stored on a worker (the history's) is named once it is
+    // there: the save follows it, rather than storing it again here.
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    if (!m_c.store.picturesStored([weak] {
+            if (const auto self = weak.lock())
+                (*self)->saveNow();
+        }))
+        return;
     QList<QUuid> stickers;
     QList<QUuid> unmade;
     const std::optional<StickerBoardDocument> document = currentDocument(&stickers, &unmade);
@@ -460,7 +468,6 @@ void StickerBoardController::saveNow()
     if (m_lastSaved == document)
         return;
     // Long texts are stored first, off this thread; the save follows.
-    std::weak_ptr<StickerBoardController*> weak = m_self;
     if (!m_c.store.storeTexts(document->stickers, [weak] {
             if (const auto self = weak.lock())
                 (*self)->saveNow();

@@ -16,7 +16,8 @@
 // cannot be stored, the save fails, the last good board stays, and the next
 // change or poll tries again. A long text not stored yet is stored on a
 // worker thread first (see StickerBoardStore::storeTexts): the save follows
-// once it is. A text that cannot be stored costs its sticker alone: the board
+// once it is, as it follows a picture being stored on a worker (the
+// history's, see StickerBoardStore::storePictures). A text that cannot be stored costs its sticker alone: the board
 // is written with that sticker's last saved state (or its text inline, see
 // StickerBoardStore::keptForSave), lastSaved is the board as written, so the
 // next change or poll tries again. While the store's guard locks this copy out of

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/FileFaults.h"
 #include "Platform/Files/OpenFolder.h"
@@ -72,7 +73,7 @@ StickerBoardStore::StickerBoardStore(QString directory, std::shared_ptr<BoardFil
 
 StickerBoardStore::~StickerBoardStore()
 {
-    m_textWriter.waitForDone();
+    m_assetWriter.waitForDone();
 }
 
 QString StickerBoardStore::defaultDirectory()
@@ -365,16 +366,25 @@ QString StickerBoardStore::nameFor(const QByteArray& data, const QString& extens
     // could be freed and their address reused by others.
     const bool rememberable = !data.isEmpty() && data.capacity() > 0;
     if (rememberable) {
-        const auto found = m_names.constFind(data.constData());
-        if (found != m_names.constEnd() && found->bytes.isSharedWith(data) && found->extension == extension)
-            return found->name;
+        QMutexLocker locker(&m_textsLock);
+        if (std::optional<QString> known = knownName(data, extension))
+            return std::move(*known);
     }
     const QString name = assetName(data, extension);
     if (rememberable) {
         forgetUnsharedNames();
-        m_names.insert(data.constData(), {data, extension, name});
+        QMutexLocker locker(&m_textsLock);
+        m_names.insert(data.constData(), {data, extension, name, false});
     }
     return name;
+}
+
+std::optional<QString> StickerBoardStore::knownName(const QByteArray& data, const QString& extension) const
+{
+    const auto found = m_names.constFind(data.constData());
+    if (found != m_names.constEnd() && found->bytes.isSharedWith(data) && found->extension == extension)
+        return found->name;
+    return std::nullopt;
 }
 
 QString StickerBoardStore::assetName(const QByteArray& data, const QString& extension)
@@ -386,30 +396,118 @@ void StickerBoardStore::rememberAssetName(const QByteArray& data, const QString&
 {
     if (data.isEmpty() || data.capacity() <= 0)
         return;
-    m_names.insert(data.constData(), {data, extension, name});
+    QMutexLocker locker(&m_textsLock);
+    m_names.insert(data.constData(), {data, extension, name, false});
 }
 
 void StickerBoardStore::forgetUnsharedNames()
 {
+    QMutexLocker locker(&m_textsLock);
     m_names.removeIf([](const QHash<const char*, NamedBytes>::iterator it) { return it->bytes.isDetached(); });
 }
 
 std::optional<QString> StickerBoardStore::storeAsset(const QByteArray& data, const QString& extension)
 {
+    return asset(data, extension, true);
+}
+
+std::optional<QString> StickerBoardStore::storedAsset(const QByteArray& data, const QString& extension)
+{
+    return asset(data, extension, false);
+}
+
+std::optional<QString> StickerBoardStore::asset(const QByteArray& data, const QString& extension, bool writing)
+{
     if (!m_guard->ensureLock())
         return std::nullopt;
+    // Nothing is hashed for a store that has nowhere to keep it.
+    if (m_directory.isEmpty()) {
+        m_guard->log(QStringLiteral("could not store sticker asset: there is no data folder"));
+        return std::nullopt;
+    }
     const QString name = nameFor(data, extension);
     const std::optional<QUrl> url = assetURL(name);
     if (!url) {
-        m_guard->log(QStringLiteral("could not store sticker asset: ") +
-                     (m_directory.isEmpty() ? QStringLiteral("there is no data folder")
-                                            : QStringLiteral("\"%1\" is no file name").arg(name)));
+        m_guard->log(QStringLiteral("could not store sticker asset: \"%1\" is no file name").arg(name));
         return std::nullopt;
     }
     const QString path = url->toLocalFile();
-    if (hasAsset(path, data.size()) || writeAsset(path, data))
+    if (hasAsset(path, data.size()) || (writing && writeAsset(path, data)))
         return name;
     return std::nullopt;
+}
+
+bool StickerBoardStore::storePictures(const QList<Picture>& pictures, std::function<void()> ready)
+{
+    // Without a folder to write to, storedAsset() says why as storeAsset would.
+    if (m_directory.isEmpty() || !m_guard->ensureLock())
+        return true;
+    bool allStored = true;
+    for (const Picture& picture : pictures) {
+        if (picture.data.size() <= picturesWrittenAsideBytes)
+            continue;
+        std::optional<QString> known;
+        {
+            QMutexLocker locker(&m_textsLock);
+            known = knownName(picture.data, picture.extension);
+        }
+        if (known)
+            if (const std::optional<QUrl> url = assetURL(*known);
+                url && hasAsset(url->toLocalFile(), picture.data.size()))
+                continue;
+        allStored = false;
+        QMutexLocker locker(&m_textsLock);
+        if (std::any_of(m_storingPictures.cbegin(), m_storingPictures.cend(),
+                        [&](const QByteArray& storing) { return storing.isSharedWith(picture.data); }))
+            continue;
+        m_storingPictures.append(picture.data);
+        // A quit waits for the file, as it would for a picture being saved.
+        m_assetWriter.start(
+            [this, picture, known, hold = Platform::InFlightWork::begin(QStringLiteral("sticker picture"))] {
+                storePicture(picture, known);
+            });
+    }
+    if (!allStored && ready) {
+        QMutexLocker locker(&m_textsLock);
+        m_whenStored.append(std::move(ready));
+    }
+    return allStored;
+}
+
+void StickerBoardStore::storePicture(const Picture& picture, const std::optional<QString>& known)
+{
+    const QString name = known ? *known : assetName(picture.data, picture.extension);
+    const std::optional<QUrl> url = assetURL(name);
+    const bool stored =
+        url && (hasAsset(url->toLocalFile(), picture.data.size()) || writeAsset(url->toLocalFile(), picture.data));
+    QList<std::function<void()>> waiting;
+    {
+        QMutexLocker locker(&m_textsLock);
+        if (picture.data.capacity() > 0)
+            m_names.insert(picture.data.constData(), {picture.data, picture.extension, name, stored});
+        m_storingPictures.removeIf([&](const QByteArray& storing) { return storing.isSharedWith(picture.data); });
+        waiting = takeWhenStored();
+    }
+    if (QCoreApplication* application = QCoreApplication::instance())
+        for (std::function<void()>& ready : waiting)
+            QMetaObject::invokeMethod(application, std::move(ready), Qt::QueuedConnection);
+}
+
+bool StickerBoardStore::picturesStored(std::function<void()> ready)
+{
+    QMutexLocker locker(&m_textsLock);
+    if (m_storingPictures.isEmpty())
+        return true;
+    if (ready)
+        m_whenStored.append(std::move(ready));
+    return false;
+}
+
+QList<std::function<void()>> StickerBoardStore::takeWhenStored()
+{
+    if (!m_storing.isEmpty() || !m_storingPictures.isEmpty())
+        return {};
+    return std::exchange(m_whenStored, {});
 }
 
 bool StickerBoardStore::hasAsset(const QString& path, qint64 size) const
@@ -472,10 +570,15 @@ void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
         return;
     QSet<QString> held = keeping;
     {
-        // A text being stored has no name here yet.
+        // A text or a picture being stored has no name here yet.
         QMutexLocker locker(&m_textsLock);
-        if (!m_storing.isEmpty())
+        if (!m_storing.isEmpty() || !m_storingPictures.isEmpty())
             return;
+        // Stored on the worker for a sticker or a history entry still to
+        // name it: the bytes are held until it does.
+        for (const NamedBytes& named : std::as_const(m_names))
+            if (named.storedAside)
+                held.insert(named.name);
         // Stored on the worker for a sticker that still holds it, since the
         // board was last written: the next save names it.
         for (const NamedText& named : std::as_const(m_texts))
@@ -567,7 +670,7 @@ bool StickerBoardStore::storeTexts(const QList<StickerBoardRecord>& records, std
                         [&](const QString& storing) { return storing.isSharedWith(text); }))
             continue;
         m_storing.append(text);
-        m_textWriter.start([this, text] { storeText(text); });
+        m_assetWriter.start([this, text] { storeText(text); });
     }
     if (!allStored && ready)
         m_whenStored.append(std::move(ready));
@@ -588,8 +691,7 @@ void StickerBoardStore::storeText(const QString& text)
         if (stored)
             m_storedForSave.insert(name);
         m_storing.removeIf([&](const QString& storing) { return storing.isSharedWith(text); });
-        if (m_storing.isEmpty())
-            waiting = std::exchange(m_whenStored, {});
+        waiting = takeWhenStored();
     }
     if (QCoreApplication* application = QCoreApplication::instance())
         for (std::function<void()>& ready : waiting)
@@ -598,7 +700,7 @@ void StickerBoardStore::storeText(const QString& text)
 
 void StickerBoardStore::waitForTexts()
 {
-    m_textWriter.waitForDone();
+    m_assetWriter.waitForDone();
 }
 
 QString StickerBoardStore::textAssetName(const QString& text)

@@ -160,7 +160,7 @@ public:
     // left to written(), which tries again and says why). While any is being
     // stored, collection deletes nothing.
     bool storeTexts(const QList<StickerBoardRecord>& records, std::function<void()> ready);
-    // Waits for the texts being stored (the program ends).
+    // Waits for the texts and the pictures being stored (the program ends).
     void waitForTexts();
     // The name of the asset of a text kept apart, computed once per text held.
     QString textAssetName(const QString& text);
@@ -195,6 +195,31 @@ public:
     // the log) when they cannot be stored. An asset already there is written
     // again only when its size differs from the bytes (a truncated file heals).
     std::optional<QString> storeAsset(const QByteArray& data, const QString& extension);
+    // Pictures of more bytes than this are stored on a worker by
+    // storePictures(); smaller ones in place, by storeAsset().
+    static constexpr qint64 picturesWrittenAsideBytes = qint64(256) * 1024;
+    struct Picture {
+        QByteArray data;
+        QString extension;
+    };
+    // Stores on a worker thread each picture of more than
+    // picturesWrittenAsideBytes whose asset is not there yet, as storeAsset
+    // would (its name, its file, synced: a picture of 12 MB held the main
+    // thread for a good part of a second), and answers whether none was left
+    // to store. When not, `ready` runs on the main thread once no asset is
+    // being stored any more, and storedAsset() answers what came of each. One
+    // that could not be stored is logged as storeAsset logs it, and tried
+    // again by the next call. Until written, the work is held for a quit (see
+    // Platform::InFlightWork). While any is being stored, collection deletes
+    // nothing, and a picture stored so stays kept while its bytes are held.
+    bool storePictures(const QList<Picture>& pictures, std::function<void()> ready);
+    // Whether no picture is being stored by storePictures(); when one is,
+    // `ready` runs on the main thread once no asset is.
+    bool picturesStored(std::function<void()> ready);
+    // What storeAsset() answers for bytes whose asset is there, without
+    // writing it: nothing when it is not (or cannot be stored, said as
+    // storeAsset says it). Hashes only bytes no worker or earlier call named.
+    std::optional<QString> storedAsset(const QByteArray& data, const QString& extension);
     // The name under which storeAsset keeps the bytes. A pure function of its
     // arguments, safe on any thread.
     static QString assetName(const QByteArray& data, const QString& extension);
@@ -209,11 +234,12 @@ public:
     std::optional<QByteArray> assetData(const QString& name) const;
     // Deletes every regular file and symbolic link directly inside the assets
     // folder whose name is neither kept, nor a text stored since the board was
-    // last written that a sticker still holds, nor named by board.json as last read
+    // last written that a sticker still holds, nor a picture storePictures()
+    // stored whose bytes are still held, nor named by board.json as last read
     // or written, nor by a set-aside copy. Only a real folder is looked into
     // (never a link to one); folders and anything else inside it are left
-    // alone. Does nothing while the guard keeps collection off, while a text is
-    // being stored, while board.json is there but what it names is not known,
+    // alone. Does nothing while the guard keeps collection off, while a text or
+    // a picture is being stored, while board.json is there but what it names is not known,
     // or while the copies aside are being read (BoardCopiesAside).
     void collectGarbage(const QSet<QString>& keeping);
     // Waits until no copy aside is being read (tests).
@@ -250,6 +276,15 @@ private:
     // False when entries set aside could not be kept in a copy.
     bool keepUnreadable(const QString& path, const StickerBoardDocument& document);
     QString nameFor(const QByteArray& data, const QString& extension);
+    // The name remembered for the bytes; nothing when none is. Under m_textsLock.
+    std::optional<QString> knownName(const QByteArray& data, const QString& extension) const;
+    // storeAsset(), or storedAsset() when not `writing`.
+    std::optional<QString> asset(const QByteArray& data, const QString& extension, bool writing);
+    // A picture's name and file, on the worker (storePictures()).
+    void storePicture(const Picture& picture, const std::optional<QString>& known);
+    // Hands the callers waiting for the assets being stored to the main
+    // thread once none is. Under m_textsLock.
+    QList<std::function<void()>> takeWhenStored();
     void forgetUnsharedNames();
     // The name (and, when it had to be made, the UTF-8) of a text kept apart.
     NamedText namedText(const QString& text, QByteArray* utf8);
@@ -264,19 +299,24 @@ private:
         QByteArray bytes;
         QString extension;
         QString name;
+        // Stored by storePictures(): kept from collection while the bytes are
+        // held, as no file may name it yet.
+        bool storedAside = false;
     };
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
     qint64 m_restoreTextBudget = restoreTextBudget;
+    // Under m_textsLock: the workers of storePictures() add to it.
     QHash<const char*, NamedBytes> m_names;
     // Texts kept apart, by where their characters are; read on any thread.
-    QMutex m_textsLock;
+    mutable QMutex m_textsLock;
     QHash<const QChar*, NamedText> m_texts;
     // The text files being read, and the signal that one was.
     QSet<QString> m_reading;
     QWaitCondition m_readingDone;
-    // The texts being stored, and who waits for them.
+    // The texts and the pictures being stored, and who waits for them.
     QList<QString> m_storing;
+    QList<QByteArray> m_storingPictures;
     QList<std::function<void()>> m_whenStored;
     // The assets that could not be written, each logged once until it is.
     QSet<QString> m_unwritten;
@@ -288,8 +328,8 @@ private:
     // What the last save wrote of each record, for the next.
     FileEncoding<StickerBoardDocument, StickerBoardPieces> m_encoding;
     BoardCopiesAside m_copiesAside;
-    // Last: joined before the rest goes.
-    QThreadPool m_textWriter;
+    // Stores texts and pictures. Last: joined before the rest goes.
+    QThreadPool m_assetWriter;
 };
 
 }  // namespace StiktoApp

@@ -143,23 +143,78 @@ void PinHistoryController::schedulePrune()
 std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStickerSnapshot& snapshot)
 {
     return StickerBoardCodec::record(snapshot, [this](const QByteArray& data, const QString& extension) {
-        return m_c.boardStore.storeAsset(data, extension);
+        // A large picture was stored on the worker, or could not be: its
+        // file is not written again here.
+        return data.size() > StickerBoardStore::picturesWrittenAsideBytes ? m_c.boardStore.storedAsset(data, extension)
+                                                                          : m_c.boardStore.storeAsset(data, extension);
     });
 }
 
 void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 {
+    Heard heard{.snapshot = snapshot, .at = m_c.scheduler.now()};
     // A card stands for its record as board.json holds it: no pin of its
     // own, but the history holds that sticker as it holds every restored one.
     if (const StickerBoardRecord* card = m_c.board.cardBeingPinned()) {
-        cardPinned(snapshot.id, *card);
+        heard.card = *card;
+    } else {
+        // A sticker pinned from elsewhere while the board comes back (a pin the
+        // journal kept, one from outside) is a pin like any other.
+        heard.restoring = m_c.board.isPinningRestored();
+        heard.repinning = m_repinning;
+        if (onPinned)
+            onPinned(snapshot.id, heard.restoring);
+    }
+    hear(std::move(heard));
+}
+
+void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
+{
+    Heard heard{.closing = true, .snapshot = snapshot, .at = m_c.scheduler.now()};
+    heard.card = m_c.board.cardRecord(snapshot.id);
+    heard.group = groupOf ? groupOf(snapshot.id) : std::nullopt;
+    hear(std::move(heard));
+}
+
+void PinHistoryController::hear(Heard heard)
+{
+    // A large picture is hashed and written off this thread; what was heard
+    // waits for it, and what is heard after waits its turn.
+    QList<StickerBoardStore::Picture> pictures;
+    if (const auto* image = std::get_if<NebrikShared::PinnedImagePayload>(&heard.snapshot.payload.value);
+        image && !heard.card && !image->videoPath &&
+        !std::holds_alternative<NebrikShared::PinnedImagePayload::ImageFile>(image->source))
+        pictures.append(StickerBoardStore::Picture{image->data, StickerBoardCodec::assetExtension(*image)});
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    heard.waits = !pictures.isEmpty() && !m_c.boardStore.storePictures(pictures, [weak] {
+        if (const auto self = weak.lock())
+            (*self)->recordHeard();
+    });
+    m_heard.append(std::move(heard));
+    recordHeard();
+}
+
+void PinHistoryController::recordHeard()
+{
+    while (!m_heard.isEmpty()) {
+        if (m_heard.first().waits && !m_c.boardStore.picturesStored({}))
+            return;
+        const Heard heard = m_heard.takeFirst();
+        if (heard.closing)
+            closeHeard(heard);
+        else
+            pinHeard(heard);
+    }
+}
+
+void PinHistoryController::pinHeard(const Heard& heard)
+{
+    const PinnedStickerSnapshot& snapshot = heard.snapshot;
+    if (heard.card) {
+        cardPinned(snapshot.id, *heard.card, heard.at);
         return;
     }
-    // A sticker pinned from elsewhere while the board comes back (a pin the
-    // journal kept, one from outside) is a pin like any other.
-    const bool restoring = m_c.board.isPinningRestored();
-    if (onPinned)
-        onPinned(snapshot.id, restoring);
+    const bool restoring = heard.restoring;
     const std::optional<StickerBoardRecord> made = record(snapshot);
     if (!made) {
         // Its picture could not be stored just now: it is recorded when it
@@ -179,9 +234,9 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
     }
     if (!m_c.preferences().recordsHistory)
         return;
-    const std::optional<QUuid> entry = m_repinning
-                                           ? m_index.recordPinOf(m_history, *m_repinning, *made, m_c.scheduler.now())
-                                           : m_index.recordPin(m_history, *made, m_c.scheduler.now());
+    const std::optional<QUuid> entry = heard.repinning
+                                           ? m_index.recordPinOf(m_history, *heard.repinning, *made, heard.at)
+                                           : m_index.recordPin(m_history, *made, heard.at);
     if (!entry)
         return;
     m_links.link(snapshot.id, *entry);
@@ -194,7 +249,7 @@ std::optional<PinHistoryEntry> PinHistoryController::entryOf(const QString& key)
     return at < 0 ? std::nullopt : std::optional(m_history.entries.at(at));
 }
 
-void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record)
+void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRecord& record, const QDateTime& at)
 {
     m_cards.insert(sticker);
     const std::optional<QString> key = PinHistoryKey::key(record);
@@ -208,14 +263,15 @@ void PinHistoryController::cardPinned(const QUuid& sticker, const StickerBoardRe
     // Kept on the board by a run that ended before its history was written.
     if (!m_c.preferences().recordsHistory)
         return;
-    if (const std::optional<QUuid> entry = m_index.recordPin(m_history, record, m_c.scheduler.now())) {
+    if (const std::optional<QUuid> entry = m_index.recordPin(m_history, record, at)) {
         m_links.link(sticker, *entry);
         changed();
     }
 }
 
-void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
+void PinHistoryController::closeHeard(const Heard& heard)
 {
+    const PinnedStickerSnapshot& snapshot = heard.snapshot;
     if (m_cards.remove(snapshot.id)) {
         const std::optional<QUuid> entry = m_links.take(snapshot.id);
         if (!entry)
@@ -223,9 +279,9 @@ void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapsho
         ++m_generation;
         // A card that gave way to its sticker left the entry to it; one the
         // person closed closes the record it stood for.
-        if (std::optional<StickerBoardRecord> made = m_c.board.cardRecord(snapshot.id)) {
-            made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
-            m_index.recordClose(m_history, *entry, *made, m_c.scheduler.now());
+        if (std::optional<StickerBoardRecord> made = heard.card) {
+            made->group = heard.group;
+            m_index.recordClose(m_history, *entry, *made, heard.at);
             changed();
         }
         return;
@@ -233,15 +289,15 @@ void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapsho
     std::optional<QUuid> entry = m_links.take(snapshot.id);
     if (!entry && m_unrecorded.remove(snapshot.id))
         if (const std::optional<StickerBoardRecord> made = record(snapshot))
-            entry = m_index.recordPin(m_history, *made, m_c.scheduler.now());
+            entry = m_index.recordPin(m_history, *made, heard.at);
     if (!entry)
         return;
     ++m_generation;
     std::optional<StickerBoardRecord> made = record(snapshot);
     if (!made)
         return;
-    made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
-    m_index.recordClose(m_history, *entry, *made, m_c.scheduler.now());
+    made->group = heard.group;
+    m_index.recordClose(m_history, *entry, *made, heard.at);
     changed();
 }
 
@@ -366,6 +422,9 @@ void PinHistoryController::changed()
 
 void PinHistoryController::saveNow()
 {
+    // At the end the pictures are stored (StickerBoardStore::waitForTexts):
+    // what waited for them is recorded, and written now.
+    recordHeard();
     if (m_save.isPending() || m_writeFailed || m_unsaved > 0)
         write();
 }

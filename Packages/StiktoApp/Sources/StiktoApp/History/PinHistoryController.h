@@ -27,8 +27,14 @@
 // history.json, within the store's budget: until an entry's text is back it
 // shows none (and pinning it again reads it then); one that cannot be read
 // keeps naming its file, so that the next start reads it again, and the
-// board's guard tells of it. Main thread only; the scheduled prune
-// and the manager's hooks do nothing once the controller is gone.
+// board's guard tells of it. A large picture a pin or close brings that is
+// not stored yet is stored on a worker thread first (see
+// StickerBoardStore::storePictures): that pin or close, and those heard
+// after it, are recorded in their turn once it is, as they were when heard,
+// so that history.json never names a picture before its file is there. A
+// picture that cannot be stored leaves its sticker unrecorded as before.
+// Main thread only; the scheduled prune and the manager's hooks do nothing
+// once the controller is gone.
 #include "Platform/Concurrency/CoalescedAction.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/History/PinHistory.h"
@@ -37,6 +43,7 @@
 #include "StiktoApp/History/PinHistoryStore.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -112,9 +119,11 @@ public:
     void setFavorite(const QUuid& entry, bool favorite);
     std::optional<QUuid> stickerID(const QUuid& entry) const;
     // Writes a waiting save of pins and closes now, or one that failed, whole
-    // or in part; nothing when none waits.
+    // or in part; nothing when none waits. The pins and closes whose pictures
+    // are stored by now are recorded first.
     void saveNow();
-    bool hasUnsavedChanges() const { return m_save.isPending(); }
+    // A save waits, or a pin or close waits for its picture to be stored.
+    bool hasUnsavedChanges() const { return m_save.isPending() || !m_heard.isEmpty(); }
     // Whether the last write of history.json failed.
     bool lastWriteFailed() const { return m_writeFailed; }
     // The entries the last write could not write as they are (their text
@@ -151,10 +160,34 @@ public:
     std::function<void(const StickerBoardRecord& record, std::function<QUuid()> pin)> takePin;
 
 private:
+    // A pin or a close as it was when heard: what the board, the groups and
+    // the clock said then.
+    struct Heard {
+        bool closing = false;
+        NebrikShared::PinnedStickerSnapshot snapshot;
+        QDateTime at;
+        // Pinned: the card's record while the board pinned a card. Closing:
+        // the record the board held of it as a card, if it was one.
+        std::optional<StickerBoardRecord> card;
+        bool restoring = false;
+        std::optional<QUuid> repinning;
+        std::optional<QUuid> group;
+        // Its picture was being stored when heard.
+        bool waits = false;
+    };
     void stickerPinned(const NebrikShared::PinnedStickerSnapshot& snapshot);
     void stickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    // Stores the picture the sticker holds first (off this thread when large),
+    // then records the pin or close in its turn.
+    void hear(Heard heard);
+    // Records the pins and closes heard, in order, up to the first whose
+    // picture is still being stored.
+    void recordHeard();
+    void pinHeard(const Heard& heard);
+    void closeHeard(const Heard& heard);
     // A card the board pinned for a record: linked to its entry, or recorded.
-    void cardPinned(const QUuid& sticker, const StickerBoardRecord& record);
+    void cardPinned(const QUuid& sticker, const StickerBoardRecord& record, const QDateTime& at);
+    // The sticker's record, its large picture named only when stored already.
     std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
     // The history's entry of the key (PinHistory::entry), found through the
     // index: a restore asks it for every sticker of the board.
@@ -177,6 +210,8 @@ private:
     // Stickers whose pin could not be recorded (their picture could not be
     // stored then): recorded when they close.
     QSet<QUuid> m_unrecorded;
+    // The pins and closes heard and not recorded yet, in order.
+    QList<Heard> m_heard;
     // The entry being pinned again, while its sticker is made: that sticker is
     // the entry's even when its picture was edited since the entry's first pin
     // (the key names the first picture, the record the edited one).
