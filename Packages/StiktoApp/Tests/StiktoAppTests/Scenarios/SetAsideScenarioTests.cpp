@@ -26,7 +26,9 @@
 #include <QUrl>
 #include <QUuid>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using TestSupport::run;
 using TestSupport::waitUntil;
@@ -155,6 +157,24 @@ protected:
         }
         return words;
     }
+    // The words read there once what they say passes `shown` (a window or a
+    // menu may be mapped before it is drawn), or the last reading.
+    static QList<ShownWord> wordsOnceShown(const QRect& area, const QString& name,
+                                           const std::function<bool(const QString&)>& shown)
+    {
+        QList<ShownWord> words;
+        waitUntil(
+            [&] {
+                words = wordsIn(area, name);
+                return shown(textOf(words));
+            },
+            timeoutMs);
+        return words;
+    }
+    static QList<ShownWord> wordsOnceShown(const QRect& area, const QString& name, const QString& shown)
+    {
+        return wordsOnceShown(area, name, [&](const QString& text) { return text.contains(shown); });
+    }
     static QString textOf(const QList<ShownWord>& words)
     {
         QStringList texts;
@@ -188,7 +208,8 @@ protected:
         const std::optional<StickerScenarios::WindowInfo> menu = TrayMenu::waitForPopup(timeoutMs);
         if (!menu)
             return QStringLiteral("(no tray menu)");
-        const QString text = textOf(wordsIn(menu->geometry, name));
+        // Drawn down to its last item.
+        const QString text = textOf(wordsOnceShown(menu->geometry, name, QStringLiteral("Quit")));
         run(QStringLiteral("xdotool"), {"key", "Escape"});
         waitUntil([] { return TrayMenu::popups().isEmpty(); }, timeoutMs);
         return text;
@@ -284,12 +305,13 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
 
     // The kept pin's row: a click makes it the current row, Space unticks it.
-    QList<ShownWord> words = wordsIn(window.geometry, QStringLiteral("set-aside-window"));
+    QList<ShownWord> words =
+        wordsOnceShown(window.geometry, QStringLiteral("set-aside-window"), QStringLiteral("Close"));
     const std::optional<QPoint> keptRow = lowestWord(words, QStringLiteral("Keep"));
     ASSERT_TRUE(keptRow) << textOf(words).toStdString();
     click(*keptRow);
     run(QStringLiteral("xdotool"), {"key", "space"});
-    words = wordsIn(window.geometry, QStringLiteral("set-aside-window-unticked"));
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-unticked"), QStringLiteral("Discard"));
     const std::optional<QPoint> discard = lowestWord(words, QStringLiteral("Discard"));
     ASSERT_TRUE(discard) << textOf(words).toStdString();
     click(*discard);
@@ -304,7 +326,8 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
             return confirmation.has_value();
         },
         timeoutMs));
-    words = wordsIn(confirmation->geometry, QStringLiteral("set-aside-discard-confirmation"));
+    words = wordsOnceShown(confirmation->geometry, QStringLiteral("set-aside-discard-confirmation"),
+                           QStringLiteral("brought back"));
     EXPECT_TRUE(textOf(words).contains(QStringLiteral("Discard 3 set-aside pins?"))) << textOf(words).toStdString();
     const std::optional<QPoint> confirm = lowestWord(words, QStringLiteral("Discard"));
     ASSERT_TRUE(confirm) << textOf(words).toStdString();
@@ -320,7 +343,9 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     EXPECT_TRUE(boardNotes().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs))
         << "the confirmation closes, the window stays with the pin left out";
-    words = wordsIn(window.geometry, QStringLiteral("set-aside-window-after-discard"));
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-after-discard"), [](const QString& text) {
+        return text.contains(QStringLiteral("Close")) && !text.contains(QStringLiteral("Drop this"));
+    });
     EXPECT_TRUE(textOf(words).contains(QStringLiteral("Keep this long note"))) << textOf(words).toStdString();
     EXPECT_FALSE(textOf(words).contains(QStringLiteral("Drop this"))) << textOf(words).toStdString();
     EXPECT_TRUE(trayMenuText(QStringLiteral("set-aside-tray-one")).contains(QStringLiteral("Set-Aside Pins (1)")));
