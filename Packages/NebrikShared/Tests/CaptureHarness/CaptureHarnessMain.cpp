@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "stikto-capture-harness: %s\nusage: stikto-capture-harness [--product zelvar|nebrik|stikto] "
-            "[--channel direct|appStore] [--default KEY=JSON]... [--save-folder DIR] [--camera synthetic|none]\n",
+            "[--channel direct|appStore] [--default KEY=JSON]... [--save-folder DIR] [--camera synthetic|none] "
+            "[--quit-wait MS]\n",
             qPrintable(parsed.error));
         return 2;
     }
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
     Platform::TerminationSignals::absorbRepeats();
     harness.report(QStringLiteral("quitting"),
                    {{QStringLiteral("work"), QJsonArray::fromStringList(Platform::InFlightWork::pending())}});
-    Platform::InFlightWork::waitUntilDone(std::chrono::milliseconds(4000), Platform::Scheduler::shared());
+    Platform::InFlightWork::waitUntilDone(std::chrono::milliseconds(line.quitWaitMs), Platform::Scheduler::shared());
     // What the modes keep for the whole run goes while the services it uses
     // (the translation, the settings, the tooltip) still exist.
     CaptureHarness::TranslateCardMode::end();

@@ -47,6 +47,12 @@ Parsed parseCommandLine(const QStringList& arguments)
             line.camera = value;
         } else if (option == QLatin1String("--save-folder")) {
             line.saveFolder = value;
+        } else if (option == QLatin1String("--quit-wait")) {
+            bool ok = false;
+            const int ms = value.toInt(&ok);
+            if (!ok || ms < 0 || ms > 60000)
+                return {std::nullopt, QStringLiteral("--quit-wait takes milliseconds, 0 to 60000")};
+            line.quitWaitMs = ms;
         } else {
             return {std::nullopt, QStringLiteral("unknown option ") + option};
         }

@@ -21,6 +21,9 @@ struct CommandLine {
     QString saveFolder;
     // The cameras the toolkit sees: the machine's (empty), "synthetic" or "none".
     QString camera;
+    // How long a quit waits for the work on its way to the disk, in
+    // milliseconds; a scenario shortens it to see what it cuts off.
+    int quitWaitMs = 4000;
 };
 
 // The parsed command line, or the error to print (usage, a bad value).

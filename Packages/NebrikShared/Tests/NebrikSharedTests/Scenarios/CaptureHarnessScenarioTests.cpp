@@ -380,7 +380,7 @@ TEST(CaptureHarnessOptions, TheCommandLineSetsTheProductChannelDefaultsAndFolder
         {QStringLiteral("--product"), QStringLiteral("stikto"), QStringLiteral("--channel"), QStringLiteral("appStore"),
          QStringLiteral("--default"), QStringLiteral("captureProcessVisibleToOtherApps=true"),
          QStringLiteral("--default"), QStringLiteral("screenshot.loupeZoom=8"), QStringLiteral("--save-folder"),
-         QStringLiteral("/tmp/shots")});
+         QStringLiteral("/tmp/shots"), QStringLiteral("--quit-wait"), QStringLiteral("0")});
     ASSERT_TRUE(full.commandLine) << full.error.toStdString();
     EXPECT_EQ(full.commandLine->target, NebrikShared::BuildTarget::stiktoAppStore);
     ASSERT_EQ(full.commandLine->defaults.size(), 2);
@@ -388,6 +388,8 @@ TEST(CaptureHarnessOptions, TheCommandLineSetsTheProductChannelDefaultsAndFolder
     EXPECT_EQ(full.commandLine->defaults.at(0).second, QJsonValue(true));
     EXPECT_EQ(full.commandLine->defaults.at(1).second, QJsonValue(8));
     EXPECT_EQ(full.commandLine->saveFolder, QStringLiteral("/tmp/shots"));
+    EXPECT_EQ(full.commandLine->quitWaitMs, 0);
+    EXPECT_EQ(plain.commandLine->quitWaitMs, 4000);
 
     for (const QStringList& wrong :
          {QStringList{QStringLiteral("--product"), QStringLiteral("other")},
@@ -395,6 +397,8 @@ TEST(CaptureHarnessOptions, TheCommandLineSetsTheProductChannelDefaultsAndFolder
           QStringList{QStringLiteral("--default"), QStringLiteral("key")},
           QStringList{QStringLiteral("--default"), QStringLiteral("key={")},
           QStringList{QStringLiteral("--default"), QStringLiteral("=1")},
+          QStringList{QStringLiteral("--quit-wait"), QStringLiteral("-1")},
+          QStringList{QStringLiteral("--quit-wait"), QStringLiteral("soon")},
           QStringList{QStringLiteral("--verbose"), QStringLiteral("1")}}) {
         const CaptureHarness::Parsed parsed = parseCommandLine(wrong);
         EXPECT_FALSE(parsed.commandLine) << wrong.join(u' ').toStdString();

@@ -5,7 +5,9 @@
 // waits for a delivery. Each ends whole first: the picture in the save folder
 // byte for byte, the recording delivered as a movie that plays (or a GIF) as
 // long as what was recorded, with nothing left in "Recordings in progress"
-// and its result line written before the harness ended.
+// and its result line written before the harness ended. A delivery the quit's
+// bound cuts off is left in "Recordings in progress" and recovered whole at the
+// next start, which says so as it does for a recording cut short.
 #include "RecordingControllerScenario.h"
 
 #include <QCryptographicHash>
@@ -153,6 +155,77 @@ TEST_F(RecordingControllerScenario, ARecordingRunningAtQuitIsDeliveredAsLongAsIt
         EXPECT_LT(seconds, recorded + 1.5) << quit.toStdString();
         EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
             << quit.toStdString() << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
+    }
+}
+
+TEST_F(RecordingControllerScenario, ARecordingTheQuitCutsOffIsRecoveredAtTheNextStart)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    // A GIF's export is the delivery that outlasts a quit's four seconds on a
+    // long recording; a quit that waits for nothing cuts either off.
+    for (const QString format : {"mp4", "gif"}) {
+        QDir(saveFolder).removeRecursively();
+        double recorded = 0;
+        {
+            Harness harness(home);
+            harness.process().keepErrors();
+            harness.start({"--save-folder", saveFolder, "--quit-wait", "0"});
+            ASSERT_TRUE(harness.waitForEvent("ready")) << format.toStdString();
+            const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>, "
+                                                                                "'format': <'%5'>}")
+                                                                     .arg(area.x())
+                                                                     .arg(area.y())
+                                                                     .arg(area.width())
+                                                                     .arg(area.height())
+                                                                     .arg(format)});
+            ASSERT_TRUE(call.ok) << call.err.toStdString();
+            const QString id = startedId(call);
+            ASSERT_TRUE(waitForState(harness, id, "recording")) << format.toStdString();
+            ASSERT_TRUE(
+                TestSupport::waitUntil([&] { return recordedSeconds(harness, id) >= 3.0; }, kRecordingTimeoutMs))
+                << format.toStdString();
+            recorded = recordedSeconds(harness, id);
+            harness.process().stop();
+            ASSERT_EQ(harness.process().exitStatus(), QProcess::NormalExit) << format.toStdString();
+
+            const auto quitting = harness.waitForEvent("quitting");
+            ASSERT_TRUE(quitting) << format.toStdString();
+            EXPECT_TRUE(quitting->value("work").toArray().contains(QJsonValue("recording delivery")))
+                << QJsonDocument(*quitting).toJson().toStdString();
+            EXPECT_FALSE(harness.process().errorLines().filter("quitting with work unfinished").isEmpty())
+                << format.toStdString() << ": " << harness.process().errorLines().join('\n').toStdString();
+            EXPECT_TRUE(harness.events("result", id).isEmpty()) << format.toStdString() << ": nothing was delivered";
+        }
+        EXPECT_EQ(QDir(inProgress).entryList({"*.mov"}, QDir::Files).size(), 1)
+            << format.toStdString() << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
+        EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << format.toStdString() << ": no half-written file: "
+            << QDir(saveFolder).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+
+        // The next start delivers it as a recording cut short, as long as it ran.
+        Harness restarted(home);
+        restarted.process().keepErrors();
+        restarted.start({"--save-folder", saveFolder});
+        ASSERT_TRUE(restarted.waitForEvent("ready")) << format.toStdString();
+        const QStringList delivered = QDir(saveFolder).entryList({"*(recovered).mp4"}, QDir::Files);
+        ASSERT_EQ(delivered.size(), 1) << format.toStdString() << ": "
+                                       << QDir(saveFolder).entryList(QDir::Files).join(", ").toStdString();
+        const auto toast = restarted.waitForEvent("toast");
+        ASSERT_TRUE(toast) << format.toStdString();
+        EXPECT_EQ(toast->value("text").toString(), "A recording that was cut short was saved: " + delivered[0]);
+        screenshotOfToast(toast->value("text").toString(), "quit-cut-off-recovered-" + format);
+        const double seconds = movieSeconds(saveFolder + "/" + delivered[0]);
+        EXPECT_GT(seconds, recorded - 0.5) << format.toStdString();
+        EXPECT_LT(seconds, recorded + 1.5) << format.toStdString();
+        EXPECT_TRUE(QDir(inProgress).entryList({"*.mov", "*.json"}, QDir::Files).isEmpty())
+            << format.toStdString() << ": " << QDir(inProgress).entryList(QDir::Files).join(", ").toStdString();
+        EXPECT_FALSE(restarted.process().errorLines().filter("[Nebrik] recovered recording ").isEmpty())
+            << restarted.process().errorLines().join('\n').toStdString();
+        ASSERT_TRUE(callHarness("Quit").ok);
+        ASSERT_TRUE(restarted.process().waitForExit());
     }
 }
 

@@ -134,6 +134,16 @@ void PendingPins::releaseAside(const QList<QUuid>& ids)
             continue;
         files.append(Files::valueFileName(id.toString(QUuid::WithoutBraces)));
     }
+    if (files.isEmpty())
+        return;
+    // Nor one a journal set aside names, as at load(): that copy is what is
+    // left of its pins; none goes while one cannot be read.
+    const std::optional<QSet<QString>> aside = Files::namedAside(m_directory, fileName, setAsideFileName);
+    if (!aside) {
+        log(QStringLiteral("a journal of pending pins set aside cannot be read: no value file is removed"));
+        return;
+    }
+    files.removeIf([&](const QString& name) { return aside->contains(name); });
     // Not while a journal on disk may still name it.
     if (m_removalsUnwritten.isEmpty())
         removeValueFiles(files);

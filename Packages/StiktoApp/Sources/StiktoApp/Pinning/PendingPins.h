@@ -62,7 +62,7 @@
 // journal as any pin, so that nothing ends it that would not end a pin, and
 // out of the list once pinned) or lets it go (discard()). Its value file is
 // the list's and, while the journal holds it too, the journal's: it goes only
-// once neither names it. A file item that waits for its file takes its
+// once neither names it, nor a journal set aside. A file item that waits for its file takes its
 // start's "begun" back ("waits"): nothing was in hand when that start ended.
 //
 // An earlier run's long value is not read at load(): the item names its file

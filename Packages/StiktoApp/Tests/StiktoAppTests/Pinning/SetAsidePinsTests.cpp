@@ -218,6 +218,22 @@ TEST_F(SetAsidePinsTest, DiscardedPinsLeaveTheListWithTheirValueFilesAndNothingE
     EXPECT_TRUE(next.pinned.isEmpty());
 }
 
+// A journal an earlier start could not read is moved aside and still names
+// the value files of its pins: letting one of them go from the list leaves
+// its file to the copy, as every start's sweep does.
+TEST_F(SetAsidePinsTest, ADiscardedPinsValueFileStaysWhileAJournalSetAsideNamesIt)
+{
+    const QByteArray copy = R"({"version": 1, "items": [{"id": ")" + id(2).toUtf8() + R"(", "kind": "text", "valueFi)";
+    ASSERT_TRUE(m_folder.write(PendingPins::fileName + QStringLiteral(".corrupt-20261201-101010"), copy));
+    Program start(m_folder);
+    EXPECT_TRUE(start.aside.discard({m_ids[2]}));
+    EXPECT_EQ(listed(), (QList<QUuid>{m_ids[0], m_ids[1]}));
+    EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(m_ids[2]))));
+    Program next(m_folder);
+    EXPECT_EQ(next.ids(), (QList<QUuid>{m_ids[0], m_ids[1]}));
+    EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(m_ids[2]))));
+}
+
 // Told at the first start that gets that far: a start cut short before it
 // could tell leaves it to the next, and once told no start tells again,
 // while the list still lists them.

@@ -3,24 +3,32 @@
 // (whether the person was told is kept in the list), the window that lists
 // them opens from the tray's action over D-Bus, Return on the notice pins
 // them again, and they are on the board once, the list empty, the window
-// closed, no notice at the next start.
+// closed, no notice at the next start. In the window a person unticks a pin
+// and discards the rest, confirmed, with the keys and the pointer: they leave
+// the list and the value files nothing else names, the tray menu counts what
+// is left, and the pin left out is pinned again from the same window.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
+#include "Scenarios/TrayMenu.h"
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "TestSupport/ScenarioDesktop.h"
+#include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUuid>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using TestSupport::run;
 using TestSupport::waitUntil;
@@ -34,14 +42,57 @@ constexpr int slowdown = 1;
 #endif
 constexpr int timeoutMs = 60000 * slowdown;
 
+QString pinURL(const QString& text)
+{
+    return QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// A word tesseract read on the screen, where it is in root pixels.
+struct ShownWord {
+    QString text;
+    QRect rect;
+};
+
 class SetAsideScenario : public StiktoScenarios::StiktoInItsHome {
 protected:
+    // A pin an earlier run set aside because Stikto ended while pinning it:
+    // a note of a few words as its pin URL in the list, a long one in a value
+    // file of its own.
+    struct SetAsidePin {
+        QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString note;
+        bool inValueFile = false;
+        QString valueFile() const { return QStringLiteral("pending-pins/") + id + QStringLiteral(".txt"); }
+    };
+
     SetAsideScenario() : StiktoInItsHome(30000 * slowdown) {}
 
     void SetUp() override
     {
         ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
                                            R"({"stikto.onboardingCompleted": true})"));
+    }
+    // Writes the set-aside list as an earlier run left it.
+    void writeSetAside(const QList<SetAsidePin>& pins)
+    {
+        ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
+        QJsonArray entries;
+        for (const SetAsidePin& pin : pins) {
+            QJsonObject entry{{"id", pin.id},
+                              {"begun", 2},
+                              {"setAside", QStringLiteral("pinning it ended the program")}};
+            if (pin.inValueFile) {
+                ASSERT_TRUE(TestSupport::writeFile(file(pin.valueFile()), pin.note.toUtf8()));
+                entry.insert("kind", QStringLiteral("text"));
+                entry.insert("valueFile", QString(pin.id + QStringLiteral(".txt")));
+            } else {
+                entry.insert("kind", QStringLiteral("url"));
+                entry.insert("value", pinURL(pin.note));
+            }
+            entries.append(entry);
+        }
+        ASSERT_TRUE(TestSupport::writeFile(file(StiktoApp::PendingPins::setAsideFileName),
+                                           QJsonDocument(QJsonObject{{"version", 1}, {"pins", entries}}).toJson()));
     }
     QJsonObject json(const QString& name) const
     {
@@ -79,33 +130,100 @@ protected:
             StiktoScenarios::applicationCall(QStringLiteral("ActivateAction"), {name, QVariantList(), QVariantMap()}),
             QDBus::Block, timeoutMs);
     }
+    QStringList setAsideIds() const
+    {
+        QStringList ids;
+        for (const QJsonValue& pin : setAside())
+            ids.append(pin.toObject().value("id").toString());
+        return ids;
+    }
+    // The words tesseract reads in an area of the screen now, enlarged three
+    // times for the small type of menus and buttons; the screenshot is kept
+    // under `name`.
+    static QList<ShownWord> wordsIn(const QRect& area, const QString& name)
+    {
+        const QImage crop = QImage(TestSupport::takeScreenshot(name)).copy(area);
+        const QString path = TestSupport::screenshotDir() + u'/' + name + QStringLiteral("-crop.png");
+        crop.scaled(crop.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path);
+        QList<ShownWord> words;
+        // level, page, block, paragraph, line, word, left, top, width, height, confidence, text
+        for (const QByteArray& line : TestSupport::readPicture(path, {"tsv"}).out.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() < 12 || fields[0] != "5" || fields[11].trimmed().isEmpty())
+                continue;
+            words.append({QString::fromUtf8(fields[11].trimmed()),
+                          QRect(area.x() + fields[6].toInt() / 3, area.y() + fields[7].toInt() / 3,
+                                fields[8].toInt() / 3, fields[9].toInt() / 3)});
+        }
+        return words;
+    }
+    // The words read there once what they say passes `shown` (a window or a
+    // menu may be mapped before it is drawn), or the last reading.
+    static QList<ShownWord> wordsOnceShown(const QRect& area, const QString& name,
+                                           const std::function<bool(const QString&)>& shown)
+    {
+        QList<ShownWord> words;
+        waitUntil(
+            [&] {
+                words = wordsIn(area, name);
+                return shown(textOf(words));
+            },
+            timeoutMs);
+        return words;
+    }
+    static QList<ShownWord> wordsOnceShown(const QRect& area, const QString& name, const QString& shown)
+    {
+        return wordsOnceShown(area, name, [&](const QString& text) { return text.contains(shown); });
+    }
+    static QString textOf(const QList<ShownWord>& words)
+    {
+        QStringList texts;
+        for (const ShownWord& word : words)
+            texts.append(word.text);
+        return texts.join(u' ');
+    }
+    // The lowest word on the screen that starts so: a button's, below the text
+    // that may name it too.
+    static std::optional<QPoint> lowestWord(const QList<ShownWord>& words, const QString& start)
+    {
+        std::optional<QRect> found;
+        for (const ShownWord& word : words)
+            if (word.text.startsWith(start) && (!found || word.rect.top() > found->top()))
+                found = word.rect;
+        return found ? std::optional<QPoint>(found->center()) : std::nullopt;
+    }
+    static void click(const QPoint& at)
+    {
+        run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        run(QStringLiteral("xdotool"), {"click", "1"});
+    }
+    // What the tray menu reads, opened with a click on the icon as a person
+    // opens it, and closed again.
+    QString trayMenuText(const QString& name)
+    {
+        const std::optional<QRect> icon = TrayMenu::trayIcon(timeoutMs);
+        if (!icon)
+            return QStringLiteral("(no tray icon)");
+        click(icon->center());
+        const std::optional<StickerScenarios::WindowInfo> menu = TrayMenu::waitForPopup(timeoutMs);
+        if (!menu)
+            return QStringLiteral("(no tray menu)");
+        // Drawn down to its last item.
+        const QString text = textOf(wordsOnceShown(menu->geometry, name, QStringLiteral("Quit")));
+        run(QStringLiteral("xdotool"), {"key", "Escape"});
+        waitUntil([] { return TrayMenu::popups().isEmpty(); }, timeoutMs);
+        return text;
+    }
 };
-
-QString pinURL(const QString& text)
-{
-    return QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 TEST_F(SetAsideScenario, TheNoticeOffersThePinsSetAsideAndPinAgainPutsThemOnTheBoardOnce)
 {
     // As an earlier run left it: two notes set aside because Stikto ended
     // while pinning them, and a long one kept in a value file of its own.
-    const QString ids[] = {QUuid::createUuid().toString(QUuid::WithoutBraces),
-                           QUuid::createUuid().toString(QUuid::WithoutBraces),
-                           QUuid::createUuid().toString(QUuid::WithoutBraces)};
     const QString longNote = QStringLiteral("A long note set aside. ") + QString(6000, u'z');
-    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("pending-pins"))));
-    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins/") + ids[2] + QStringLiteral(".txt")),
-                                       longNote.toUtf8()));
-    ASSERT_TRUE(TestSupport::writeFile(file(StiktoApp::PendingPins::setAsideFileName),
-                                       QStringLiteral(R"({"version": 1, "pins": [
-            {"id": "%1", "kind": "url", "value": "%4", "begun": 2, "setAside": "pinning it ended the program"},
-            {"id": "%2", "kind": "url", "value": "%5", "begun": 2, "setAside": "pinning it ended the program"},
-            {"id": "%3", "kind": "text", "valueFile": "%3.txt", "begun": 2,
-             "setAside": "pinning it ended the program"}]})")
-                                           .arg(ids[0], ids[1], ids[2], pinURL(QStringLiteral("first note set aside")),
-                                                pinURL(QStringLiteral("second note set aside")))
-                                           .toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(writeSetAside({{.note = QStringLiteral("first note set aside")},
+                                           {.note = QStringLiteral("second note set aside")},
+                                           {.note = longNote, .inValueFile = true}}));
 
     startUntilRestored(timeoutMs);
     ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).size() == 1; }, timeoutMs))
@@ -155,6 +273,98 @@ TEST_F(SetAsideScenario, TheNoticeOffersThePinsSetAsideAndPinAgainPutsThemOnTheB
     EXPECT_EQ(boardNotes().size(), 3);
     EXPECT_TRUE(windowsNamed(QStringLiteral("Stikto")).isEmpty());
     EXPECT_TRUE(setAside().isEmpty());
+}
+
+TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLeftOut)
+{
+    // Four pins set aside; a journal an earlier start could not read, moved
+    // aside, still names the last one's value file.
+    const SetAsidePin note{.note = QStringLiteral("Short note set aside")};
+    const SetAsidePin kept{.note = QStringLiteral("Keep this long note. ") + QString(3000, u'k'), .inValueFile = true};
+    const SetAsidePin dropped{.note = QStringLiteral("Drop this long note. ") + QString(3000, u'd'),
+                              .inValueFile = true};
+    const SetAsidePin named{.note = QStringLiteral("Named elsewhere too. ") + QString(3000, u'n'), .inValueFile = true};
+    ASSERT_NO_FATAL_FAILURE(writeSetAside({note, kept, dropped, named}));
+    ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins.json.corrupt-20261201-101010")),
+                                       R"({"version": 1, "items": [{"id": ")" + named.id.toUtf8() +
+                                           R"(", "kind": "text", "valueFi)"));
+
+    startUntilRestored(timeoutMs);
+    // The start's notice first, put off for later.
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).size() == 1; }, timeoutMs));
+    run(QStringLiteral("xdotool"),
+        {"windowactivate", "--sync", QString::number(windowsNamed(QStringLiteral("Stikto")).first().id)});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).isEmpty(); }, timeoutMs));
+    EXPECT_TRUE(trayMenuText(QStringLiteral("set-aside-tray-four")).contains(QStringLiteral("Set-Aside Pins (4)")));
+
+    const QDBusMessage shown = action(QStringLiteral("showSetAside"));
+    ASSERT_NE(shown.type(), QDBusMessage::ErrorMessage) << shown.errorMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs));
+    const StickerScenarios::WindowInfo window = windowsNamed(QStringLiteral("Set-Aside Pins")).first();
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
+
+    // The kept pin's row: a click makes it the current row, Space unticks it.
+    QList<ShownWord> words =
+        wordsOnceShown(window.geometry, QStringLiteral("set-aside-window"), QStringLiteral("Close"));
+    const std::optional<QPoint> keptRow = lowestWord(words, QStringLiteral("Keep"));
+    ASSERT_TRUE(keptRow) << textOf(words).toStdString();
+    click(*keptRow);
+    run(QStringLiteral("xdotool"), {"key", "space"});
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-unticked"), QStringLiteral("Discard"));
+    const std::optional<QPoint> discard = lowestWord(words, QStringLiteral("Discard"));
+    ASSERT_TRUE(discard) << textOf(words).toStdString();
+    click(*discard);
+
+    // The confirmation, over the window, asks for the three still ticked.
+    std::optional<StickerScenarios::WindowInfo> confirmation;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const StickerScenarios::WindowInfo& shownWindow : windowsNamed(QStringLiteral("Set-Aside Pins")))
+                if (shownWindow.id != window.id)
+                    confirmation = shownWindow;
+            return confirmation.has_value();
+        },
+        timeoutMs));
+    words = wordsOnceShown(confirmation->geometry, QStringLiteral("set-aside-discard-confirmation"),
+                           QStringLiteral("brought back"));
+    EXPECT_TRUE(textOf(words).contains(QStringLiteral("Discard 3 set-aside pins?"))) << textOf(words).toStdString();
+    const std::optional<QPoint> confirm = lowestWord(words, QStringLiteral("Discard"));
+    ASSERT_TRUE(confirm) << textOf(words).toStdString();
+    EXPECT_EQ(setAside().size(), 4) << "nothing goes before the person confirms";
+    click(*confirm);
+
+    // Out of the list; their value files go unless something else names them.
+    EXPECT_TRUE(waitUntil([&] { return setAsideIds() == QStringList{kept.id}; }, timeoutMs))
+        << setAsideIds().join(u' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(file(dropped.valueFile())); }, timeoutMs));
+    EXPECT_TRUE(QFileInfo::exists(file(named.valueFile()))) << "the journal set aside names it";
+    EXPECT_TRUE(QFileInfo::exists(file(kept.valueFile())));
+    EXPECT_TRUE(boardNotes().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs))
+        << "the confirmation closes, the window stays with the pin left out";
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-after-discard"), [](const QString& text) {
+        return text.contains(QStringLiteral("Close")) && !text.contains(QStringLiteral("Drop this"));
+    });
+    EXPECT_TRUE(textOf(words).contains(QStringLiteral("Keep this long note"))) << textOf(words).toStdString();
+    EXPECT_FALSE(textOf(words).contains(QStringLiteral("Drop this"))) << textOf(words).toStdString();
+    EXPECT_TRUE(trayMenuText(QStringLiteral("set-aside-tray-one")).contains(QStringLiteral("Set-Aside Pins (1)")));
+
+    // The one left out, now the first row, is pinned again from the same
+    // window once ticked again.
+    const std::optional<QPoint> keptNow = lowestWord(words, QStringLiteral("Keep"));
+    ASSERT_TRUE(keptNow) << textOf(words).toStdString();
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
+    click(*keptNow);
+    run(QStringLiteral("xdotool"), {"key", "space"});
+    const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
+    ASSERT_TRUE(pinAgain) << textOf(words).toStdString();
+    click(*pinAgain);
+    EXPECT_TRUE(waitUntil([&] { return boardNotes() == QStringList{kept.note}; }, timeoutMs))
+        << boardNotes().join(u'|').left(300).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return setAside().isEmpty(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).isEmpty(); }, timeoutMs));
+    EXPECT_FALSE(trayMenuText(QStringLiteral("set-aside-tray-none")).contains(QStringLiteral("Set-Aside")));
 }
 
 }  // namespace
