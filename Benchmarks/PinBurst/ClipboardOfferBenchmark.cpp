@@ -191,18 +191,35 @@ double longestWithin(const BusProbe::Probe& probe, double fromMs, double toMs)
     return calls.empty() ? 0 : *std::max_element(calls.begin(), calls.end());
 }
 
+// Starts Stikto in its own home and waits until it has launched.
+bool launch(QProcess& program, const QString& stikto, const BusProbe::Home& home)
+{
+    BusProbe::start(program, stikto, home);
+    if (program.waitForStarted(10000) && BusProbe::waitFor([&] { return BusProbe::launched(home); }, 120000))
+        return true;
+    std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
+    BusProbe::end(program);
+    return false;
+}
+
+// One of Stikto's actions, asked over the bus; the answer once it comes.
+QDBusMessage activate(const QString& action)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
+                                       QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+    call << action << QVariantList() << QVariantMap();
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
+}
+
 std::optional<std::vector<Figures>> run(const QString& stikto, const std::vector<Offer>& offers,
                                         ForeignClipboard& clipboard)
 {
     QTemporaryDir root;
     const BusProbe::Home home{root.path()};
     QProcess program;
-    BusProbe::start(program, stikto, home);
-    if (!program.waitForStarted(10000) || !BusProbe::waitFor([&] { return BusProbe::launched(home); }, 120000)) {
-        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
-        BusProbe::end(program);
+    if (!launch(program, stikto, home))
         return std::nullopt;
-    }
     // The launch's own late work (the first paints, the log's inventory) done.
     QThread::msleep(3000);
     std::vector<Figures> figures;
@@ -214,14 +231,9 @@ std::optional<std::vector<Figures>> run(const QString& stikto, const std::vector
             BusProbe::end(program);
             return std::nullopt;
         }
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                           QStringLiteral("org.freedesktop.Application"),
-                                           QStringLiteral("ActivateAction"));
-        call << QStringLiteral("pinClipboard") << QVariantList() << QVariantMap();
         Figures one;
         const double asked = since(begun);
-        const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
+        const QDBusMessage answer = activate(QStringLiteral("pinClipboard"));
         const double answered = since(begun);
         one.answerMs = answered - asked;
         if (answer.type() == QDBusMessage::ErrorMessage) {
@@ -270,27 +282,15 @@ std::optional<std::vector<double>> closes(const QString& stikto, const std::vect
     QTemporaryDir root;
     const BusProbe::Home home{root.path()};
     QProcess program;
-    BusProbe::start(program, stikto, home);
-    if (!program.waitForStarted(10000) || !BusProbe::waitFor([&] { return BusProbe::launched(home); }, 120000)) {
-        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
-        BusProbe::end(program);
+    if (!launch(program, stikto, home))
         return std::nullopt;
-    }
     QThread::msleep(3000);
-    const auto action = [](const QString& name) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"), QStringLiteral("/app/nebrik/stikto"),
-                                           QStringLiteral("org.freedesktop.Application"),
-                                           QStringLiteral("ActivateAction"));
-        call << name << QVariantList() << QVariantMap();
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
-    };
     std::vector<double> held;
     const auto begun = std::chrono::steady_clock::now();
     BusProbe::Probe probe;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (!clipboard.offer(pictures[i]) ||
-            action(QStringLiteral("pinClipboard")).type() == QDBusMessage::ErrorMessage ||
+            activate(QStringLiteral("pinClipboard")).type() == QDBusMessage::ErrorMessage ||
             !BusProbe::waitFor([&] { return BusProbe::savedStickers(home.board()).size() == 1; }, 120000)) {
             std::fprintf(stderr, "bench: %s was not pinned and saved\n", pictures[i].name.c_str());
             BusProbe::end(program);
@@ -299,7 +299,7 @@ std::optional<std::vector<double>> closes(const QString& stikto, const std::vect
         // The pin's own late work (its history record, its first paints) done.
         QThread::msleep(1500);
         const double asked = since(begun);
-        if (action(QStringLiteral("closeAll")).type() == QDBusMessage::ErrorMessage ||
+        if (activate(QStringLiteral("closeAll")).type() == QDBusMessage::ErrorMessage ||
             !BusProbe::waitFor([&] { return historyHoldsClosed(home, qsizetype(i + 1)); }, 120000) ||
             !BusProbe::waitFor([&] { return BusProbe::savedStickers(home.board()).isEmpty(); }, 120000)) {
             std::fprintf(stderr, "bench: %s was never closed into the history\n", pictures[i].name.c_str());
