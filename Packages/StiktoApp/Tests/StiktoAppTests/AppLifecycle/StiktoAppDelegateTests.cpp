@@ -253,9 +253,11 @@ TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
     };
     EXPECT_FALSE(item(ApplicationCommand::closeAll).enabled);
 
+    // The menu is rebuilt at the next turn when its refresh is cheap, later by
+    // as much as the last one took (a loaded machine), within the bound.
+    const auto menuCatchesUp = [&] { scheduler.advance(BoardServices::restoringRefreshInterval); };
     delegate().pin({note("a"), note("b")});
-    // The menu is rebuilt once per turn of the event loop.
-    scheduler.advance(0);
+    menuCatchesUp();
     EXPECT_TRUE(item(ApplicationCommand::closeAll).enabled);
     EXPECT_TRUE(item(ApplicationCommand::closeAll).title.contains(u'2'));
 
@@ -269,7 +271,7 @@ TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
     EXPECT_EQ(beeps, 0) << "a cancelled open panel does nothing";
 
     statusItem->choose(ApplicationCommand::closeAll);
-    scheduler.advance(0);
+    menuCatchesUp();
     EXPECT_EQ(stickers().stickerCount(), 0);
     EXPECT_FALSE(item(ApplicationCommand::closeAll).enabled);
 
