@@ -214,7 +214,14 @@ TEST(BoardReadBounds, HistoryAndBookmarksSkipWhatTheyDoNotKnowAndAreSetAsidePast
         } else {
             EXPECT_EQ(kept.filter(c.file + u'.' + c.keptAs).size(), 1) << folder.entries().join(u' ').toStdString();
         }
-        EXPECT_LT(peak, 20 * MiB + PinHistory::readBudget + 32 * MiB);
+        const qint64 bound = 20 * MiB + PinHistory::readBudget + 32 * MiB;
+#ifdef STIKTO_SANITIZED
+        // Red zones and the freed blocks AddressSanitizer keeps back, as above:
+        // 20 MB of small arrays skipped peaked at 522 MiB with them, 25 without.
+        EXPECT_LT(peak, 2 * bound + 256 * MiB);
+#else
+        EXPECT_LT(peak, bound);
+#endif
     }
 }
 

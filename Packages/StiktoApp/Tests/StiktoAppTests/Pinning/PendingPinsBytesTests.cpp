@@ -163,7 +163,7 @@ TEST_F(PendingPinsBytesTest, AFileOfPiecesCutShortOrSpoiltIsSetAsideAsAValueThat
     } rows[] = {
         {"cut short by a byte", [](const QByteArray& file) { return file.chopped(1); }},
         {"cut within its header", [](const QByteArray& file) { return file.left(20); }},
-        {"a byte too many", [](const QByteArray& file) { return file + 'x'; }},
+        {"a byte too many", [](const QByteArray& file) -> QByteArray { return file + 'x'; }},
         {"a header that is no JSON",
          [](const QByteArray& file) {
              QByteArray spoilt = file;
