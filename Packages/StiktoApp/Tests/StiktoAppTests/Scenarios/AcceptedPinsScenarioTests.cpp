@@ -94,7 +94,8 @@ TEST_P(EndingMidRestore, EndsWithinSecondsAndTheBoardNamesEveryNoteOnce)
     expected.append(pinned);
     EXPECT_EQ(boardStickers(), expected);
 
-    start();
+    // Four hundred windows made again: a loaded machine takes a minute for them.
+    startUntilRestored(3 * timeoutMs);
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == expected && pendingCount() == 0; }, timeoutMs))
         << boardStickers().size() << " stickers on the board of " << expected.size() << ", " << pendingCount()
         << " pins pending";

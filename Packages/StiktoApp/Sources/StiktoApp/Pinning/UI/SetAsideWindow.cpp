@@ -61,7 +61,7 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
         QMessageBox confirm(QMessageBox::Question, L("stikto.setAside.title"),
                             LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()), QMessageBox::Cancel,
                             this);
-        QPushButton* discard = confirm.addButton(L("stikto.setAside.button.discard"), QMessageBox::DestructiveRole);
+        QPushButton* discard = confirm.addButton(L("stikto.setAside.confirm.discard"), QMessageBox::DestructiveRole);
         confirm.setDefaultButton(QMessageBox::Cancel);
         confirm.exec();
         if (confirm.clickedButton() == discard && m_actions.discard)
