@@ -88,6 +88,19 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
             [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     }
 
+    // A controller over the real window widget, which `widget` is set to once made.
+    std::unique_ptr<StiktoMainWindow> realWindow(MainWindowWidget*& widget)
+    {
+        return std::make_unique<StiktoMainWindow>(
+            stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+            MainWindowActions{},
+            [&widget](StiktoMainWindow& controller) {
+                auto made = std::make_unique<MainWindowWidget>(controller);
+                widget = made.get();
+                return made;
+            },
+            [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    }
     QUuid pinNote(const QString& text)
     {
         return stickers().pin(PinnedContentPayload(NebrikShared::PinnedTextPayload{text, text, false}));
@@ -342,15 +355,8 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
 {
     pinNote(QStringLiteral("visible in the list"));
     MainWindowWidget* widget = nullptr;
-    StiktoMainWindow real(
-        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-        MainWindowActions{},
-        [&widget](StiktoMainWindow& controller) {
-            auto made = std::make_unique<MainWindowWidget>(controller);
-            widget = made.get();
-            return made;
-        },
-        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
     real.show();
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->isVisible());
@@ -367,15 +373,8 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
 TEST_F(MainWindowTest, TheRealWindowsMenusAndSearchFollowALanguageChange)
 {
     MainWindowWidget* widget = nullptr;
-    StiktoMainWindow real(
-        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-        MainWindowActions{},
-        [&widget](StiktoMainWindow& controller) {
-            auto made = std::make_unique<MainWindowWidget>(controller);
-            widget = made.get();
-            return made;
-        },
-        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
     NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
     real.show();
     ASSERT_TRUE(widget);
