@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -354,10 +355,11 @@ std::optional<Header> piecesOf(QByteArrayView file, qint64 fileBytes)
     for (const QJsonValue& value : list.array()) {
         const QJsonObject piece = value.toObject();
         const QJsonValue bytes = piece.value(QStringLiteral("bytes"));
-        // Whole numbers within what a file can hold; no piece longer than the file.
+        // Whole numbers, none negative nor longer than the file; compared as
+        // doubles before the conversion, which past qint64's range is undefined.
         const double length = bytes.toDouble(-1);
-        if (!piece.value(QStringLiteral("type")).isString() || !bytes.isDouble() || length < 0 ||
-            length != double(qint64(length)) || qint64(length) > fileBytes)
+        if (!piece.value(QStringLiteral("type")).isString() || !bytes.isDouble() || !(length >= 0) ||
+            length > double(fileBytes) || length != std::floor(length))
             return std::nullopt;
         header.pieces.append({piece.value(QStringLiteral("type")).toString(), qint64(length)});
         total += qint64(length);
