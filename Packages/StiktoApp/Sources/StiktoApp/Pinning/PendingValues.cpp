@@ -221,10 +221,13 @@ void PendingValues::sweep(const QSet<QString>& named, bool journalUnread) const
     }
     if (stray.isEmpty())
         return;
+    QString why;
     const std::optional<QSet<QString>> aside =
-        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName);
+        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
     if (!aside) {
-        log(QStringLiteral("a journal of pending pins set aside cannot be read: no value file is removed"));
+        log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not read "
+                           "whole: ") +
+            why);
         return;
     }
     for (const QString& name : std::as_const(stray))

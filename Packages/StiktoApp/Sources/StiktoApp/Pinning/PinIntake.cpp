@@ -92,7 +92,6 @@ PinIntake::~PinIntake() = default;
 
 std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList<Item> items, Asker asker)
 {
-    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
     // Nothing of it would be there after this copy ends.
     if (lockedOut()) {
         if (asker == Asker::otherProgram)
@@ -109,7 +108,6 @@ std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList
 std::variant<QList<PinIntake::Item>, PinIntake::NotKept>
 PinIntake::answered(QList<Item> items, const std::optional<QList<Item>>& kept, const QString& reason, Asker asker)
 {
-    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
     if (kept && lockedOut() && asker == Asker::otherProgram) {
         // Another copy took the folder meanwhile: held in memory only.
         QList<QUuid> ids;
@@ -198,7 +196,7 @@ void PinIntake::takeLater(QList<Item> items, Asker asker, Placement placement, q
                           std::function<void(const std::optional<NotKept>&)> taken)
 {
     // Nothing of it would be there after this copy ends: answered at once.
-    if (m_desk.isLockedOut && m_desk.isLockedOut()) {
+    if (lockedOut()) {
         taken(take(std::move(items), asker, placement, userTime));
         return;
     }
@@ -326,19 +324,7 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
             return false;
         };
         waiting -= int(batch.size());
-        QList<Item> files;
-        for (const Item& item : batch) {
-            if (item.kind == Item::Kind::file) {
-                files.append(item);
-                continue;
-            }
-            if (!files.isEmpty())
-                queue(std::exchange(files, {}), Placement::cascaded, 0, starting);
-            // A pin URL was a pin of its own; an offer held all it pinned.
-            queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting);
-        }
-        if (!files.isEmpty())
-            queue(files, Placement::cascaded, 0, starting);
+        queueAsFirstPinned(batch, starting);
         // The queue is through with the batch: its marks are cleared with the
         // next batch's, or at once after the last.
         const bool last = b == batches.size() - 1;
@@ -352,7 +338,7 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
 
 std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
 {
-    if (m_desk.isLockedOut && m_desk.isLockedOut())
+    if (lockedOut())
         return NotKept{NotKept::Why::lockedOut, {}};
     QString reason;
     const std::optional<QList<Item>> kept = m_journal->takeBack(ids, &reason);
@@ -362,7 +348,7 @@ std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
     return std::nullopt;
 }
 
-void PinIntake::queueAsFirstPinned(const QList<Item>& items)
+void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting)
 {
     QList<Item> files;
     for (const Item& item : items) {
@@ -371,12 +357,12 @@ void PinIntake::queueAsFirstPinned(const QList<Item>& items)
             continue;
         }
         if (!files.isEmpty())
-            queue(std::exchange(files, {}), Placement::cascaded);
+            queue(std::exchange(files, {}), Placement::cascaded, 0, starting);
         // A pin URL was a pin of its own; an offer held all it pinned.
-        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded);
+        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting);
     }
     if (!files.isEmpty())
-        queue(files, Placement::cascaded);
+        queue(files, Placement::cascaded, 0, starting);
 }
 
 void PinIntake::boardSaved()

@@ -160,9 +160,12 @@ private:
                                                 const QString& reason, Asker asker);
     // `away`: a file item whose file was not there.
     void gaveNothing(const QUuid& id, bool away);
+    // Another copy holds the data folder.
+    bool lockedOut() const { return m_desk.isLockedOut && m_desk.isLockedOut(); }
     // An earlier run's items, pinned in order as they were first: files of a
-    // row together, a pin URL alone, an offer's stickers as one cascade.
-    void queueAsFirstPinned(const QList<Item>& items);
+    // row together, a pin URL alone, an offer's stickers as one cascade; each
+    // handed to the queue with `starting`.
+    void queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting = {});
     // queue(), each batch handed to the pin queue with `starting` (see PinQueue::add).
     void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting);
     // Runs `pin` now when the queue is idle, else in its turn (never once

@@ -142,10 +142,13 @@ void SetAsideRoads::release(const QList<QUuid>& ids)
         return;
     // Nor one a journal set aside names, as at load(): that copy is what is
     // left of its pins; none goes while one cannot be read.
+    QString why;
     const std::optional<QSet<QString>> aside =
-        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName);
+        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
     if (!aside) {
-        log(QStringLiteral("a journal of pending pins set aside cannot be read: no value file is removed"));
+        log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not read "
+                           "whole: ") +
+            why);
         return;
     }
     files.removeIf([&](const QString& name) { return aside->contains(name); });
