@@ -429,6 +429,21 @@ TEST_F(BoardKeeps, ACardClosedWithTheHistoryOnComesBackFromTheHistory)
     ASSERT_TRUE(waitUntil([&] { return windowsAt(cardFrame).size() == 1; }, timeoutMs)) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !cardEntry().isEmpty(); }, timeoutMs)) << "the card is not in the history";
     EXPECT_FALSE(cardEntry().contains("closedAt"));
+    // The main window of a first start lists the card titled by its text;
+    // moved below the stickers to be seen.
+    QStringList main;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            main = QString::fromUtf8(
+                       run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "2 stickers$"}).out)
+                       .split(u'\n', Qt::SkipEmptyParts);
+            return main.size() == 1;
+        },
+        timeoutMs));
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {"windowmove", main[0], "250", "330"}).exitCode, 0);
+    EXPECT_TRUE(
+        waitUntil([&] { return StickerScenarios::windowInfo(main[0].toUInt()).geometry.top() >= 330; }, timeoutMs));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-card-listed-as-its-note"));
 
     action(QStringLiteral("closeAll"));
     ASSERT_TRUE(waitUntil([&] { return stickers().isEmpty() && cardEntry().contains("closedAt"); }, timeoutMs))
