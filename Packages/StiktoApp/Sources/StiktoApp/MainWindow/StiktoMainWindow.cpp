@@ -72,6 +72,9 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
         if (card.record.textAsset)
             if (const std::optional<QUrl> url = boardStore.assetURL(*card.record.textAsset))
                 card.file = ListSearch::TextFile::at(url->toLocalFile());
+        // A few kilobytes: a row's content is made again only when its sticker changes.
+        if (card.file)
+            card.start = ListSearch::start(*card.file);
         return card;
     };
     m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler, localization);

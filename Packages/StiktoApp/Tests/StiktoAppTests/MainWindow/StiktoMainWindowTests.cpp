@@ -2,11 +2,13 @@
 // search field's commands, the refresh while shown and the group prompts.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
+#include "StiktoApp/MainWindow/RowExcerpt.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
@@ -495,6 +497,69 @@ TEST(MainWindowNoteCardTest, ACardOfANoteIsListedAsANoteAndFoundByTheWordsOfItsF
         for (const StickerListRow& row : desktop.shownRows())
             shown.append(row.id);
         EXPECT_EQ(shown, expected);
+    }
+    desk.manager.closeAll();
+}
+
+// A card's row is titled and excerpted by the start of the note's text as a
+// note's row is, read from its file, however long the note.
+TEST(MainWindowNoteCardTest, ACardsRowShowsTheStartOfItsTextAsANotesRowDoes)
+{
+    const QString pastTheStart = QString(20000, u'x');
+    const struct {
+        const char* name;
+        QString text;
+        QString title;
+        std::optional<QString> excerpt;
+    } cases[] = {
+        {"lines", QStringLiteral("Harbour log\nTide at six\n\n  Wind north  \nfog\nunseen"),
+         QStringLiteral("Harbour log"), QStringLiteral("Tide at six  Wind north  fog")},
+        {"blank lines first", QStringLiteral("\n \t\r\nMenu\u2028soup"), QStringLiteral("Menu"),
+         QStringLiteral("soup")},
+        // A first line past what is read of the file: its start and "…", as a
+        // note's line past what a row reads.
+        {"one long line", pastTheStart, QString(RowExcerpt::maximumTitleLength / 2, u'x') + u'\u2026', std::nullopt},
+        {"only blanks", QStringLiteral("\n\n   \n"), NebrikShared::L(QStringLiteral("stikto.composer.noteTitle")),
+         std::nullopt},
+    };
+    BoardControllerFixture::Desk desk;
+    // Every text in its file is left there: each note is a card.
+    desk.store.setRestoreTextBudget(1);
+    QByteArray entries;
+    for (const auto& c : cases) {
+        const std::optional<QString> name = desk.store.storeAsset(c.text.toUtf8(), QStringLiteral("txt"));
+        ASSERT_TRUE(name);
+        entries += (entries.isEmpty() ? "" : ", ") +
+                   QStringLiteral(R"({"kind": "text", "textAsset": "%1", "title": "ignored", "frame": {"x": 40, )"
+                                  R"("y": 300, "width": 120, "height": 80}, "opacity": 1})")
+                       .arg(*name)
+                       .toUtf8();
+    }
+    ASSERT_TRUE(desk.folder.write("board.json", R"({"version": 1, "stickers": [)" + entries + "]}"));
+    StickerGroupController groups(desk.manager);
+    const std::unique_ptr<StickerBoardController> board = desk.boardController(desk.manager, groups);
+    PinHistoryController history{{PinHistoryStore(desk.folder.path(QStringLiteral("history.json")), desk.folder.guard),
+                                  desk.store, desk.manager, *board, desk.paths, [] { return StiktoPreferences(); },
+                                  desk.scheduler, desk.test.screens,
+                                  [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
+    history.start();
+    ASSERT_EQ(board->restore(), int(std::size(cases)));
+    ASSERT_EQ(board->cards().size(), qsizetype(std::size(cases)));
+    NebrikShared::LocalizationManager localization;
+    StiktoMainWindow window(
+        desk.manager, history, desk.store, groups, {}, [](StiktoMainWindow&) { return nullptr; },
+        [] { return nullptr; }, desk.scheduler, localization, desk.test.screens);
+    StickerListModel& desktop = window.desktop();
+    desktop.refresh();
+    ASSERT_EQ(desktop.rows().size(), qsizetype(std::size(cases)));
+    // Newest first.
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const StickerListRow& row = desktop.rows()[qsizetype(std::size(cases)) - 1 - i];
+        EXPECT_EQ(row.kind, StickerListRow::Kind::text);
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.excerpt, c.excerpt);
     }
     desk.manager.closeAll();
 }
