@@ -74,7 +74,7 @@ std::optional<QList<RequestReason>> decoded(const QString& encodedReasons)
     return reasons;
 }
 
-std::optional<RequestReason> fileRefusal(const QString& path)
+std::optional<RequestReason> fileRefusal(const QString& path, bool logs)
 {
     const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
     if (!QFileInfo::exists(path))
@@ -82,7 +82,8 @@ std::optional<RequestReason> fileRefusal(const QString& path)
     const QString reason = Platform::RegularFile::refusalReason(path);
     if (reason.isEmpty())
         return std::nullopt;
-    qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
+    if (logs)
+        qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
     if (reason == QLatin1String("a FIFO"))
         return RequestReason{QStringLiteral("stikto.service.fileIsFIFO"), {shown}};
     if (reason == QLatin1String("a device"))

@@ -38,8 +38,9 @@ std::optional<QList<RequestReason>> decoded(const QString& encodedReasons);
 
 // Why a local file cannot be pinned: it is not there or is never opened (a
 // FIFO, a device, a socket, a kernel pseudo file). None when it may be. Only
-// metadata is read, so a FIFO never holds the caller.
-std::optional<RequestReason> fileRefusal(const QString& path);
+// metadata is read, so a FIFO never holds the caller. What is never opened is
+// logged unless `logs` is false (a later start, which writes nothing).
+std::optional<RequestReason> fileRefusal(const QString& path, bool logs = true);
 
 }  // namespace RequestReasons
 
