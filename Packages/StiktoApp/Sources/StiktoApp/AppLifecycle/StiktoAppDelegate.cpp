@@ -34,9 +34,6 @@ using NebrikShared::PinnedContentPayload;
 
 using Platform::Overloaded;
 
-// A pin made for a person: one cascade step per payload.
-constexpr double cascadeStep = 28;
-
 }  // namespace
 
 StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::PinnedImageManager& stickers,
@@ -495,7 +492,7 @@ QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads,
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
-        options.cascadeOffset = cascadeStep * double(i);
+        options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(i);
         options.userTime = userTime;
         stickers.append(m_stickers.pin(payloads[i], options));
     }
@@ -506,7 +503,7 @@ QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int in
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
-    options.cascadeOffset = cascadeStep * double(index);
+    options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(index);
     options.userTime = userTime;
     return m_stickers.pin(payload, options);
 }
