@@ -526,9 +526,11 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     return true;
 }
 
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept)
+void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
+                                     PinQueue::Place place)
 {
     if (!m_environment.pasteboard) {
+        place.release();
         beep();
         if (kept)
             kept(std::nullopt);
@@ -542,12 +544,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
     limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
     m_environment.pasteboard->readRepresentations(
         limits, this,
-        [this, origin, userTime, kept = std::move(kept)](const QList<Platform::PasteboardRepresentation>& read) {
+        [this, origin, userTime, kept = std::move(kept),
+         place = std::move(place)](const QList<Platform::PasteboardRepresentation>& read) {
             const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
             // A password the person copied is not put on the screen because some
             // other program asked for the clipboard to be pinned.
             if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
                 qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -555,6 +559,7 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             }
             const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
             if (items.isEmpty()) {
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -563,12 +568,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             // Refused only when someone waits to hear whether it was kept. A
             // picture's bytes are written off this thread: the caller waits
             // for them, the program does not.
-            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                                PinIntake::Placement::cascaded, userTime,
-                                [kept](const std::optional<PinIntake::NotKept>& why) {
-                                    if (kept)
-                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
-                                });
+            m_intake->takeLater(
+                items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person, PinIntake::Placement::cascaded,
+                userTime,
+                [kept](const std::optional<PinIntake::NotKept>& why) {
+                    if (kept)
+                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+                },
+                place);
         });
 }
 
