@@ -148,9 +148,16 @@ std::optional<RequestFailure> StiktoAppDelegate::open(const QList<QUrl>& urls)
             m_intake->queue({accepted[next++]}, PinIntake::Placement::eachAlone);
             queued = true;
         } else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url)) {
-            if (command->as<StiktoURLCommand::PinClipboard>())
-                inOrder([this, later] { pinClipboard(Origin::outsideRequest, 0, whenRead(later)); });
-            else
+            if (command->as<StiktoURLCommand::PinClipboard>()) {
+                // Its content keeps its place among the pins: read once those
+                // before it are pinned, and those after it wait for it.
+                QPointer<StiktoAppDelegate> weak(this);
+                m_pinQueue->reserve([weak, later](PinQueue::Place place) {
+                    if (weak)
+                        weak->pinClipboard(Origin::outsideRequest, 0, whenRead(later), std::move(place));
+                });
+                queued = true;
+            } else
                 inOrder([this, command = *command] { perform(command); });
         } else {
             inOrder([this] { beep(); });

@@ -34,9 +34,6 @@ using NebrikShared::PinnedContentPayload;
 
 using Platform::Overloaded;
 
-// A pin made for a person: one cascade step per payload.
-constexpr double cascadeStep = 28;
-
 }  // namespace
 
 StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::PinnedImageManager& stickers,
@@ -499,7 +496,7 @@ QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads,
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
-        options.cascadeOffset = cascadeStep * double(i);
+        options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(i);
         options.userTime = userTime;
         stickers.append(m_stickers.pin(payloads[i], options));
     }
@@ -510,7 +507,7 @@ QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int in
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
-    options.cascadeOffset = cascadeStep * double(index);
+    options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(index);
     options.userTime = userTime;
     return m_stickers.pin(payload, options);
 }
@@ -533,9 +530,11 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     return true;
 }
 
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept)
+void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
+                                     PinQueue::Place place)
 {
     if (!m_environment.pasteboard) {
+        place.release();
         beep();
         if (kept)
             kept(std::nullopt);
@@ -549,12 +548,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
     limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
     m_environment.pasteboard->readRepresentations(
         limits, this,
-        [this, origin, userTime, kept = std::move(kept)](const QList<Platform::PasteboardRepresentation>& read) {
+        [this, origin, userTime, kept = std::move(kept),
+         place = std::move(place)](const QList<Platform::PasteboardRepresentation>& read) {
             const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
             // A password the person copied is not put on the screen because some
             // other program asked for the clipboard to be pinned.
             if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
                 qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -562,6 +563,7 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             }
             const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
             if (items.isEmpty()) {
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -570,12 +572,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             // Refused only when someone waits to hear whether it was kept. A
             // picture's bytes are written off this thread: the caller waits
             // for them, the program does not.
-            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                                PinIntake::Placement::cascaded, userTime,
-                                [kept](const std::optional<PinIntake::NotKept>& why) {
-                                    if (kept)
-                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
-                                });
+            m_intake->takeLater(
+                items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person, PinIntake::Placement::cascaded,
+                userTime,
+                [kept](const std::optional<PinIntake::NotKept>& why) {
+                    if (kept)
+                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+                },
+                place);
         });
 }
 

@@ -229,9 +229,10 @@ public:
     void showSetAside();
     void pinSetAsideAgain(const QList<QUuid>& ids);
     void discardSetAside(const QList<QUuid>& ids);
-    // `kept`, when given, hears once what the clipboard held is kept (or why
-    // not); a clipboard that gives nothing beeps, and is no failure.
-    void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept);
+    // `kept` hears once what the clipboard held is kept (or why not); empty, it
+    // beeps, and is no failure. Pinned at `place` while kept (then given up).
+    void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
+                      PinQueue::Place place = {});
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
     // Content dropped on the tray icon, the drop zone or the main window:
