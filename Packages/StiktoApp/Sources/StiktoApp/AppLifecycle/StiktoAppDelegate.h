@@ -36,12 +36,15 @@
 // Quitting therefore waits for no pin: the open panel is closed and the
 // program ends.
 //
-// Pins the journal set aside rather than pin again (they may be what ends
-// Stikto, or their content could not be read) stay within reach: the first
-// start that gets as far as pinning again tells of those not told yet, in a
-// notice that offers to pin them again or to show them, and the tray menu
-// lists them (SetAsidePins, in their window) until the person pins each again
-// or lets it go. Reopening closed stickers never brings them back.
+// Pins the journal set aside rather than pin again (they may be what crashes
+// Stikto, or their content can no longer be read) stay within reach
+// (SetAsideOffer): the first start that gets as far as pinning again asks of
+// those the person has not answered yet, and the tray menu lists them (the
+// main window does while there is no tray icon) until the person pins each
+// again or lets it go. Reopening closed stickers never brings them back.
+//
+// What a start tells goes into one notice (StartNotice); its own arguments'
+// refusals join it too.
 //
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
@@ -67,7 +70,6 @@
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/PinIntake.h"
 #include "StiktoApp/Pinning/PinQueue.h"
-#include "StiktoApp/Pinning/SetAsidePins.h"
 #include "StiktoApp/Pinning/SetAsidePresenting.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
@@ -75,6 +77,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -94,6 +97,8 @@ class UserDefaults;
 namespace StiktoApp {
 
 class AppServices;
+class SetAsideOffer;
+class SetAsidePins;
 
 class StiktoAppDelegate : public QObject, public ApplicationRequestHandler {
     Q_OBJECT
@@ -119,12 +124,12 @@ public:
         std::function<void(const QString& message)> tellUser;
         // Tells the person something and offers choices, without waiting:
         // a choice's action runs when the person takes it (one without an
-        // action only closes the notice).
-        struct Choice {
-            QString title;
-            std::function<void()> chosen;
-        };
+        // action only closes the notice); closing the notice takes the last.
+        using Choice = NoticeChoice;
         std::function<void(const QString& message, const QList<Choice>& choices)> offerChoices;
+        // Asks where to save a file, without waiting: `chosen` gets the path,
+        // empty when cancelled.
+        std::function<void(const QString& suggested, std::function<void(const QString& path)> chosen)> chooseSaveFile;
         // The window listing the pins set aside, made on its first show.
         std::function<std::unique_ptr<SetAsidePresenting>(SetAsidePins& pins, SetAsideActions actions)>
             makeSetAsideWindow;
@@ -214,9 +219,9 @@ public:
     void boardRestored();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
-    // Once the start has got as far as pinning again: tells of the pins set
-    // aside that the person has not been told of yet, at this start or an
-    // earlier one cut short, offering to pin them again or to show them.
+    // Once the start has got as far as pinning again: asks of the pins set
+    // aside that the person has not answered of yet, at this start or an
+    // earlier one cut short.
     void offerSetAside();
 
     // Actions.
@@ -225,7 +230,8 @@ public:
     // The accepted pins the board folder keeps.
     PendingPins* pendingPins() const { return &m_intake->journal(); }
     // The pins set aside, their window, and the person's decisions.
-    SetAsidePins& setAsidePins() { return *m_setAside; }
+    SetAsidePins& setAsidePins();
+    SetAsideOffer& setAsideOffer() { return *m_setAsideOffer; }
     void showSetAside();
     void pinSetAsideAgain(const QList<QUuid>& ids);
     void discardSetAside(const QList<QUuid>& ids);
@@ -308,6 +314,10 @@ private:
     void notAvailableYet(const QString& what);
     void interfaceChanged();
     MainWindowActions mainWindowActions();
+    // The main window counts the pins set aside while no tray icon lists them.
+    void setAsideChanged();
+    void makeStartNotice(const QStringList& awaited);
+    void makeSetAsideOffer();
 
     AppServices& m_services;
     NebrikShared::PinnedImageManager& m_stickers;
@@ -321,11 +331,11 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PinIntake> m_intake;
-    std::unique_ptr<SetAsidePins> m_setAside;
-    std::unique_ptr<SetAsidePresenting> m_setAsideWindow;
-    bool m_setAsideOfferDue = false;
-    // What the start tells the person, in one notice.
+    std::unique_ptr<SetAsideOffer> m_setAsideOffer;
+    // What the start tells the person, in one notice, and what was told
+    // before it was made.
     std::unique_ptr<StartNotice> m_startNotice;
+    QStringList m_toldBeforeStart;
     // Whether the pins the earlier run left were handed to the pin queue, and
     // whether they are still coming back.
     bool m_resumed = false;

@@ -49,6 +49,9 @@ public:
     virtual void contentDidChange() = 0;
     // The theme changed: an open window takes it at once.
     virtual void appearanceDidChange() = 0;
+    // How many pins are set aside that the window should offer to list (none
+    // while the tray menu lists them).
+    virtual void setAsideDidChange(int count) = 0;
 };
 
 }  // namespace StiktoApp

@@ -32,6 +32,8 @@ public:
     virtual void focusSearch() = 0;
     // The section or the lists changed: the panes and the sidebar read again.
     virtual void reload() = 0;
+    // Offers the list of the pins set aside, with their count; none hides it.
+    virtual void showSetAsideCount(int count) = 0;
 
     // A name asked in a sheet: `then` gets the text when the person confirms.
     virtual void askName(const QString& message, const QString& initial, const QString& confirm,

@@ -83,6 +83,7 @@ public:
     void toggle(quint32 userTime = 0) override;
     void contentDidChange() override;
     void appearanceDidChange() override;
+    void setAsideDidChange(int count) override;
 
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<StiktoMainModel> m_model;
     std::unique_ptr<MainWindowView> m_view;
     bool m_shown = false;
+    int m_setAsideCount = 0;
     Platform::ScheduledAction m_timer;
     std::shared_ptr<StiktoMainWindow*> m_self;
 };

@@ -168,6 +168,8 @@ public:
         Item item;
         SetAsideReason reason = SetAsideReason::pinningEndedTheProgram;
         bool told = false;
+        // How many times in a row it was set aside for this reason.
+        int times = 1;
         friend bool operator==(const AsideItem&, const AsideItem&) = default;
     };
     // Told once for each batch of items set aside: why, how many, and the

@@ -33,6 +33,7 @@ public:
     void setSearchPlaceholder(const QString& text) override { placeholder = text; }
     void focusSearch() override { ++searchFocused; }
     void reload() override { ++reloads; }
+    void showSetAsideCount(int count) override { setAsideCount = count; }
     void askName(const QString&, const QString& initial, const QString&,
                  std::function<void(const QString&)> then) override
     {
@@ -55,6 +56,7 @@ public:
     QString placeholder;
     int searchFocused = 0;
     int reloads = 0;
+    int setAsideCount = 0;
     std::optional<QString> answer;
     QString askedWith;
     int confirmations = 0;
