@@ -96,6 +96,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
                                            *m_pinQueue, services.scheduler(), std::move(desk));
+    makeRequestRouter();
     makeSetAsideOffer();
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
 }
@@ -501,7 +502,7 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     if (const std::optional<PinIntake::NotKept> why =
             m_intake->take(PinIntake::itemsOf(content), PinIntake::Asker::dragSource, PinIntake::Placement::cascaded)) {
         if (m_environment.tellUser)
-            m_environment.tellUser(notKept(*why).text);
+            m_environment.tellUser(RequestRouter::notKept(*why).text);
         return false;
     }
     return true;
@@ -548,7 +549,8 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
                                 PinIntake::Placement::cascaded, userTime,
                                 [kept](const std::optional<PinIntake::NotKept>& why) {
                                     if (kept)
-                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
+                                        kept(why ? std::optional<RequestFailure>(RequestRouter::notKept(*why))
+                                                 : std::nullopt);
                                 });
         });
 }

@@ -159,11 +159,10 @@ void chooseFileToSave(const QString& suggested, std::function<void(const QString
 
 }  // namespace
 
-StiktoAppDelegate::Environment
-StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
-                                         const NebrikShared::LocalizationManager& localization)
+StiktoAppEnvironment StiktoAppEnvironment::standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                                    const NebrikShared::LocalizationManager& localization)
 {
-    Environment environment;
+    StiktoAppEnvironment environment;
     environment.pasteboard = &Platform::Pasteboard::general();
     environment.makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); };
     environment.beep = [] { QApplication::beep(); };
