@@ -1,7 +1,5 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 
-#include "NebrikPasteboard/ClipboardRepresentations.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
@@ -527,52 +525,6 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
         return false;
     }
     return true;
-}
-
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept)
-{
-    if (!m_environment.pasteboard) {
-        beep();
-        if (kept)
-            kept(std::nullopt);
-        return;
-    }
-    // Another program's offer arrives over a transfer of its own, off this
-    // thread, read no further than the pin path would use of it.
-    Platform::PasteboardReadLimits limits;
-    limits.textBytes = PinSourceResolver::maxSourceTextBytes;
-    limits.otherBytes = NebrikShared::PinnedImagePayloadResolver::maxImageFileBytes;
-    limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
-    m_environment.pasteboard->readRepresentations(
-        limits, this,
-        [this, origin, userTime, kept = std::move(kept)](const QList<Platform::PasteboardRepresentation>& read) {
-            const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
-            // A password the person copied is not put on the screen because some
-            // other program asked for the clipboard to be pinned.
-            if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
-                qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
-                beep();
-                if (kept)
-                    kept(std::nullopt);
-                return;
-            }
-            const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
-            if (items.isEmpty()) {
-                beep();
-                if (kept)
-                    kept(std::nullopt);
-                return;
-            }
-            // Refused only when someone waits to hear whether it was kept. A
-            // picture's bytes are written off this thread: the caller waits
-            // for them, the program does not.
-            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                                PinIntake::Placement::cascaded, userTime,
-                                [kept](const std::optional<PinIntake::NotKept>& why) {
-                                    if (kept)
-                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
-                                });
-        });
 }
 
 void StiktoAppDelegate::pinFile()
