@@ -181,7 +181,8 @@ TEST_F(AcceptedPicturesTest, EachPictureTypeOnTheClipboardIsPinnedRefusedOrSetAs
 
 // What an earlier run kept and this start cannot decode (a picture spoilt
 // after its header, one past what any decoder here takes, bytes no decoder
-// knows) is set aside with its bytes, short or long, and the person told once.
+// knows) is set aside with its bytes, short or long, and the person told (in
+// a notice for each turn that set some aside), not again at the next start.
 TEST_F(AcceptedPicturesTest, AKeptPictureThatDoesNotDecodeIsSetAsideWithItsBytes)
 {
     const QByteArray png = magick(QStringLiteral("png"));
@@ -196,14 +197,15 @@ TEST_F(AcceptedPicturesTest, AKeptPictureThatDoesNotDecodeIsSetAsideWithItsBytes
     leftInJournal(kept);
 
     launch();
-    settle([&] { return !signs().isEmpty() && !offers.isEmpty(); });
+    settle([&] { return !signs().isEmpty() && asideList().size() == 4 && !offers.isEmpty(); });
     EXPECT_EQ(signs(), QStringList{"a note beside them"});
     const QJsonArray aside = asideList();
     ASSERT_EQ(aside.size(), 4);
     for (const QJsonValue& pin : aside)
         EXPECT_EQ(pin.toObject().value("setAside").toString(), QStringLiteral("its value file cannot be read"));
     EXPECT_EQ(asideValuesThere(), (QList<bool>{true, true}));
-    EXPECT_EQ(offers.size(), 1);
+    const qsizetype told = offers.size();
+    EXPECT_GE(told, 1);
     letSavesRun();
     EXPECT_TRUE(journal().isEmpty());
 
@@ -213,7 +215,7 @@ TEST_F(AcceptedPicturesTest, AKeptPictureThatDoesNotDecodeIsSetAsideWithItsBytes
     settle([] { return true; });
     EXPECT_EQ(asideList().size(), 4);
     EXPECT_EQ(asideValuesThere(), (QList<bool>{true, true}));
-    EXPECT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers.size(), told);
 }
 
 }  // namespace
