@@ -153,6 +153,15 @@ void StiktoMainWindow::appearanceDidChange()
         m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
 }
 
+void StiktoMainWindow::languageDidChange()
+{
+    // A closed window makes its words again when it is shown.
+    if (!m_view || !m_view->isWindowVisible())
+        return;
+    m_view->retranslate();
+    sectionDidChange();
+}
+
 void StiktoMainWindow::contentDidChange()
 {
     if (!m_view || !m_view->isWindowVisible())

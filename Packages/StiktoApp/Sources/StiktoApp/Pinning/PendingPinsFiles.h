@@ -64,7 +64,7 @@ std::optional<QString> writeBeside(const QString& path, const QList<QByteArray>&
 enum class Replaced { no, unsynced, yes };
 Replaced replace(const QString& from, const QString& to, QString* why);
 
-// A value of bytes as its file holds it (see PendingPins.h): the header
+// A value of bytes as its file holds it (see PendingValues.h): the header
 // naming each piece's type and length, to be followed by their bytes.
 struct PieceNamed {
     QString type;

@@ -2,6 +2,7 @@
 // search field's commands, the refresh while shown and the group prompts.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
@@ -11,6 +12,9 @@
 
 #include "TestSupport/TestSupport.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -33,6 +37,7 @@ public:
     void setSearchPlaceholder(const QString& text) override { placeholder = text; }
     void focusSearch() override { ++searchFocused; }
     void reload() override { ++reloads; }
+    void retranslate() override { ++retranslations; }
     void askName(const QString&, const QString& initial, const QString&,
                  std::function<void(const QString&)> then) override
     {
@@ -55,6 +60,7 @@ public:
     QString placeholder;
     int searchFocused = 0;
     int reloads = 0;
+    int retranslations = 0;
     std::optional<QString> answer;
     QString askedWith;
     int confirmations = 0;
@@ -82,6 +88,19 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
             [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     }
 
+    // A controller over the real window widget, which `widget` is set to once made.
+    std::unique_ptr<StiktoMainWindow> realWindow(MainWindowWidget*& widget)
+    {
+        return std::make_unique<StiktoMainWindow>(
+            stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+            MainWindowActions{},
+            [&widget](StiktoMainWindow& controller) {
+                auto made = std::make_unique<MainWindowWidget>(controller);
+                widget = made.get();
+                return made;
+            },
+            [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    }
     QUuid pinNote(const QString& text)
     {
         return stickers().pin(PinnedContentPayload(NebrikShared::PinnedTextPayload{text, text, false}));
@@ -104,6 +123,28 @@ TEST_F(MainWindowTest, AnOpenWindowFollowsAThemeChangeAtOnce)
     EXPECT_EQ(view->appearances.size(), 2);
     window->show();
     EXPECT_EQ(view->appearances.value(2), std::optional<bool>(false));
+}
+
+// A language chosen while the window is open reaches its menus, search field
+// and title at once; a closed window makes them when it is shown again.
+TEST_F(MainWindowTest, AnOpenWindowTakesALanguageChangeAtOnce)
+{
+    pinNote(QStringLiteral("one"));
+    window->show();
+    ASSERT_TRUE(view);
+    const QString englishTitle = view->title;
+    const QString englishPlaceholder = view->placeholder;
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::de);
+    window->languageDidChange();
+    EXPECT_EQ(view->retranslations, 1);
+    EXPECT_NE(view->title, englishTitle);
+    EXPECT_NE(view->placeholder, englishPlaceholder);
+    EXPECT_TRUE(view->title.startsWith(QStringLiteral("Schreibtisch"))) << qPrintable(view->title);
+    view->closeWindow();
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    window->languageDidChange();
+    EXPECT_EQ(view->retranslations, 1);
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
 }
 
 TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
@@ -132,6 +173,41 @@ TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
     groups.remove(work.id);
     scheduler.advance(StiktoMainWindow::refreshSeconds);
     EXPECT_TRUE(view->title.startsWith(QStringLiteral("Ungrouped \u2014 "))) << "a group deleted elsewhere";
+}
+
+// Every title counts through the language's plural rule: French takes the
+// singular for zero, English and German the plural.
+TEST_F(MainWindowTest, EveryTitleCountsThroughTheLanguagesPluralRule)
+{
+    struct Row {
+        NebrikShared::AppLanguage language;
+        Section section;
+        int notes;
+        QString subtitle;
+    };
+    using NebrikShared::AppLanguage;
+    const QList<Row> rows{
+        {AppLanguage::fr, Section::desktop, 0, QStringLiteral("0 sticker")},
+        {AppLanguage::fr, Section::desktop, 1, QStringLiteral("1 sticker")},
+        {AppLanguage::fr, Section::desktop, 2, QStringLiteral("2 stickers")},
+        {AppLanguage::fr, Section::favorites, 0, QStringLiteral("0 élément")},
+        {AppLanguage::en, Section::desktop, 0, QStringLiteral("0 stickers")},
+        {AppLanguage::en, Section::favorites, 0, QStringLiteral("0 items")},
+        {AppLanguage::de, Section::desktop, 0, QStringLiteral("0 Sticker")},
+        {AppLanguage::de, Section::favorites, 0, QStringLiteral("0 Einträge")},
+    };
+    window->show();
+    for (const Row& row : rows) {
+        stickers().closeAll();
+        for (int i = 0; i < row.notes; ++i)
+            pinNote(QStringLiteral("note %1").arg(i));
+        NebrikShared::LocalizationManager::shared().apply(row.language);
+        window->setSection(row.section);
+        scheduler.advance(StiktoMainWindow::refreshSeconds);
+        EXPECT_TRUE(view->title.endsWith(QStringLiteral(" \u2014 ") + row.subtitle))
+            << qPrintable(view->title) << " for " << qPrintable(toRaw(row.language));
+    }
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
 }
 
 TEST_F(MainWindowTest, CommandAloneWithFOneTwoThreeActsAndAnyOtherModifierPassesOn)
@@ -279,15 +355,8 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
 {
     pinNote(QStringLiteral("visible in the list"));
     MainWindowWidget* widget = nullptr;
-    StiktoMainWindow real(
-        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-        MainWindowActions{},
-        [&widget](StiktoMainWindow& controller) {
-            auto made = std::make_unique<MainWindowWidget>(controller);
-            widget = made.get();
-            return made;
-        },
-        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
     real.show();
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->isVisible());
@@ -296,6 +365,40 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
         real.setSection(section);
         widget->repaint();
     }
+    real.toggle();
+}
+
+// The menu bar, its keys and the search field of the open window are made
+// again in the language chosen, the keys in that language's words.
+TEST_F(MainWindowTest, TheRealWindowsMenusAndSearchFollowALanguageChange)
+{
+    MainWindowWidget* widget = nullptr;
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    real.show();
+    ASSERT_TRUE(widget);
+    const auto menuBar = [&] { return widget->findChild<QMenuBar*>(); };
+    const auto search = [&] { return widget->findChild<QLineEdit*>(QStringLiteral("search")); };
+    ASSERT_TRUE(menuBar() && search());
+    const auto firstMenu = [&] { return menuBar()->actions().value(0); };
+    ASSERT_TRUE(firstMenu() && firstMenu()->menu());
+    EXPECT_EQ(QString(firstMenu()->text()).remove(u'&'), QStringLiteral("File"));
+
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::de);
+    real.languageDidChange();
+    ASSERT_TRUE(firstMenu() && firstMenu()->menu());
+    EXPECT_EQ(QString(firstMenu()->text()).remove(u'&'), QStringLiteral("Datei"));
+    EXPECT_EQ(search()->placeholderText(), NebrikShared::L("stikto.list.search"));
+    QStringList keys;
+    for (QAction* action : firstMenu()->menu()->actions())
+        if (action->text().contains(u'\t'))
+            keys << action->text().section(u'\t', 1);
+    ASSERT_FALSE(keys.isEmpty());
+    for (const QString& key : keys)
+        EXPECT_FALSE(key.contains(QStringLiteral("Ctrl"))) << qPrintable(key);
+    EXPECT_TRUE(keys.contains(QStringLiteral("Strg+N"))) << qPrintable(keys.join(u' '));
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
     real.toggle();
 }
 
