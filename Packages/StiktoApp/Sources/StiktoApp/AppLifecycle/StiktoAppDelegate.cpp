@@ -516,7 +516,8 @@ QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int in
 bool StiktoAppDelegate::drop(const QMimeData& data)
 {
     const NebrikCore::Representations content = DropContent::representations(data);
-    if (!PinSourceResolver::mayGivePayloads(content))
+    // A picture no decoder reads stays with its source, as the clipboard's is refused.
+    if (!PinSourceResolver::mayGivePayloads(content) || !PinSourceResolver::mayShow(content))
         return false;
     // The source hears that the drop was taken once it is kept: one not kept
     // stays with the source (a move too), and the person is told why. The
