@@ -397,9 +397,13 @@ void RecordMode::recoverLeftovers(const QString& inProgressFolder)
             }
             std::fprintf(stderr, "[Nebrik] recovered recording %s as %s\n", qPrintable(item.leftover),
                          qPrintable(item.path));
-            ScreenshotToast::show(L(QStringLiteral("record.toast.recovered"), QFileInfo(item.path).fileName()), 1.6,
-                                  Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                  Platform::WindowStack::shared());
+            // News of an earlier run, to be read whole as a cut-short
+            // recording's is: a whole one is not called cut short.
+            ScreenshotToast::show(L(item.whole ? QStringLiteral("record.toast.savedLater")
+                                               : QStringLiteral("record.toast.recovered"),
+                                    QFileInfo(item.path).fileName()),
+                                  4.0, Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                  Platform::WindowStack::shared(), ScreenshotToast::Weight::held);
         }
     } catch (const CaptureFolderError& error) {
         std::fprintf(stderr, "[Nebrik] recordings not recovered: %s\n", error.what());

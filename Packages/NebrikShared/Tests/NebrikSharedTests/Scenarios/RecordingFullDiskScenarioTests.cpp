@@ -5,8 +5,10 @@
 // harness's result carries the writer's error with what the file truly holds,
 // and the toast tells the person, as ffprobe and ffmpeg check. Full before the
 // first frame was written, nothing is delivered and the person is told that no
-// recording could be saved. With the save folder's disk full, the recording
-// stays where it was recorded, and the result and the toast say where.
+// recording could be saved. With the save folder's disk filling while it
+// runs, the recording stays where it was recorded, the result and the toast
+// say where, and the next start delivers it whole; a start into a full save
+// folder is refused before its countdown.
 #include "RecordingControllerScenario.h"
 #include "TonePlayer.h"
 
@@ -309,60 +311,125 @@ TEST_F(RecordingControllerScenario, ARecordingCutBeforeAnyOfItReachedTheDiskDeli
 
 // The save folder's disk is full, the in-progress folder's is not: the
 // recording stays where it was recorded, and the person is told where.
-TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderIsFullStaysWhereItWasRecordedAndSaysWhere)
+TEST_F(RecordingControllerScenario, ARecordingWhoseSaveFolderFillsStaysWhereItWasRecordedAndComesBackWhole)
+{
+    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    const QString rect =
+        QStringLiteral("'rect': <[%1, %2, %3, %4]>").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    QStringList keptMovies;
+    {
+        // The save folder's disk fills while each recording runs.
+        const SmallFileSystem disk(saveFolder, "384k");
+        if (!disk.isMounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        Harness harness(home);
+        harness.process().keepErrors();
+        harness.start({"--save-folder", saveFolder});
+        ASSERT_TRUE(harness.waitForEvent("ready"));
+        for (const char* format : {"mp4", "gif"}) {
+            const int from = harness.lineCount();
+            const Call call = callHarness("Start", {"recording", "{" + rect + ", 'format': <'" + format + "'>}"});
+            ASSERT_TRUE(call.ok) << format << ": " << call.err.toStdString();
+            const QString id = startedId(call);
+            ASSERT_TRUE(waitForState(harness, id, "recording")) << format;
+            const Filler full(saveFolder, 0);
+            ASSERT_TRUE(full.isFull()) << format;
+            ASSERT_TRUE(waitForTicks(harness, id, 2)) << format;
+            ASSERT_TRUE(callHarness("Stop", {}).ok) << format;
+            const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+            ASSERT_TRUE(result) << format;
+            ASSERT_EQ(result->value("result"), "error")
+                << format << ": " << QJsonDocument(*result).toJson().toStdString()
+                << harness.process().errorLines().join('\n').toStdString();
+            EXPECT_TRUE(result->value("message").toString().contains("No space left on device")) << format;
+            // Kept whole where it was recorded, for the next start to deliver.
+            const QString kept = result->value("kept").toString();
+            EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(inProgress).absolutePath())
+                << format << ": " << kept.toStdString();
+            QString complaint;
+            EXPECT_TRUE(decodesCleanly(kept, complaint)) << format << ": " << complaint.toStdString();
+            EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"})
+                << format << ": no half-written file";
+            keptMovies << kept;
+
+            const auto toast = harness.waitFor(
+                [&](const QJsonObject& line) {
+                    return line.value("event") == "toast" &&
+                           line.value("text").toString().startsWith("The recording could not be saved");
+                },
+                from, kRecordingTimeoutMs);
+            ASSERT_TRUE(toast) << format;
+            const QString text = toast->value("text").toString();
+            // Under the home folder, named from "~" as the start refusal names its folder.
+            EXPECT_EQ(text, "The recording could not be saved in the save folder (" +
+                                result->value("message").toString() +
+                                "). What was recorded is kept in ~/.local/share/app.nebrik.zelvar/Recordings in "
+                                "progress/" +
+                                QFileInfo(kept).fileName())
+                << format;
+            screenshotOfToast(text, QStringLiteral("recording-save-folder-full-%1").arg(format));
+        }
+    }
+
+    // With room again, the next start delivers each as the whole recording it
+    // is: under its own name, not as one cut short, and says so for 4 s.
+    Harness next(home);
+    next.process().keepErrors();
+    next.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(next.waitForEvent("ready"));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return next.events("toast").size() >= 2 && QDir(saveFolder).entryList({"*.mp4"}, QDir::Files).size() == 2;
+        },
+        kRecordingTimeoutMs))
+        << toastTexts(next).join(" / ").toStdString() << next.process().errorLines().join('\n').toStdString();
+    const QStringList delivered = QDir(saveFolder).entryList({"*.mp4"}, QDir::Files, QDir::Name);
+    for (const QString& name : delivered)
+        EXPECT_FALSE(name.contains("recovered")) << name.toStdString();
+    for (const QJsonObject& toast : next.events("toast")) {
+        const QString text = toast.value("text").toString();
+        EXPECT_TRUE(text.startsWith("A recording that could not be saved before is saved now: ")) << text.toStdString();
+        EXPECT_TRUE(delivered.contains(text.section(": ", 1))) << text.toStdString();
+        EXPECT_EQ(toast.value("duration").toDouble(), 4.0) << text.toStdString();
+    }
+    for (const QString& kept : keptMovies)
+        EXPECT_FALSE(QFile::exists(kept)) << kept.toStdString();
+    screenshotOfToast(toastTexts(next).value(0), "recording-saved-later");
+}
+
+// A save folder with no room is refused before the countdown, as a full
+// "Recordings in progress" is: the recording would be lost at its end.
+TEST_F(RecordingControllerScenario, AStartIntoAFullSaveFolderIsRefusedBeforeTheCountdown)
 {
     const FullFolder full(saveFolder);
     if (!full.isMounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
     ASSERT_TRUE(full.isFull());
-    const QString inProgress = home.dataHome() + "/app.nebrik.zelvar/Recordings in progress";
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
-    const QRect area = framesArea(frames);
     Harness harness(home);
     harness.process().keepErrors();
-    harness.start({"--save-folder", saveFolder});
-    ASSERT_TRUE(harness.waitForEvent("ready"));
-
-    const QString rect =
-        QStringLiteral("'rect': <[%1, %2, %3, %4]>").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
-    for (const char* format : {"mp4", "gif"}) {
-        const int from = harness.lineCount();
-        const Call call = callHarness("Start", {"recording", "{" + rect + ", 'format': <'" + format + "'>}"});
-        ASSERT_TRUE(call.ok) << format << ": " << call.err.toStdString();
-        const QString id = startedId(call);
-        ASSERT_TRUE(waitForState(harness, id, "recording")) << format;
-        ASSERT_TRUE(waitForTicks(harness, id, 2)) << format;
-        ASSERT_TRUE(callHarness("Stop", {}).ok) << format;
-        const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
-        ASSERT_TRUE(result) << format;
-        ASSERT_EQ(result->value("result"), "error") << format << ": " << QJsonDocument(*result).toJson().toStdString()
-                                                    << harness.process().errorLines().join('\n').toStdString();
-        EXPECT_TRUE(result->value("message").toString().contains("No space left on device")) << format;
-        // Kept whole where it was recorded, for the next start to deliver.
-        const QString kept = result->value("kept").toString();
-        EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(inProgress).absolutePath())
-            << format << ": " << kept.toStdString();
-        QString complaint;
-        EXPECT_TRUE(decodesCleanly(kept, complaint)) << format << ": " << complaint.toStdString();
-        EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"})
-            << format << ": no half-written file";
-
-        const auto toast = harness.waitFor(
-            [&](const QJsonObject& line) {
-                return line.value("event") == "toast" &&
-                       line.value("text").toString().startsWith("The recording could not be saved");
-            },
-            from, kRecordingTimeoutMs);
-        ASSERT_TRUE(toast) << format;
-        const QString text = toast->value("text").toString();
-        EXPECT_EQ(text, "The recording could not be saved in the save folder (" + result->value("message").toString() +
-                            "). What was recorded is kept in " + kept)
-            << format;
-        screenshotOfToast(text, QStringLiteral("recording-save-folder-full-%1").arg(format));
-        QFile::remove(kept);
-        QFile::remove(kept.chopped(4) + ".json");
-    }
+    const QString id = start(harness, framesArea(frames), ", 'format': <'mp4'>");
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("result"), "error") << QJsonDocument(*result).toJson().toStdString();
+    EXPECT_EQ(result->value("message"), "No space left on device");
+    const QString told = "The disk is full, so the recording could not start: there is no room for it in " +
+                         QDir::cleanPath(saveFolder) + ".";
+    const auto toast = harness.waitFor(
+        [&](const QJsonObject& line) {
+            return line.value("event") == "toast" && line.value("text").toString().startsWith("The disk is full");
+        },
+        0, kRecordingTimeoutMs);
+    ASSERT_TRUE(toast) << toastTexts(harness).join(" / ").toStdString();
+    EXPECT_EQ(toast->value("text"), told);
+    for (const QJsonObject& state : harness.events("recording", id))
+        EXPECT_EQ(state.value("state"), "idle") << "refused before the countdown";
+    screenshotOfToast(told, "recording-start-save-folder-full");
+    EXPECT_EQ(QDir(saveFolder).entryList(QDir::Files | QDir::Hidden), QStringList{".filler"});
 }
 
 // The harness's time of this moment: its lines' `t`, from the monotonic clock

@@ -1,7 +1,5 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 
-#include "NebrikPasteboard/ClipboardRepresentations.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
@@ -494,7 +492,8 @@ QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int in
 bool StiktoAppDelegate::drop(const QMimeData& data)
 {
     const NebrikCore::Representations content = DropContent::representations(data);
-    if (!PinSourceResolver::mayGivePayloads(content))
+    // A picture no decoder reads stays with its source, as the clipboard's is refused.
+    if (!PinSourceResolver::mayGivePayloads(content) || !PinSourceResolver::mayShow(content))
         return false;
     // The source hears that the drop was taken once it is kept: one not kept
     // stays with the source (a move too), and the person is told why. The
@@ -507,59 +506,6 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
         return false;
     }
     return true;
-}
-
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
-                                     PinQueue::Place place)
-{
-    if (!m_environment.pasteboard) {
-        place.release();
-        beep();
-        if (kept)
-            kept(std::nullopt);
-        return;
-    }
-    // Another program's offer arrives over a transfer of its own, off this
-    // thread, read no further than the pin path would use of it.
-    Platform::PasteboardReadLimits limits;
-    limits.textBytes = PinSourceResolver::maxSourceTextBytes;
-    limits.otherBytes = NebrikShared::PinnedImagePayloadResolver::maxImageFileBytes;
-    limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
-    m_environment.pasteboard->readRepresentations(
-        limits, this,
-        [this, origin, userTime, kept = std::move(kept),
-         place = std::move(place)](const QList<Platform::PasteboardRepresentation>& read) {
-            const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
-            // A password the person copied is not put on the screen because some
-            // other program asked for the clipboard to be pinned.
-            if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
-                qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
-                place.release();
-                beep();
-                if (kept)
-                    kept(std::nullopt);
-                return;
-            }
-            const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
-            if (items.isEmpty()) {
-                place.release();
-                beep();
-                if (kept)
-                    kept(std::nullopt);
-                return;
-            }
-            // Refused only when someone waits to hear whether it was kept. A
-            // picture's bytes are written off this thread: the caller waits
-            // for them, the program does not.
-            m_intake->takeLater(
-                items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person, PinIntake::Placement::cascaded,
-                userTime,
-                [kept](const std::optional<PinIntake::NotKept>& why) {
-                    if (kept)
-                        kept(why ? std::optional<RequestFailure>(RequestRouter::notKept(*why)) : std::nullopt);
-                },
-                place);
-        });
 }
 
 void StiktoAppDelegate::pinFile()

@@ -334,7 +334,7 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
     state->historySaved = false;
 }
 
-void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away)
+void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away, const QSet<QUuid>& undecodable)
 {
     // An earlier run's file that is not there now (a drive not mounted yet)
     // waits, as the board's stickers of such files do; this run's own gave
@@ -363,14 +363,17 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
         if (m_guard)
             m_guard->filesAway(awayFiles);
     }
-    // An earlier run's value that could not be read gave nothing: kept aside, not lost.
+    // A value that could not be read (an earlier run's value file, a picture no
+    // decoder reads) gave nothing: kept aside, not lost.
     QList<QUuid> unread;
     QString refused;
     const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
     for (const QUuid& id : ids) {
         const auto state = m_states.constFind(id);
-        if (state != m_states.cend() && !state->item.valueFile.isEmpty() && !waiting.contains(id) &&
-            !PendingValues::readable(folder.get(), state->valueFile, true))
+        if (state == m_states.cend() || waiting.contains(id))
+            continue;
+        if (undecodable.contains(id) ||
+            (!state->item.valueFile.isEmpty() && !PendingValues::readable(folder.get(), state->valueFile, true)))
             unread.append(id);
     }
     setAside(unread, SetAsideReason::valueUnreadable);

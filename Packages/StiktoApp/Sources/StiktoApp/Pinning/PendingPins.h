@@ -167,12 +167,12 @@ public:
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
     // Nothing came of these items: removed now, with one write. An earlier
-    // run's item whose value file cannot be read is set aside instead. An
-    // earlier run's file item among `away` (its file was not there: a drive
-    // not mounted yet) stays, as the board keeps a sticker whose file is
-    // away: this start's pinning of it no longer counts as begun, and a later
-    // start pins it again.
-    void nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away = {});
+    // run's item whose value file cannot be read, and any `undecodable` (its
+    // picture did not decode), is set aside instead. An earlier run's file
+    // item among `away` (its file was not there: a drive not mounted yet)
+    // stays, as the board keeps a sticker whose file is away: this start's
+    // pinning of it no longer counts as begun, and a later start pins it again.
+    void nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away = {}, const QSet<QUuid>& undecodable = {});
     // board.json or history.json was written: items pinned before both are
     // written are removed.
     void boardSaved();

@@ -137,18 +137,21 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
 {
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
-    // Set on a worker when a file item's file is not there.
+    // Set on a worker when a file item's file is not there, or an offer's
+    // picture could not be decoded.
     QList<std::shared_ptr<std::atomic_bool>> away;
+    QList<std::shared_ptr<std::atomic_bool>> undecodable;
     for (const Item& item : items) {
         away.append(item.kind == Item::Kind::file ? std::make_shared<std::atomic_bool>(false) : nullptr);
-        resolves.append(resolverFor(item, m_desk.recordPayload, away.last()));
+        undecodable.append(item.kind == Item::Kind::offer ? std::make_shared<std::atomic_bool>(false) : nullptr);
+        resolves.append(resolverFor(item, m_desk.recordPayload, away.last(), undecodable.last()));
         ids.append(item.id);
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
     // The queue pins an item's payloads and then says it is done: the
     // stickers pinned since the item before are this one's.
     auto stickers = std::make_shared<QList<QUuid>>();
-    const auto itemDone = [weak, ids, away, stickers](qsizetype item, int pinned) {
+    const auto itemDone = [weak, ids, away, undecodable, stickers](qsizetype item, int pinned) {
         const QList<QUuid> given = std::exchange(*stickers, {});
         const auto self = weak.lock();
         if (!self || item < 0 || item >= ids.size() || ids[item].isNull())
@@ -156,7 +159,8 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         if (pinned > 0)
             (*self)->m_journal->pinned(ids[item], given);
         else
-            (*self)->gaveNothing(ids[item], away[item] && away[item]->load());
+            (*self)->gaveNothing(ids[item], away[item] && away[item]->load(),
+                                 undecodable[item] && undecodable[item]->load());
     };
     const auto finished = [weak](int pinned) {
         const auto self = weak.lock();
@@ -273,18 +277,21 @@ void PinIntake::pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid
         m_queue.add({}, {}, [pinAll](int) { pinAll(); });
 }
 
-void PinIntake::gaveNothing(const QUuid& id, bool away)
+void PinIntake::gaveNothing(const QUuid& id, bool away, bool undecodable)
 {
     m_gaveNothing.append(id);
     if (away)
         m_away.insert(id);
+    if (undecodable)
+        m_undecodable.insert(id);
     if (m_gaveNothing.size() > 1)
         return;
     const std::weak_ptr<PinIntake*> weak = m_self;
     m_scheduler.after(0, [weak] {
         if (const auto self = weak.lock())
             (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}),
-                                              std::exchange((*self)->m_away, {}));
+                                              std::exchange((*self)->m_away, {}),
+                                              std::exchange((*self)->m_undecodable, {}));
     });
 }
 
@@ -439,7 +446,7 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
 PinQueue::Resolve
 PinIntake::resolverFor(const Item& item,
                        const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
-                       std::shared_ptr<std::atomic_bool> away)
+                       std::shared_ptr<std::atomic_bool> away, std::shared_ptr<std::atomic_bool> undecodable)
 {
     // Decoded, and a text judged, on a worker: a text of megabytes takes
     // passes that would hold the event loop. An earlier run's long value is
@@ -480,11 +487,17 @@ PinIntake::resolverFor(const Item& item,
         };
     case Item::Kind::offer:
         // The whole text, up to the bound its sticker names when it applies.
-        return [item] {
+        return [item, undecodable = std::move(undecodable)] {
             const std::optional<Item> read = PendingPins::readBack(item);
             if (!read)
                 return QList<Payload>{};
-            return PinSourceResolver::boundedPayloads(decodedOffer(*read));
+            const Representations offer = decodedOffer(*read);
+            QList<Payload> payloads = PinSourceResolver::boundedPayloads(offer);
+            // A picture that would not decode (bytes spoilt under its type, one
+            // past the decoder's limits) is kept, not let go.
+            if (payloads.isEmpty() && undecodable && !PinSourceResolver::pictureTypes(offer).isEmpty())
+                *undecodable = true;
+            return payloads;
         };
     case Item::Kind::record:
         return [item, recordPayload] {

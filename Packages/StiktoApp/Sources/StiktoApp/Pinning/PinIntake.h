@@ -12,7 +12,8 @@
 // stickers are on the desk, and leaves the journal once the board and the
 // history have been written after that (boardSaved(), historySaved()). An
 // item that gave nothing leaves at once (one write per turn of the event
-// loop, however many fail in a row).
+// loop, however many fail in a row), but an offer whose picture could not be
+// decoded: that one is set aside with its bytes, and the person told.
 //
 // What cannot be kept is said so, by asker: another program (Open, the pin
 // action, the clipboard URL) and a drag source are refused, so that they
@@ -145,10 +146,12 @@ public:
     // a longer one as its types and bytes (Item::pieces), kept as they are.
     static QList<Item> itemsOf(const NebrikCore::Representations& offer);
     // How an item is resolved, on a worker; a record by `recordPayload`. A
-    // file item that gives nothing because its file is not there sets `away`.
+    // file item that gives nothing because its file is not there sets `away`;
+    // an offer that gives nothing although it holds a picture sets
+    // `undecodable` (it is set aside, PendingPins::nothingPinned).
     static PinQueue::Resolve
     resolverFor(const Item& item, const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
-                std::shared_ptr<std::atomic_bool> away = {});
+                std::shared_ptr<std::atomic_bool> away = {}, std::shared_ptr<std::atomic_bool> undecodable = {});
     // A history entry's record as an item; nothing when it cannot be written.
     static std::optional<Item> recordItem(const StickerBoardRecord& record);
     // The assets of the board folder that the records held name (collection
@@ -160,8 +163,9 @@ private:
     // What accept() answers once the journal kept the items, or not (why in `reason`).
     std::variant<QList<Item>, NotKept> answered(QList<Item> items, const std::optional<QList<Item>>& kept,
                                                 const QString& reason, Asker asker);
-    // `away`: a file item whose file was not there.
-    void gaveNothing(const QUuid& id, bool away);
+    // `away`: a file item whose file was not there; `undecodable`: an offer
+    // whose picture could not be decoded.
+    void gaveNothing(const QUuid& id, bool away, bool undecodable);
     // Another copy holds the data folder.
     bool lockedOut() const { return m_desk.isLockedOut && m_desk.isLockedOut(); }
     // An earlier run's items, pinned in order as they were first: files of a
@@ -186,6 +190,7 @@ private:
     // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
     QSet<QUuid> m_away;
+    QSet<QUuid> m_undecodable;
     std::shared_ptr<PinIntake*> m_self;
 };
 

@@ -6,6 +6,8 @@
 #include "NebrikCore/Models/PlainTextDecoding.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
+#include "NebrikPasteboard/PasteboardMimeTypes.h"
+#include "NebrikPasteboard/PasteboardReader.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
@@ -71,14 +73,11 @@ bool isVectorFormat(const QByteArray& format)
 }
 
 // Decoded upright; a raster image capped at maxDecodedPixel on its longer
-// side, a drawing rasterised at twice its size within the same cap.
-std::optional<PinnedImagePayload> extendedImagePayload(const QString& path)
+// side, a drawing rasterised at twice its size within the same cap; kept as PNG.
+std::optional<PinnedImagePayload> pngPayload(const QByteArray& bytes)
 {
-    const auto bytes = Platform::RegularFile::readPrefix(path, PinnedImagePayloadResolver::maxImageFileBytes + 1);
-    if (!bytes || bytes->isEmpty() || bytes->size() > PinnedImagePayloadResolver::maxImageFileBytes)
-        return std::nullopt;
     QBuffer buffer;
-    buffer.setData(*bytes);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
@@ -103,9 +102,70 @@ std::optional<PinnedImagePayload> extendedImagePayload(const QString& path)
     payload.image = std::move(image);
     payload.data = std::move(png);
     payload.pasteboardType = UTI::png;
-    payload.title = PinnedContentPath::lastPathComponent(path);
-    payload.source = PinnedImagePayload::ImageFile{path};
     return payload;
+}
+
+std::optional<PinnedImagePayload> extendedImagePayload(const QString& path)
+{
+    const auto bytes = Platform::RegularFile::readPrefix(path, PinnedImagePayloadResolver::maxImageFileBytes + 1);
+    if (!bytes || bytes->isEmpty() || bytes->size() > PinnedImagePayloadResolver::maxImageFileBytes)
+        return std::nullopt;
+    std::optional<PinnedImagePayload> payload = pngPayload(*bytes);
+    if (!payload)
+        return std::nullopt;
+    payload->title = PinnedContentPath::lastPathComponent(path);
+    payload->source = PinnedImagePayload::ImageFile{path};
+    return payload;
+}
+
+// A picture offered under a MIME type of its own (image/bmp, image/webp: the
+// clipboard's table has no entry for them).
+bool isOtherPicture(const NebrikCore::Representation& one)
+{
+    return one.uti.startsWith(QLatin1String("image/")) && !one.data.isEmpty();
+}
+
+// Whether a decoder knows the bytes as a picture, from their header alone: not
+// one of no pixels (a size is not told by every decoder).
+bool hasReadableHeader(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    return !size.isValid() || !size.isEmpty();
+}
+
+// The first picture of another type that decodes, as PNG.
+std::optional<PinnedImagePayload> otherPicturePayload(const Representations& representations)
+{
+    for (const NebrikCore::Representation& one : representations) {
+        if (!isOtherPicture(one))
+            continue;
+        std::optional<PinnedImagePayload> payload = pngPayload(one.data);
+        if (!payload)
+            continue;
+        payload->title =
+            NebrikPasteboard::PasteboardReader::preview(NebrikCore::ClipKind::image, std::nullopt,
+                                                        Representations{{UTI::png, payload->data}}, std::nullopt);
+        payload->source = PinnedImagePayload::ImageData{};
+        return payload;
+    }
+    return std::nullopt;
+}
+
+// The picture the shared resolver decodes for an offer of pictures, as it picks it.
+const NebrikCore::Representation* sharedPicture(const Representations& representations)
+{
+    for (const QString& type : {UTI::png, UTI::tiff, UTI::jpeg, UTI::gif, UTI::image})
+        if (const NebrikCore::Representation* found = NebrikCore::firstOfType(representations, type))
+            return found;
+    const auto any = std::find_if(representations.begin(), representations.end(),
+                                  [](const NebrikCore::Representation& r) { return UTI::isImage(r.uti); });
+    return any == representations.end() ? nullptr : &*any;
 }
 
 // The text in the encoding its bytes show: UTF-8, or UTF-16/32 with a
@@ -267,6 +327,8 @@ QList<PinnedContentPayload> payloads(const Representations& representations)
             one = refined(std::move(one));
         return shared;
     }
+    if (auto picture = otherPicturePayload(representations))
+        return {PinnedContentPayload(std::move(*picture))};
     if (const NebrikCore::Representation* link = NebrikCore::firstOfType(representations, UTI::url)) {
         const QUrl url(QString::fromUtf8(link->data), QUrl::StrictMode);
         if (auto payload = webPayload(url, url.toString(QUrl::FullyEncoded)))
@@ -286,18 +348,51 @@ bool mayGivePayloads(const Representations& representations)
     if (colorObject(representations))
         return true;
     // A MIME type outside the pasteboard's table keeps its own name ("a/b"):
-    // nothing here pins it.
+    // nothing here pins it but a picture's.
     return std::any_of(representations.begin(), representations.end(), [](const NebrikCore::Representation& r) {
+        return isOtherPicture(r) ||
+               (!r.data.isEmpty() && !r.uti.contains(u'/') && !UTI::metadataMarkers().contains(r.uti) &&
+                !UTI::doNotRecordMarkers().contains(r.uti));
+    });
+}
+
+bool mayShow(const Representations& offer)
+{
+    if (hasFileURLs(offer) || colorObject(offer))
+        return true;
+    // The shared resolver pins an offer with a picture of its table as that
+    // picture, or as nothing.
+    if (const NebrikCore::Representation* picture = sharedPicture(offer))
+        return hasReadableHeader(picture->data);
+    if (!std::any_of(offer.begin(), offer.end(), isOtherPicture))
+        return true;
+    // Pictures of other types: one a decoder knows, or something else that pins.
+    return std::any_of(offer.begin(), offer.end(), [](const NebrikCore::Representation& r) {
+        if (isOtherPicture(r))
+            return hasReadableHeader(r.data);
         return !r.data.isEmpty() && !r.uti.contains(u'/') && !UTI::metadataMarkers().contains(r.uti) &&
                !UTI::doNotRecordMarkers().contains(r.uti);
     });
+}
+
+QStringList pictureTypes(const Representations& offer)
+{
+    QStringList types;
+    for (const NebrikCore::Representation& one : offer) {
+        const QString type = one.uti.contains(u'/')
+                                 ? one.uti
+                                 : NebrikPasteboard::PasteboardMimeTypes::mimeType(one.uti).value_or(one.uti);
+        if ((UTI::isImage(one.uti) || isOtherPicture(one)) && !types.contains(type))
+            types.append(type);
+    }
+    return types;
 }
 
 Representations bounded(Representations representations)
 {
     for (qsizetype i = representations.size() - 1; i >= 0; --i) {
         NebrikCore::Representation& one = representations[i];
-        if (UTI::isImage(one.uti)) {
+        if (UTI::isImage(one.uti) || isOtherPicture(one)) {
             if (one.data.size() > PinnedImagePayloadResolver::maxImageFileBytes) {
                 qCInfo(lcApp).noquote() << "an image of" << one.data.size() << "bytes on offer is not pinned";
                 representations.removeAt(i);
@@ -328,7 +423,9 @@ QList<PinnedContentPayload> boundedPayloads(const Representations& representatio
     // The texts of the offers the bound cut, as they are pinned. Only
     // pictures leave the list, so the other offers stand in the same order.
     QList<QString> cut;
-    const auto isText = [](const NebrikCore::Representation& one) { return !UTI::isImage(one.uti); };
+    const auto isText = [](const NebrikCore::Representation& one) {
+        return !UTI::isImage(one.uti) && !isOtherPicture(one);
+    };
     auto original = representations.cbegin();
     for (const NebrikCore::Representation& one : kept) {
         if (!isText(one))

@@ -7,7 +7,8 @@
 // A pasteboard is decided by the first of these that applies: its file URLs
 // (alone, even when none of them resolves); a colour object; colours written
 // in its text; the shared payload resolver's payloads, each text refined to
-// colour or code; the first web URL on it, as a link.
+// colour or code; the first picture under a MIME type of its own (image/bmp,
+// image/webp) that decodes, as PNG; the first web URL on it, as a link.
 //
 // Files are outside input. A path is read only when it names a regular file,
 // and then within fixed bounds (text files up to 256 KiB, images up to the
@@ -53,8 +54,17 @@ QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
 // Whether payloads() may give something for the content, judged from its types
 // and file metadata alone (nothing is read or decoded): file URLs of which one
 // names a file or folder that may be pinned, a colour object, or a non-empty
-// representation of a type the pasteboard's table knows (not a marker).
+// representation of a type the pasteboard's table knows (not a marker) or of
+// a picture's MIME type.
 bool mayGivePayloads(const NebrikCore::Representations& representations);
+// Whether an offer read whole (the clipboard's) can be shown, judged before
+// anyone is told that it was kept: false only for an offer of pictures whose
+// picture (the one it would be pinned as) no decoder reads the header of,
+// with nothing else on it to pin; nothing is decoded. A picture under a MIME
+// type of its own (image/bmp, image/webp) is one that a decoder reads.
+bool mayShow(const NebrikCore::Representations& offer);
+// The types of the pictures on an offer, as MIME types, once each.
+QStringList pictureTypes(const NebrikCore::Representations& offer);
 // The content within the bounds its decoding keeps to: text representations
 // cut to maxSourceTextBytes (on a whole UTF-8 sequence), images larger than the
 // shared resolver's file limit left out; each cut or left out with a line in

@@ -5,6 +5,8 @@
 #include "AppLifecycle/AcceptedPinsFixture.h"
 #include "TestSupport/PngBytes.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -71,6 +73,46 @@ TEST_F(AcceptedPinsTest, ADropThatCannotBeKeptIsRefusedSoThatItsSourceKeepsIt)
             return signs().size() == before + 1;
         }));
         EXPECT_EQ(signs().mid(before), QStringList{row.pinned});
+        letSavesRun();
+        EXPECT_TRUE(journal().isEmpty());
+    }
+}
+
+// A dropped picture is taken as the clipboard's is: one under a MIME type of
+// its own that a decoder reads is pinned, one no decoder reads stays with its
+// source, nothing of it kept.
+TEST_F(AcceptedPinsTest, ADroppedPictureIsTakenOnlyWhenADecoderReadsIt)
+{
+    launch();
+    QImage bitmap(23, 5, QImage::Format_RGB32);
+    bitmap.fill(QColor(30, 160, 90));
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bitmap.save(&out, "BMP"));
+    const struct Row {
+        const char* type;
+        QByteArray bytes;
+        bool taken;
+    } rows[] = {
+        {"image/bmp", bmp, true},
+        {"image/x-unknown-picture", QByteArray(3000, '\x5a'), false},
+        {"image/png", QByteArray(3000, '\x5a'), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        const qsizetype before = snapshots().size();
+        QMimeData data;
+        data.setData(QString::fromLatin1(row.type), row.bytes);
+        EXPECT_EQ(delegate().drop(data), row.taken);
+        EXPECT_EQ(journal().size(), row.taken ? 1 : 0);
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            scheduler.advance(0);
+            return signs().size() == before + (row.taken ? 1 : 0);
+        }));
+        if (row.taken) {
+            EXPECT_EQ(signs().last(), QStringLiteral("picture 23x5"));
+        }
         letSavesRun();
         EXPECT_TRUE(journal().isEmpty());
     }

@@ -4,9 +4,9 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Concurrency/InFlightWork.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
@@ -521,11 +521,12 @@ void RecordingController::finish(const RecordingDeliveryOutcome& outcome, const 
         break;
     case Kind::failed:
         m_ports.beep();
-        // The movie left where it was recorded is named: the person can
-        // still fetch it, and the next start delivers it.
+        // The movie left where it was recorded is named ("~/…" under the
+        // home folder): the person can still fetch it, and the next start
+        // delivers it.
         if (!outcome.file.isEmpty())
             (m_ports.notice ? m_ports.notice : m_ports.toast)(
-                L("record.toast.failedKept", outcome.error, QDir::toNativeSeparators(outcome.file)));
+                L("record.toast.failedKept", outcome.error, Platform::StandardFolders::shownPath(outcome.file)));
         else
             m_ports.toast(L("record.toast.failed"));
         Q_EMIT failing(outcome.error, outcome.file);

@@ -211,9 +211,10 @@ struct RecordingControllerPorts {
     std::function<void(std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool)>)> pickTarget;
     std::function<std::optional<RecordingTarget>()> displayUnderCursor;
     std::function<std::optional<RecordingTarget>(const QRectF& rect, std::optional<uint32_t> window)> targetFor;
-    // The folder a recording is written to when it has less room than a
-    // running recording needs (Platform::Recording::leastRoom): a start there
-    // is refused before its countdown. None when there is room, or it cannot
+    // The folder a recording is written to, or the save folder it is
+    // delivered into, when it has less room than a running recording needs
+    // (Platform::Recording::leastRoom): a start there is refused before its
+    // countdown. None when there is room, or it cannot
     // be told; unset: never refused.
     std::function<std::optional<QString>()> folderWithoutRoom;
     std::function<AppSettings()> loadSettings;

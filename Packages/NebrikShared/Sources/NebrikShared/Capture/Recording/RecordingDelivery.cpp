@@ -76,13 +76,17 @@ QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::
 }
 
 // Nothing delivered: the movie stays where it was recorded, when it is there,
-// for the person to be told where.
-RecordingDeliveryOutcome failedKeeping(const QString& moviePath, const QString& error)
+// for the person to be told where. One that was finished is marked whole, so
+// that the next start delivers it as the recording it is, not as one cut short.
+RecordingDeliveryOutcome failedKeeping(const QString& moviePath, const QString& error, bool finished)
 {
     RecordingDeliveryOutcome outcome{Kind::failed, {}};
     outcome.error = error;
-    if (QFileInfo::exists(moviePath))
+    if (QFileInfo::exists(moviePath)) {
         outcome.file = moviePath;
+        if (finished)
+            RecordingsInProgress::markWhole(moviePath);
+    }
     return outcome;
 }
 
@@ -112,13 +116,13 @@ RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, c
         logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
                                                                     "; the movie stays at " + request.moviePath +
                                                                     " and is recovered at the next start");
-        return failedKeeping(request.moviePath, QString::fromUtf8(error.what()));
+        return failedKeeping(request.moviePath, QString::fromUtf8(error.what()), request.finished);
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("MP4 remux failed, delivering .mov"), QString::fromUtf8(error.what()));
     }
     QString error;
     const QString mov = keepAsMovie(request.moviePath, request.start, defaults, error);
-    return mov.isEmpty() ? failedKeeping(request.moviePath, error)
+    return mov.isEmpty() ? failedKeeping(request.moviePath, error, request.finished)
                          : described({Kind::delivered, mov}, request.finished);
 }
 
@@ -138,7 +142,7 @@ RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const 
     }
     if (!QFileInfo::exists(request.moviePath)) {
         logFailure(QStringLiteral("recording finish failed"), "no movie at " + request.moviePath);
-        return failedKeeping(request.moviePath, QStringLiteral("no movie was written"));
+        return failedKeeping(request.moviePath, QStringLiteral("no movie was written"), false);
     }
     if (request.format == RecordingFormat::mp4)
         return deliverMovie(request, workFolder, defaults);
@@ -161,7 +165,8 @@ RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const 
     }
     QString error;
     const QString mov = keepAsMovie(request.moviePath, request.start, defaults, error);
-    return mov.isEmpty() ? failedKeeping(request.moviePath, error) : RecordingDeliveryOutcome{Kind::keptAsMovie, mov};
+    return mov.isEmpty() ? failedKeeping(request.moviePath, error, request.finished)
+                         : RecordingDeliveryOutcome{Kind::keptAsMovie, mov};
 }
 
 }  // namespace NebrikShared::RecordingDelivery

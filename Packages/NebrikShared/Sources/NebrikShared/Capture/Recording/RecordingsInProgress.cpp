@@ -30,6 +30,14 @@ QString sidecarOf(const QString& moviePath)
     return moviePath.chopped(4) + QStringLiteral(".json");
 }
 
+QJsonObject sidecarFor(const QString& moviePath)
+{
+    QFile file(sidecarOf(moviePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.read(4096)).object();
+}
+
 }  // namespace
 
 bool isHeld(const QString& path)
@@ -44,16 +52,26 @@ bool isHeld(const QString& path)
 
 QDateTime startOf(const QString& moviePath)
 {
-    QFile file(sidecarOf(moviePath));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject sidecar = QJsonDocument::fromJson(file.read(4096)).object();
-        const QDateTime start =
-            QDateTime::fromString(sidecar.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
-        if (start.isValid())
-            return start;
-    }
+    const QDateTime start =
+        QDateTime::fromString(sidecarFor(moviePath).value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
+    if (start.isValid())
+        return start;
     // No sidecar: the movie's own time is the best guess.
     return QFileInfo(moviePath).lastModified();
+}
+
+void markWhole(const QString& moviePath)
+{
+    QJsonObject sidecar = sidecarFor(moviePath);
+    if (!sidecar.contains(QStringLiteral("start")))
+        sidecar.insert(QStringLiteral("start"), startOf(moviePath).toUTC().toString(Qt::ISODateWithMs));
+    sidecar.insert(QStringLiteral("whole"), true);
+    Platform::AtomicFile::write(sidecarOf(moviePath), QJsonDocument(sidecar).toJson(QJsonDocument::Compact));
+}
+
+bool isWhole(const QString& moviePath)
+{
+    return sidecarFor(moviePath).value(QStringLiteral("whole")).toBool();
 }
 
 QString folder(const QString& applicationSupport)
@@ -97,8 +115,11 @@ QList<Recovered> recoverLeftovers(const QString& folder, const QString& saveFold
         const QString path = folder + u'/' + name;
         if (isHeld(path))
             continue;
-        Recovered item{path, {}, {}};
-        const QString fileName = RecordingDestination::recoveredFileName(startOf(path), QTimeZone::systemTimeZone());
+        Recovered item{path, {}, {}, isWhole(path)};
+        const QString fileName =
+            item.whole
+                ? RecordingDestination::fileName(startOf(path), QStringLiteral("mp4"), QTimeZone::systemTimeZone())
+                : RecordingDestination::recoveredFileName(startOf(path), QTimeZone::systemTimeZone());
         try {
             const QString mixed = RecordingAudioMixer::mixIfNeeded(path, folder);
             try {

@@ -19,7 +19,8 @@ const Toast saved{QStringLiteral("Recording saved · 0:02"), 1.6, Weight::plain}
 }  // namespace
 
 // Each case asks for toasts (a null step: the one on screen had its time) and
-// lists what appears, in order.
+// lists what appears at each step, `waits` where nothing new does: a toast
+// that waits is told apart from one that replaced the last at once.
 TEST(ScreenshotToastQueue, AnErrorOrACutShortMessageIsNeverHiddenByALaterToast)
 {
     struct Case {
@@ -28,32 +29,34 @@ TEST(ScreenshotToastQueue, AnErrorOrACutShortMessageIsNeverHiddenByALaterToast)
         QList<QString> shown;
     };
     const std::optional<Toast> timeUp;
+    const QString waits;
     const Case cases[] = {
         {"an error, then a plain toast: the plain one waits for the error's time",
          {diskFull, copied, timeUp, timeUp},
-         {diskFull.text, copied.text}},
+         {diskFull.text, waits, copied.text, waits}},
         {"a plain toast, then an error: the error replaces it at once",
          {saved, diskFull, timeUp},
-         {saved.text, diskFull.text}},
-        {"two errors: both shown whole, in the order they came",
+         {saved.text, diskFull.text, waits}},
+        {"two errors: the second waits for the first's time, both shown whole",
          {diskFull, writeFailed, timeUp, timeUp},
-         {diskFull.text, writeFailed.text}},
+         {diskFull.text, waits, writeFailed.text, waits}},
         {"a cut-short message, then no file manager: the folder is told after it",
          {diskFull, noFileManager, timeUp, timeUp},
-         {diskFull.text, noFileManager.text}},
+         {diskFull.text, waits, noFileManager.text, waits}},
         {"plain toasts behind an error: only the latest is still worth showing",
          {diskFull, copied, noFileManager, writeFailed, saved, timeUp, timeUp, timeUp},
-         {diskFull.text, writeFailed.text, saved.text}},
+         {diskFull.text, waits, waits, waits, waits, writeFailed.text, saved.text, waits}},
         {"plain toasts replace each other at once", {copied, saved}, {copied.text, saved.text}},
-        {"after an error's time, a new toast shows at once", {diskFull, timeUp, copied}, {diskFull.text, copied.text}},
+        {"after an error's time, a new toast shows at once",
+         {diskFull, timeUp, copied},
+         {diskFull.text, waits, copied.text}},
     };
     for (const Case& c : cases) {
         Queue queue;
         QList<QString> shown;
         for (const std::optional<Toast>& step : c.steps) {
             const std::optional<Toast> now = step ? queue.ask(*step) : queue.timeUp();
-            if (now)
-                shown.append(now->text);
+            shown.append(now ? now->text : waits);
         }
         EXPECT_EQ(shown, c.shown) << c.name;
     }

@@ -358,3 +358,49 @@ TEST(PinnedImageResolution, AHugeImageIsDecodedWithinThePixelBudget)
     EXPECT_NEAR(image->image.deviceIndependentSize().height(), 7000, 2);
     EXPECT_EQ(image->data, png);
 }
+
+// A photographer's 16-bit export of millions of pixels, which Qt's reader
+// decodes whole before scaling and so refuses past its allocation limit, is
+// read at a size within the budget, from the clipboard and from a file alike.
+TEST(PinnedImageResolution, ASixteenBitPictureOfMillionsOfPixelsIsReadWithinTheBudget)
+{
+    QTemporaryDir dir;
+    const struct Row {
+        QSize size;
+        const char* kind;
+    } rows[] = {{{6000, 4000}, "PNG48"}, {{4001, 5003}, "PNG64"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(row.kind)));
+        // Red at the top, blue at the bottom, written by ImageMagick.
+        const auto made = TestSupport::run(QStringLiteral("convert"),
+                                           {QStringLiteral("-size"),
+                                            QStringLiteral("%1x%2").arg(row.size.width()).arg(row.size.height()),
+                                            QStringLiteral("gradient:#ff0000-#0000ff"), QStringLiteral("-depth"),
+                                            QStringLiteral("16"), QString::fromLatin1(row.kind) + u':' + path},
+                                           TestSupport::helperTimeoutMs);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QByteArray png = TestSupport::readFile(path);
+        ASSERT_EQ(png.mid(24, 1), QByteArray(1, char(16))) << "not a 16-bit PNG";
+
+        const auto fromClipboard = PinnedContentPayloadResolver::payload(Representations{rep(UTI::png, png)});
+        ASSERT_TRUE(fromClipboard.has_value());
+        const auto fromFile = PinnedImagePayloadResolver::payloadForFilePath(path);
+        ASSERT_TRUE(fromFile.has_value());
+        for (const PinnedImagePayload* image : {fromClipboard->get<PinnedImagePayload>(), &*fromFile}) {
+            ASSERT_NE(image, nullptr);
+            const QSize pixels = image->image.size();
+            EXPECT_LE(qint64(pixels.width()) * pixels.height(), ImageDownsampler::pixelBudget);
+            EXPECT_GT(qint64(pixels.width()) * pixels.height(), ImageDownsampler::pixelBudget * 9 / 10);
+            EXPECT_NEAR(image->image.deviceIndependentSize().width(), row.size.width(), 2);
+            EXPECT_NEAR(image->image.deviceIndependentSize().height(), row.size.height(), 2);
+            const QColor top = image->image.pixelColor(pixels.width() / 2, 0);
+            const QColor bottom = image->image.pixelColor(pixels.width() / 2, pixels.height() - 1);
+            EXPECT_GT(top.red(), 240);
+            EXPECT_LT(top.blue(), 15);
+            EXPECT_LT(bottom.red(), 15);
+            EXPECT_GT(bottom.blue(), 240);
+            EXPECT_EQ(image->data, png);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include <QDir>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -498,6 +499,17 @@ TEST(RecordingControllerTest, DeliveryOutcomesDecideHandOverToastRevealAndPin)
          {},
          {},
          {L("record.toast.failedKept", "write: No space left on device", "/progress/m.mov")},
+         {},
+         0,
+         1},
+        {"a movie kept under the home folder is named from ~",
+         failedKeeping(QDir::homePath() + QStringLiteral("/.local/share/p/Recordings in progress/m.mov"),
+                       QStringLiteral("write: No space left on device")),
+         true,
+         {},
+         {},
+         {L("record.toast.failedKept", "write: No space left on device",
+            "~/.local/share/p/Recordings in progress/m.mov")},
          {},
          0,
          1},

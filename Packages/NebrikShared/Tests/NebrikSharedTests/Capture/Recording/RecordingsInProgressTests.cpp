@@ -65,4 +65,34 @@ TEST(RecordingsInProgress, LeftoversAreRecoveredAndHeldOnesLeftAlone)
     BuildTarget::setCurrentForTesting(std::nullopt);
 }
 
+// A whole recording that only its save folder refused comes back under the
+// name it would have had, not as one cut short; the mark keeps its start.
+TEST(RecordingsInProgress, AWholeRecordingIsDeliveredUnderItsOwnName)
+{
+    BuildTarget::setCurrentForTesting(BuildTarget::stiktoDirect);
+    QTemporaryDir support;
+    QTemporaryDir saveFolder;
+    const QString folder = RecordingsInProgress::folder(support.path());
+    ASSERT_FALSE(folder.isEmpty());
+    const QDateTime start(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::systemTimeZone());
+    const QString movie = RecordingsInProgress::newMovie(folder, start);
+    const auto made = TestSupport::run("ffmpeg",
+                                       {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=162x98:rate=15", "-t",
+                                        "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-f", "mov", movie},
+                                       60000);
+    ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    EXPECT_FALSE(RecordingsInProgress::isWhole(movie));
+    RecordingsInProgress::markWhole(movie);
+    EXPECT_TRUE(RecordingsInProgress::isWhole(movie));
+    EXPECT_EQ(RecordingsInProgress::startOf(movie), start);
+
+    const auto recovered = RecordingsInProgress::recoverLeftovers(folder, saveFolder.path(), 0644);
+    ASSERT_EQ(recovered.size(), 1);
+    EXPECT_TRUE(recovered[0].whole);
+    EXPECT_EQ(recovered[0].path, saveFolder.path() + "/Stikto Recording 2024-03-05 at 14.07.09.mp4")
+        << qPrintable(recovered[0].error);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    BuildTarget::setCurrentForTesting(std::nullopt);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 
+#include "NebrikAnnotation/PngScaledDecoder.h"
 #include "NebrikCore/FileURL/FileURLPathDecoder.h"
 #include "NebrikCore/Models/UTI.h"
+#include "NebrikPasteboard/ThumbnailMaker.h"
 #include "NebrikPasteboard/VideoThumbnailMaker.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
 #include "NebrikShared/Shared/System/ImageDownsampler.h"
@@ -50,6 +52,25 @@ const Representation* bestImageRepresentation(const Representations& representat
     return any == representations.end() ? nullptr : &*any;
 }
 
+// Qt's PNG reader scales while it decodes only pictures of 8 bits a sample:
+// a 16-bit one is decoded whole first, and one of millions of pixels is past
+// its allocation limit. Such a PNG is read row by row into the smaller size
+// instead, its natural size kept as the bitmap's device-independent size.
+std::optional<QImage> pngReadRowByRow(const QByteArray& data, int maxPixel)
+{
+    const std::optional<QSize> natural = NebrikAnnotation::PngScaledDecoder::rowByRowSize(data);
+    if (!natural || natural->isEmpty())
+        return std::nullopt;
+    const int longer = std::max(natural->width(), natural->height());
+    const QSize target =
+        longer > maxPixel ? NebrikPasteboard::ThumbnailMaker::fittedSize(*natural, maxPixel) : *natural;
+    std::optional<QImage> picture = NebrikAnnotation::PngScaledDecoder::decodeScaled(data, target);
+    if (!picture)
+        return std::nullopt;
+    picture->setDevicePixelRatio(double(std::max(target.width(), target.height())) / double(longer));
+    return picture;
+}
+
 }  // namespace
 
 std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
@@ -66,7 +87,9 @@ std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
                          std::max(1,
                                   int(std::floor(longer * std::sqrt(double(ImageDownsampler::pixelBudget) / area)))));
     }
-    return ImageDownsampler::downsample(data, maxPixel);
+    if (std::optional<QImage> decoded = ImageDownsampler::downsample(data, maxPixel))
+        return decoded;
+    return pngReadRowByRow(data, maxPixel);
 }
 
 std::optional<PinnedImagePayload> payloadForFilePath(const QString& path)

@@ -5,8 +5,10 @@
 //
 // A sticker's bitmap never holds more than ImageDownsampler::pixelBudget pixels:
 // a larger image is decoded straight to that size (the decoders of PNG and JPEG
-// never hold the full bitmap), and every copy of the payload shares the one
-// bitmap. The payload's data keeps the original bytes, read once.
+// never hold the full bitmap; a PNG of 16 bits a sample, which Qt's reader
+// would decode whole first, past its allocation limit, is read row by row
+// into that size), and every copy of the payload shares the one bitmap. The
+// payload's data keeps the original bytes, read once.
 #include "NebrikCore/Models/ClipItem.h"
 #include "NebrikCore/Models/ClipKind.h"
 #include "NebrikCore/Models/Representation.h"

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 
+#include "NebrikShared/Capture/Kit/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Kit/RecordingDrawingKeys.h"
 #include "NebrikShared/Capture/Kit/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
@@ -191,9 +192,19 @@ RecordingControllerPorts ports(const RecordingServices& services, Platform::User
     made.targetFor = [screens](const QRectF& rect, std::optional<uint32_t> window) {
         return window ? RecordingTarget::window(*window, rect, screens()) : RecordingTarget::region(rect, screens());
     };
-    made.folderWithoutRoom = [workFolder]() -> std::optional<QString> {
+    // The save folder takes the movie at its end: one on a full disk would
+    // leave the whole recording undelivered.
+    made.folderWithoutRoom = [workFolder, &defaults]() -> std::optional<QString> {
         if (RecordingsInProgress::isOutOfRoom(workFolder))
             return workFolder;
+        try {
+            const QString saveFolder =
+                CaptureSaveFolder::captures().withFolder(defaults, [](const QString& folder) { return folder; });
+            if (RecordingsInProgress::isOutOfRoom(saveFolder))
+                return saveFolder;
+        } catch (const CaptureFolderError&) {
+            // Told at the delivery, which keeps the movie where it was recorded.
+        }
         return std::nullopt;
     };
     made.loadSettings = [&defaults] { return SettingsStore(defaults).load(); };
