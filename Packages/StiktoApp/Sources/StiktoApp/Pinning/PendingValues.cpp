@@ -43,6 +43,18 @@ qint64 PendingValues::bytesOf(const Item& item)
     return bytes;
 }
 
+std::optional<QSet<QString>> PendingValues::namedAside(const QString& boardDirectory, const BoardFileGuard* guard)
+{
+    QString why;
+    std::optional<QSet<QString>> aside =
+        Files::namedAside(boardDirectory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
+    if (!aside && guard)
+        guard->log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not "
+                                  "read whole: ") +
+                   why);
+    return aside;
+}
+
 void PendingValues::log(const QString& message) const
 {
     if (m_guard)
@@ -221,15 +233,9 @@ void PendingValues::sweep(const QSet<QString>& named, bool journalUnread) const
     }
     if (stray.isEmpty())
         return;
-    QString why;
-    const std::optional<QSet<QString>> aside =
-        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
-    if (!aside) {
-        log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not read "
-                           "whole: ") +
-            why);
+    const std::optional<QSet<QString>> aside = namedAside(m_directory, m_guard.get());
+    if (!aside)
         return;
-    }
     for (const QString& name : std::as_const(stray))
         if (!aside->contains(name))
             Files::remove(*values, folder(), name);

@@ -75,6 +75,10 @@ public:
     // Whether the item's value is kept in a file of its own.
     static bool needsFile(const Item& item) { return item.value.size() > inlineValueChars || !item.pieces.isEmpty(); }
     static qint64 bytesOf(const Item& item);
+    // The value files that the lists set aside in the board folder name
+    // (PendingPinsFiles::namedAside); nothing, and why in the guard's log,
+    // while one of those lists cannot be read whole: then none may go.
+    static std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const BoardFileGuard* guard);
 
     // The folder, opened without following a link (made when `make`);
     // nothing, and why in `refused`, when it cannot be.

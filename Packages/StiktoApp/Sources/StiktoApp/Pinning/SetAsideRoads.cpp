@@ -142,15 +142,9 @@ void SetAsideRoads::release(const QList<QUuid>& ids)
         return;
     // Nor one a journal set aside names, as at load(): that copy is what is
     // left of its pins; none goes while one cannot be read.
-    QString why;
-    const std::optional<QSet<QString>> aside =
-        Files::namedAside(m_directory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
-    if (!aside) {
-        log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not read "
-                           "whole: ") +
-            why);
+    const std::optional<QSet<QString>> aside = PendingValues::namedAside(m_directory, m_guard.get());
+    if (!aside)
         return;
-    }
     files.removeIf([&](const QString& name) { return aside->contains(name); });
     m_journal.release(files);
 }
