@@ -94,7 +94,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     };
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
-                                           *m_pinQueue, services.scheduler(), std::move(desk));
+                                           *m_pinQueue, services.scheduler(), withWaitingPins(std::move(desk)));
     m_setAside = std::make_unique<SetAsidePins>(*m_intake);
     m_setAside->onChanged = [weak] {
         if (!weak)
@@ -627,7 +627,7 @@ void StiktoAppDelegate::showMainWindow(std::optional<StiktoMainModel::Section> s
 MainWindowPresenting* StiktoAppDelegate::mainWindow()
 {
     if (!m_mainWindow && m_environment.makeMainWindow)
-        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, mainWindowActions());
+        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, withWaitingPins(mainWindowActions()));
     return m_mainWindow.get();
 }
 

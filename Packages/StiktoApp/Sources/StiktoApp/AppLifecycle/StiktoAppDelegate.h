@@ -308,6 +308,9 @@ private:
     void notAvailableYet(const QString& what);
     void interfaceChanged();
     MainWindowActions mainWindowActions();
+    // The pins of the journal that wait: told once, listed in the main window.
+    PinIntake::Desk withWaitingPins(PinIntake::Desk desk);
+    MainWindowActions withWaitingPins(MainWindowActions actions);
 
     AppServices& m_services;
     NebrikShared::PinnedImageManager& m_stickers;

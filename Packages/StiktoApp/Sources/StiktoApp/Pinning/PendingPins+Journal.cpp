@@ -230,6 +230,12 @@ QByteArray PendingPins::entryJson(const State& state) const
         entry += "\",\"valueFile\":";
         appendJsonString(entry, state.valueFile);
     }
+    if (state.item.stamp) {
+        entry += ",\"size\":";
+        entry += QByteArray::number(state.item.stamp->size);
+        entry += ",\"modified\":";
+        entry += QByteArray::number(state.item.stamp->modified);
+    }
     if (state.begun > 0) {
         entry += ",\"begun\":";
         entry += QByteArray::number(state.begun);

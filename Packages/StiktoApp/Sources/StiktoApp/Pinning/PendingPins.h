@@ -65,6 +65,14 @@
 // once neither names it, nor a journal set aside. A file item that waits for its file takes its
 // start's "begun" back ("waits"): nothing was in hand when that start ended.
 //
+// A file item keeps its file's size and modification time as they were when
+// it was accepted: a later start that finds another file at that path (either
+// differs) does not pin it in the accepted one's place, the item waits for
+// the person instead. Items that wait (their file not there, another file in
+// its place, or a resolve passed over for not returning) are listed
+// (waiting()) and stay until they are pinned at a later start or the person
+// drops them (dropWaiting()).
+//
 // An earlier run's long value is not read at load(): the item names its file
 // (Item::valueFile), read when it is pinned, on the pin queue's worker
 // (readValue(), readBack()), with the values being read at once held under
@@ -152,7 +160,33 @@ public:
             friend bool operator==(const Piece&, const Piece&) = default;
         };
         QList<Piece> pieces = {};
+        // A file item's file as it was when accepted: its size in bytes and
+        // its modification time in milliseconds since the epoch. None for a
+        // folder, a file that was not there, and an older build's items.
+        struct Stamp {
+            qint64 size = 0;
+            qint64 modified = 0;
+            friend bool operator==(const Stamp&, const Stamp&) = default;
+        };
+        std::optional<Stamp> stamp = {};
         friend bool operator==(const Item&, const Item&) = default;
+    };
+    // The stamp of the regular file at the path (links followed); nothing for
+    // anything else.
+    static std::optional<Item::Stamp> stampOf(const QString& path);
+
+    // Why an item that gave nothing waits instead of leaving.
+    enum class Wait {
+        // An earlier run's file item whose file is not there now.
+        fileAway,
+        // An earlier run's file item whose file is not the one accepted.
+        fileChanged,
+        // Its resolve did not return within the pin queue's bound.
+        stalled,
+    };
+    struct Waiting {
+        Item item;
+        Wait why = Wait::fileAway;
     };
 
     enum class SetAsideReason {
@@ -256,12 +290,18 @@ public:
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
     // Nothing came of these items: removed now, with one write. An earlier
-    // run's item whose value file cannot be read is set aside instead. An
-    // earlier run's file item among `away` (its file was not there: a drive
-    // not mounted yet) stays, as the board keeps a sticker whose file is
-    // away: this start's pinning of it no longer counts as begun, and a later
-    // start pins it again.
-    void nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away = {});
+    // run's item whose value file cannot be read is set aside instead. One
+    // that `waits` names stays (an earlier run's file item whose file was
+    // not there, a drive not mounted yet, as the board keeps a sticker whose
+    // file is away, or whose file is another; any item whose resolve
+    // stalled): this start's pinning of it no longer counts as begun, and a
+    // later start pins it again.
+    void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait>& waits = {});
+    // The items that wait, in order.
+    QList<Waiting> waiting() const;
+    // The person lets an item that waits go: removed as one that gave
+    // nothing. False when no item waits under that id.
+    bool dropWaiting(const QUuid& id);
     // board.json or history.json was written: items pinned before both are
     // written are removed.
     void boardSaved();
@@ -315,6 +355,8 @@ private:
         // the run named.
         int begun = 0;
         QString begunIn;
+        // Why it waits, since it gave nothing at this start.
+        std::optional<Wait> waits;
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

@@ -36,6 +36,7 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -84,6 +85,11 @@ public:
         // That many pins of an earlier run stay waiting, not pinned at this
         // start: their pinning could not be marked as begun.
         std::function<void(int count)> keptWaiting;
+        // Once every pin of an earlier run was tried at this start (at once
+        // when there were none): those that wait now (PendingPins::waiting).
+        std::function<void(const QList<PendingPins::Waiting>& waiting)> resumed;
+        // Items began or ceased to wait (PendingPins::waiting).
+        std::function<void()> waitingChanged;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -147,6 +153,18 @@ public:
     static PinQueue::Resolve
     resolverFor(const Item& item, const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
                 std::shared_ptr<std::atomic_bool> away = {});
+    // How an earlier run's item is resolved: as resolverFor(), and a file item
+    // whose file is not the one accepted (its stamp differs) gives nothing
+    // and sets `changed`.
+    static PinQueue::Resolve
+    resolverForAccepted(const Item& item,
+                        const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
+                        std::shared_ptr<std::atomic_bool> away, std::shared_ptr<std::atomic_bool> changed);
+    // The person lets an item that waits go (PendingPins::dropWaiting), or
+    // pins the file now at its path in its place: a pin of the person's,
+    // the item dropped once it is kept.
+    bool dropWaiting(const QUuid& id);
+    void pinInPlaceOfWaiting(const QUuid& id);
     // A history entry's record as an item; nothing when it cannot be written.
     static std::optional<Item> recordItem(const StickerBoardRecord& record);
     // The assets of the board folder that the records held name (collection
@@ -158,13 +176,16 @@ private:
     // What accept() answers once the journal kept the items, or not (why in `reason`).
     std::variant<QList<Item>, NotKept> answered(QList<Item> items, const std::optional<QList<Item>>& kept,
                                                 const QString& reason, Asker asker);
-    // `away`: a file item whose file was not there.
-    void gaveNothing(const QUuid& id, bool away);
+    // `waits`: why it waits instead of leaving (see PendingPins::nothingPinned).
+    void gaveNothing(const QUuid& id, std::optional<PendingPins::Wait> waits);
     // An earlier run's items, pinned in order as they were first: files of a
     // row together, a pin URL alone, an offer's stickers as one cascade.
     void queueAsFirstPinned(const QList<Item>& items);
-    // queue(), each batch handed to the pin queue with `starting` (see PinQueue::add).
-    void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting);
+    // queue(), each batch handed to the pin queue with `starting` (see
+    // PinQueue::add); `accepted`: an earlier run's items, whose files are
+    // known again by their stamps.
+    void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting,
+               bool accepted = false);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.
@@ -178,7 +199,7 @@ private:
     // Items that gave nothing, leaving the journal on the next turn (those
     // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
-    QSet<QUuid> m_away;
+    QHash<QUuid, PendingPins::Wait> m_waits;
     std::shared_ptr<PinIntake*> m_self;
 };
 
