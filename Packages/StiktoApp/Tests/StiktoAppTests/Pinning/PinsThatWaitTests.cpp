@@ -154,8 +154,10 @@ TEST(PinsThatWait, AJournalFilePinFindsItsFileAwayOrAnotherInItsPlaceAndIsNotPin
         run.scheduler.advance(1);
         if (row.waits) {
             EXPECT_EQ(run.waiting(), (QList<std::pair<QString, Wait>>{{path, *row.waits}}));
-            ASSERT_EQ(run.resumed->size(), 1);
-            EXPECT_EQ(run.resumed->first().item.id, kept[1].id);
+            QList<QUuid> told;
+            for (const PendingPins::Waiting& waiting : *run.resumed)
+                told.append(waiting.item.id);
+            EXPECT_EQ(told, QList<QUuid>{kept[1].id});
             // It stays for a later start, and nothing else does.
             EXPECT_EQ(journalOf(folder), QList<Item>{kept[1]});
         } else {

@@ -9,7 +9,9 @@
 #include "StiktoApp/Pinning/PinQueue.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QProcess>
 #include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,6 +38,29 @@ protected:
         m_expectsCleanExit = true;
         RunningStikto::SetUp();
     }
+    // The quit's work is done once the program gave its bus name back, its
+    // last step. The kernel keeps a process whose read went to a share until
+    // the share answers or goes (a real share that stopped answering holds
+    // its end the same way): the share goes then, and the program ends.
+    void TearDown() override
+    {
+        if (m_share && m_share->isMounted() && m_stikto.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_stikto.processId()), SIGTERM);
+            EXPECT_TRUE(waitUntil(
+                [] {
+                    return run(QStringLiteral("gdbus"), {"call", "--session", "--dest", "org.freedesktop.DBus",
+                                                         "--object-path", "/org/freedesktop/DBus", "--method",
+                                                         "org.freedesktop.DBus.NameHasOwner", "app.nebrik.stikto"})
+                        .out.contains("false");
+                },
+                StiktoScenarios::quitTimeoutMs))
+                << "the quit waited for the read that never returns";
+            m_share.reset();
+            EXPECT_TRUE(m_stikto.waitForFinished(StiktoScenarios::quitTimeoutMs));
+            EXPECT_EQ(m_stikto.exitCode(), 0);
+        }
+        RunningStikto::TearDown();
+    }
     TestSupport::ProcessResult open(const QString& uri)
     {
         return run(QStringLiteral("gdbus"),
@@ -43,7 +68,6 @@ protected:
                     "--method", "org.freedesktop.Application.Open", QStringLiteral("['%1']").arg(uri), "{}"},
                    20000);
     }
-    // Outlives the program (members go after TearDown): its stalled read must not hold the quit.
     std::unique_ptr<StiktoScenarios::StalledShare> m_share;
 };
 
