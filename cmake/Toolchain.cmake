@@ -48,10 +48,13 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # initializers are how options and callback records are written here; GCC 12
 # still asks for every member to be named.
 add_compile_options(-Wno-missing-field-initializers)
-# A new warning fails the build, so that one that matters is not lost among
-# others. Only for GCC's ordinary builds: the sanitizers and clang (fuzzing)
-# warn about other things, and those builds are for finding faults at run time.
-option(STIKTO_WERROR "Treat compiler warnings as errors" ON)
+# The project's own scripts (scripts/build, so the tests and CI) turn this on, so
+# that a new warning fails them and one that matters is not lost among others.
+# It is off for anyone else's build: another compiler version or build type
+# (a packager's Release at -O3) warns about other things, and that must not
+# stop the build. Only for GCC's ordinary builds: the sanitizers and clang
+# (fuzzing) warn about other things, and those builds find faults at run time.
+option(STIKTO_WERROR "Treat compiler warnings as errors" OFF)
 if(STIKTO_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT STIKTO_SANITIZE AND NOT STIKTO_FUZZ)
   add_compile_options(-Werror)
 endif()

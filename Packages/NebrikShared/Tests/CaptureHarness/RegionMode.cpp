@@ -31,6 +31,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSaveFile>
@@ -186,8 +187,12 @@ bool Harness::editorControls(const QString& id, const QVariantMap&, QString& err
         error = QStringLiteral("no region editor shows its translate row");
         return false;
     }
+    // The status line as shown (its lines joined by blanks) and where it is.
     QJsonObject controls{{QStringLiteral("translateEngines"), globalRect(row->engineMenu())},
-                         {QStringLiteral("translateTargets"), globalRect(row->targetMenu())}};
+                         {QStringLiteral("translateTargets"), globalRect(row->targetMenu())},
+                         {QStringLiteral("status"),
+                          row->statusLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' '))},
+                         {QStringLiteral("statusRect"), globalRect(row->statusLabel())}};
     // The target menu's entries in order while it is open, as a person reads them.
     if (const QMenu* menu = row->targetMenu()->openMenu()) {
         QJsonArray items;

@@ -103,6 +103,17 @@ QJsonArray globalRect(const QWidget* widget)
     return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
 }
 
+// The target buttons an engine's state shows: each one's text and place.
+QJsonArray picks(const EngineStateDisplay& state)
+{
+    QJsonArray found;
+    for (const QPushButton* button : state.targetButtons())
+        if (button->isVisibleTo(&state) && state.isVisible())
+            found.append(
+                QJsonObject{{QStringLiteral("text"), button->text()}, {QStringLiteral("rect"), globalRect(button)}});
+    return found;
+}
+
 // Where the card's controls are, in root pixels, for a peer to click them.
 QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
 {
@@ -125,7 +136,7 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
     if (const CardDictionaryBlock* source = view.sourceDictionary(); source->isVisible() && source->entryView())
         found.insert(QStringLiteral("sourceDictionary"), source->entryView()->inputs().entry.headword);
     if (const QMenu* menu = view.openLanguageMenu()) {
-        QJsonObject items;
+        QJsonObject items, titles;
         QJsonArray off;
         QString note;
         for (QAction* action : menu->actions()) {
@@ -138,12 +149,18 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
             }
             items.insert(code, rectJson(QRect(menu->mapToGlobal(menu->actionGeometry(action).topLeft()),
                                               menu->actionGeometry(action).size())));
+            titles.insert(code, action->text());
             if (!action->isEnabled())
                 off.append(code);
         }
         found.insert(QStringLiteral("languageItems"), items);
         found.insert(QStringLiteral("languageOff"), off);
         found.insert(QStringLiteral("languageNote"), note);
+        found.insert(QStringLiteral("languageTitles"), titles);
+        // The menu's last entry: "always translate into" the current target.
+        const QList<QAction*> entries = menu->actions();
+        if (!entries.isEmpty())
+            found.insert(QStringLiteral("makeDefaultOn"), entries.last()->isEnabled());
     }
     // Whether the stacked content scrolls inside the card, and its scroll bar
     // while it shows.
@@ -155,14 +172,17 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
         const TranslationColumn& column = *view.translationColumn();
         QJsonObject tabs;
         for (CardEngineTab* tab : column.tabs())
-            tabs.insert(panel.model().providers().value(int(column.tabs().indexOf(tab))).id, globalRect(tab));
+            tabs.insert(panel.model().services().providers().value(int(column.tabs().indexOf(tab))).id,
+                        globalRect(tab));
         found.insert(QStringLiteral("tabs"), tabs);
         found.insert(QStringLiteral("engine"), globalRect(&column));
         found.insert(QStringLiteral("engineText"), globalRect(column.editor()));
         found.insert(QStringLiteral("enginePin"), globalRect(column.pinButton()));
         found.insert(QStringLiteral("engineCopy"), globalRect(column.copyButton()));
         found.insert(QStringLiteral("download"), globalRect(column.state()->downloadButton()));
+        found.insert(QStringLiteral("targetPicks"), picks(*column.state()));
     } else if (const TranslationEngineSection* section = view.section(engine)) {
+        found.insert(QStringLiteral("targetPicks"), picks(*section->state()));
         found.insert(QStringLiteral("engine"), globalRect(section));
         found.insert(QStringLiteral("engineText"), globalRect(section->editor()));
         found.insert(QStringLiteral("enginePin"), globalRect(section->pinButton()));
@@ -314,6 +334,8 @@ void watchNextCard(Harness& harness, const QString& id)
                                            {QStringLiteral("ms"), since.elapsed()}};
                         if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
                             fields.insert(QStringLiteral("message"), failed->message);
+                        if (const auto* output = m.runs().output(it.key()))
+                            fields.insert(QStringLiteral("target"), output->pair.target);
                         fields.insert(QStringLiteral("controls"), controls(*weak, it.key()));
                         harness.report(QStringLiteral("translationCard"), fields);
                     }

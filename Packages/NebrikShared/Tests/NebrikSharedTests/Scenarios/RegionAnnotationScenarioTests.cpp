@@ -5,9 +5,7 @@
 // the save folder, the toolbar pins, the size badge's box adds the drop shadow
 // (seen through the cut corners), and the region is resized, moved and joined
 // with a Ctrl-clicked window before the copy.
-#include "RegionSessionScenario.h"
-#include "TestSupport/FakeApertium.h"
-#include "TestSupport/ScreenText.h"
+#include "RegionAnnotationScenario.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,92 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
-
-namespace {
-
-// Corners cut at 8 points: these squares of the copy may differ from the crop.
-constexpr int cornerPixels = 8;
-
-class RegionAnnotationScenario : public RegionSessionScenario {
-protected:
-    // A picture with no red in it, shown 1:1 by a fixture; its body on screen.
-    QRect showPicture(const QString& name, const QSize& size, const QPoint& at, const QColor& ground)
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(ground);
-        QPainter painter(&image);
-        painter.fillRect(QRect(40, 40, size.width() / 2, size.height() / 3), QColor(0xe0, 0xe0, 0x40));
-        painter.setBrush(QColor(0x30, 0xa0, 0x50));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(size.width() * 3 / 4, size.height() * 2 / 3), 40, 40);
-        painter.end();
-        const QString path = dir.filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(image.save(path));
-        fixtures.push_back(std::make_unique<Fixture>(
-            QStringList{QStringLiteral("--geometry"),
-                        QStringLiteral("%1x%2+%3+%4").arg(size.width()).arg(size.height()).arg(at.x()).arg(at.y()),
-                        QStringLiteral("image"), path}));
-        EXPECT_NE(fixtures.back()->window, 0u);
-        const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures.back()->window)});
-        EXPECT_TRUE(body);
-        return body.value_or(QRect());
-    }
-    // Starts a region session, drags the region and waits for the editor over it.
-    QJsonObject openEditor(const QRect& region, QString& id)
-    {
-        // The last session's overlay is off the screen before the next freeze.
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs)) << [&] {
-            std::string names;
-            for (const QString& w : visibleHarnessWindows())
-                names += QString::fromUtf8(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).out)
-                             .toStdString();
-            return names + " before session " + std::to_string(sessions + 1);
-        }();
-        EXPECT_TRUE(waitForStillScreen(dir.path()));
-        moveTo(region.center());
-        ++sessions;
-        id = startShown(QStringLiteral("region"));
-        drag(region.topLeft(), region.topLeft() + QPoint(region.width(), region.height()));
-        const std::optional<QJsonObject> shown = harness->waitFor([&](const QJsonObject& o) {
-            return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
-                   o.value(QStringLiteral("id")).toString() == id &&
-                   o.value(QStringLiteral("what")).toString() == QStringLiteral("editor");
-        });
-        EXPECT_TRUE(shown) << "no editor";
-        return shown.value_or(QJsonObject());
-    }
-    void key(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
-    QJsonObject finishedWith(const QString& id, const QString& kind)
-    {
-        const std::optional<QJsonObject> result = resultOf(id);
-        EXPECT_TRUE(result);
-        EXPECT_EQ(result.value_or(QJsonObject()).value(QStringLiteral("result")).toString(), kind);
-        return result.value_or(QJsonObject());
-    }
-    QImage copied(const char* name) { return QImage(clipboardPng(dir.path(), QString::fromLatin1(name))); }
-    // Pixels of the copy that differ from the screen's crop outside the
-    // corners and outside `allowed` (copy coordinates).
-    static int strayDifferences(const QImage& copy, const QImage& crop, const QRect& allowed = {})
-    {
-        int stray = 0;
-        for (int y = 0; y < copy.height(); ++y)
-            for (int x = 0; x < copy.width(); ++x) {
-                const bool corner = (x < cornerPixels || x >= copy.width() - cornerPixels) &&
-                                    (y < cornerPixels || y >= copy.height() - cornerPixels);
-                if (corner || allowed.contains(x, y))
-                    continue;
-                if (QColor(copy.pixel(x, y)).rgb() != QColor(crop.pixel(x, y)).rgb())
-                    ++stray;
-            }
-        return stray;
-    }
-    QImage before;
-    int sessions = 0;
-
-    std::vector<std::unique_ptr<Fixture>> fixtures;
-};
-
-}  // namespace
 
 TEST_F(RegionAnnotationScenario, AnArrowAndReturnCopyTheRegionWithItsCornersCut)
 {
@@ -520,109 +432,6 @@ TEST_F(RegionAnnotationScenario, RecognitionMakesTheTextSelectableAndABadgeCopie
         timeoutMs))
         << clipboardText().toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-qr")).isEmpty());
-}
-
-TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPlace)
-{
-    if (!QFile::exists(QStringLiteral("/usr/share/apertium/modes/spa-eng.mode")))
-        GTEST_SKIP() << "apertium-eng-spa is not installed";
-    // Two sentences drawn as a page of a document would show them.
-    const QString spanish = dir.filePath(QStringLiteral("spanish.png"));
-    ASSERT_EQ(run(QStringLiteral("convert"),
-                  {QStringLiteral("-size"), QStringLiteral("560x170"), QStringLiteral("xc:#F2E6C8"),
-                   QStringLiteral("-fill"), QStringLiteral("#1E1E1E"), QStringLiteral("-font"),
-                   QStringLiteral("DejaVu-Sans"), QStringLiteral("-pointsize"), QStringLiteral("34"),
-                   QStringLiteral("-annotate"), QStringLiteral("+24+62"), QStringLiteral("El gato negro duerme."),
-                   QStringLiteral("-annotate"), QStringLiteral("+24+132"), QStringLiteral("La casa es grande."),
-                   spanish},
-                  TestSupport::helperTimeoutMs)
-                  .exitCode,
-              0);
-    fixtures.push_back(std::make_unique<Fixture>(
-        QStringList{QStringLiteral("--geometry"), QStringLiteral("560x170+40+120"), QStringLiteral("image"), spanish}));
-    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
-    ASSERT_TRUE(body);
-    launch();
-
-    QString id;
-    const QRect region = body->adjusted(4, 4, -4, -4);
-    const QJsonObject editor = openEditor(region, id);
-    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("translate"))).center());
-    QString read;
-    EXPECT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const QImage screen(root("translated.png"));
-            const QString crop = dir.filePath(QStringLiteral("translated-crop.png"));
-            screen.copy(region).save(crop);
-            read = QString::fromUtf8(TestSupport::readPicture(crop).out).simplified();
-            return read.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
-        },
-        2 * timeoutMs))
-        << read.toStdString();
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-english")).isEmpty());
-}
-
-TEST_F(RegionAnnotationScenario, TheTranslateRowsLanguageMenuShowsWhatNoInstalledPairReachesAsOff)
-{
-    // The installed pairs reach Spanish alone; the editor translates into English.
-    TestSupport::FakeApertium apertium({"eng-spa"});
-    const QString spanish = dir.filePath(QStringLiteral("spanish.png"));
-    showSpanishPicture(spanish);
-    fixtures.push_back(std::make_unique<Fixture>(
-        QStringList{QStringLiteral("--geometry"), QStringLiteral("560x150+40+120"), QStringLiteral("image"), spanish}));
-    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
-    ASSERT_TRUE(body);
-    launch({QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
-
-    QString id;
-    const QJsonObject editor = openEditor(body->adjusted(4, 4, -4, -4), id);
-    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("translate"))).center());
-    // The translate row's place, once it shows.
-    const auto controls = [&] {
-        const Call call =
-            callHarness(QStringLiteral("Start"), {QStringLiteral("editorControls"), QStringLiteral("{}")});
-        const std::optional<QJsonObject> result = call.ok ? resultOf(startedId(call)) : std::nullopt;
-        return result ? result->value(QStringLiteral("controls")).toObject() : QJsonObject();
-    };
-    QJsonObject row;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            row = controls();
-            return !row.isEmpty();
-        },
-        timeoutMs));
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    click(rectOf(controls().value(QStringLiteral("translateTargets"))).center());
-    QJsonArray items;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            items = controls().value(QStringLiteral("targetItems")).toArray();
-            return !items.isEmpty();
-        },
-        timeoutMs));
-    // The line that says why, off, then the twenty languages and the default's entry.
-    ASSERT_EQ(items.size(), 22);
-    EXPECT_EQ(items[0].toObject().value(QStringLiteral("title")).toString(),
-              QStringLiteral("Dimmed languages need a language pair that is not installed"));
-    EXPECT_FALSE(items[0].toObject().value(QStringLiteral("enabled")).toBool());
-    QStringList on, checked;
-    int off = 0;
-    for (qsizetype i = 1; i <= 20; ++i) {
-        const QJsonObject item = items[i].toObject();
-        const QString title = item.value(QStringLiteral("title")).toString();
-        if (item.value(QStringLiteral("enabled")).toBool())
-            on.append(title);
-        else
-            ++off;
-        if (item.value(QStringLiteral("checked")).toBool())
-            checked.append(title);
-    }
-    EXPECT_EQ(on, (QStringList{QStringLiteral("English"), QStringLiteral("Spanish")}));
-    EXPECT_EQ(off, 18);
-    EXPECT_EQ(checked, QStringList{QStringLiteral("English")});
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-languages-unreachable")).isEmpty());
-    key(QStringLiteral("Escape"));
 }
 
 TEST_F(RegionAnnotationScenario, AQRCodeTheRegionsEdgeCrossesShowsItsBadgeOnlyInsideTheRegion)

@@ -3,9 +3,8 @@
 // harness's translate mode with xdotool, the card read back with xwininfo and
 // ImageMagick's grabs, and its copies read with xclip. A region pinned from
 // the editor translates on `t` the same way.
-#include "RegionSessionScenario.h"
-#include "TestSupport/FakeApertium.h"
 #include "TestSupport/ScreenText.h"
+#include "TranslationCardScenario.h"
 
 #include <QFile>
 #include <QFont>
@@ -19,91 +18,6 @@ using namespace CaptureScenario;
 using TestSupport::run;
 
 namespace {
-
-class TranslationCardScenario : public RegionSessionScenario {
-protected:
-    // The fixture's picture of two Spanish sentences, its window's place.
-    QRect showSpanish()
-    {
-        const QString picture = dir.filePath(QStringLiteral("spanish.png"));
-        showSpanishPicture(picture);
-        fixture = std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"), QStringLiteral("560x150+60+300"),
-                                                        QStringLiteral("image"), picture});
-        EXPECT_NE(fixture->window, 0u);
-        return windowGeometry({QStringLiteral("-id"), hex(fixture->window)}).value_or(QRect());
-    }
-    // The harness reading English and translating into it, with more defaults.
-    void launchEnglish(const QStringList& defaults = {})
-    {
-        QStringList arguments{QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
-                              QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")};
-        for (const QString& value : defaults)
-            arguments << QStringLiteral("--default") << value;
-        launch(arguments);
-    }
-    // A translate session dragged over `region`; the card's "shown" line.
-    std::optional<QJsonObject> translateRegion(const QRect& region, QString* idOut = nullptr)
-    {
-        moveTo(region.center());
-        const QString id = startShown(QStringLiteral("translate"));
-        if (idOut)
-            *idOut = id;
-        drag(region.topLeft(), region.bottomRight());
-        return cardEvent(QStringLiteral("shown"), id);
-    }
-    std::optional<QJsonObject> cardEvent(const QString& what, const QString& id, int from = 0)
-    {
-        return harness->waitFor(
-            [&](const QJsonObject& o) {
-                return o.value(QStringLiteral("event")).toString() == QLatin1String("translationCard") &&
-                       o.value(QStringLiteral("what")).toString() == what &&
-                       o.value(QStringLiteral("id")).toString() == id;
-            },
-            from);
-    }
-    bool isMapped(const QString& window)
-    {
-        const auto r = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        return QString::fromUtf8(r.out).contains(QStringLiteral("IsViewable"));
-    }
-    bool waitUnmapped(const QString& window)
-    {
-        return TestSupport::waitUntil([&] { return !isMapped(window); }, timeoutMs);
-    }
-    QString clipboard()
-    {
-        const auto r = run(QStringLiteral("xclip"),
-                           {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        return QString::fromUtf8(r.out);
-    }
-    // A card for the Spanish picture file, without a region session; its id.
-    QString openPicture()
-    {
-        const QString picture = dir.filePath(QStringLiteral("spanish.png"));
-        if (!QFile::exists(picture))
-            showSpanishPicture(picture);
-        const Call call =
-            callHarness(QStringLiteral("Start"),
-                        {QStringLiteral("translateImage"),
-                         QStringLiteral("{'path': <'%1'>, 'rect': <[100, 300, 560, 150]>}").arg(picture)});
-        EXPECT_TRUE(call.ok) << call.err.toStdString();
-        return startedId(call);
-    }
-    // Where the newest card's controls are once the screen is still, root pixels.
-    QJsonObject controls()
-    {
-        EXPECT_TRUE(waitForStillScreen(dir.path()));
-        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("cardControls"), QStringLiteral("{}")});
-        EXPECT_TRUE(call.ok) << call.err.toStdString();
-        const std::optional<QJsonObject> result = resultOf(startedId(call));
-        return result ? result->value(QStringLiteral("controls")).toObject() : QJsonObject();
-    }
-    static QPoint centerOf(const QJsonObject& controls, const char* control)
-    {
-        return rectOf(controls.value(QLatin1String(control))).center();
-    }
-    std::unique_ptr<Fixture> fixture;
-};
 
 TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
 {
@@ -457,44 +371,6 @@ TEST_F(TranslationCardScenario, ALongStackedSourceScrollsInItsEditorAndTheShorte
               rectOf(scrolled.value(QStringLiteral("engine"))).top());
 }
 
-TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
-{
-    struct Case {
-        const char* target;
-        const char* status;
-        const char* logged;
-        const char* screenshot;
-    };
-    // apertium-fr-es is a package of the distribution, not installed here;
-    // no package translates Spanish into German.
-    for (const Case& c : {Case{"fr", "needsPack", "needs language pack es→fr", "translation-card-needs-pack"},
-                          Case{"de", "failed", "failed: ", "translation-card-failed"}}) {
-        SCOPED_TRACE(c.target);
-        launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
-                QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"%1\"").arg(c.target)});
-        const QString id = openPicture();
-        const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
-        ASSERT_TRUE(translated);
-        EXPECT_EQ(translated->value(QStringLiteral("status")).toString(), QLatin1String(c.status));
-        if (QLatin1String(c.status) == QLatin1String("failed")) {
-            EXPECT_FALSE(translated->value(QStringLiteral("message")).toString().isEmpty());
-        }
-        // The run's last log line may follow the card's answer.
-        QString log;
-        EXPECT_TRUE(TestSupport::waitUntil(
-            [&] {
-                log = QString::fromUtf8(TestSupport::readFile(
-                    home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
-                return log.contains(QString::fromUtf8(c.logged));
-            },
-            timeoutMs))
-            << log.toStdString();
-        EXPECT_TRUE(waitForStillScreen(dir.path()));
-        EXPECT_FALSE(TestSupport::takeScreenshot(QString::fromLatin1(c.screenshot)).isEmpty());
-        harness.reset();
-    }
-}
-
 TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTheNextWidth)
 {
     launchEnglish();
@@ -556,140 +432,6 @@ TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTh
     const std::optional<QJsonObject> shown = cardEvent(QStringLiteral("shown"), next);
     ASSERT_TRUE(shown);
     EXPECT_EQ(rectOf(shown->value(QStringLiteral("frame"))).width(), width);
-}
-
-TEST_F(TranslationCardScenario, AFrenchTargetAsksForItsPackAndDownloadOpensItsInstaller)
-{
-    // No installed pair reaches French, so the card's menu offers it off: the
-    // target comes from the settings.
-    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
-            QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"fr\"")});
-    const QString id = openPicture();
-    // apertium-fr-es is a package of the distribution, not installed here.
-    const std::optional<QJsonObject> french = cardEvent(QStringLiteral("translated"), id);
-    ASSERT_TRUE(french);
-    EXPECT_EQ(french->value(QStringLiteral("status")).toString(), QLatin1String("needsPack"));
-    const QJsonObject at = controls();
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-needs-pack-french")).isEmpty());
-
-    // Download: the installer's window names the package (and nothing installs it here).
-    click(centerOf(at, "download"));
-    QString installer;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const auto found =
-                run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), QStringLiteral("Language Pair Needed")});
-            installer = QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-            return !installer.isEmpty();
-        },
-        timeoutMs));
-    // Read as a person reads it (the window waits with a moving mark: no still screen).
-    EXPECT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const QString grab = grabRoot(dir.path(), QStringLiteral("installer.png"));
-            const std::optional<QRect> where = windowGeometry({QStringLiteral("-id"), installer});
-            if (!where)
-                return false;
-            const QString cropped = dir.filePath(QStringLiteral("installer-crop.png"));
-            run(QStringLiteral("convert"),
-                {crop(grab, *where), QStringLiteral("-resize"), QStringLiteral("200%"), cropped});
-            const auto ocr = TestSupport::readPicture(cropped);
-            return QString::fromUtf8(ocr.out).contains(QStringLiteral("apertium-fr-es"));
-        },
-        timeoutMs));
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-pack-installer")).isEmpty());
-}
-
-TEST_F(TranslationCardScenario, TheLanguagesNoInstalledPairReachesAreOffInTheCardsMenuUnderTheReason)
-{
-    // The installed pairs reach Spanish alone; the card translates into English.
-    TestSupport::FakeApertium apertium({"eng-spa"});
-    launchEnglish();
-    const QString id = openPicture();
-    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
-    click(centerOf(controls(), "language"));
-    QJsonObject open;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            open = controls();
-            return open.value(QStringLiteral("languageItems")).toObject().size() == 20;
-        },
-        timeoutMs));
-    EXPECT_EQ(open.value(QStringLiteral("languageNote")).toString(),
-              QStringLiteral("Dimmed languages need a language pair that is not installed"));
-    // Every language but Spanish is off, and English, chosen, stays as it is.
-    QStringList off;
-    for (const QJsonValue& code : open.value(QStringLiteral("languageOff")).toArray())
-        off.append(code.toString());
-    EXPECT_EQ(off.size(), 18) << off.join(' ').toStdString();
-    EXPECT_FALSE(off.contains(QStringLiteral("es")));
-    EXPECT_FALSE(off.contains(QStringLiteral("en")));
-    EXPECT_TRUE(off.contains(QStringLiteral("fr")) && off.contains(QStringLiteral("de")));
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-languages-unreachable")).isEmpty());
-
-    // A click on French does nothing: the menu stays open; Spanish is taken.
-    const QJsonObject items = open.value(QStringLiteral("languageItems")).toObject();
-    click(rectOf(items.value(QStringLiteral("fr"))).center());
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    EXPECT_EQ(controls().value(QStringLiteral("languageItems")).toObject().size(), 20);
-    const int from = harness->lineCount();
-    click(rectOf(items.value(QStringLiteral("es"))).center());
-    EXPECT_TRUE(cardEvent(QStringLiteral("translated"), id, from));
-    EXPECT_TRUE(
-        TestSupport::waitUntil([&] { return !controls().contains(QStringLiteral("languageItems")); }, timeoutMs));
-}
-
-TEST_F(TranslationCardScenario, TheTitleNamesTheLanguageChosenAndSaysWhenThereIsNothingToTranslate)
-{
-    // A stand-in apertium with a pair into German from English only: the
-    // menu offers German, and Spanish into German still fails.
-    TestSupport::FakeApertium apertium({"eng-spa", "spa-eng", "eng-deu"});
-    launchEnglish();
-    const QString id = openPicture();
-    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
-    const auto titleIs = [&](const QString& text) {
-        return TestSupport::waitUntil([&] { return controls().value(QStringLiteral("titleText")).toString() == text; },
-                                      timeoutMs);
-    };
-    EXPECT_TRUE(titleIs(QStringLiteral("Spanish → English")));
-
-    // German from the card's menu: no pair or package translates Spanish into
-    // German, and the title names the pair that failed, not the last one that
-    // worked.
-    const int from = harness->lineCount();
-    click(centerOf(controls(), "language"));
-    QJsonObject items;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            items = controls().value(QStringLiteral("languageItems")).toObject();
-            return items.contains(QStringLiteral("de"));
-        },
-        timeoutMs));
-    click(rectOf(items.value(QStringLiteral("de"))).center());
-    const std::optional<QJsonObject> german = harness->waitFor(
-        [&](const QJsonObject& o) {
-            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
-                   o.value(QStringLiteral("id")).toString() == id;
-        },
-        from);
-    ASSERT_TRUE(german);
-    EXPECT_EQ(german->value(QStringLiteral("status")).toString(), QLatin1String("failed"));
-    EXPECT_TRUE(german->value(QStringLiteral("message")).toString().contains(QStringLiteral("German")))
-        << german->value(QStringLiteral("message")).toString().toStdString();
-    EXPECT_TRUE(titleIs(QStringLiteral("Spanish → German")))
-        << controls().value(QStringLiteral("titleText")).toString().toStdString();
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-title-german")).isEmpty());
-
-    // The source emptied: the title says there is nothing to translate.
-    click(centerOf(controls(), "source"));
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"), QStringLiteral("Return")});
-    EXPECT_TRUE(titleIs(QStringLiteral("There is no text to translate.")))
-        << controls().value(QStringLiteral("titleText")).toString().toStdString();
-    EXPECT_TRUE(waitForStillScreen(dir.path()));
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-title-nothing")).isEmpty());
 }
 
 TEST_F(TranslationCardScenario, SideBySideShowsTheEnginesTabsAndAWordsDictionaryEntry)

@@ -1,6 +1,7 @@
 #include "Platform/Windows/FloatingWindow.h"
 
 #include "Platform/Windows/WindowSizeLimit.h"
+#include "Platform/X11/X11Properties.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11Window.h"
 
@@ -13,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <xcb/xcb.h>
+#include <optional>
 
 namespace Platform {
 
@@ -42,13 +43,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t" || m_atom == XCB_ATOM_NONE)
+        if (m_atom == 0)
             return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->atom == m_atom && notify->window == m_window())
+        const std::optional<X11::PropertyChange> change = X11::propertyChange(eventType, message);
+        if (change && change->property == m_atom && change->window == m_window())
             m_changed();
         return false;
     }
@@ -85,13 +83,11 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t" || m_windows.isEmpty())
+        if (m_windows.isEmpty())
             return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        return (notify->atom == m_netWmState || notify->atom == m_wmState) && m_windows.contains(notify->window);
+        const std::optional<X11::PropertyChange> change = X11::propertyChange(eventType, message);
+        return change && (change->property == m_netWmState || change->property == m_wmState) &&
+               m_windows.contains(change->window);
     }
 
 private:

@@ -145,4 +145,15 @@ void deleteProperty(xcb_connection_t* connection, WindowId window, Atom property
         xcb_delete_property(connection, window, property);
 }
 
+std::optional<PropertyChange> propertyChange(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t" || !message)
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return std::nullopt;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    return PropertyChange{.window = notify->window, .property = notify->atom};
+}
+
 }  // namespace Platform::X11

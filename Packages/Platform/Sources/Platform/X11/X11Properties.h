@@ -48,4 +48,13 @@ void writeUtf8String(xcb_connection_t* connection, WindowId window, Atom propert
 void writeString(xcb_connection_t* connection, WindowId window, Atom property, const QString& text);
 void deleteProperty(xcb_connection_t* connection, WindowId window, Atom property);
 
+// A PropertyNotify among the native events a Qt event filter sees (its event
+// type and message): the window and the property that changed. Nothing for any
+// other event.
+struct PropertyChange {
+    WindowId window = 0;
+    Atom property = 0;
+};
+std::optional<PropertyChange> propertyChange(const QByteArray& eventType, const void* message);
+
 }  // namespace Platform::X11

@@ -1,8 +1,7 @@
 #include "StiktoApp/AppLifecycle/StatusMenuModel.h"
 
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-
-#include <QKeySequence>
 
 namespace StiktoApp::StatusMenuModel {
 
@@ -53,9 +52,9 @@ QList<StatusMenuItem> build(const StatusMenuState& state)
     items << StatusMenuItem{};
 
     items << StatusMenuItem{ApplicationCommand::openSettings, L("menu.settings"),
-                            QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText)};
+                            NebrikShared::ShortcutText::of(Qt::CTRL | Qt::Key_Comma)};
     items << StatusMenuItem{ApplicationCommand::quit, L("menu.quit"),
-                            QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)};
+                            NebrikShared::ShortcutText::of(Qt::CTRL | Qt::Key_Q)};
     return items;
 }
 

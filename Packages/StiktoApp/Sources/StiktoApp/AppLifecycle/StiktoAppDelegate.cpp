@@ -443,13 +443,17 @@ void StiktoAppDelegate::openAbout(quint32 userTime)
 
 void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& settings)
 {
+    const bool languageChanged = m_services.liveSettings().settings().appLanguage != settings.appLanguage;
     m_services.liveSettings().update(settings);
     m_services.localization().apply(settings.appLanguage);
     if (m_environment.applyAppearance)
         m_environment.applyAppearance(settings.appearanceMode);
-    // The main window holds a palette of its own.
-    if (m_mainWindow)
+    // The main window holds a palette and menus of its own.
+    if (m_mainWindow) {
         m_mainWindow->appearanceDidChange();
+        if (languageChanged)
+            m_mainWindow->languageDidChange();
+    }
     applyLaunchAtLogin();
     rebuildStatusMenu();
 }
@@ -772,6 +776,9 @@ void StiktoAppDelegate::perform(ApplicationCommand action, Origin origin)
 
 void StiktoAppDelegate::rebuildStatusMenu()
 {
+    // Every change of what the tray shows passes here, with or without a tray:
+    // while every sticker is hidden, their own chord brings them back.
+    m_hotKeys.holdRevealKey(m_stickers.visibilityState() == NebrikShared::PinnedStickerVisibilityState::allHidden);
     if (!m_statusItem)
         return;
     StatusMenuState state;

@@ -44,4 +44,23 @@ void StiktoHotKeys::registerHotKeys(const StiktoPreferences& preferences)
     m_conflicts = std::move(conflicts);
 }
 
+void StiktoHotKeys::holdRevealKey(bool hold)
+{
+    if (!hold) {
+        m_revealKey.reset();
+        return;
+    }
+    if (m_revealKey)
+        return;
+    std::weak_ptr<StiktoHotKeys*> weak = m_self;
+    // The sticker's own chord, Super+H: the logo key is Command to the grab.
+    m_revealKey = NebrikShared::GlobalHotKey::create(m_center, revealKeyCode, NebrikShared::CarbonModifier::command,
+                                                     revealKeyIdentifier, [weak] {
+                                                         const auto self = weak.lock();
+                                                         if (self && *self && (*self)->m_perform)
+                                                             (*self)->m_perform(StiktoHotkeyAction::toggleAll,
+                                                                                (*self)->m_center.pressTime());
+                                                     });
+}
+
 }  // namespace StiktoApp

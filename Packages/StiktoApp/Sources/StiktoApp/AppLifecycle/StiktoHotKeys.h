@@ -34,11 +34,21 @@ public:
     const std::set<StiktoHotkeyAction>& conflicts() const { return m_conflicts; }
     bool isRegistered(StiktoHotkeyAction action) const { return m_hotKeys.count(action) > 0; }
 
+    // Super+H hides every sticker from a sticker, which then holds the keys no
+    // more: while every sticker is hidden, the same chord is held system-wide
+    // and shows them again (as the toggleAll action). Nothing where another
+    // program, or a hot key of this one, holds it.
+    void holdRevealKey(bool hold);
+    bool holdsRevealKey() const { return m_revealKey != nullptr; }
+    static constexpr quint32 revealKeyIdentifier = 8;
+    static constexpr quint32 revealKeyCode = 4;
+
 private:
     Platform::HotKeyCenter& m_center;
     Perform m_perform;
     std::map<StiktoHotkeyAction, std::unique_ptr<NebrikShared::GlobalHotKey>> m_hotKeys;
     std::set<StiktoHotkeyAction> m_conflicts;
+    std::unique_ptr<NebrikShared::GlobalHotKey> m_revealKey;
     // Handed to the hot keys' callbacks, which do nothing once this is gone.
     std::shared_ptr<StiktoHotKeys*> m_self = std::make_shared<StiktoHotKeys*>(this);
 };

@@ -1,5 +1,6 @@
 #include "StiktoApp/Board/StickerBoardController.h"
 
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
@@ -7,7 +8,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
@@ -15,7 +15,7 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QElapsedTimer>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -37,22 +37,14 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
     return paths;
 }
 
-// The files the entries written back as read name: what brings them back.
-QSet<QString> pathsOf(const QList<QJsonValue>& entries)
-{
-    QSet<QString> paths;
-    for (const QJsonValue& entry : entries)
-        if (const QJsonValue path = entry.toObject().value(QStringLiteral("path")); path.isString())
-            paths.insert(path.toString());
-    return paths;
-}
-
 }  // namespace
 
 StickerBoardController::StickerBoardController(Collaborators collaborators)
     : m_c(std::move(collaborators))
     , m_save(m_c.scheduler, saveDelay, longestSaveWait, [this] { saveNow(); })
     , m_self(std::make_shared<StickerBoardController*>(this))
+    , m_cards({m_c, [this] { return m_pictures == Pictures::cardsUntilClicked; },
+               [this](const QUuid& card, const std::function<QUuid()>& pin) { return takeCardsPlace(card, pin); }})
 {}
 
 StickerBoardController::~StickerBoardController() = default;
@@ -92,7 +84,7 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     run->progress = m_c.progress;
     m_awaitingPaint.clear();
     const auto asCard = [this](const StickerBoardRecord& record) {
-        const QUuid id = pinRestored([&] { return pinCard(record, topLeftOf(record)); });
+        const QUuid id = pinRestored([&] { return m_cards.pin(record, topLeftOf(record)); });
         awaitFirstPaint(id);
         m_savedRecords.insert(id, record);
         m_restoredMembership.insert(id, record.group);
@@ -104,20 +96,13 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     // when opened: every such sticker is on the desk at every start.
     run->pinUnread = asCard;
     // Kept as read and written back with the others that wait.
-    run->keepPicture = [this](const QJsonValue& entry) {
-        m_waiting.append(entry);
-        m_waitingIDs.append(QUuid::createUuid());
-    };
+    run->keepPicture = [this](const QJsonValue& entry) { m_asRead.keepWaiting(entry); };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;
-        m_unreadable = document.unreadable;
-        m_waiting = document.waiting;
-        m_waitingIDs.clear();
-        for (qsizetype i = 0; i < m_waiting.size(); ++i)
-            m_waitingIDs.append(QUuid::createUuid());
-        if (!m_unreadable.isEmpty() && onUnreadableStickers)
-            onUnreadableStickers(int(m_unreadable.size()), StickerBoardStore::unreadableCopyName(document));
+        m_asRead.take(document);
+        if (!document.unreadable.isEmpty() && onUnreadableStickers)
+            onUnreadableStickers(int(document.unreadable.size()), StickerBoardStore::unreadableCopyName(document));
         m_restoredMembership.clear();
         StickerGroups saved;
         saved.groups = document.groups.value_or(QList<StickerGroup>());
@@ -178,13 +163,28 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
     QSet<QString> paths = run.document() ? pathsOf(run.document()->stickers) : QSet<QString>();
     if (m_lastSaved)
         paths.unite(pathsOf(m_lastSaved->stickers));
-    m_c.referencedPaths.setPaths(paths.unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)), boardPart);
+    m_c.referencedPaths.setPaths(paths.unite(m_asRead.paths()), boardPart);
     m_isRestoring = false;
     m_changedWhileRestoring = false;
     m_c.progressEnded();
-    watchCards(std::any_of(m_cards.cbegin(), m_cards.cend(),
-                           [this](const StickerBoardRecord& record) { return opensWhenClicked(record); }));
+    m_cards.watch();
     return true;
+}
+
+QUuid StickerBoardController::takeCardsPlace(const QUuid& card, const std::function<QUuid()>& pin)
+{
+    const std::optional<QUuid> group = m_groups ? m_groups->groupID(card) : std::nullopt;
+    // The sticker takes the card's place as a restored sticker, not a new pin.
+    m_isRestoring = true;
+    const QUuid id = pinRestored(pin);
+    if (m_restored.remove(card))
+        m_restored.insert(id);
+    m_c.stickers.closeSticker(card);
+    m_isRestoring = false;
+    if (m_groups)
+        m_groups->stickerRepinned(id, group);
+    scheduleSave();
+    return id;
 }
 
 void StickerBoardController::awaitFirstPaint(const QUuid& id)
@@ -361,7 +361,7 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
     QList<QUuid> otherStickers;
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : snapshots) {
         std::optional<StickerBoardRecord> record;
-        if (const auto card = m_cards.constFind(snapshot.id); card != m_cards.cend()) {
+        if (const std::optional<StickerBoardRecord> card = m_cards.record(snapshot.id)) {
             // A card keeps its picture's record as it was written.
             record = *card;
             record->hidden = snapshot.isVisible ? std::nullopt : std::optional<bool>(true);
@@ -400,8 +400,8 @@ std::optional<StickerBoardDocument> StickerBoardController::currentDocument(QLis
         stickers->append(otherStickers);
     StickerBoardDocument document;
     document.stickers = std::move(records);
-    document.unreadable = m_unreadable;
-    document.waiting = m_waiting;
+    document.unreadable = m_asRead.unreadable();
+    document.waiting = m_asRead.waiting();
     document.acceptedPins = acceptedPins ? acceptedPins(m_acceptedPinsAsRead, {}) : m_acceptedPinsAsRead;
     if (groups) {
         if (!groups->groups.isEmpty())
@@ -516,8 +516,7 @@ void StickerBoardController::saveNow()
     m_saveFailed = false;
     m_unsaved = saved.unsaved;
     m_changedWhileRestoring = false;
-    m_c.referencedPaths.setPaths(pathsOf(document->stickers).unite(pathsOf(m_waiting)).unite(pathsOf(m_unreadable)),
-                                 boardPart);
+    m_c.referencedPaths.setPaths(pathsOf(document->stickers).unite(m_asRead.paths()), boardPart);
     if (onSaved)
         onSaved();
 }
@@ -554,33 +553,13 @@ void StickerBoardController::saveFailed(const QString& reason, qsizetype notSave
 
 QList<StickerBoardController::Waiting> StickerBoardController::waitingStickers() const
 {
-    QList<Waiting> waiting;
-    for (qsizetype i = 0; i < m_waiting.size() && i < m_waitingIDs.size(); ++i) {
-        Waiting each;
-        each.id = m_waitingIDs[i];
-        try {
-            each.record = StickerBoardRecord::fromJson(m_waiting[i]);
-        } catch (const Platform::Json::DecodingError&) {
-            continue;
-        }
-        if (each.record.textAsset && !each.record.text) {
-            each.reason = Waiting::Reason::textUnread;
-        } else if (const std::optional<QString> file = m_c.store.fileAway(each.record)) {
-            each.reason = Waiting::Reason::fileMissing;
-            each.file = *file;
-        }
-        waiting.append(std::move(each));
-    }
-    return waiting;
+    return m_asRead.waitingStickers(m_c.store);
 }
 
 bool StickerBoardController::dropWaiting(const QUuid& id)
 {
-    const qsizetype index = m_waitingIDs.indexOf(id);
-    if (index < 0 || index >= m_waiting.size())
+    if (!m_asRead.drop(id))
         return false;
-    m_waiting.removeAt(index);
-    m_waitingIDs.removeAt(index);
     // Mid-restore too: a change of the person's own is saved.
     if (m_isRestoring)
         m_changedWhileRestoring = true;
@@ -590,17 +569,9 @@ bool StickerBoardController::dropWaiting(const QUuid& id)
 
 QSet<QString> StickerBoardController::referencedAssets() const
 {
-    QSet<QString> assets;
+    QSet<QString> assets = m_asRead.assets();
     if (m_lastSaved)
-        assets = m_c.store.assetsOf(m_lastSaved->stickers);
-    // An entry this build cannot read may still name its picture or text the
-    // way readable ones do: that file is not ours to delete. An entry waiting
-    // for its text names the file that is to bring it back.
-    for (const QList<QJsonValue>* entries : {&m_unreadable, &m_waiting})
-        for (const QJsonValue& entry : *entries)
-            for (const QString& key : {QStringLiteral("asset"), QStringLiteral("textAsset")})
-                if (const QJsonValue asset = entry.toObject().value(key); asset.isString())
-                    assets.insert(asset.toString());
+        assets.unite(m_c.store.assetsOf(m_lastSaved->stickers));
     return assets;
 }
 

@@ -23,12 +23,10 @@
 // next change or poll tries again. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
-// A sticker entry whose text is kept in a file that could not be read at this
-// start, or whose picture or file is not there (see StickerBoardStore::load),
-// is not restored; it is written back as read with every save of this run,
-// its file is kept, and a later start that finds the file brings it back. One
-// whose text was left in its file for the texts one start reads comes back as
-// a card that reads it when clicked.
+// A sticker entry that cannot be restored at this start is written back as
+// read with every save of this run (see BoardEntriesAsRead). One whose text
+// was left in its file for the texts one start reads comes back as a card
+// that reads it when clicked.
 //
 // Restoring reads the board and decodes its stored images on worker threads
 // and pins in board order, a slice at a time (see StickerBoardRestore); each
@@ -44,10 +42,8 @@
 // Pictures can come back as cards instead (after a run that died restoring
 // them, and in safe mode): each picture record is pinned as a card drawn from
 // its title alone, kept in board.json as it was written, and, unless the cards
-// stay cards, replaced by its picture when the person clicks it, one at a time.
-// A note's card reads its text from its file on a worker thread first (a note
-// of 60 MB took the main thread half a second): the card stays until the text
-// is read, and the note takes its place then.
+// stay cards, replaced by its picture when the person clicks it, one at a time
+// (see BoardCards).
 // Whatever is being restored that may crash the program (decoding a picture)
 // goes to the progress callback first, so the next start can say what it was.
 //
@@ -56,9 +52,10 @@
 //
 // Main thread only. Every delay goes through the scheduler; the callbacks
 // scheduled there do nothing once the controller is gone.
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "Platform/Concurrency/CoalescedAction.h"
+#include "StiktoApp/Board/BoardCards.h"
+#include "StiktoApp/Board/BoardEntriesAsRead.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardCollaborators.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
@@ -68,7 +65,6 @@
 #include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
-#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -76,7 +72,6 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -150,20 +145,23 @@ public:
     bool isPinningRestored() const { return m_pinningRestored; }
     // While a card is pinned: nothing of it is the sticker's own, so the pin
     // history keeps no entry of it.
-    bool isPinningCard() const { return m_cardBeingPinned != nullptr; }
+    bool isPinningCard() const { return m_cards.beingPinned() != nullptr; }
     // The record of the card being pinned, as board.json holds it; none
     // outside the pin of a card.
-    const StickerBoardRecord* cardBeingPinned() const { return m_cardBeingPinned; }
+    const StickerBoardRecord* cardBeingPinned() const { return m_cards.beingPinned(); }
     // The record a card stands for, while it is a card.
-    std::optional<StickerBoardRecord> cardRecord(const QUuid& card) const;
+    std::optional<StickerBoardRecord> cardRecord(const QUuid& card) const { return m_cards.record(card); }
     // The stickers shown as cards, in no particular order.
-    QList<QUuid> cards() const { return m_cards.keys(); }
+    QList<QUuid> cards() const { return m_cards.ids(); }
     // Asks for the card's picture: restored after the ones asked for before,
     // one at a time. Nothing when the sticker is no card or cards stay cards.
     // With a wish (what was asked of the card: annotate, translate, copy,
     // save, read its text), the picture does it once it is back.
     void restorePicture(const QUuid& card,
-                        std::optional<NebrikShared::PinnedImageContextMenu::Action> wish = std::nullopt);
+                        std::optional<NebrikShared::PinnedImageContextMenu::Action> wish = std::nullopt)
+    {
+        m_cards.open(card, wish);
+    }
     // The board as board.json holds it since the last save (or as read).
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
     // Whether the last save failed whole (board.json stayed as it was).
@@ -213,19 +211,8 @@ public:
     std::function<void(int count, const QString& keptAs)> onUnreadableStickers;
 
 private:
-    QUuid pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft);
-    // Whether a click on the record's card brings back its sticker: a text's
-    // always, a picture's unless cards stay cards.
-    bool opensWhenClicked(const StickerBoardRecord& record) const;
-    void restoreNextPicture();
-    // After a card's sticker took its place (or did not): the wish, and the
-    // next card after pictureSettleDelay.
-    void cardSwapped(const std::optional<QUuid>& picture,
-                     const std::optional<NebrikShared::PinnedImageContextMenu::Action>& wish);
-    // The picture's sticker; none when it could not be restored. With the
-    // text of a note's card, read already.
-    std::optional<QUuid> swapCard(const QUuid& card, const std::optional<QString>& text = std::nullopt);
-    void watchCards(bool watching);
+    // A card's sticker takes its place as a restored sticker (see BoardCards::Board).
+    QUuid takeCardsPlace(const QUuid& card, const std::function<QUuid()>& pin);
     // With the sticker of each record that has one, in the same order (a null
     // id for a record still to be restored). A sticker whose record cannot be
     // made (its picture cannot be stored) is left out and added to unmade;
@@ -288,23 +275,11 @@ private:
     bool m_programEnds = false;
     qsizetype m_unsaved = 0;
     QList<QUuid> m_acceptedPinsAsRead;
-    // Sticker entries of the board that this build cannot read, and those whose
-    // text could not be read from its file at this start: written back as read.
-    QList<QJsonValue> m_unreadable;
-    QList<QJsonValue> m_waiting;
-    // The id of each waiting entry, in the same order.
-    QList<QUuid> m_waitingIDs;
+    // Sticker entries of the board written back as read.
+    BoardEntriesAsRead m_asRead;
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
-    const StickerBoardRecord* m_cardBeingPinned = nullptr;
-    // Each card's record as board.json holds it.
-    QHash<QUuid, StickerBoardRecord> m_cards;
-    QList<QUuid> m_pictureQueue;
-    QHash<QUuid, NebrikShared::PinnedImageContextMenu::Action> m_pictureWishes;
-    bool m_pictureInFlight = false;
-    // Sees the presses on cards while there are any.
-    std::unique_ptr<QObject> m_cardClicks;
     bool m_started = false;
     bool m_listens = false;
     bool m_changeQueued = false;
@@ -317,8 +292,8 @@ private:
     QObject m_listening;
     // Scheduled callbacks hold this weakly.
     std::shared_ptr<StickerBoardController*> m_self;
-    // Reads the text of a note's card; last, so that it is joined first.
-    QThreadPool m_textReader;
+    // Last, so that its reader is joined first.
+    BoardCards m_cards;
 };
 
 }  // namespace StiktoApp

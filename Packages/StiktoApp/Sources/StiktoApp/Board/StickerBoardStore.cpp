@@ -60,10 +60,67 @@ bool isAssetName(const QString& name)
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+// Moves the records at `unread` (places in document.stickers, found at
+// `positions` of the file's "stickers") to the waiting entries, whole.
+void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
+                 const QList<qsizetype>& unread)
+{
+    // Out of the stickers (nothing would show them) and written back as read,
+    // so that the next start finds them as this one did.
+    QList<std::pair<qsizetype, QJsonValue>> entries;
+    entries.reserve(unread.size());
+    std::vector<bool> waits(size_t(document.stickers.size()), false);
+    for (const qsizetype index : unread) {
+        entries.append({positions.value(index, -1), document.stickers[index].toJson()});
+        waits[size_t(index)] = true;
+    }
+    document.waiting = StickerBoardDocument::wholeEntries(data, std::move(entries));
+    qsizetype index = 0;
+    document.stickers.removeIf([&](const StickerBoardRecord&) { return waits[size_t(index++)]; });
+}
+
+// The whole entries of the pictures kept as assets (see load()); `waits` in
+// ascending order.
+QHash<qsizetype, QJsonValue> wholePictures(const StickerBoardDocument& document, const QByteArray& data,
+                                           const QList<qsizetype>& positions, const QList<qsizetype>& waits)
+{
+    // Placed as they are once the waiting entries have left the stickers.
+    QList<std::pair<qsizetype, QJsonValue>> entries;
+    QList<qsizetype> places;
+    qsizetype waitsBefore = 0;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        if (waitsBefore < waits.size() && waits[waitsBefore] == i) {
+            ++waitsBefore;
+            continue;
+        }
+        const StickerBoardRecord& record = document.stickers[i];
+        if (record.kind != StickerBoardRecord::Kind::image || !record.asset)
+            continue;
+        entries.append({positions.value(i, -1), record.toJson()});
+        places.append(i - waitsBefore);
+    }
+    QHash<qsizetype, QJsonValue> pictures;
+    if (entries.isEmpty())
+        return pictures;
+    const QList<QJsonValue> whole = StickerBoardDocument::wholeEntries(data, std::move(entries));
+    for (qsizetype i = 0; i < whole.size(); ++i)
+        pictures.insert(places[i], whole[i]);
+    return pictures;
+}
+
 }  // namespace
 
 StickerBoardStore::StickerBoardStore(QString directory, std::shared_ptr<BoardFileGuard> guard)
-    : m_directory(std::move(directory)), m_guard(guard ? std::move(guard) : std::make_shared<BoardFileGuard>())
+    : m_directory(std::move(directory))
+    , m_guard(guard ? std::move(guard) : std::make_shared<BoardFileGuard>())
+    , m_pictures({[this] { return !m_directory.isEmpty() && m_guard->ensureLock(); },
+                  [this](const QString& name) -> std::optional<QString> {
+                      const std::optional<QUrl> url = assetURL(name);
+                      return url ? std::optional(url->toLocalFile()) : std::nullopt;
+                  },
+                  [this](const QString& path, qint64 size) { return hasAsset(path, size); },
+                  [this](const QString& path, const QByteArray& data) { return writeAsset(path, data); }},
+                 m_assetNames)
 {
     // Without an absolute folder nothing is read or written: a relative or empty
     // one would put the files wherever the program happens to run.
@@ -74,6 +131,7 @@ StickerBoardStore::StickerBoardStore(QString directory, std::shared_ptr<BoardFil
 StickerBoardStore::~StickerBoardStore()
 {
     m_assetWriter.waitForDone();
+    m_pictures.waitForDone();
 }
 
 QString StickerBoardStore::defaultDirectory()
@@ -192,51 +250,6 @@ std::optional<QString> StickerBoardStore::fileAway(const StickerBoardRecord& rec
     if (::stat(QFile::encodeName(file).constData(), &info) == 0)
         return std::nullopt;
     return file;
-}
-
-void StickerBoardStore::keepWaiting(StickerBoardDocument& document, const QByteArray& data,
-                                    const QList<qsizetype>& positions, const QList<qsizetype>& unread)
-{
-    // Out of the stickers (nothing would show them) and written back as read,
-    // so that the next start finds them as this one did.
-    QList<std::pair<qsizetype, QJsonValue>> entries;
-    entries.reserve(unread.size());
-    std::vector<bool> waits(size_t(document.stickers.size()), false);
-    for (const qsizetype index : unread) {
-        entries.append({positions.value(index, -1), document.stickers[index].toJson()});
-        waits[size_t(index)] = true;
-    }
-    document.waiting = StickerBoardDocument::wholeEntries(data, std::move(entries));
-    qsizetype index = 0;
-    document.stickers.removeIf([&](const StickerBoardRecord&) { return waits[size_t(index++)]; });
-}
-
-QHash<qsizetype, QJsonValue> StickerBoardStore::wholePictures(const StickerBoardDocument& document,
-                                                              const QByteArray& data, const QList<qsizetype>& positions,
-                                                              const QList<qsizetype>& waits)
-{
-    // Placed as they are once the waiting entries have left the stickers.
-    QList<std::pair<qsizetype, QJsonValue>> entries;
-    QList<qsizetype> places;
-    qsizetype waitsBefore = 0;
-    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
-        if (waitsBefore < waits.size() && waits[waitsBefore] == i) {
-            ++waitsBefore;
-            continue;
-        }
-        const StickerBoardRecord& record = document.stickers[i];
-        if (record.kind != StickerBoardRecord::Kind::image || !record.asset)
-            continue;
-        entries.append({positions.value(i, -1), record.toJson()});
-        places.append(i - waitsBefore);
-    }
-    QHash<qsizetype, QJsonValue> pictures;
-    if (entries.isEmpty())
-        return pictures;
-    const QList<QJsonValue> whole = StickerBoardDocument::wholeEntries(data, std::move(entries));
-    for (qsizetype i = 0; i < whole.size(); ++i)
-        pictures.insert(places[i], whole[i]);
-    return pictures;
 }
 
 QString StickerBoardStore::quotedName(const QString& name)
@@ -384,20 +397,18 @@ std::optional<QByteArray> StickerBoardStore::assetData(const QString& name) cons
 
 void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)
 {
-    forgetUnsharedNames();
+    m_assetNames.forgetUnshared();
     if (m_directory.isEmpty() || !m_guard->mayCollect())
         return;
     QSet<QString> held = keeping;
     {
         // A text or a picture being stored has no name here yet.
         QMutexLocker locker(&m_textsLock);
-        if (!m_storing.isEmpty() || !m_storingPictures.isEmpty())
+        if (!m_storing.isEmpty() || m_pictures.isStoring())
             return;
         // Stored on the worker for a sticker or a history entry still to
         // name it: the bytes are held until it does.
-        for (const NamedBytes& named : std::as_const(m_names))
-            if (named.storedAside)
-                held.insert(named.name);
+        held.unite(m_assetNames.storedAside());
         // Stored on the worker for a sticker that still holds it, since the
         // board was last written: the next save names it.
         for (const NamedText& named : std::as_const(m_texts))
@@ -520,6 +531,7 @@ void StickerBoardStore::storeText(const QString& text)
 void StickerBoardStore::waitForTexts()
 {
     m_assetWriter.waitForDone();
+    m_pictures.waitForDone();
 }
 
 QString StickerBoardStore::textAssetName(const QString& text)

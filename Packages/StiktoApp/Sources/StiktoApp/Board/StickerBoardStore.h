@@ -2,9 +2,9 @@
 // The board folder, $XDG_DATA_HOME/<bundle id>/Board (0700): board.json, and in
 // its "assets" folder the image bytes of stickers that came as data, one file per
 // distinct content, named by the first 32 lowercase hexadecimal digits of the
-// bytes' SHA-256 and the extension ("3f…a9.png"). Every file is written
-// atomically with mode 0600. history.json and bookmarks.json live beside
-// board.json, written by their own stores.
+// bytes' SHA-256 and the extension ("3f…a9.png", see BoardAssetNames). Every
+// file is written atomically with mode 0600. history.json and bookmarks.json
+// live beside board.json, written by their own stores.
 //
 // A text longer than inlineTextBytes of UTF-8 (a long note, a link's long
 // title, many colours) is an asset too, "<name>.txt" named the same way by its
@@ -23,11 +23,6 @@
 // mounted yet), told once per run. An entry past the texts one start reads
 // (restoreTextBudget) stays a sticker whose text is read when it is opened.
 //
-// An asset's name is computed once per byte array: a sticker's bytes never
-// change, so the five-second poll that stores every image sticker again hashes
-// nothing it has hashed before. The name is kept as long as some sticker still
-// shares the bytes.
-//
 // Garbage collection keeps whatever the files on disk name: board.json as
 // this store last read or wrote it, what its caller keeps (history.json), and
 // every copy of board.json or history.json set aside in the board folder
@@ -42,8 +37,10 @@
 // Main thread, apart from load(), assetURL(), assetData(), textAssetData()
 // and readTexts(), which any thread may call. What it may read, write and
 // delete follows the shared BoardFileGuard.
+#include "StiktoApp/Board/BoardAssetNames.h"
 #include "StiktoApp/Board/BoardCopiesAside.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Board/BoardPictureWriter.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Board/StickerBoardSaves.h"
@@ -195,33 +192,18 @@ public:
     // the log) when they cannot be stored. An asset already there is written
     // again only when its size differs from the bytes (a truncated file heals).
     std::optional<QString> storeAsset(const QByteArray& data, const QString& extension);
-    // Pictures of more bytes than this are stored on a worker by
-    // storePictures(); smaller ones in place, by storeAsset().
-    static constexpr qint64 picturesWrittenAsideBytes = qint64(256) * 1024;
-    struct Picture {
-        QByteArray data;
-        QString extension;
-    };
-    // Stores on a worker thread each picture of more than
-    // picturesWrittenAsideBytes whose asset is not there yet, as storeAsset
-    // would (its name, its file, synced: a picture of 12 MB held the main
-    // thread for a good part of a second), and answers whether none was left
-    // to store. When not, `ready` runs on the main thread once no asset is
-    // being stored any more, and storedAsset() answers what came of each. One
-    // that could not be stored is logged as storeAsset logs it, and tried
-    // again by the next call. Until written, the work is held for a quit (see
-    // Platform::InFlightWork). While any is being stored, collection deletes
-    // nothing, and a picture stored so stays kept while its bytes are held.
+    // Large pictures stored on a worker thread (see BoardPictureWriter); while
+    // any is being stored, collection deletes nothing, and a picture stored so
+    // stays kept while its bytes are held. storedAsset() answers what came of each.
+    static constexpr qint64 picturesWrittenAsideBytes = BoardPictureWriter::writtenAsideBytes;
+    using Picture = BoardPictureWriter::Picture;
     bool storePictures(const QList<Picture>& pictures, std::function<void()> ready);
-    // Whether no picture is being stored by storePictures(); when one is,
-    // `ready` runs on the main thread once no asset is.
-    bool picturesStored(std::function<void()> ready);
+    bool picturesStored(std::function<void()> ready) { return m_pictures.stored(std::move(ready)); }
     // What storeAsset() answers for bytes whose asset is there, without
     // writing it: nothing when it is not (or cannot be stored, said as
     // storeAsset says it). Hashes only bytes no worker or earlier call named.
     std::optional<QString> storedAsset(const QByteArray& data, const QString& extension);
-    // The name under which storeAsset keeps the bytes. A pure function of its
-    // arguments, safe on any thread.
+    // The name under which storeAsset keeps the bytes (BoardAssetNames::of).
     static QString assetName(const QByteArray& data, const QString& extension);
     // Keeps a name computed elsewhere (assetName, on a worker thread) for these
     // bytes, as storeAsset would after hashing them itself.
@@ -264,28 +246,14 @@ private:
     struct TextRead;
     // The text of a text asset of at most maxBytes bytes.
     TextRead readTextAsset(const QString& name, qint64 maxBytes);
-    // Moves the records at `unread` (places in document.stickers, found at
-    // `positions` of the file's "stickers") to the waiting entries, whole.
-    void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
-                     const QList<qsizetype>& unread);
-    // The whole entries of the pictures kept as assets (see load()); `waits`
-    // in ascending order.
-    static QHash<qsizetype, QJsonValue> wholePictures(const StickerBoardDocument& document, const QByteArray& data,
-                                                      const QList<qsizetype>& positions, const QList<qsizetype>& waits);
     QString assetsFolder() const;
     // False when entries set aside could not be kept in a copy.
     bool keepUnreadable(const QString& path, const StickerBoardDocument& document);
-    QString nameFor(const QByteArray& data, const QString& extension);
-    // The name remembered for the bytes; nothing when none is. Under m_textsLock.
-    std::optional<QString> knownName(const QByteArray& data, const QString& extension) const;
     // storeAsset(), or storedAsset() when not `writing`.
     std::optional<QString> asset(const QByteArray& data, const QString& extension, bool writing);
-    // A picture's name and file, on the worker (storePictures()).
-    void storePicture(const Picture& picture, const std::optional<QString>& known);
-    // Hands the callers waiting for the assets being stored to the main
+    // Hands the callers waiting for the texts being stored to the main
     // thread once none is. Under m_textsLock.
     QList<std::function<void()>> takeWhenStored();
-    void forgetUnsharedNames();
     // The name (and, when it had to be made, the UTF-8) of a text kept apart.
     NamedText namedText(const QString& text, QByteArray* utf8);
     void storeText(const QString& text);
@@ -293,30 +261,18 @@ private:
     // Logs a failure once per asset until it is stored.
     bool writeAsset(const QString& path, const QByteArray& data);
 
-    struct NamedBytes {
-        // Held so that the bytes cannot be freed and their memory reused by other
-        // bytes while the name is kept.
-        QByteArray bytes;
-        QString extension;
-        QString name;
-        // Stored by storePictures(): kept from collection while the bytes are
-        // held, as no file may name it yet.
-        bool storedAside = false;
-    };
     QString m_directory;
     std::shared_ptr<BoardFileGuard> m_guard;
     qint64 m_restoreTextBudget = restoreTextBudget;
-    // Under m_textsLock: the workers of storePictures() add to it.
-    QHash<const char*, NamedBytes> m_names;
+    BoardAssetNames m_assetNames;
     // Texts kept apart, by where their characters are; read on any thread.
     mutable QMutex m_textsLock;
     QHash<const QChar*, NamedText> m_texts;
     // The text files being read, and the signal that one was.
     QSet<QString> m_reading;
     QWaitCondition m_readingDone;
-    // The texts and the pictures being stored, and who waits for them.
+    // The texts being stored, and who waits for them.
     QList<QString> m_storing;
-    QList<QByteArray> m_storingPictures;
     QList<std::function<void()>> m_whenStored;
     // The assets that could not be written, each logged once until it is.
     QSet<QString> m_unwritten;
@@ -328,7 +284,8 @@ private:
     // What the last save wrote of each record, for the next.
     FileEncoding<StickerBoardDocument, StickerBoardPieces> m_encoding;
     BoardCopiesAside m_copiesAside;
-    // Stores texts and pictures. Last: joined before the rest goes.
+    BoardPictureWriter m_pictures;
+    // Stores texts. Last: joined before the rest goes.
     QThreadPool m_assetWriter;
 };
 

@@ -429,22 +429,21 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-}  // namespace
-
-bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, QStringView term)
+// The text of the file's bytes from `from` up to `bytes` further (to its end
+// with `toTheEnd`), a character cut at either end left out; nothing when the
+// file cannot be read or ends before `from`. `more` hears whether the file
+// goes on past what was read.
+std::optional<QString> stretchText(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, bool* more = nullptr)
 {
     const int descriptor = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0)
-        return false;
+        return std::nullopt;
     const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
     struct stat info = {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || from >= qint64(info.st_size))
-        return false;
-    // A match that starts in the stretch ends at most four bytes a unit of the
-    // term after it (each character lowers to one unit or more), and a
-    // character cut at the start is whole in the stretch before.
+        return std::nullopt;
     const qint64 size = qint64(info.st_size);
-    const qint64 end = toTheEnd ? size : std::min(size, from + bytes + 4 * qint64(term.size()) + 3);
+    const qint64 end = toTheEnd ? size : std::min(size, from + bytes);
     QByteArray data(qsizetype(end - from), Qt::Uninitialized);
     qint64 read = 0;
     while (read < data.size()) {
@@ -469,8 +468,30 @@ bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toThe
         if (lead >= first && lead + sequenceLength(uchar(data[lead])) > last)
             last = lead;
     }
-    const QString text = QString::fromUtf8(QByteArrayView(data).sliced(first, last - first));
-    return contains(lowercased(text), term);
+    if (more)
+        *more = from + read < size;
+    return QString::fromUtf8(QByteArrayView(data).sliced(first, last - first));
+}
+
+}  // namespace
+
+bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, QStringView term)
+{
+    // A match that starts in the stretch ends at most four bytes a unit of the
+    // term after it (each character lowers to one unit or more), and a
+    // character cut at the start is whole in the stretch before.
+    const std::optional<QString> text = stretchText(file, from, bytes + 4 * qint64(term.size()) + 3, toTheEnd);
+    return text && contains(lowercased(*text), term);
+}
+
+std::optional<FileStart> start(const TextFile& file)
+{
+    FileStart made;
+    std::optional<QString> text = stretchText(file, 0, FileStart::bytes, false, &made.runsOn);
+    if (!text)
+        return std::nullopt;
+    made.text = std::move(*text);
+    return made;
 }
 
 bool matches(QStringView haystack, const QStringList& terms)

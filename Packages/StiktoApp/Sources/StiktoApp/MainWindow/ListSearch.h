@@ -103,6 +103,16 @@ bool contains(QStringView text, QStringView term);
 // and lowered apart from the rest, so a stretch costs its own size whatever the
 // file's. False when the file cannot be read. Any thread.
 bool stretchContains(const TextFile& file, qint64 from, qint64 bytes, bool toTheEnd, QStringView term);
+// What a row shows of a text left in its file: the start of its text, read
+// at most `bytes` bytes far (a character cut there left out), and whether the
+// text runs on past it.
+struct FileStart {
+    static constexpr qint64 bytes = 16 * 1024;
+    QString text;
+    bool runsOn = false;
+};
+// Nothing when the file cannot be read (or is empty). Any thread.
+std::optional<FileStart> start(const TextFile& file);
 // True when the haystack (already lower case) contains every term; always true
 // without terms.
 bool matches(QStringView haystack, const QStringList& terms);

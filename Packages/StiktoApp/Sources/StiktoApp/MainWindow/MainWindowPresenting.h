@@ -58,6 +58,8 @@ public:
     virtual void contentDidChange() = 0;
     // The theme changed: an open window takes it at once.
     virtual void appearanceDidChange() = 0;
+    // The interface language changed: an open window takes it at once.
+    virtual void languageDidChange() = 0;
 };
 
 }  // namespace StiktoApp

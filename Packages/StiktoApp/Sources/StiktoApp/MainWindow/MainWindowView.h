@@ -32,6 +32,9 @@ public:
     virtual void focusSearch() = 0;
     // The section or the lists changed: the panes and the sidebar read again.
     virtual void reload() = 0;
+    // The interface language changed: the menus and the window's own words are
+    // made again in it.
+    virtual void retranslate() = 0;
 
     // A name asked in a sheet: `then` gets the text when the person confirms.
     virtual void askName(const QString& message, const QString& initial, const QString& confirm,

@@ -42,7 +42,7 @@ struct LineViews {
 };
 
 // The lines as nonBlankLines() gives them, as views into the text.
-LineViews lineViews(QStringView text, qsizetype count)
+LineViews lineViews(QStringView text, qsizetype count, bool runsOn = false)
 {
     LineViews views;
     QList<QStringView>& lines = views.lines;
@@ -64,7 +64,7 @@ LineViews lineViews(QStringView text, qsizetype count)
     if (lines.size() != count) {
         const qsizetype taken = lines.size();
         take(read);
-        views.lastRunsOn = read < text.size() && lines.size() > taken;
+        views.lastRunsOn = (read < text.size() || runsOn) && lines.size() > taken;
     }
     return views;
 }
@@ -104,9 +104,9 @@ QString titleLine(QStringView line)
     return line.first(head) + u'\u2026' + line.sliced(tail);
 }
 
-std::optional<QString> firstLineTitle(QStringView text)
+std::optional<QString> firstLineTitle(QStringView text, bool runsOn)
 {
-    const LineViews views = lineViews(text, 1);
+    const LineViews views = lineViews(text, 1, runsOn);
     if (views.lines.isEmpty())
         return std::nullopt;
     if (views.lastRunsOn)

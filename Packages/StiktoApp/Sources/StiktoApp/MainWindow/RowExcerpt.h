@@ -31,8 +31,9 @@ QString titleLine(QStringView line);
 // The title line of a text's first non-blank line; nothing for a blank text.
 // Neither reads nor copies more of the text than its first line, nor more
 // than readUnits of it: a first line running on past them is titled by its
-// start and "…" alone.
-std::optional<QString> firstLineTitle(QStringView text);
+// start and "…" alone, as is one that reaches the end of a text that
+// `runsOn` (the start of a longer text).
+std::optional<QString> firstLineTitle(QStringView text, bool runsOn = false);
 
 // Lines two to four (when the first line is the title) or one to three, joined
 // with two spaces; nothing when that is empty.

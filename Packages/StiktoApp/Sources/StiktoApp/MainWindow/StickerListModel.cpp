@@ -14,7 +14,8 @@ using NebrikShared::PinnedStickerSnapshot;
 StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
                                    std::function<void(const QUuid&)> onLocate,
                                    const NebrikShared::LocalizationManager& localization,
-                                   const Platform::ScreenList& screens, ThumbnailLoader thumbnails, QObject* parent)
+                                   const Platform::ScreenList& screens, ThumbnailLoader thumbnails,
+                                   RowSearch::Tuning search, QObject* parent)
     : QObject(parent)
     , membership([](const QUuid&) { return std::optional<QUuid>(); })
     , m_stickers(stickers)
@@ -22,6 +23,7 @@ StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
     , m_localization(localization)
     , m_screens(screens)
     , m_loadThumbnail(std::move(thumbnails))
+    , m_search(std::move(search))
 {
     connect(&m_search, &RowSearch::answerChanged, this, &StickerListModel::searchAnswerChanged);
 }

@@ -58,10 +58,11 @@ class StickerListModel : public QObject {
 public:
     // `onLocate` asks the owner to reveal a sticker and ring it. The rows'
     // texts are remade when the interface language of `localization` changes;
-    // each row names the display of `screens` its sticker is on.
+    // each row names the display of `screens` its sticker is on. `search`
+    // says how the search goes about its work (tests hold it).
     StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
                      const NebrikShared::LocalizationManager& localization, const Platform::ScreenList& screens,
-                     ThumbnailLoader thumbnails, QObject* parent = nullptr);
+                     ThumbnailLoader thumbnails, RowSearch::Tuning search = {}, QObject* parent = nullptr);
     ~StickerListModel() override;
 
     const QList<StickerListRow>& rows() const { return m_rows; }

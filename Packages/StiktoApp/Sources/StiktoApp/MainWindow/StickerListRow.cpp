@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QStringView>
 #include <cmath>
 #include <limits>
 
@@ -120,7 +121,12 @@ StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot
     row.id = snapshot.id;
     row.kind = record.code.value_or(false) ? Kind::code : Kind::text;
     const QString title = record.title.value_or(QString());
-    row.title = RowExcerpt::pathExtension(title).isEmpty() ? L("stikto.composer.noteTitle") : title;
+    const QStringView start = card.start ? QStringView(card.start->text) : QStringView();
+    const bool titleFromText = RowExcerpt::pathExtension(title).isEmpty();
+    row.title = titleFromText ? RowExcerpt::firstLineTitle(start, card.start && card.start->runsOn)
+                                    .value_or(L("stikto.composer.noteTitle"))
+                              : title;
+    row.excerpt = RowExcerpt::forText(start, titleFromText);
     row.haystack = ListSearch::Haystack({row.title, title, QString()}, card.file);
     return row;
 }

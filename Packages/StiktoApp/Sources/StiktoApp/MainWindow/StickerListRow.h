@@ -66,16 +66,17 @@ struct StickerListRow {
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 
     // A card that shows in place of a note left in its file (see
-    // StickerBoardController): the note's record as board.json holds it and
-    // the file its text is in, when there is one.
+    // StickerBoardController): the note's record as board.json holds it, the
+    // file its text is in, when there is one, and the start of that text.
     struct NoteCard {
         StickerBoardRecord record;
         std::optional<ListSearch::TextFile> file;
+        std::optional<ListSearch::FileStart> start;
     };
 
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
-    // The content part of a card's row: a note's, named as the history names a
-    // note whose text is not read, its text searched in its file.
+    // The content part of a card's row: a note's, titled by the start of its
+    // text as a note is, its text searched in its file.
     static StickerListRow makeContent(const NebrikShared::PinnedStickerSnapshot& snapshot, const NoteCard& card);
     // The row of a board entry that waits: its kind and title as the record
     // gives them, its state, no thumbnail; found by its title and state.

@@ -151,14 +151,15 @@ QString StiktoMainModel::title() const
 
 namespace {
 
+// Through the language's plural rule: French counts zero as one.
 QString stickers(int count)
 {
-    return count == 1 ? L("stikto.main.subtitle.sticker") : L("stikto.main.subtitle.stickers", count);
+    return NebrikShared::LPlural(QStringLiteral("stikto.main.count.stickers"), count);
 }
 
 QString items(int count)
 {
-    return count == 1 ? L("stikto.main.subtitle.item") : L("stikto.main.subtitle.items", count);
+    return NebrikShared::LPlural(QStringLiteral("stikto.main.count.items"), count);
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
         if (card.record.textAsset)
             if (const std::optional<QUrl> url = boardStore.assetURL(*card.record.textAsset))
                 card.file = ListSearch::TextFile::at(url->toLocalFile());
+        // A few kilobytes: a row's content is made again only when its sticker changes.
+        if (card.file)
+            card.start = ListSearch::start(*card.file);
         return card;
     };
     m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler, localization);
@@ -151,6 +154,15 @@ void StiktoMainWindow::appearanceDidChange()
     // A window made but closed takes it when shown again.
     if (m_view && m_view->isWindowVisible())
         m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
+}
+
+void StiktoMainWindow::languageDidChange()
+{
+    // A closed window makes its words again when it is shown.
+    if (!m_view || !m_view->isWindowVisible())
+        return;
+    m_view->retranslate();
+    sectionDidChange();
 }
 
 void StiktoMainWindow::contentDidChange()

@@ -83,6 +83,7 @@ public:
     void toggle(quint32 userTime = 0) override;
     void contentDidChange() override;
     void appearanceDidChange() override;
+    void languageDidChange() override;
 
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();

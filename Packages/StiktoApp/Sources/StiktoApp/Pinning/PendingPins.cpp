@@ -1,18 +1,12 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 
-#include "Platform/Concurrency/MainThread.h"
-#include "Platform/Concurrency/SerialQueue.h"
-#include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/PendingPinsFiles.h"
-#include "StiktoApp/Pinning/SetAsideList.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -23,29 +17,22 @@ namespace StiktoApp {
 
 namespace Files = PendingPinsFiles;
 
-namespace {
-
-QString valueFileName(const QUuid& id)
-{
-    return Files::valueFileName(id.toString(QUuid::WithoutBraces));
-}
-
-}  // namespace
-
 PendingPins::PendingPins(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard)
     : m_directory(std::move(boardDirectory))
     , m_guard(std::move(guard))
-    , m_aside(std::make_unique<SetAsideList>(m_directory, m_guard))
+    , m_journal(m_directory.isEmpty() ? QString() : m_directory + u'/' + fileName, m_guard)
+    , m_values(m_directory, m_guard)
+    , m_aside(m_directory, m_guard,
+              {[this](const QUuid& id) { return m_states.contains(id); },
+               [this](const QStringList& files) { release(files); }})
 {}
+
+// The workers finish their writes; their answers are dropped.
+PendingPins::~PendingPins() = default;
 
 QString PendingPins::journalPath() const
 {
-    return m_directory.isEmpty() ? QString() : m_directory + u'/' + fileName;
-}
-
-QString PendingPins::valuesFolder() const
-{
-    return m_directory.isEmpty() ? QString() : m_directory + u'/' + valuesFolderName;
+    return m_journal.path();
 }
 
 void PendingPins::log(const QString& message) const
@@ -63,7 +50,7 @@ QList<PendingPins::Item> PendingPins::load()
     QSet<QString> named;
     QList<QUuid> unreadable;
     QString refused;
-    const std::unique_ptr<Platform::OpenFolder> values = Files::openValues(valuesFolder(), false, &refused);
+    const std::unique_ptr<Platform::OpenFolder> values = m_values.open(false, &refused);
     if (!refused.isEmpty())
         log(QStringLiteral("the values of pending pins are not read, written or removed: ") + refused);
     QString why;
@@ -75,9 +62,7 @@ QList<PendingPins::Item> PendingPins::load()
     if (entries) {
         m_states.reserve(m_states.size() + entries->size());
         m_order.reserve(m_order.size() + entries->size());
-        m_length = extent.read;
-        m_wholeLength = m_recordsFrom = extent.whole;
-        m_lineEndDue = extent.lineEndDue;
+        m_journal.readAs(extent);
     }
     for (const QJsonObject& entry : entries ? *entries : QList<QJsonObject>()) {
         const QUuid id = QUuid::fromString(entry.value("id").toString());
@@ -88,8 +73,7 @@ QList<PendingPins::Item> PendingPins::load()
         }
         State state;
         state.item = {id, *kind, entry.value("value").toString(), {}};
-        state.begun = std::max(0, entry.value("begun").toInt());
-        state.begunIn = entry.value("begunIn").toString();
+        m_marks.read(id, entry);
         // Whole numbers only: anything else is no stamp, and the file is pinned as before.
         const QJsonValue size = entry.value("size");
         const QJsonValue modified = entry.value("modified");
@@ -100,12 +84,11 @@ QList<PendingPins::Item> PendingPins::load()
         state.fromEarlierRun = true;
         if (entry.contains("valueFile")) {
             // Read when it is pinned: only looked at now.
-            state.valueFile = valueFileName(id);
+            state.valueFile = PendingValues::fileName(id);
             state.item.value.clear();
             state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
             named.insert(state.valueFile);
-            if (!values || !Files::isReadable(*values, state.valueFile, maximumValueBytes) ||
-                (*kind == Item::Kind::offer && !Files::isWhole(*values, state.valueFile))) {
+            if (!PendingValues::readable(values.get(), state.valueFile, *kind == Item::Kind::offer)) {
                 log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
                 unreadable.append(id);
             }
@@ -115,14 +98,11 @@ QList<PendingPins::Item> PendingPins::load()
     }
     // An item pinned again from the set-aside list when the run ended: its
     // value file is the list's too.
-    struct stat info = {};
-    if (!m_states.isEmpty() && ::lstat(QFile::encodeName(m_aside->path()).constData(), &info) == 0)
-        if (const std::optional<QList<AsideItem>> aside = m_aside->read())
-            for (const AsideItem& entry : *aside)
-                if (m_states.contains(entry.item.id))
-                    m_alsoAside.insert(entry.item.id);
+    if (!m_states.isEmpty())
+        m_aside.readHeldToo();
     // What a journal still there names is not known unless it was read.
-    sweepValues(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
+    struct stat info = {};
+    m_values.sweep(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
     if (!m_states.isEmpty())
@@ -131,39 +111,10 @@ QList<PendingPins::Item> PendingPins::load()
     return items();
 }
 
-void PendingPins::sweepValues(const QSet<QString>& named, bool journalUnread)
-{
-    // Values whose journal never named them (a run ended between the two
-    // writes). Whatever a journal set aside names stays, as do the names this
-    // build never gives.
-    if (journalUnread || !m_guard->mayCollect() || !m_guard->ensureLock())
-        return;
-    QString refused;
-    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
-    if (!folder)
-        return;
-    QStringList stray;
-    for (const QByteArray& entry : folder->entries()) {
-        const QString name = QFile::decodeName(entry);
-        if (!named.contains(name) && Files::isSweepable(name))
-            stray.append(name);
-    }
-    if (stray.isEmpty())
-        return;
-    const std::optional<QSet<QString>> aside = Files::namedAside(m_directory, fileName, setAsideFileName);
-    if (!aside) {
-        log(QStringLiteral("a journal of pending pins set aside cannot be read: no value file is removed"));
-        return;
-    }
-    for (const QString& name : std::as_const(stray))
-        if (!aside->contains(name))
-            Files::remove(*folder, valuesFolder(), name);
-}
-
 PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous,
                                          const QString& run)
 {
-    m_run = run;
+    m_marks.setRun(run);
     QList<QUuid> held;
     for (const QUuid& id : onBoardAsRead) {
         const auto state = m_states.find(id);
@@ -179,8 +130,10 @@ PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, cons
     waiting.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
         const auto found = m_states.constFind(id);
-        if (found != m_states.cend() && found->fromEarlierRun && !found->pinned)
-            waiting.append({id, found->begun, found->begunIn});
+        if (found != m_states.cend() && found->fromEarlierRun && !found->pinned) {
+            const PinMarks::Mark mark = m_marks.of(id);
+            waiting.append({id, mark.begun, mark.begunIn});
+        }
     }
     const PinsInFlight::Plan plan = PinsInFlight::plan(previous, waiting);
     clearBegun(plan.cleared);
@@ -207,32 +160,17 @@ bool PendingPins::begin(const QList<QUuid>& ids)
                            "is not this copy's to write"));
         return false;
     }
-    struct Was {
-        QUuid id;
-        int begun;
-        QString begunIn;
-    };
-    QList<Was> was;
     QList<QUuid> begun;
-    for (const QUuid& id : ids) {
-        const auto state = m_states.find(id);
-        if (state == m_states.end())
-            continue;
-        was.append({id, state->begun, state->begunIn});
-        begun.append(id);
-        ++state->begun;
-        state->begunIn = m_run;
-        state->json.clear();
-    }
+    for (const QUuid& id : ids)
+        if (m_states.contains(id))
+            begun.append(id);
+    const PinMarks::Before before = m_marks.begin(begun);
+    stale(begun);
     QString why;
     if (begun.isEmpty() || write({}, begun, &why))
         return true;
-    for (const Was& before : std::as_const(was)) {
-        State& state = m_states[before.id];
-        state.begun = before.begun;
-        state.begunIn = before.begunIn;
-        state.json.clear();
-    }
+    m_marks.putBack(before);
+    stale(begun);
     log(QStringLiteral("pins accepted before the program ended are not pinned at this start: their pinning "
                        "could not be marked as begun: ") +
         why);
@@ -242,91 +180,21 @@ bool PendingPins::begin(const QList<QUuid>& ids)
 void PendingPins::ended(const QList<QUuid>& ids, bool now)
 {
     clearBegun(ids);
-    if (now && !m_doneUnwritten.isEmpty() && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
+    if (now && m_marks.doneUnwritten() && m_guard && !m_directory.isEmpty() && m_guard->ensureLock())
         write();
 }
 
 void PendingPins::clearBegun(const QList<QUuid>& ids)
 {
-    for (const QUuid& id : ids) {
-        const auto state = m_states.find(id);
-        if (state == m_states.end() || state->begun == 0)
-            continue;
-        state->begun = 0;
-        state->begunIn.clear();
-        state->json.clear();
-        m_doneUnwritten.append(id);
-    }
+    stale(m_marks.clear(ids));
 }
 
-namespace {
-
-// A value file's bytes, read as the journal reads its own files: no link, this user's only, within the bound.
-std::optional<QByteArray> readValueFile(const QString& path, QString* why)
+void PendingPins::stale(const QList<QUuid>& ids)
 {
-    using namespace Platform::PrivateFile;
-    ReadResult read = Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, PendingPins::maximumValueBytes);
-    if (read.status != ReadResult::Status::ok) {
-        if (why)
-            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
-        return std::nullopt;
-    }
-    return std::exchange(read.data, {});
+    for (const QUuid& id : ids)
+        if (const auto state = m_states.find(id); state != m_states.end())
+            state->json.clear();
 }
-
-}  // namespace
-
-std::optional<QString> PendingPins::readValue(const Item& item, QString* why)
-{
-    if (item.valueFile.isEmpty())
-        return item.value;
-    const QFileInfo info(item.valueFile);
-    // The file's bytes and its text's two bytes a character, while it is decoded.
-    const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
-    std::optional<QByteArray> bytes = readValueFile(item.valueFile, why);
-    if (!bytes)
-        return std::nullopt;
-    return QString::fromUtf8(std::exchange(*bytes, {}));
-}
-
-namespace {
-
-qint64 bytesOf(const PendingPins::Item& item)
-{
-    qint64 bytes = 0;
-    for (const PendingPins::Item::Piece& piece : item.pieces)
-        bytes += piece.bytes.size();
-    return bytes;
-}
-
-// Writes the item's value file at `path`; its pieces as they are, after the
-// header that names them, or its text. Any thread.
-bool writeValueFile(const QString& path, const PendingPins::Item& item, QString* why)
-{
-    if (item.pieces.isEmpty())
-        return Platform::AtomicFile::write(path, item.value.toUtf8(), why);
-    QList<Files::PieceNamed> named;
-    QList<QByteArray> bytes;
-    named.reserve(item.pieces.size());
-    bytes.reserve(item.pieces.size() + 1);
-    for (const PendingPins::Item::Piece& piece : item.pieces)
-        named.append({piece.type, piece.bytes.size()});
-    bytes.append(Files::piecesHeader(named));
-    for (const PendingPins::Item::Piece& piece : item.pieces)
-        bytes.append(piece.bytes);
-    const std::optional<QString> written = Files::writeBeside(path, bytes, why);
-    if (!written)
-        return false;
-    switch (Files::replace(*written, path, why)) {
-    case Files::Replaced::no: return false;
-    // In place, though its folder could not be synced: removed with the others.
-    case Files::Replaced::unsynced: return false;
-    case Files::Replaced::yes: return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 QList<QUuid> PendingPins::hold(QList<Item>& items)
 {
@@ -339,14 +207,12 @@ QList<QUuid> PendingPins::hold(QList<Item>& items)
             item.id = QUuid::createUuid();
         // The file as it is now, to know it again at a later start.
         if (item.kind == Item::Kind::file && !item.stamp && item.valueFile.isEmpty())
-            item.stamp = stampOf(item.value);
+            item.stamp = Item::stampOf(item.value);
         State state;
         state.item = item;
-        if (item.value.size() > inlineValueChars || !item.pieces.isEmpty())
-            state.valueFile = valueFileName(item.id);
-        // A set-aside item taken back: its file is there already.
-        else if (!item.valueFile.isEmpty())
-            state.valueFile = valueFileName(item.id);
+        // A set-aside item taken back names its file, there already.
+        if (PendingValues::needsFile(item) || !item.valueFile.isEmpty())
+            state.valueFile = PendingValues::fileName(item.id);
         m_order.append(item.id);
         m_states.insert(item.id, std::move(state));
         added.append(item.id);
@@ -361,14 +227,8 @@ bool PendingPins::writeValues(const QList<Item>& items, QStringList& written, QS
         // None, or a set-aside item taken back: its file is there already.
         if (state.valueFile.isEmpty() || !state.item.valueFile.isEmpty())
             continue;
-        const QString path = valuesFolder() + u'/' + state.valueFile;
-        if (!writeValueFile(path, item, reason)) {
-            // One in place all the same (its folder could not be synced) goes with the others.
-            if (QFileInfo::exists(path))
-                written.append(state.valueFile);
+        if (!m_values.write(item, state.valueFile, written, reason))
             return false;
-        }
-        written.append(state.valueFile);
     }
     return true;
 }
@@ -388,7 +248,7 @@ std::optional<QList<PendingPins::Item>> PendingPins::accept(QList<Item> items, Q
     // A folder that may not be written is told as the journal would be.
     if (anyValueFile && m_guard->ensureLock()) {
         QString refused;
-        folder = Files::openValues(valuesFolder(), true, &refused);
+        folder = m_values.open(true, &refused);
         if (!folder) {
             log(QStringLiteral("the values of pending pins are not written: ") + refused);
             reason = refused;
@@ -418,7 +278,7 @@ std::optional<QList<PendingPins::Item>> PendingPins::settle(const QList<Item>& i
     // already (its folder could not be synced): written again without them,
     // so that no start pins what was refused. Their value files go only
     // where the journal on disk does not name them.
-    const bool rewritten = m_length >= 0 || (mayWrite(nullptr) && writeWhole(nullptr));
+    const bool rewritten = m_journal.appendable() || (m_journal.mayWrite(nullptr) && writeWhole(nullptr));
     using namespace Platform::PrivateFile;
     const ReadResult onDisk = rewritten || written.isEmpty()
                                   ? ReadResult{}
@@ -436,13 +296,13 @@ void PendingPins::acceptLater(QList<Item> items, Kept kept)
 {
     qint64 bytes = 0;
     for (const Item& item : std::as_const(items))
-        bytes += bytesOf(item);
+        bytes += PendingValues::bytesOf(item);
     // Short, nowhere to keep them, or a folder that cannot be written: as accept() keeps them.
     std::unique_ptr<Platform::OpenFolder> folder;
     QString refused;
     if (bytes > piecesWrittenAsideBytes && m_guard && !m_directory.isEmpty() && !m_guard->isLockedOut() &&
         m_guard->ensureLock())
-        folder = Files::openValues(valuesFolder(), true, &refused);
+        folder = m_values.open(true, &refused);
     if (!folder) {
         QString why;
         const std::optional<QList<Item>> accepted = accept(std::move(items), &why);
@@ -454,78 +314,20 @@ void PendingPins::acceptLater(QList<Item> items, Kept kept)
     for (Item& item : items)
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
-    if (!m_valueWriter)
-        m_valueWriter = std::make_unique<Platform::SerialQueue>(QStringLiteral("pending pin values"));
-    m_valueWriter->async([folderPath = valuesFolder(), items, weak = std::weak_ptr<PendingPins*>(m_self),
-                          kept = std::move(kept)]() mutable {
-        QString why;
-        QStringList written;
-        bool ok = true;
-        for (const Item& item : std::as_const(items)) {
-            if (item.pieces.isEmpty() && item.value.size() <= inlineValueChars)
-                continue;
-            const QString name = valueFileName(item.id);
-            const QString path = folderPath + u'/' + name;
-            if (!writeValueFile(path, item, &why)) {
-                if (QFileInfo::exists(path))
-                    written.append(name);
-                ok = false;
-                break;
-            }
-            written.append(name);
+    m_values.writeLater(items, [this, items, kept = std::move(kept)](bool ok, const QStringList& written,
+                                                                     const QString& why) mutable {
+        const QList<QUuid> added = hold(items);
+        QString refused;
+        const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
+        // Locked out meanwhile: held in memory only, their files left for the next start to remove.
+        if (m_guard->isLockedOut()) {
+            kept(items, {});
+            return;
         }
-        Platform::MainThread::post(
-            [weak, items = std::move(items), kept = std::move(kept), ok, written, why]() mutable {
-                const auto self = weak.lock();
-                if (!self)
-                    return;
-                PendingPins& pins = **self;
-                const QList<QUuid> added = pins.hold(items);
-                QString refused;
-                const std::unique_ptr<Platform::OpenFolder> folder =
-                    Files::openValues(pins.valuesFolder(), false, &refused);
-                // Locked out meanwhile: held in memory only, their files left for the next start to remove.
-                if (pins.m_guard->isLockedOut()) {
-                    kept(items, {});
-                    return;
-                }
-                QString notKept;
-                const std::optional<QList<Item>> accepted =
-                    pins.settle(items, added, ok, written, why, &notKept, folder.get());
-                kept(accepted, notKept);
-            });
+        QString notKept;
+        const std::optional<QList<Item>> accepted = settle(items, added, ok, written, why, &notKept, folder.get());
+        kept(accepted, notKept);
     });
-}
-
-std::optional<PendingPins::Item> PendingPins::readBack(const Item& item, QString* why)
-{
-    if (item.valueFile.isEmpty())
-        return item;
-    const QFileInfo info(item.valueFile);
-    // The file's bytes and its pieces' while they are taken apart, or a text's two bytes a character.
-    const Files::ReadBudget budget(std::min(info.size(), maximumValueBytes) * 3, valueReadBudget);
-    std::optional<QByteArray> bytes = readValueFile(item.valueFile, why);
-    if (!bytes)
-        return std::nullopt;
-    QByteArray& data = *bytes;
-    Item back = item;
-    back.valueFile.clear();
-    if (!Files::holdsPieces(data)) {
-        back.value = QString::fromUtf8(std::exchange(data, {}));
-        return back;
-    }
-    const std::optional<Files::Header> header = Files::piecesOf(data, data.size());
-    if (!header) {
-        if (why)
-            *why = QStringLiteral("its bytes are cut short or spoilt");
-        return std::nullopt;
-    }
-    qsizetype at = header->length;
-    for (const Files::PieceNamed& piece : header->pieces) {
-        back.pieces.append({piece.type, data.sliced(at, qsizetype(piece.bytes))});
-        at += qsizetype(piece.bytes);
-    }
-    return back;
 }
 
 void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
@@ -536,18 +338,7 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
     if (!std::exchange(state->pinned, true))
         m_pinned.append(id);
     // Out of the set-aside list now that it is on the desk.
-    if (m_alsoAside.contains(id) && !m_leavingAside.contains(id)) {
-        m_leavingAside.append(id);
-        if (!m_later)
-            leaveAside();
-        else if (!std::exchange(m_leaveAsked, true))
-            m_later([weak = std::weak_ptr<PendingPins*>(m_self)] {
-                if (const auto self = weak.lock()) {
-                    (*self)->m_leaveAsked = false;
-                    (*self)->leaveAside();
-                }
-            });
-    }
+    m_aside.pinned(id, m_later);
     state->stickers = stickers;
     state->boardSaved = false;
     state->historySaved = false;
@@ -567,10 +358,9 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait
         if (state == m_states.end() || waiting.contains(id) ||
             (*wait != Wait::stalled && (!state->fromEarlierRun || state->item.kind != Item::Kind::file)))
             continue;
-        state->begun = std::max(0, state->begun - 1);
+        m_marks.takeBack(id);
         state->json.clear();
         state->waits = *wait;
-        m_waitsUnwritten.append(id);
         waiting.insert(id);
         files[int(*wait)].append(state->item.valueFile.isEmpty() ? state->item.value : state->item.valueFile);
     }
@@ -595,12 +385,11 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait
     // An earlier run's value that could not be read gave nothing: kept aside, not lost.
     QList<QUuid> unread;
     QString refused;
-    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
+    const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
     for (const QUuid& id : ids) {
         const auto state = m_states.constFind(id);
         if (state != m_states.cend() && !state->item.valueFile.isEmpty() && !waiting.contains(id) &&
-            (!folder || !Files::isReadable(*folder, state->valueFile, maximumValueBytes) ||
-             !Files::isWhole(*folder, state->valueFile)))
+            !PendingValues::readable(folder.get(), state->valueFile, true))
             unread.append(id);
     }
     setAside(unread, SetAsideReason::valueUnreadable);
@@ -626,14 +415,6 @@ bool PendingPins::dropWaiting(const QUuid& id)
         return false;
     remove({id});
     return true;
-}
-
-std::optional<PendingPins::Item::Stamp> PendingPins::stampOf(const QString& path)
-{
-    struct stat info = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return Item::Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
 }
 
 void PendingPins::boardSaved()
@@ -673,13 +454,14 @@ QStringList PendingPins::forget(const QList<QUuid>& ids)
         if (state == m_states.end())
             continue;
         // One the set-aside list names stays for it.
-        if (!state->valueFile.isEmpty() && !m_alsoAside.contains(id))
+        if (!state->valueFile.isEmpty() && !m_aside.holdsToo(id))
             files.append(state->valueFile);
         if (state->pinned) {
             m_removedUnwritten.append(id);
             anyPinned = true;
         }
         m_removalsUnwritten.append(id);
+        m_marks.forget(id);
         m_states.erase(state);
         gone.insert(id);
     }
@@ -722,16 +504,13 @@ void PendingPins::trim()
     write();
 }
 
-void PendingPins::removeValueFiles(const QStringList& names)
+void PendingPins::release(const QStringList& files)
 {
-    if (names.isEmpty())
-        return;
-    QString refused;
-    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(valuesFolder(), false, &refused);
-    if (!folder)
-        return;
-    for (const QString& name : names)
-        Files::remove(*folder, valuesFolder(), name);
+    // Not while a journal on disk may still name it.
+    if (m_removalsUnwritten.isEmpty())
+        m_values.remove(files);
+    else
+        m_filesUnwritten += files;
 }
 
 QList<QUuid> PendingPins::idsOnBoard(const QList<QUuid>& onBoardAsRead, const QSet<QUuid>& stickersLeftOut) const
@@ -770,6 +549,46 @@ void PendingPins::dropGone()
 {
     if (std::exchange(m_orderGone, 0) > 0)
         m_order.removeIf([this](const QUuid& id) { return !m_states.contains(id); });
+}
+
+void PendingPins::setAside(const QList<QUuid>& ids, SetAsideReason reason)
+{
+    if (ids.isEmpty() || !m_guard || m_directory.isEmpty() || !m_guard->ensureLock())
+        return;
+    QList<QJsonObject> entries;
+    entries.reserve(ids.size());
+    for (const QUuid& id : ids)
+        entries.append(QJsonDocument::fromJson(entryJson(m_states[id])).object());
+    if (!m_aside.add(ids, entries, reason))
+        return;
+    forget(ids);
+    write();
+    if (onSetAside)
+        onSetAside(reason, int(ids.size()), setAsideFileName);
+}
+
+std::optional<QList<PendingPins::Item>> PendingPins::takeBack(const QList<QUuid>& ids, QString* notKept)
+{
+    const std::optional<QList<AsideItem>> aside = asideItems();
+    if (!aside) {
+        if (notKept)
+            *notKept = QStringLiteral("%1 cannot be read").arg(setAsideFileName);
+        return std::nullopt;
+    }
+    const QSet<QUuid> asked(ids.cbegin(), ids.cend());
+    QList<Item> items;
+    QList<QUuid> taken;
+    for (const AsideItem& entry : *aside)
+        if (asked.contains(entry.item.id)) {
+            items.append(entry.item);
+            taken.append(entry.item.id);
+        }
+    // Named by both until it is pinned: its value file stays whatever the journal does.
+    m_aside.takenBack(taken);
+    std::optional<QList<Item>> kept = accept(items, notKept);
+    if (kept)
+        log(QStringLiteral("%1 pins set aside are pinned again").arg(kept->size()));
+    return kept;
 }
 
 }  // namespace StiktoApp

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -84,38 +85,97 @@ void remove(const Platform::OpenFolder& folder, const QString& folderPath, const
         ::unlinkat(folder.descriptor(), native.constData(), 0);
 }
 
+namespace {
+
+// Follows a JSON text a piece at a time: whether its outermost value closed,
+// braces in strings left out. A list cut short never closes.
+class OutermostClose {
+public:
+    void feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            if (m_closed)
+                return;
+            if (m_inString) {
+                if (m_escaped)
+                    m_escaped = false;
+                else if (c == '\\')
+                    m_escaped = true;
+                else if (c == '"')
+                    m_inString = false;
+            } else if (c == '"') {
+                m_inString = true;
+            } else if (c == '{' || c == '[') {
+                ++m_depth;
+            } else if ((c == '}' || c == ']') && m_depth > 0 && --m_depth == 0) {
+                m_closed = true;
+            }
+        }
+    }
+    bool closed() const { return m_closed; }
+
+private:
+    qint64 m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+    bool m_closed = false;
+};
+
+}  // namespace
+
 std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName)
+                                        const QString& setAsideName, QString* why)
 {
     static const QRegularExpression ids(idPattern, QRegularExpression::CaseInsensitiveOption);
+    const auto refuse = [&](const QString& name, const QString& reason) -> std::optional<QSet<QString>> {
+        if (why)
+            *why = QStringLiteral("%1 %2").arg(name, reason);
+        return std::nullopt;
+    };
     QSet<QString> named;
-    const QStringList copies = QDir(boardDirectory)
-                                   .entryList({journalName + QStringLiteral(".*"), setAsideName + u'*'},
-                                              QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& copy : copies) {
-        // A link or a FIFO moved aside in a journal's place names nothing (and
-        // is never opened).
+    // Every kind of entry: a link, a FIFO or a folder in a list's place is
+    // one whose names are not known.
+    const QStringList lists = QDir(boardDirectory)
+                                  .entryList({journalName + QStringLiteral(".*"), setAsideName + u'*'},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& list : lists) {
         struct stat info = {};
-        const QString path = boardDirectory + u'/' + copy;
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        const QString path = boardDirectory + u'/' + list;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        if (S_ISLNK(info.st_mode))
+            return refuse(list, QStringLiteral("is a symbolic link, not read"));
+        if (!S_ISREG(info.st_mode))
+            return refuse(list, QStringLiteral("is not a regular file, not read"));
+        // Never blocks on what took the file's place since.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return refuse(list, QStringLiteral("cannot be read"));
+        }
+        struct stat opened = {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+            return refuse(list, QStringLiteral("is not a regular file, not read"));
         // Read a piece at a time (a copy set aside for its size is large), each
         // piece with the end of the one before, so that no id is cut in two.
+        OutermostClose close;
         QByteArray carried;
         while (true) {
             const QByteArray piece = file.read(1 << 20);
             if (piece.isEmpty())
                 break;
+            close.feed(piece);
             const QString text = QString::fromLatin1(carried + piece);
             for (auto match = ids.globalMatch(text); match.hasNext();)
                 named.insert(valueFileName(match.next().captured().toLower()));
             carried = piece.right(40);
         }
         if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
+            return refuse(list, QStringLiteral("cannot be read"));
+        if (!close.closed())
+            return refuse(list, QStringLiteral("is cut short"));
     }
     return named;
 }
@@ -295,10 +355,11 @@ std::optional<Header> piecesOf(QByteArrayView file, qint64 fileBytes)
     for (const QJsonValue& value : list.array()) {
         const QJsonObject piece = value.toObject();
         const QJsonValue bytes = piece.value(QStringLiteral("bytes"));
-        // Whole numbers within what a file can hold; no piece longer than the file.
+        // Whole numbers, none negative nor longer than the file; compared as
+        // doubles before the conversion, which past qint64's range is undefined.
         const double length = bytes.toDouble(-1);
-        if (!piece.value(QStringLiteral("type")).isString() || !bytes.isDouble() || length < 0 ||
-            length != double(qint64(length)) || qint64(length) > fileBytes)
+        if (!piece.value(QStringLiteral("type")).isString() || !bytes.isDouble() || !(length >= 0) ||
+            length > double(fileBytes) || length != std::floor(length))
             return std::nullopt;
         header.pieces.append({piece.value(QStringLiteral("type")).toString(), qint64(length)});
         total += qint64(length);

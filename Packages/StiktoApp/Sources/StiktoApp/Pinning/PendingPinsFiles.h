@@ -33,12 +33,15 @@ bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 
 // Removes the file relative to the open folder (a regular file or a link only).
 void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name);
 
-// The value files named by the journals set aside in the board folder
-// ("<journal>.<label>-<time>") and by the set-aside list: every id found in
-// them, as a value file's name. Nothing when one of them cannot be read:
-// then no value file may go.
+// The value files named by the set-aside list and by the journals and lists
+// set aside in the board folder ("<journal>.<label>-<time>",
+// "<list>.<label>-<time>"): every id found in them, as a value file's name.
+// Nothing, and why, unless each of them was read whole as a regular file of
+// its own (not a link, a FIFO or a folder, however it came there; its
+// outermost braces closed, not cut short): then no value file may go, as
+// what it named is not known.
 std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName);
+                                        const QString& setAsideName, QString* why = nullptr);
 
 // Appends `bytes` to the journal at `path`, which holds `length` bytes as
 // this run knows it (more is the torn end of a write an earlier run never
@@ -64,7 +67,7 @@ std::optional<QString> writeBeside(const QString& path, const QList<QByteArray>&
 enum class Replaced { no, unsynced, yes };
 Replaced replace(const QString& from, const QString& to, QString* why);
 
-// A value of bytes as its file holds it (see PendingPins.h): the header
+// A value of bytes as its file holds it (see PendingValues.h): the header
 // naming each piece's type and length, to be followed by their bytes.
 struct PieceNamed {
     QString type;

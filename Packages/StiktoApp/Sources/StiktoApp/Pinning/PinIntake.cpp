@@ -92,7 +92,6 @@ PinIntake::~PinIntake() = default;
 
 std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList<Item> items, Asker asker)
 {
-    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
     // Nothing of it would be there after this copy ends.
     if (lockedOut()) {
         if (asker == Asker::otherProgram)
@@ -109,7 +108,6 @@ std::variant<QList<PinIntake::Item>, PinIntake::NotKept> PinIntake::accept(QList
 std::variant<QList<PinIntake::Item>, PinIntake::NotKept>
 PinIntake::answered(QList<Item> items, const std::optional<QList<Item>>& kept, const QString& reason, Asker asker)
 {
-    const auto lockedOut = [this] { return m_desk.isLockedOut && m_desk.isLockedOut(); };
     if (kept && lockedOut() && asker == Asker::otherProgram) {
         // Another copy took the folder meanwhile: held in memory only.
         QList<QUuid> ids;
@@ -208,7 +206,7 @@ void PinIntake::takeLater(QList<Item> items, Asker asker, Placement placement, q
                           std::function<void(const std::optional<NotKept>&)> taken)
 {
     // Nothing of it would be there after this copy ends: answered at once.
-    if (m_desk.isLockedOut && m_desk.isLockedOut()) {
+    if (lockedOut()) {
         taken(take(std::move(items), asker, placement, userTime));
         return;
     }
@@ -361,19 +359,7 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
             return false;
         };
         waiting -= int(batch.size());
-        QList<Item> files;
-        for (const Item& item : batch) {
-            if (item.kind == Item::Kind::file) {
-                files.append(item);
-                continue;
-            }
-            if (!files.isEmpty())
-                queue(std::exchange(files, {}), Placement::cascaded, 0, starting, true);
-            // A pin URL was a pin of its own; an offer held all it pinned.
-            queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting, true);
-        }
-        if (!files.isEmpty())
-            queue(files, Placement::cascaded, 0, starting, true);
+        queueAsFirstPinned(batch, starting, true);
         // The queue is through with the batch: its marks are cleared with the
         // next batch's, or at once after the last.
         const bool last = b == batches.size() - 1;
@@ -399,7 +385,7 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
 
 std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
 {
-    if (m_desk.isLockedOut && m_desk.isLockedOut())
+    if (lockedOut())
         return NotKept{NotKept::Why::lockedOut, {}};
     QString reason;
     const std::optional<QList<Item>> kept = m_journal->takeBack(ids, &reason);
@@ -409,7 +395,7 @@ std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
     return std::nullopt;
 }
 
-void PinIntake::queueAsFirstPinned(const QList<Item>& items)
+void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting, bool accepted)
 {
     QList<Item> files;
     for (const Item& item : items) {
@@ -418,12 +404,12 @@ void PinIntake::queueAsFirstPinned(const QList<Item>& items)
             continue;
         }
         if (!files.isEmpty())
-            queue(std::exchange(files, {}), Placement::cascaded);
+            queue(std::exchange(files, {}), Placement::cascaded, 0, starting, accepted);
         // A pin URL was a pin of its own; an offer held all it pinned.
-        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded);
+        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting, accepted);
     }
     if (!files.isEmpty())
-        queue(files, Placement::cascaded);
+        queue(files, Placement::cascaded, 0, starting, accepted);
 }
 
 void PinIntake::boardSaved()
@@ -503,7 +489,7 @@ PinIntake::resolverForAccepted(const Item& item,
         return resolve;
     return [resolve = std::move(resolve), path = item.value, stamp = *item.stamp, changed = std::move(changed)] {
         // Only a file that is there can be another: one not there is away.
-        if (const std::optional<Item::Stamp> now = PendingPins::stampOf(path); now && *now != stamp) {
+        if (const std::optional<Item::Stamp> now = Item::stampOf(path); now && *now != stamp) {
             *changed = true;
             return QList<Payload>();
         }

@@ -178,12 +178,15 @@ private:
                                                 const QString& reason, Asker asker);
     // `waits`: why it waits instead of leaving (see PendingPins::nothingPinned).
     void gaveNothing(const QUuid& id, std::optional<PendingPins::Wait> waits);
+    // Another copy holds the data folder.
+    bool lockedOut() const { return m_desk.isLockedOut && m_desk.isLockedOut(); }
     // An earlier run's items, pinned in order as they were first: files of a
-    // row together, a pin URL alone, an offer's stickers as one cascade.
-    void queueAsFirstPinned(const QList<Item>& items);
+    // row together, a pin URL alone, an offer's stickers as one cascade; each
+    // handed to the queue with `starting`. `accepted`: as the journal kept
+    // them, their files known again by their stamps.
+    void queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting = {}, bool accepted = false);
     // queue(), each batch handed to the pin queue with `starting` (see
-    // PinQueue::add); `accepted`: an earlier run's items, whose files are
-    // known again by their stamps.
+    // PinQueue::add); `accepted` as above.
     void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting,
                bool accepted = false);
     // Runs `pin` now when the queue is idle, else in its turn (never once

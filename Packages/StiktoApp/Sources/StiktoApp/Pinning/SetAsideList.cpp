@@ -2,6 +2,7 @@
 
 #include "Platform/Files/AtomicFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Pinning/PendingValues.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -44,23 +45,22 @@ SetAsideList::SetAsideList(QString boardDirectory, std::shared_ptr<BoardFileGuar
 
 QString SetAsideList::path() const
 {
-    return m_directory.isEmpty() ? QString() : m_directory + u'/' + PendingPins::setAsideFileName;
+    return m_directory.isEmpty() ? QString() : m_directory + u'/' + fileName;
 }
 
-QString SetAsideList::reasonName(PendingPins::SetAsideReason reason)
+QString SetAsideList::reasonName(PinSetAsideReason reason)
 {
     switch (reason) {
-    case PendingPins::SetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
-    case PendingPins::SetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
+    case PinSetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
+    case PinSetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
     }
     return {};
 }
 
-PendingPins::SetAsideReason SetAsideList::reasonNamed(const QString& name)
+PinSetAsideReason SetAsideList::reasonNamed(const QString& name)
 {
-    return name == reasonName(PendingPins::SetAsideReason::valueUnreadable)
-               ? PendingPins::SetAsideReason::valueUnreadable
-               : PendingPins::SetAsideReason::pinningEndedTheProgram;
+    return name == reasonName(PinSetAsideReason::valueUnreadable) ? PinSetAsideReason::valueUnreadable
+                                                                  : PinSetAsideReason::pinningEndedTheProgram;
 }
 
 std::optional<QJsonArray> SetAsideList::readPins()
@@ -103,11 +103,11 @@ std::optional<QList<SetAsideList::Entry>> SetAsideList::read()
         return std::nullopt;
     QList<Entry> entries;
     QSet<QUuid> seen;
-    const QString values = m_directory + u'/' + PendingPins::valuesFolderName + u'/';
+    const QString values = m_directory + u'/' + PendingValues::folderName + u'/';
     for (const QJsonValue& value : *pins) {
         const QJsonObject entry = value.toObject();
         const QUuid id = QUuid::fromString(entry.value("id").toString());
-        const std::optional<PendingPins::Item::Kind> kind = PendingPins::kindNamed(entry.value("kind").toString());
+        const std::optional<PendingPinItem::Kind> kind = PendingPinItem::kindNamed(entry.value("kind").toString());
         // Kept as written, not offered: nothing of it can be pinned by this build.
         if (id.isNull() || !kind || seen.contains(id))
             continue;
@@ -139,7 +139,7 @@ bool SetAsideList::change(const std::function<void(QJsonArray& pins)>& edit, QSt
         return fail(QStringLiteral("the data folder is not this copy's to write"));
     std::optional<QJsonArray> pins = readPins();
     if (!pins)
-        return fail(QStringLiteral("%1 cannot be read and is kept as it is").arg(PendingPins::setAsideFileName));
+        return fail(QStringLiteral("%1 cannot be read and is kept as it is").arg(fileName));
     try {
         // Never over a list that could not be moved aside.
         m_guard->checkSave(path());
@@ -155,7 +155,7 @@ bool SetAsideList::change(const std::function<void(QJsonArray& pins)>& edit, QSt
     return true;
 }
 
-bool SetAsideList::add(const QList<QJsonObject>& journalEntries, PendingPins::SetAsideReason reason, QString* why)
+bool SetAsideList::add(const QList<QJsonObject>& journalEntries, PinSetAsideReason reason, QString* why)
 {
     if (journalEntries.isEmpty())
         return true;

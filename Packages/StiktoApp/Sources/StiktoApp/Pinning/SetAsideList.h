@@ -17,7 +17,7 @@
 // atomically and synced.
 //
 // Main thread only.
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/PendingPinItem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,7 +36,8 @@ class SetAsideList {
 public:
     static constexpr int version = 1;
 
-    using Entry = PendingPins::AsideItem;
+    using Entry = PinAsideItem;
+    static inline const QString fileName = QStringLiteral("pending-pins.set-aside.json");
 
     SetAsideList(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard);
 
@@ -49,15 +50,15 @@ public:
 
     // A journal entry set aside for the reason: an id the list holds already
     // is replaced, and the person is told again.
-    bool add(const QList<QJsonObject>& journalEntries, PendingPins::SetAsideReason reason, QString* why = nullptr);
+    bool add(const QList<QJsonObject>& journalEntries, PinSetAsideReason reason, QString* why = nullptr);
     bool markTold(const QList<QUuid>& ids, QString* why = nullptr);
     // Answers in `removed` the ids the list held: only their value files may go.
     bool remove(const QList<QUuid>& ids, QString* why = nullptr, QList<QUuid>* removed = nullptr);
 
     // The words the list gives each reason, and back (an unknown one counts
     // as the first: Stikto ended while pinning it).
-    static QString reasonName(PendingPins::SetAsideReason reason);
-    static PendingPins::SetAsideReason reasonNamed(const QString& name);
+    static QString reasonName(PinSetAsideReason reason);
+    static PinSetAsideReason reasonNamed(const QString& name);
 
 private:
     // The list's entries as written; nothing when it cannot be used.

@@ -128,6 +128,7 @@ public:
     void toggle(quint32) override { m_calls << QStringLiteral("toggle"); }
     void contentDidChange() override { m_calls << QStringLiteral("contentDidChange"); }
     void appearanceDidChange() override { m_calls << QStringLiteral("appearanceDidChange"); }
+    void languageDidChange() override { m_calls << QStringLiteral("languageDidChange"); }
 
 private:
     QStringList& m_calls;

@@ -1,6 +1,7 @@
 // The tray menu's items as the person sees them for each state of the stickers
 // and the hot keys.
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/AppLifecycle/StatusMenuModel.h"
 #include "TestSupport/TestSupport.h"
 
@@ -113,6 +114,19 @@ TEST(StatusMenuModel, AConflictedChordMarksItsItemAndShowsNoKey)
     EXPECT_TRUE(pin->keyText.isEmpty());
     // A bound, registered chord shows beside its item.
     EXPECT_EQ(find(items, ApplicationCommand::toggleAll)->keyText, NebrikShared::GlobalHotKey::displayName(4, 0x1800));
+}
+
+// Every key of the menu is written in the interface language's words, the hot
+// keys' and the program's own alike.
+TEST(StatusMenuModel, EveryKeyIsInTheInterfaceLanguagesWords)
+{
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::de);
+    const QList<StatusMenuItem> items = StatusMenuModel::build({defaults(), {}, PinnedStickerVisibilityState::none, 0});
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
+    EXPECT_EQ(find(items, ApplicationCommand::openSettings)->keyText, QStringLiteral("Strg+,"));
+    EXPECT_EQ(find(items, ApplicationCommand::quit)->keyText, QStringLiteral("Strg+Q"));
+    EXPECT_TRUE(find(items, ApplicationCommand::pinClipboard)->keyText.startsWith(QStringLiteral("Strg+")))
+        << qPrintable(find(items, ApplicationCommand::pinClipboard)->keyText);
 }
 
 }  // namespace

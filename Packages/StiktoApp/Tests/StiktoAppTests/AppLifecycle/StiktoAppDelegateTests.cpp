@@ -54,6 +54,38 @@ TEST_F(StiktoAppDelegateTest, TheLaunchSetsUpTrayAndHotKeysThenDeliversWaitingRe
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("early"));
 }
 
+// Super+H on a sticker hides every sticker, and then no sticker takes keys:
+// while they are all hidden the chord is held system-wide and brings them
+// back, with or without a tray; a chord another program holds is no fault.
+TEST_F(StiktoAppDelegateTest, WhileEveryStickerIsHiddenSuperHBringsThemBack)
+{
+    const Platform::HotKeyCombination superH{StiktoHotKeys::revealKeyCode, NebrikShared::CarbonModifier::command};
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        hotKeys.refused.clear();
+        trayAvailable = tray;
+        launch();
+        services->requests().submit(ApplicationRequest::open({QUrl(QStringLiteral("stikto://pin?text=one"))}));
+        deliver();
+        // The second start brings the first one's note back beside its own.
+        ASSERT_FALSE(snapshots().isEmpty());
+        EXPECT_FALSE(hotKeys.grabbed.contains(superH)) << "held while a sticker shows";
+
+        delegate().toggleAll();
+        ASSERT_EQ(stickers().visibilityState(), NebrikShared::PinnedStickerVisibilityState::allHidden);
+        ASSERT_TRUE(hotKeys.grabbed.contains(superH));
+        hotKeys.press(superH, 42);
+        EXPECT_EQ(stickers().visibilityState(), NebrikShared::PinnedStickerVisibilityState::someVisible);
+        EXPECT_FALSE(hotKeys.grabbed.contains(superH)) << "let go once they show";
+
+        hotKeys.refused = {superH};
+        delegate().toggleAll();
+        EXPECT_EQ(stickers().visibilityState(), NebrikShared::PinnedStickerVisibilityState::allHidden);
+        EXPECT_FALSE(hotKeys.grabbed.contains(superH));
+        restart();
+    }
+}
+
 TEST_F(StiktoAppDelegateTest, ADesktopWithoutATrayIsReportedOnceAndTheLaunchGoesOn)
 {
     static QStringList warnings;
@@ -351,6 +383,24 @@ TEST_F(StiktoAppDelegateTest, AThemeChosenInTheSettingsReachesTheMainWindowAndIt
     delegate().applyChangedSettings(settings);
     EXPECT_EQ(mainWindowCalls, QStringList{"appearanceDidChange"});
     EXPECT_EQ(mainWindowActions->darkAppearance(), std::optional<bool>(true));
+}
+
+// Only a change of the language makes the window's words again.
+TEST_F(StiktoAppDelegateTest, ALanguageChosenInTheSettingsReachesTheOpenMainWindow)
+{
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
+    launch();
+    delegate().showMainWindow();
+    mainWindowCalls.clear();
+    NebrikShared::AppSettings settings = services->liveSettings().settings();
+    settings.appLanguage = NebrikShared::AppLanguage::de;
+    delegate().applyChangedSettings(settings);
+    EXPECT_EQ(mainWindowCalls, (QStringList{"appearanceDidChange", "languageDidChange"}));
+    mainWindowCalls.clear();
+    delegate().applyChangedSettings(settings);
+    EXPECT_EQ(mainWindowCalls, QStringList{"appearanceDidChange"});
+    settings.appLanguage = NebrikShared::AppLanguage::system;
+    delegate().applyChangedSettings(settings);
 }
 
 TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)

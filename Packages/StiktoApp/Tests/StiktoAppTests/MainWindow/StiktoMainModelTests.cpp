@@ -33,6 +33,34 @@ PinHistoryModel::Environment quiet()
     return environment;
 }
 
+// Holds a search's workers at their first stretch while it is shut, with
+// room in the pool for them meanwhile.
+struct SearchGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+    const int poolSize = QThreadPool::globalInstance()->maxThreadCount();
+
+    SearchGate() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolSize, 4)); }
+    ~SearchGate() { QThreadPool::globalInstance()->setMaxThreadCount(poolSize); }
+    void set(bool value)
+    {
+        const std::lock_guard lock(mutex);
+        open = value;
+        opened.notify_all();
+    }
+    RowSearch::Tuning tuning()
+    {
+        RowSearch::Tuning tuning;
+        tuning.maxWorkers = 1;
+        tuning.beforeStretch = [this](const QStringList&) {
+            std::unique_lock lock(mutex);
+            opened.wait_for(lock, std::chrono::seconds(60), [&] { return open; });
+        };
+        return tuning;
+    }
+};
+
 class StiktoMainModelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,26 +215,9 @@ TEST_F(StiktoMainModelTest, OpeningTakesTheSelectionOrTheFirstShownRow)
 // list's first row then, not the first of the answer still shown.
 TEST_F(StiktoMainModelTest, ReturnAndDownRightAfterTypingActOnTheNewestAnswer)
 {
-    // The workers wait at their first stretch until the test lets them go.
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = true;
-        void set(bool value)
-        {
-            const std::lock_guard lock(mutex);
-            open = value;
-            opened.notify_all();
-        }
-    } gate;
-    const int poolSize = QThreadPool::globalInstance()->maxThreadCount();
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolSize, 4));
+    SearchGate gate;
     PinHistoryModel::Environment held = quiet();
-    held.search.maxWorkers = 1;
-    held.search.beforeStretch = [&gate](const QStringList&) {
-        std::unique_lock lock(gate.mutex);
-        gate.opened.wait_for(lock, std::chrono::seconds(60), [&] { return gate.open; });
-    };
+    held.search = gate.tuning();
     PinHistoryModel heldHistory{history, desk.store, false, desk.scheduler, localization, held};
     StiktoMainModel main{desktop, heldHistory, favoritesList, groups};
     main.setSection(Section::history);
@@ -252,7 +263,50 @@ TEST_F(StiktoMainModelTest, ReturnAndDownRightAfterTypingActOnTheNewestAnswer)
         heldHistory.setSelection(std::nullopt);
         heldHistory.refresh();
     }
-    QThreadPool::globalInstance()->setMaxThreadCount(poolSize);
+}
+
+// The same in the desktop's list: Return locates the first sticker of the
+// newest answer, Down selects it, never a row of the answer still shown.
+TEST_F(StiktoMainModelTest, InTheDesktopReturnAndDownRightAfterTypingActOnTheNewestAnswer)
+{
+    SearchGate gate;
+    StickerListModel heldDesktop{desk.manager, [this](const QUuid& id) { located.append(id); },
+                                 localization, desk.test.screens,
+                                 {},           gate.tuning()};
+    StiktoMainModel main{heldDesktop, historyList, favoritesList, groups};
+    main.setSection(Section::desktop);
+
+    const QString padding = QStringLiteral("nothing to see here\n").repeated(4000);
+    const QStringList notes{padding + QStringLiteral("zqxjk ywvbq"), padding + QStringLiteral("one"),
+                            padding + QStringLiteral("two"), padding + QStringLiteral("three")};
+    for (const QString& note : notes)
+        pin(note);
+    heldDesktop.refresh();
+    // Newest first: the word is in the last row.
+    const QUuid holder = heldDesktop.rows().last().id;
+    ASSERT_NE(heldDesktop.rows().first().id, holder);
+
+    for (const bool returnKey : {false, true}) {
+        SCOPED_TRACE(returnKey ? "Return" : "Down");
+        gate.set(false);
+        main.setQuery(returnKey ? QStringLiteral("ywvbq") : QStringLiteral("zqxjk"));
+        ASSERT_FALSE(heldDesktop.isSearchSettled());
+        ASSERT_EQ(heldDesktop.shownRows().size(), notes.size()) << "the answer before still shows";
+        if (returnKey)
+            main.openSelectionOrFirst();
+        else
+            main.selectNext();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(located.isEmpty()) << "nothing located on the answer still shown";
+        EXPECT_EQ(heldDesktop.selection(), std::nullopt);
+        gate.set(true);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return heldDesktop.isSearchSettled(); }, 60000));
+        EXPECT_EQ(heldDesktop.selection(), holder);
+        EXPECT_EQ(located, returnKey ? QList<QUuid>{holder} : QList<QUuid>());
+        main.setQuery(QString());
+        heldDesktop.setSelection(std::nullopt);
+        located.clear();
+    }
 }
 
 TEST_F(StiktoMainModelTest, TheTitleLineNamesSectionOrGroupWithItsCount)

@@ -2,15 +2,21 @@
 // search field's commands, the refresh while shown and the group prompts.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
+#include "StiktoApp/MainWindow/RowExcerpt.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
 #include "TestSupport/TestSupport.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -33,6 +39,7 @@ public:
     void setSearchPlaceholder(const QString& text) override { placeholder = text; }
     void focusSearch() override { ++searchFocused; }
     void reload() override { ++reloads; }
+    void retranslate() override { ++retranslations; }
     void askName(const QString&, const QString& initial, const QString&,
                  std::function<void(const QString&)> then) override
     {
@@ -55,6 +62,7 @@ public:
     QString placeholder;
     int searchFocused = 0;
     int reloads = 0;
+    int retranslations = 0;
     std::optional<QString> answer;
     QString askedWith;
     int confirmations = 0;
@@ -82,6 +90,19 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
             [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     }
 
+    // A controller over the real window widget, which `widget` is set to once made.
+    std::unique_ptr<StiktoMainWindow> realWindow(MainWindowWidget*& widget)
+    {
+        return std::make_unique<StiktoMainWindow>(
+            stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+            MainWindowActions{},
+            [&widget](StiktoMainWindow& controller) {
+                auto made = std::make_unique<MainWindowWidget>(controller);
+                widget = made.get();
+                return made;
+            },
+            [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    }
     QUuid pinNote(const QString& text)
     {
         return stickers().pin(PinnedContentPayload(NebrikShared::PinnedTextPayload{text, text, false}));
@@ -104,6 +125,28 @@ TEST_F(MainWindowTest, AnOpenWindowFollowsAThemeChangeAtOnce)
     EXPECT_EQ(view->appearances.size(), 2);
     window->show();
     EXPECT_EQ(view->appearances.value(2), std::optional<bool>(false));
+}
+
+// A language chosen while the window is open reaches its menus, search field
+// and title at once; a closed window makes them when it is shown again.
+TEST_F(MainWindowTest, AnOpenWindowTakesALanguageChangeAtOnce)
+{
+    pinNote(QStringLiteral("one"));
+    window->show();
+    ASSERT_TRUE(view);
+    const QString englishTitle = view->title;
+    const QString englishPlaceholder = view->placeholder;
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::de);
+    window->languageDidChange();
+    EXPECT_EQ(view->retranslations, 1);
+    EXPECT_NE(view->title, englishTitle);
+    EXPECT_NE(view->placeholder, englishPlaceholder);
+    EXPECT_TRUE(view->title.startsWith(QStringLiteral("Schreibtisch"))) << qPrintable(view->title);
+    view->closeWindow();
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    window->languageDidChange();
+    EXPECT_EQ(view->retranslations, 1);
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
 }
 
 TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
@@ -132,6 +175,41 @@ TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
     groups.remove(work.id);
     scheduler.advance(StiktoMainWindow::refreshSeconds);
     EXPECT_TRUE(view->title.startsWith(QStringLiteral("Ungrouped \u2014 "))) << "a group deleted elsewhere";
+}
+
+// Every title counts through the language's plural rule: French takes the
+// singular for zero, English and German the plural.
+TEST_F(MainWindowTest, EveryTitleCountsThroughTheLanguagesPluralRule)
+{
+    struct Row {
+        NebrikShared::AppLanguage language;
+        Section section;
+        int notes;
+        QString subtitle;
+    };
+    using NebrikShared::AppLanguage;
+    const QList<Row> rows{
+        {AppLanguage::fr, Section::desktop, 0, QStringLiteral("0 sticker")},
+        {AppLanguage::fr, Section::desktop, 1, QStringLiteral("1 sticker")},
+        {AppLanguage::fr, Section::desktop, 2, QStringLiteral("2 stickers")},
+        {AppLanguage::fr, Section::favorites, 0, QStringLiteral("0 élément")},
+        {AppLanguage::en, Section::desktop, 0, QStringLiteral("0 stickers")},
+        {AppLanguage::en, Section::favorites, 0, QStringLiteral("0 items")},
+        {AppLanguage::de, Section::desktop, 0, QStringLiteral("0 Sticker")},
+        {AppLanguage::de, Section::favorites, 0, QStringLiteral("0 Einträge")},
+    };
+    window->show();
+    for (const Row& row : rows) {
+        stickers().closeAll();
+        for (int i = 0; i < row.notes; ++i)
+            pinNote(QStringLiteral("note %1").arg(i));
+        NebrikShared::LocalizationManager::shared().apply(row.language);
+        window->setSection(row.section);
+        scheduler.advance(StiktoMainWindow::refreshSeconds);
+        EXPECT_TRUE(view->title.endsWith(QStringLiteral(" \u2014 ") + row.subtitle))
+            << qPrintable(view->title) << " for " << qPrintable(toRaw(row.language));
+    }
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
 }
 
 TEST_F(MainWindowTest, CommandAloneWithFOneTwoThreeActsAndAnyOtherModifierPassesOn)
@@ -279,15 +357,8 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
 {
     pinNote(QStringLiteral("visible in the list"));
     MainWindowWidget* widget = nullptr;
-    StiktoMainWindow real(
-        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-        MainWindowActions{},
-        [&widget](StiktoMainWindow& controller) {
-            auto made = std::make_unique<MainWindowWidget>(controller);
-            widget = made.get();
-            return made;
-        },
-        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
     real.show();
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->isVisible());
@@ -296,6 +367,40 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
         real.setSection(section);
         widget->repaint();
     }
+    real.toggle();
+}
+
+// The menu bar, its keys and the search field of the open window are made
+// again in the language chosen, the keys in that language's words.
+TEST_F(MainWindowTest, TheRealWindowsMenusAndSearchFollowALanguageChange)
+{
+    MainWindowWidget* widget = nullptr;
+    const std::unique_ptr<StiktoMainWindow> made = realWindow(widget);
+    StiktoMainWindow& real = *made;
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    real.show();
+    ASSERT_TRUE(widget);
+    const auto menuBar = [&] { return widget->findChild<QMenuBar*>(); };
+    const auto search = [&] { return widget->findChild<QLineEdit*>(QStringLiteral("search")); };
+    ASSERT_TRUE(menuBar() && search());
+    const auto firstMenu = [&] { return menuBar()->actions().value(0); };
+    ASSERT_TRUE(firstMenu() && firstMenu()->menu());
+    EXPECT_EQ(QString(firstMenu()->text()).remove(u'&'), QStringLiteral("File"));
+
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::de);
+    real.languageDidChange();
+    ASSERT_TRUE(firstMenu() && firstMenu()->menu());
+    EXPECT_EQ(QString(firstMenu()->text()).remove(u'&'), QStringLiteral("Datei"));
+    EXPECT_EQ(search()->placeholderText(), NebrikShared::L("stikto.list.search"));
+    QStringList keys;
+    for (QAction* action : firstMenu()->menu()->actions())
+        if (action->text().contains(u'\t'))
+            keys << action->text().section(u'\t', 1);
+    ASSERT_FALSE(keys.isEmpty());
+    for (const QString& key : keys)
+        EXPECT_FALSE(key.contains(QStringLiteral("Ctrl"))) << qPrintable(key);
+    EXPECT_TRUE(keys.contains(QStringLiteral("Strg+N"))) << qPrintable(keys.join(u' '));
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::system);
     real.toggle();
 }
 
@@ -392,6 +497,69 @@ TEST(MainWindowNoteCardTest, ACardOfANoteIsListedAsANoteAndFoundByTheWordsOfItsF
         for (const StickerListRow& row : desktop.shownRows())
             shown.append(row.id);
         EXPECT_EQ(shown, expected);
+    }
+    desk.manager.closeAll();
+}
+
+// A card's row is titled and excerpted by the start of the note's text as a
+// note's row is, read from its file, however long the note.
+TEST(MainWindowNoteCardTest, ACardsRowShowsTheStartOfItsTextAsANotesRowDoes)
+{
+    const QString pastTheStart = QString(20000, u'x');
+    const struct {
+        const char* name;
+        QString text;
+        QString title;
+        std::optional<QString> excerpt;
+    } cases[] = {
+        {"lines", QStringLiteral("Harbour log\nTide at six\n\n  Wind north  \nfog\nunseen"),
+         QStringLiteral("Harbour log"), QStringLiteral("Tide at six  Wind north  fog")},
+        {"blank lines first", QStringLiteral("\n \t\r\nMenu\u2028soup"), QStringLiteral("Menu"),
+         QStringLiteral("soup")},
+        // A first line past what is read of the file: its start and "…", as a
+        // note's line past what a row reads.
+        {"one long line", pastTheStart, QString(RowExcerpt::maximumTitleLength / 2, u'x') + u'\u2026', std::nullopt},
+        {"only blanks", QStringLiteral("\n\n   \n"), NebrikShared::L(QStringLiteral("stikto.composer.noteTitle")),
+         std::nullopt},
+    };
+    BoardControllerFixture::Desk desk;
+    // Every text in its file is left there: each note is a card.
+    desk.store.setRestoreTextBudget(1);
+    QByteArray entries;
+    for (const auto& c : cases) {
+        const std::optional<QString> name = desk.store.storeAsset(c.text.toUtf8(), QStringLiteral("txt"));
+        ASSERT_TRUE(name);
+        entries += (entries.isEmpty() ? "" : ", ") +
+                   QStringLiteral(R"({"kind": "text", "textAsset": "%1", "title": "ignored", "frame": {"x": 40, )"
+                                  R"("y": 300, "width": 120, "height": 80}, "opacity": 1})")
+                       .arg(*name)
+                       .toUtf8();
+    }
+    ASSERT_TRUE(desk.folder.write("board.json", R"({"version": 1, "stickers": [)" + entries + "]}"));
+    StickerGroupController groups(desk.manager);
+    const std::unique_ptr<StickerBoardController> board = desk.boardController(desk.manager, groups);
+    PinHistoryController history{{PinHistoryStore(desk.folder.path(QStringLiteral("history.json")), desk.folder.guard),
+                                  desk.store, desk.manager, *board, desk.paths, [] { return StiktoPreferences(); },
+                                  desk.scheduler, desk.test.screens,
+                                  [](const QString&) { return std::optional<PinnedContentPayload>(); }}};
+    history.start();
+    ASSERT_EQ(board->restore(), int(std::size(cases)));
+    ASSERT_EQ(board->cards().size(), qsizetype(std::size(cases)));
+    NebrikShared::LocalizationManager localization;
+    StiktoMainWindow window(
+        desk.manager, history, desk.store, groups, {}, [](StiktoMainWindow&) { return nullptr; },
+        [] { return nullptr; }, desk.scheduler, localization, desk.test.screens);
+    StickerListModel& desktop = window.desktop();
+    desktop.refresh();
+    ASSERT_EQ(desktop.rows().size(), qsizetype(std::size(cases)));
+    // Newest first.
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const StickerListRow& row = desktop.rows()[qsizetype(std::size(cases)) - 1 - i];
+        EXPECT_EQ(row.kind, StickerListRow::Kind::text);
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.excerpt, c.excerpt);
     }
     desk.manager.closeAll();
 }

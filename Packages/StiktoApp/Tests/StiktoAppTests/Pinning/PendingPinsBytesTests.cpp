@@ -180,6 +180,18 @@ TEST_F(PendingPinsBytesTest, AFileOfPiecesCutShortOrSpoiltIsSetAsideAsAValueThat
              QByteArray spoilt = file;
              return spoilt.replace("\"bytes\":5000", "\"bytes\":-5000");
          }},
+        // The lengths come to the file's all the same.
+        {"a negative length beside a longer one",
+         [](const QByteArray& file) {
+             QByteArray spoilt = file;
+             return spoilt.replace(R"({"bytes":5000,"type":"image/png"})",
+                                   R"({"bytes":-1,"type":"image/png"},{"bytes":5001,"type":"text/plain"})");
+         }},
+        {"a length past any integer",
+         [](const QByteArray& file) {
+             QByteArray spoilt = file;
+             return spoilt.replace("\"bytes\":5000", "\"bytes\":1e30");
+         }},
     };
     for (const bool afterTheStart : {false, true}) {
         for (const Row& row : rows) {

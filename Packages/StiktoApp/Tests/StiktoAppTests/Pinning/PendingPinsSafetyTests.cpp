@@ -95,6 +95,8 @@ TEST_F(PendingPinsSafetyTest, AJournalSetAsideKeepsTheValueFilesItNamesAtEveryLa
     const struct Row {
         const char* name;
         std::function<void(const QString& journal)> spoil;
+        // Read whole: what it names is known, and the rest may go.
+        bool whole = true;
     } rows[] = {
         {"a version to come",
          [](const QString& path) {
@@ -103,9 +105,8 @@ TEST_F(PendingPinsSafetyTest, AJournalSetAsideKeepsTheValueFilesItNamesAtEveryLa
              ASSERT_TRUE(TestSupport::writeFile(path, bytes));
          }},
         {"damaged",
-         [](const QString& path) {
-             ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::readFile(path).chopped(3)));
-         }},
+         [](const QString& path) { ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::readFile(path).chopped(3))); },
+         false},
         // Sparse: past the bound without taking the room.
         {"over the size bound",
          [](const QString& path) {
@@ -129,11 +130,13 @@ TEST_F(PendingPinsSafetyTest, AJournalSetAsideKeepsTheValueFilesItNamesAtEveryLa
             EXPECT_EQ(folder.entries(PendingPins::valuesFolderName), values) << "start " << start;
         }
         EXPECT_EQ(folder.entries().filter(PendingPins::fileName + u'.').size(), 1);
-        // Those the copy set aside does not name still go.
+        // Those a copy read whole does not name still go; while one is cut
+        // short, nothing does.
         const QString stray = valueFile(QUuid::createUuid());
         ASSERT_TRUE(folder.write(stray, "named by nothing"));
         PendingPins(folder.board, folder.makeGuard()).load();
-        EXPECT_EQ(folder.entries(PendingPins::valuesFolderName), values);
+        EXPECT_EQ(QFile::exists(folder.path(stray)), !row.whole);
+        EXPECT_EQ(folder.entries(PendingPins::valuesFolderName).size(), row.whole ? 3 : 4);
     }
 }
 

@@ -393,6 +393,40 @@ TEST(PinIntakeTest, AnOffersBytesAreKeptAsTheyAreAndOffersKeptAsTextStillComeBac
     EXPECT_EQ(next.desk.pinned, (QStringList{"picture: 23x7 (0!)", "picture: 50x40 (0!)", "picture: 320x320 (0!)"}));
 }
 
+// An offer is kept in the journal's own line only while its bytes, grown by
+// a third as base64 text, stay within the line's bound; a longer one is kept
+// as its bytes in a value file, never as text of them.
+TEST(PinIntakeTest, AnOfferStaysInTheJournalsLineOnlyWhileItsBase64Fits)
+{
+    const struct Row {
+        qsizetype bytes;
+        bool inLine;
+    } rows[] = {{1, true}, {2900, true}, {3100, false}, {4096, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        BoardFolderFixture::Folder folder;
+        const QByteArray bytes(row.bytes, char(0xfe));
+        const QList<Item> items = PinIntake::itemsOf({{NebrikCore::UTI::png, bytes}});
+        ASSERT_EQ(items.size(), 1);
+        {
+            Program run(folder);
+            run.intake.load();
+            ASSERT_TRUE(std::holds_alternative<QList<Item>>(run.intake.accept(items, Asker::otherProgram)));
+        }
+        const QList<Item> kept = journalOf(folder);
+        ASSERT_EQ(kept.size(), 1);
+        if (row.inLine) {
+            EXPECT_TRUE(kept[0].valueFile.isEmpty());
+            EXPECT_LE(kept[0].value.size(), PendingPins::inlineValueChars);
+            continue;
+        }
+        ASSERT_FALSE(kept[0].valueFile.isEmpty());
+        const QByteArray file = TestSupport::readFile(kept[0].valueFile);
+        EXPECT_TRUE(file.endsWith(bytes)) << "kept as text, not as its bytes";
+        EXPECT_LT(file.size(), row.bytes + 200);
+    }
+}
+
 // The clipboard's offer that cannot be kept (no room for its bytes, or for
 // the journal) refuses another program's pin with the system's words and
 // keeps nothing; the person's own is pinned in memory.

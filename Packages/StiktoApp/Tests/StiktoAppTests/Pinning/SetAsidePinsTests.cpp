@@ -223,7 +223,7 @@ TEST_F(SetAsidePinsTest, DiscardedPinsLeaveTheListWithTheirValueFilesAndNothingE
 // its file to the copy, as every start's sweep does.
 TEST_F(SetAsidePinsTest, ADiscardedPinsValueFileStaysWhileAJournalSetAsideNamesIt)
 {
-    const QByteArray copy = R"({"version": 1, "items": [{"id": ")" + id(2).toUtf8() + R"(", "kind": "text", "valueFi)";
+    const QByteArray copy = R"({"version": 1, "items": [{"id": ")" + id(2).toUtf8() + R"(", "kind": "text"}]})";
     ASSERT_TRUE(m_folder.write(PendingPins::fileName + QStringLiteral(".corrupt-20261201-101010"), copy));
     Program start(m_folder);
     EXPECT_TRUE(start.aside.discard({m_ids[2]}));

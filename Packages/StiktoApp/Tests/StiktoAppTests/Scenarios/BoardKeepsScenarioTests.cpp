@@ -7,7 +7,8 @@
 // words; a note whose text file arrives after a start comes back at the next;
 // a note of 200 MB in its file comes back, twice, while D-Bus is answered; a
 // picture whose file is away at a start waits and is back at the next; and a
-// second such note, past what a start reads, is a card at each start.
+// second such note, past what a start reads, is a card at each start, and
+// one closed with the history on comes back from the history.
 #include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "TestSupport/PngBytes.h"
@@ -59,16 +60,17 @@ QString assetName(const QByteArray& bytes, const char* extension)
 class BoardKeeps : public StiktoScenarios::StiktoInItsHome {
 protected:
     static constexpr qint64 noteBytes = qint64(200) * 1000 * 1000;
-    // A note of NUL characters in a sparse file (it costs no disk), named by
-    // its digest as the board names its texts; its name.
-    QString sparseNote(qint64 bytes) const
+    // A note of NUL characters after `start` in a sparse file (it costs no
+    // disk), named by its digest as the board names its texts; its name.
+    QString sparseNote(qint64 bytes, const QByteArray& start = {}) const
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(start);
         const QByteArray zeros(1 << 20, '\0');
-        for (qint64 done = 0; done < bytes; done += zeros.size())
+        for (qint64 done = start.size(); done < bytes; done += zeros.size())
             hash.addData(QByteArrayView(zeros).first(qsizetype(std::min<qint64>(zeros.size(), bytes - done))));
         const QString name = QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".txt");
-        EXPECT_TRUE(write(QStringLiteral("assets/") + name, {}));
+        EXPECT_TRUE(write(QStringLiteral("assets/") + name, start));
         EXPECT_TRUE(QFile::resize(file(QStringLiteral("assets/") + name), bytes));
         return name;
     }
@@ -131,6 +133,27 @@ protected:
     void pinText(const QString& text)
     {
         open(QStringLiteral("stikto://pin?text=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    }
+    // As the tray menu's items do.
+    void action(const QString& name)
+    {
+        const QDBusMessage answer = call(QStringLiteral("ActivateAction"), {name, QVariantList(), QVariantMap()});
+        ASSERT_NE(answer.type(), QDBusMessage::ErrorMessage) << answer.errorMessage().toStdString();
+    }
+    // The program's visible windows at a sticker's frame (x, y from the
+    // bottom, as board.json holds it) on the test desktop's screen of 800
+    // points high.
+    QList<quint32> windowsAt(const QRect& frame)
+    {
+        QList<quint32> found;
+        const auto listed =
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(m_stikto.processId())});
+        for (const QByteArray& line : listed.out.split('\n'))
+            if (const quint32 id = line.trimmed().toUInt(); id != 0)
+                if (StickerScenarios::windowInfo(id).geometry ==
+                    QRect(frame.x(), 800 - frame.y() - frame.height(), frame.width(), frame.height()))
+                    found.append(id);
+        return found;
     }
     // As the tray menu's Quit does.
     void quit()
@@ -348,18 +371,8 @@ TEST_F(BoardKeeps, ASecondNoteOfTwoHundredMegabytesComesBackAsACardAtEachStart)
                    R"(", "title": "a long note", "frame": {"x": )" + x +
                    R"(, "y": 500, "width": 260, "height": 160}, "opacity": 1})";
     ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + entries + "]}"));
-    // The program's visible windows where the second sticker's frame puts them, on
-    // the test desktop's screen of 800 points high.
-    const auto atSecond = [&] {
-        QList<quint32> found;
-        const auto listed =
-            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(m_stikto.processId())});
-        for (const QByteArray& line : listed.out.split('\n'))
-            if (const quint32 id = line.trimmed().toUInt(); id != 0)
-                if (StickerScenarios::windowInfo(id).geometry == QRect(700, 800 - 500 - 160, 260, 160))
-                    found.append(id);
-        return found;
-    };
+    // The program's visible windows where the second sticker's frame puts them.
+    const auto atSecond = [&] { return windowsAt(QRect(700, 500, 260, 160)); };
     for (int again = 0; again < 2; ++again) {
         start();
         EXPECT_TRUE(log().contains(QStringLiteral("the board is restored: 2 stickers"))) << log().toStdString();
@@ -388,6 +401,69 @@ TEST_F(BoardKeeps, ASecondNoteOfTwoHundredMegabytesComesBackAsACardAtEachStart)
         EXPECT_EQ(stickers().at(1)["textAsset"].toString(), name);
         EXPECT_FALSE(stickers().at(1).toObject().contains("text")) << "still in its file alone";
     }
+}
+
+// A card is a note like any other: the history holds it as on the desk, and
+// once Close All closed it, its text is still there for the history to bring
+// the note back, whole, at its place.
+TEST_F(BoardKeeps, ACardClosedWithTheHistoryOnComesBackFromTheHistory)
+{
+    // A note read at the start, then one past what a start reads: a card.
+    const QString read = sparseNote(noteBytes);
+    const QString card = sparseNote(qint64(70) * 1000 * 1000, "Harbour log\nleft in its file\n");
+    QByteArray entries;
+    for (const QString& name : {read, card})
+        entries += QByteArray(entries.isEmpty() ? "" : ", ") + R"({"kind": "text", "textAsset": ")" + name.toUtf8() +
+                   R"(", "frame": {"x": )" + (name == read ? "300" : "700") +
+                   R"(, "y": 500, "width": 260, "height": 160}, "opacity": 1})";
+    ASSERT_TRUE(write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [)" + entries + "]}"));
+    const QRect cardFrame(700, 500, 260, 160);
+    const auto cardEntry = [&] {
+        for (const QJsonValue& entry : historyEntries())
+            if (entry["record"]["textAsset"].toString() == card)
+                return entry.toObject();
+        return QJsonObject();
+    };
+
+    start();
+    ASSERT_TRUE(waitUntil([&] { return windowsAt(cardFrame).size() == 1; }, timeoutMs)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !cardEntry().isEmpty(); }, timeoutMs)) << "the card is not in the history";
+    EXPECT_FALSE(cardEntry().contains("closedAt"));
+    // The main window of a first start lists the card titled by its text;
+    // moved below the stickers to be seen.
+    QStringList main;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            main = QString::fromUtf8(
+                       run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "2 stickers$"}).out)
+                       .split(u'\n', Qt::SkipEmptyParts);
+            return main.size() == 1;
+        },
+        timeoutMs));
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {"windowmove", main[0], "250", "330"}).exitCode, 0);
+    EXPECT_TRUE(
+        waitUntil([&] { return StickerScenarios::windowInfo(main[0].toUInt()).geometry.top() >= 330; }, timeoutMs));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-card-listed-as-its-note"));
+
+    action(QStringLiteral("closeAll"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().isEmpty() && cardEntry().contains("closedAt"); }, timeoutMs))
+        << log().toStdString();
+    EXPECT_TRUE(windowsAt(cardFrame).isEmpty());
+    EXPECT_TRUE(assets().contains(card)) << "the card's text is gone";
+
+    action(QStringLiteral("reopenAll"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonArray saved = stickers();
+            return std::any_of(saved.begin(), saved.end(),
+                               [&](const QJsonValue& sticker) { return sticker["textAsset"].toString() == card; });
+        },
+        timeoutMs))
+        << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return windowsAt(cardFrame).size() == 1; }, timeoutMs)) << "not back at its place";
+    EXPECT_FALSE(cardEntry().contains("closedAt"));
+    TestSupport::takeScreenshot(QStringLiteral("board-keeps-card-back-from-the-history"));
+    quit();
 }
 
 TEST_F(BoardKeeps, ANoteOfTwoHundredMegabytesInItsFileComesBackWhileTheProgramAnswers)

@@ -94,6 +94,43 @@ TEST_F(PinningScenario, TheHotKeyPinsACopiedImageAsAStickerThatTakesTheFocus)
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("pinning-hot-key-image")).isEmpty());
 }
 
+// Super+H on the sticker hides every sticker; nothing of Stikto's then takes
+// keys, so the same chord pressed anywhere brings them back.
+TEST_F(PinningScenario, SuperHHidesEveryStickerAndTheSameKeyBringsThemBack)
+{
+    // An ImageMagick picture of an odd width beside the note.
+    const QString image = m_home.path() + QStringLiteral("/odd.png");
+    ASSERT_EQ(run(QStringLiteral("convert"), {"-size", "173x61", "gradient:orange-navy", image}).exitCode, 0);
+    ASSERT_EQ(gdbus(QStringLiteral("Open"),
+                    {QStringLiteral("['stikto://pin?text=Hidden%20and%20back', 'file://%1']").arg(image), "{}"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitForStickers(2)) << log().toStdString();
+    const QList<StickerWindow> stickers = stickerWindows();
+    run(QStringLiteral("xdotool"), {"mousemove", "--window", stickers[0].window, "20", "20", "click", "1"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString active = QString::fromUtf8(run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"}).out);
+            return active.trimmed().endsWith(QString::number(stickers[0].window.toUInt(nullptr, 16), 16));
+        },
+        10000));
+
+    run(QStringLiteral("xdotool"), {"key", "super+h"});
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().isEmpty(); }, 20000)) << "Super+H hid nothing";
+    TestSupport::takeScreenshot(QStringLiteral("pinning-super-h-hidden"));
+
+    // The pointer over the empty desktop: no window of Stikto's has the keys.
+    run(QStringLiteral("xdotool"), {"mousemove", "5", "5"});
+    run(QStringLiteral("xdotool"), {"key", "super+h"});
+    EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, 20000)) << log().toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("pinning-super-h-back"));
+
+    // Once they show, the key is the desktop's again: another press reaches no
+    // hidden-sticker grab (the stickers have no focus) and changes nothing.
+    run(QStringLiteral("xdotool"), {"key", "super+h"});
+    EXPECT_FALSE(waitUntil([] { return stickerWindows().size() != 2; }, 1500));
+}
+
 TEST_F(PinningScenario, ASecondStartWithATextURLPinsANoteInTheRunningCopy)
 {
     QProcess second;

@@ -6,7 +6,9 @@
 // closed, no notice at the next start. In the window a person unticks a pin
 // and discards the rest, confirmed, with the keys and the pointer: they leave
 // the list and the value files nothing else names, the tray menu counts what
-// is left, and the pin left out is pinned again from the same window.
+// is left, and the pin left out is pinned again from the same window. A
+// set-aside list that is a symbolic link (as a dotfile tool makes) is moved
+// aside, and every value file it names is still there after two starts.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
@@ -287,7 +289,7 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     ASSERT_NO_FATAL_FAILURE(writeSetAside({note, kept, dropped, named}));
     ASSERT_TRUE(TestSupport::writeFile(file(QStringLiteral("pending-pins.json.corrupt-20261201-101010")),
                                        R"({"version": 1, "items": [{"id": ")" + named.id.toUtf8() +
-                                           R"(", "kind": "text", "valueFi)"));
+                                           R"(", "kind": "text", "valueFile": ")" + named.id.toUtf8() + R"(.txt"}]})"));
 
     startUntilRestored(timeoutMs);
     // The start's notice first, put off for later.
@@ -365,6 +367,45 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     EXPECT_TRUE(waitUntil([&] { return setAside().isEmpty(); }, timeoutMs));
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).isEmpty(); }, timeoutMs));
     EXPECT_FALSE(trayMenuText(QStringLiteral("set-aside-tray-none")).contains(QStringLiteral("Set-Aside")));
+}
+
+TEST_F(SetAsideScenario, ALinkedSetAsideListKeepsEveryValueFileOverTwoStarts)
+{
+    const SetAsidePin note{.note = QStringLiteral("Short note set aside")};
+    const SetAsidePin first{.note = QStringLiteral("First long note. ") + QString(9600, u'f'), .inValueFile = true};
+    const SetAsidePin second{.note = QStringLiteral("Second long note. ") + QString(9600, u's'), .inValueFile = true};
+    ASSERT_NO_FATAL_FAILURE(writeSetAside({note, first, second}));
+    // The list lives elsewhere; the board folder holds a link to it.
+    const QString listPath = file(StiktoApp::PendingPins::setAsideFileName);
+    const QString elsewhere = m_home.configHome() + QStringLiteral("/dotfiles/set-aside.json");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere, TestSupport::readFile(listPath)));
+    ASSERT_TRUE(QFile::remove(listPath));
+    ASSERT_TRUE(QFile::link(elsewhere, listPath));
+    const auto valueFilesThere = [&] {
+        return QFile::exists(file(first.valueFile())) && QFile::exists(file(second.valueFile()));
+    };
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const qsizetype logged = log().size();
+        startUntilRestored(timeoutMs);
+        // The start's sweep says why it removes nothing.
+        EXPECT_TRUE(waitUntil(
+            [&] { return log().mid(logged).contains(QStringLiteral("no value file of pending pins is removed")); },
+            timeoutMs))
+            << log().mid(logged).toStdString();
+        // The first start tells the person the list was moved aside.
+        if (start == 1) {
+            EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Stikto")).isEmpty(); }, timeoutMs));
+        }
+        StickerScenarios::screenshot(QStringLiteral("set-aside-linked-list-start-") + QString::number(start));
+        EXPECT_TRUE(valueFilesThere());
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs));
+    }
+    EXPECT_TRUE(valueFilesThere());
+    EXPECT_EQ(TestSupport::readFile(elsewhere).size() > 0, true) << "what the link points to is left alone";
+    EXPECT_FALSE(QFileInfo(listPath).isSymLink());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 
+#include <QLocale>
 #include <QPointer>
 
 #include <variant>
@@ -27,14 +28,29 @@ QString localized(const QString& key)
     return L(key);
 }
 
-// The targets the current engine can reach; nothing when it reaches every
-// offered one (an engine of a service).
-std::optional<QStringList> reachableTargets(Controller& controller, const Targets& targets)
+// The targets the current engine can reach from `source` (any language when
+// unset); nothing when it reaches every offered one (an engine of a service).
+std::optional<QStringList> reachableTargets(Controller& controller, const Targets& targets,
+                                            const std::optional<QString>& source)
 {
+    std::function<QStringList()> onDevice;
+    if (targets.onDeviceReachable)
+        onDevice = [&targets, &source] { return targets.onDeviceReachable(source); };
     for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateMode().translateProviders())
         if (engine.id == controller.recognition().providerID())
-            return TranslationTargetReach::reachable({engine}, targets.onDeviceReachable);
+            return TranslationTargetReach::reachable({engine}, onDevice);
     return std::nullopt;
+}
+
+// The language of the picture's text, as the last run found it.
+std::optional<QString> sourceLanguage(const Controller& controller)
+{
+    if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(
+            &controller.recognition().translateState()))
+        if (pack->source)
+            return pack->source;
+    const std::optional<NebrikCore::TranslationLanguagePair>& last = controller.recognition().lastPair();
+    return last ? last->source : std::nullopt;
 }
 
 }  // namespace
@@ -66,6 +82,8 @@ QString statusText(const Controller& controller)
     if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&state))
         return L(QStringLiteral("translate.error.packMissing"),
                  pack->source ? languageName(*pack->source) : QStringLiteral("?"), languageName(pack->target));
+    if (const auto* target = std::get_if<AnnotationRecognitionRun::TranslateNeedsTarget>(&state))
+        return target->message;
     return std::get<AnnotationRecognitionRun::TranslateFailed>(state).message;
 }
 
@@ -114,20 +132,23 @@ QList<MenuEntry> engineEntries(Controller& controller)
 QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
 {
     const QString current = currentTargetLanguage(controller, targets);
+    const std::optional<QString> source = sourceLanguage(controller);
     const TranslationTargetReach::Languages languages =
-        TranslationTargetReach::languages(targets.offered(), current, reachableTargets(controller, targets));
+        TranslationTargetReach::languages(targets.offered(), current, reachableTargets(controller, targets, source),
+                                          source);
     QList<MenuEntry> entries;
     if (languages.showsReason)
         entries.append({TranslationTargetReach::reason(), false, false, {}});
     QPointer<Controller> guarded(&controller);
     for (const TranslationTargetReach::Language& language : languages.entries)
-        entries.append({targets.displayName(language.code), language.isChecked, language.isEnabled,
-                        [guarded, code = language.code] {
+        entries.append({TranslationTargetReach::title(language, targets.displayName(language.code)), language.isChecked,
+                        language.isEnabled, [guarded, code = language.code] {
                             if (guarded)
                                 guarded->translateMode().retranslate(code);
                         }});
-    const bool isDefault = NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, targets.preferred());
-    entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, !isDefault,
+    const bool canBeDefault = TranslationTargetReach::canBeDefault(current, targets.preferred(),
+                                                                   reachableTargets(controller, targets, std::nullopt));
+    entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, canBeDefault,
                     [makeDefault = targets.makeDefault, current] { makeDefault(current); }});
     return entries;
 }
@@ -141,14 +162,18 @@ std::optional<QString> packCaption(const Controller& controller)
     return L(QStringLiteral("translate.pack.download.caption"), LanguageDisplayName::pair(pack->source, pack->target));
 }
 
-std::optional<QString> undecidedTargetMessage(const QString& detected, const QStringList& installedTargets)
+QString undecidedTargetMessage(const QString& detected, const QStringList& installedTargets)
 {
-    for (const QString& target : installedTargets) {
+    QStringList names;
+    for (const QString& target : installedTargets)
         if (!NebrikCore::TranslationLanguagePolicy::isSameLanguage(target, detected))
-            return L(QStringLiteral("translate.error.targetUndecided.menu"), languageName(detected),
-                     languageName(target), L(QStringLiteral("annotation.translate.target")));
-    }
-    return std::nullopt;
+            names.append(languageName(target));
+    if (names.isEmpty())
+        return L(QStringLiteral("translate.error.targetUndecided.none"), languageName(detected));
+    // Every language that works is named, and none that does not.
+    return L(QStringLiteral("translate.error.targetUndecided.menu"), languageName(detected),
+             QLocale(LanguageDisplayName::uiLocale()).createSeparatedList(names),
+             L(QStringLiteral("annotation.translate.target")));
 }
 
 }  // namespace NebrikShared::AnnotationTranslateRowModel

@@ -8,7 +8,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace NebrikShared::AnnotationTranslateRowModel {
 
@@ -29,14 +31,16 @@ struct Targets {
     std::function<QString(const QString&)> displayName;
     // Makes a code the preferred target (TranslationPreferences::makeDefaultTarget).
     std::function<void(const QString&)> makeDefault;
-    // The offered codes the on-device engine's installed pairs translate into
-    // (TranslationTargetReach::onDeviceReachable); unset, it reaches every one.
-    std::function<QStringList()> onDeviceReachable;
+    // The offered codes the on-device engine's installed pairs translate a
+    // language (any when unset) into (TranslationTargetReach::
+    // onDeviceReachable); unset, it reaches every one.
+    std::function<QStringList(const std::optional<QString>& source)> onDeviceReachable;
     static Targets standard();
 };
 
 QString statusText(const AnnotationEditorController& controller);
-// A missing pair and a failure read in red.
+// A missing pair and a failure read in red; a text already in the target
+// language is no error.
 bool statusIsError(const AnnotationEditorController& controller);
 // The dictionary's line stands in for the status while a run's result shows.
 bool showsDictionary(const AnnotationEditorController& controller);
@@ -46,16 +50,18 @@ QString currentTargetLanguage(const AnnotationEditorController& controller, cons
 // when it cannot translate (unless current).
 QList<MenuEntry> engineEntries(AnnotationEditorController& controller);
 // The offered languages by name, then "make … the default". With the
-// on-device engine current, a language none of its installed pairs reaches is
-// listed but off (unless current), under a line that says why
-// (TranslationTargetReach, as a translation card's menu).
+// on-device engine current, a language none of its installed pairs reaches
+// from the last run's source language is listed but off (unless current),
+// under a line that says why, naming the package that would reach it or that
+// none does (TranslationTargetReach, as a translation card's menu). "Make …
+// the default" is off for the default and for a language no pair reaches.
 QList<MenuEntry> targetEntries(AnnotationEditorController& controller, const Targets& targets);
 // The caption of the language-pair button, when a pair is missing.
 std::optional<QString> packCaption(const AnnotationEditorController& controller);
 // What to say when the text is already in the target language and the
 // engine can translate it into `installedTargets` (offered order): the
-// language to pick and the menu to pick it from. None when there is no other
-// target to offer.
-std::optional<QString> undecidedTargetMessage(const QString& detected, const QStringList& installedTargets);
+// languages that can be picked and the menu to pick them from, or that no
+// installed pair translates the text's language into another one.
+QString undecidedTargetMessage(const QString& detected, const QStringList& installedTargets);
 
 }  // namespace NebrikShared::AnnotationTranslateRowModel

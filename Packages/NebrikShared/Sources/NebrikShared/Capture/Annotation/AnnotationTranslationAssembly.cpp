@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/Translation/TranslationPackDownloader.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/Translation/TranslationService.h"
+#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 #include "NebrikShared/Shared/Translation/UI/TranslationPackDownloadWindow.h"
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -36,6 +37,7 @@ AnnotationTranslationAssembly::AnnotationTranslationAssembly(Options options, Pl
         return TranslationAvailability::engine(configuration, userInitiated, *engines);
     };
     translation.history = m_history.get();
+    translation.onDeviceInstead = TranslationTargetReach::onDeviceInstead;
     m_service = std::make_unique<TranslationService>(translation, scheduler);
     m_wordNet = std::make_unique<Platform::WordNet>();
     m_systemDictionary = std::make_unique<SystemDictionary>(*m_wordNet);

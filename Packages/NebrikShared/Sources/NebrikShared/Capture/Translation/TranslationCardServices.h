@@ -52,9 +52,9 @@ struct TranslationCardServices {
     std::function<bool(const Configuration&)> isReady;
     // Whether the on-device engine is installed at all.
     std::function<bool()> onDeviceSupported;
-    // The offered targets the on-device engine's installed pairs translate
-    // into; unset, it reaches every one.
-    std::function<QStringList()> onDeviceReachable;
+    // The offered targets the on-device engine's installed pairs translate a
+    // language (any when unset) into; unset, it reaches every one.
+    std::function<QStringList(const std::optional<QString>& source)> onDeviceReachable;
     // The dictionary entry of a text that is one word; `done` once.
     std::function<void(const QString& text, std::function<void(std::optional<NebrikCore::DictionaryEntry>)> done)>
         lookUp;

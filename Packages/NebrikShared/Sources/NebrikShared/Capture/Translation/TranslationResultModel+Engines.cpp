@@ -58,7 +58,7 @@ void TranslationResultModel::chooseTarget(const QString& code)
 
 void TranslationResultModel::makeDefaultTarget()
 {
-    TranslationPreferences::makeDefaultTarget(currentTarget());
+    TranslationPreferences::makeDefaultTarget(m_targets.current());
     dismissLanguageHint();
 }
 

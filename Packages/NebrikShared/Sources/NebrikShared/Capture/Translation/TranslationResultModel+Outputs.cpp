@@ -58,7 +58,7 @@ void TranslationResultModel::requestBilingualDictionary()
     const std::optional<NebrikCore::DictionaryEntry> entry = m_dictionary.beginBilingual();
     if (!entry)
         return;
-    const QString target = currentTarget();
+    const QString target = m_targets.current();
     Q_EMIT changed(Field::loadingBilingual);
     QPointer<TranslationResultModel> guard(this);
     m_services.bilingualEntry(*entry, target, m_services.provider(m_state.selectedProviderID),

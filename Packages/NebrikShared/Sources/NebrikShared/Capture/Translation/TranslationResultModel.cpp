@@ -149,7 +149,9 @@ QString TranslationResultModel::title() const
                                        : L(QStringLiteral("translate.card.translating"));
     // Nothing runs: the title says what the card is waiting for.
     const std::optional<EngineStatus> selected = m_runs.status(m_state.selectedProviderID);
-    if (selected && std::holds_alternative<NeedsTarget>(*selected))
+    // A target to choose, unless no engine reaches another language.
+    if (const auto* target = selected ? std::get_if<NeedsTarget>(&*selected) : nullptr;
+        target && !m_targets.quickPicks(target->detected).isEmpty())
         return L(QStringLiteral("translate.card.chooseTarget"));
     return L(QStringLiteral("translate.card.title"));
 }
@@ -180,30 +182,6 @@ QString TranslationResultModel::recognizedText() const
     for (const NebrikCore::TextBlock& block : m_state.blocks)
         texts.append(block.text);
     return texts.join(QLatin1Char('\n'));
-}
-
-QString TranslationResultModel::currentTarget() const
-{
-    if (const std::optional<TranslationPipeline::Output> selected = output())
-        return selected->pair.target;
-    if (m_state.lastPair)
-        return m_state.lastPair->target;
-    if (m_services.sessionTargetOverride)
-        if (const std::optional<QString> session = m_services.sessionTargetOverride())
-            return *session;
-    return TranslationPreferences::targetLanguage();
-}
-
-TranslationTargetReach::Languages TranslationResultModel::targetLanguages() const
-{
-    // Any section can be opened and run, so every engine that can translate
-    // now counts, not only the open ones.
-    QList<Configuration> usable;
-    for (const Configuration& engine : m_services.providers())
-        if (m_services.isEngineReady(engine))
-            usable.append(engine);
-    return TranslationTargetReach::languages(TranslationPreferences::offeredLanguages(), currentTarget(),
-                                             TranslationTargetReach::reachable(usable, m_services.onDeviceReachable));
 }
 
 QSet<QString> TranslationResultModel::initialExpansion(const QList<Configuration>& engines)
@@ -317,7 +295,7 @@ void TranslationResultModel::selectProvider(const QString& id)
     write(&TranslationCardState::selectedProviderID, id, Field::selectedProviderID);
     lookUpTranslatedWord();
     setExpanded(id, true);
-    if (!hasResult(id) && !m_runs.isRunning(id))
+    if (!m_runs.output(id) && !m_runs.isRunning(id))
         translate(id);
 }
 

@@ -24,10 +24,10 @@
 #include "NebrikShared/Capture/Translation/TranslationCardFontSize.h"
 #include "NebrikShared/Capture/Translation/TranslationCardServices.h"
 #include "NebrikShared/Capture/Translation/TranslationCardState.h"
+#include "NebrikShared/Capture/Translation/TranslationCardTargets.h"
 #include "NebrikShared/Capture/Translation/TranslationCardTicker.h"
 #include "NebrikShared/Capture/Translation/TranslationCopyMarks.h"
 #include "NebrikShared/Capture/Translation/TranslationEngineRuns.h"
-#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 
 #include <QHash>
 #include <QImage>
@@ -111,13 +111,15 @@ public:
     const TranslationCardDictionary& dictionaries() const { return m_dictionary; }
     const TranslationCopyMarks& copyMarks() const { return m_copyMarks; }
     const TranslationCardServices& services() const { return m_services; }
+    // The card's target, the languages its engines reach, the target menu and
+    // the quick picks.
+    const TranslationCardTargets& targets() const { return m_targets; }
     int elapsedSeconds() const { return m_ticker.seconds(); }
     double fontSize() const { return m_fontSize.size(); }
     const QString& sourceDraft() const { return m_state.sourceDraft; }
     const QString& selectedProviderID() const { return m_state.selectedProviderID; }
     // The engine's editor text; empty when it has none.
     QString draft(const QString& id) const { return m_runs.draft(id); }
-    QList<NebrikCore::TranslationProviderConfiguration> providers() const { return m_services.providers(); }
 
     void setKeptOnScreen(bool kept);
     void setLayout(NebrikCore::TranslationCardLayout layout);
@@ -128,21 +130,13 @@ public:
     std::optional<QString> translationText() const;
     std::optional<TranslationPipeline::Output> output() const;
     QString recognizedText() const;
-    bool hasResult(const QString& id) const { return m_runs.output(id) != nullptr; }
     bool isTranslatingAnything() const { return m_runs.isAnyRunning(); }
     // The header's title: the phase while reading or when nothing was read;
     // then the languages of the selected engine's last run or asked for
     // ("Spanish → German"), else what the card is doing or waiting for
-    // (translating, no text to translate, a target to choose, or the plain
-    // title after a failure).
+    // (translating, no text to translate, a target to choose where one can be
+    // reached, or the plain title after a failure).
     QString title() const;
-    // The card's target: the selected output's, the last pair's, the session's,
-    // else the preferred one.
-    QString currentTarget() const;
-    // The target menu's languages: the offered ones with the current target
-    // checked; one that no engine the card can use now translates into is off
-    // (the current one excepted), and the menu then says why.
-    TranslationTargetReach::Languages targetLanguages() const;
 
     // Closes the card (set by the controller).
     std::function<void()> onDismiss;
@@ -211,12 +205,14 @@ private:
     TranslationCardState m_state;
 
     // The parts: each engine's record, the dictionary entries, the copy marks,
-    // the text size and the elapsed-seconds ticker, there while anything works.
+    // the text size, the elapsed-seconds ticker, there while anything works,
+    // and the target languages.
     TranslationEngineRuns m_runs;
     TranslationCardDictionary m_dictionary;
     TranslationCopyMarks m_copyMarks;
     TranslationCardFontSize m_fontSize;
     TranslationCardTicker m_ticker;
+    TranslationCardTargets m_targets{m_services, m_state, m_runs};
 
     // Recognition's job, numbered by its own counter.
     struct Recognition {

@@ -277,6 +277,16 @@ void TranslationService::translate(Call call, Completion done)
             fail(TranslationError::TargetUndecided{*detected});
             return;
         }
+        // A default target no pair here reaches would only fail: into one
+        // that is reached, where there is one.
+        if (hasDetected && configuration->isAppleOnDevice() && m_dependencies.onDeviceInstead) {
+            if (const std::optional<QString> instead = m_dependencies.onDeviceInstead(*detected, pair.target)) {
+                stage(QStringLiteral("target.unreachable"), *detected + QStringLiteral(" \u2192 ") + pair.target +
+                                                                QStringLiteral(" has no pair here \u2014 into ") +
+                                                                *instead);
+                pair.target = *instead;
+            }
+        }
     }
     stage(QStringLiteral("detect"),
           QString::asprintf("%s \u2192 pair %s\u2192%s (%.0fms, sample %d chars%s)",

@@ -103,6 +103,11 @@ public:
         std::function<std::optional<QString>(QStringView)> detect;
         // Where translations are recorded; none records nothing.
         TranslationHistoryStore* history = nullptr;
+        // For a translation by the on-device engine from a language into the
+        // default target: the target to take instead when no pair of this
+        // system reaches the default one (TranslationTargetReach::
+        // onDeviceInstead). Unset, or nothing: the default target stays.
+        std::function<std::optional<QString>(const QString& source, const QString& target)> onDeviceInstead;
     };
 
     // The scheduler times the stages and the time-outs and must outlive the service.

@@ -5,6 +5,7 @@
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/TranslatedBlock.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslateRowModel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QColor>
@@ -482,16 +483,27 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
     }
 }
 
-TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
+TEST_F(TranslateTest, TextAlreadyInTheTargetNamesOnlyTheTargetsTheEngineHasAndIsNoError)
 {
+    const QString menu = L("annotation.translate.target");
+    const QString none = L("translate.error.targetUndecided.none", QStringLiteral("English"));
     struct Case {
         const char* name;
         QStringList installed;  // what the engine translates English into
-        bool namesTheMenu;
+        QString message;
     };
-    for (const Case& test :
-         {Case{"anotherTargetInstalled", {QStringLiteral("en"), QStringLiteral("es")}, true},
-          Case{"onlyTheSameLanguage", {QStringLiteral("en")}, false}, Case{"nothingInstalled", {}, false}}) {
+    for (const Case& test : {
+             Case{"one other target: it alone is named",
+                  {QStringLiteral("en"), QStringLiteral("es")},
+                  L("translate.error.targetUndecided.menu", QStringLiteral("English"), QStringLiteral("Spanish"),
+                    menu)},
+             Case{"several: each is named",
+                  {QStringLiteral("es"), QStringLiteral("pt")},
+                  L("translate.error.targetUndecided.menu", QStringLiteral("English"),
+                    QStringLiteral("Spanish and Portuguese"), menu)},
+             Case{"only the same language", {QStringLiteral("en")}, none},
+             Case{"nothing installed", {}, none},
+         }) {
         SCOPED_TRACE(test.name);
         options.supportsTranslation = true;
         Controller& c = open({});
@@ -504,16 +516,15 @@ TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
         c.setTranslationServices(services);
         c.translateMode().translateNow();
         finish(failure({TranslationError::TargetUndecided{QStringLiteral("en")}}));
-        const auto* failed = std::get_if<AnnotationRecognitionRun::TranslateFailed>(&c.recognition().translateState());
-        ASSERT_TRUE(failed);
+        const auto* needs =
+            std::get_if<AnnotationRecognitionRun::TranslateNeedsTarget>(&c.recognition().translateState());
+        ASSERT_TRUE(needs);
         EXPECT_EQ(asked, QStringList{QStringLiteral("en")});
-        if (test.namesTheMenu) {
-            EXPECT_EQ(failed->message, L("translate.error.targetUndecided.menu", QStringLiteral("English"),
-                                         QStringLiteral("Spanish"), L("annotation.translate.target")));
-            EXPECT_TRUE(failed->message.contains(QStringLiteral("Translate into"))) << failed->message.toStdString();
-        } else {
-            EXPECT_EQ(failed->message, L("translate.error.targetUndecided", QStringLiteral("English")));
-        }
+        EXPECT_EQ(needs->message, test.message);
+        // No promise of a language the engine does not have, and not drawn as an error.
+        EXPECT_FALSE(needs->message.contains(QStringLiteral("or another language"))) << needs->message.toStdString();
+        EXPECT_EQ(NebrikShared::AnnotationTranslateRowModel::statusText(c), test.message);
+        EXPECT_FALSE(NebrikShared::AnnotationTranslateRowModel::statusIsError(c));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslateRowModel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include <tuple>
+
 namespace AnnotationEditorTest {
 namespace {
 
@@ -56,6 +58,8 @@ TEST_F(RowTest, StatusTexts)
              QStringLiteral(" \u00B7 ") + L("annotation.translate.overflow", 2),
          false},
         {"failed", AnnotationRecognitionRun::TranslateFailed{"<b>down</b>"}, 0, QStringLiteral("<b>down</b>"), true},
+        {"a target to pick", AnnotationRecognitionRun::TranslateNeedsTarget{"Already"}, 0, QStringLiteral("Already"),
+         false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -105,10 +109,17 @@ TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy
         return QList<TranslationProviderConfiguration>{TranslationProviderConfiguration::apple(), cloud};
     };
     c.setTranslationServices(services);
-    QStringList reached;
-    targets.onDeviceReachable = [&] { return reached; };
+    // What the pairs reach from any language, and from Spanish.
+    QStringList reached, fromSpanish;
+    targets.onDeviceReachable = [&](const std::optional<QString>& source) {
+        return source == QStringLiteral("es") ? fromSpanish : reached;
+    };
     const QString hint = QStringLiteral("-") + L("annotation.translate.target.unreachable");
     const QString makeDefault = QStringLiteral("-") + L("translate.target.setDefault", QStringLiteral("<en>"));
+    const auto package = [](const char* code, const char* name) -> QString {
+        return QStringLiteral("-") + L("annotation.translate.target.installable", QStringLiteral("<%1>").arg(code),
+                                       QString::fromLatin1(name));
+    };
     // The titles of the entries that can be chosen, "-" for one that is off.
     const auto shown = [&] {
         QStringList titles;
@@ -119,19 +130,62 @@ TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy
     const struct {
         const char* name;
         QString engine;
+        std::optional<NebrikCore::TranslationLanguagePair> last;
         QStringList reached;
+        QStringList fromSpanish;
         QStringList titles;
     } cases[] = {
-        {"no pair installed: only the current one", "apple", {}, {hint, "<en>", "-<fr>", "-<es>", makeDefault}},
-        {"English to Spanish only", "apple", {"es"}, {hint, "<en>", "-<fr>", "<es>", makeDefault}},
-        {"several pairs reach every language", "apple", {"fr", "es"}, {"<en>", "<fr>", "<es>", makeDefault}},
-        {"an engine of a service reaches every one", "deepl", {}, {"<en>", "<fr>", "<es>", makeDefault}},
+        {"no pair installed: only the current one",
+         "apple",
+         {},
+         {},
+         {},
+         {hint, "<en>", package("fr", "apertium-fr-es"), package("es", "apertium-eng-spa"), makeDefault}},
+        {"English to Spanish only",
+         "apple",
+         {},
+         {"es"},
+         {},
+         {hint, "<en>", package("fr", "apertium-fr-es"), "<es>", makeDefault}},
+        {"Spanish text: its own language off without a package",
+         "apple",
+         NebrikCore::TranslationLanguagePair{QStringLiteral("es"), QStringLiteral("en")},
+         {"en", "es"},
+         {"en"},
+         {hint, "<en>", package("fr", "apertium-fr-es"), "-<es>", makeDefault}},
+        {"several pairs reach every language", "apple", {}, {"fr", "es"}, {}, {"<en>", "<fr>", "<es>", makeDefault}},
+        {"an engine of a service reaches every one", "deepl", {}, {}, {}, {"<en>", "<fr>", "<es>", makeDefault}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         c.recognition().setProviderID(test.engine);
+        c.recognition().setLastPair(test.last);
         reached = test.reached;
+        fromSpanish = test.fromSpanish;
         EXPECT_EQ(shown(), test.titles);
+    }
+}
+
+TEST_F(RowTest, AlwaysTranslateIntoIsOffForALanguageNoPairReaches)
+{
+    Controller& c = open({translatedInto(QStringLiteral("fr"))});
+    NebrikShared::AnnotationTranslationServices services;
+    services.providers = [] {
+        return QList<TranslationProviderConfiguration>{TranslationProviderConfiguration::apple()};
+    };
+    c.setTranslationServices(services);
+    c.recognition().setProviderID(QStringLiteral("apple"));
+    c.recognition().setTranslateState(AnnotationRecognitionRun::TranslateReady{1, 0, "", ""});
+    QStringList reached;
+    targets.onDeviceReachable = [&](const std::optional<QString>&) { return reached; };
+    for (const auto& [name, pairs, on] :
+         {std::tuple{"French shown, reached", QStringList{"en", "fr"}, true},
+          std::tuple{"French shown, nothing reaches it", QStringList{"en", "es"}, false}}) {
+        SCOPED_TRACE(name);
+        reached = pairs;
+        const Row::MenuEntry last = Row::targetEntries(c, targets).last();
+        EXPECT_EQ(last.title, L("translate.target.setDefault", QStringLiteral("<fr>")));
+        EXPECT_EQ(last.isEnabled, on);
     }
 }
 

@@ -42,6 +42,8 @@ struct FakeCardServices {
     bool onDevice = true;
     // The targets the on-device engine's pairs reach; none: every one.
     std::optional<QStringList> onDeviceReached;
+    // What they reach from one language, where it differs.
+    QHash<QString, QStringList> onDeviceReachedFrom;
     // The stored engine list instead of `engines`, as the real services read it.
     bool storedEngines = false;
     std::optional<QString> sessionTarget;
@@ -83,7 +85,11 @@ struct FakeCardServices {
         s.providers = [this] { return storedEngines ? TranslationPreferences::providers() : engines; };
         s.isReady = [this](const Configuration& c) { return !notReady.contains(c.id); };
         s.onDeviceSupported = [this] { return onDevice; };
-        s.onDeviceReachable = [this] { return onDeviceReached.value_or(TranslationPreferences::offeredLanguages()); };
+        s.onDeviceReachable = [this](const std::optional<QString>& source) {
+            if (source && onDeviceReachedFrom.contains(*source))
+                return onDeviceReachedFrom.value(*source);
+            return onDeviceReached.value_or(TranslationPreferences::offeredLanguages());
+        };
         s.lookUp = [this](const QString& text, std::function<void(std::optional<NebrikCore::DictionaryEntry>)> done) {
             lookUps.append({text, std::move(done)});
         };

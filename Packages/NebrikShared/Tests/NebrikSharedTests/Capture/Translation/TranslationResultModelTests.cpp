@@ -142,7 +142,7 @@ TEST_F(TranslationResultModelTest, RetiredRunsNeitherWriteResultsNorPartialTexts
     first.onPartial("Hello wor");
     deliverPosted();
     EXPECT_EQ(model->runs().drafts().value("apple"), "Hal");
-    EXPECT_FALSE(model->hasResult("apple"));
+    EXPECT_FALSE(model->runs().output("apple"));
 
     // The new run fails; a partial of it still queued must not show after that.
     second.onPartial("Hallo Wel");
@@ -158,7 +158,7 @@ TEST_F(TranslationResultModelTest, RetiredRunsNeitherWriteResultsNorPartialTexts
     model->cancel();
     EXPECT_TRUE(third.stop.stop_requested());
     third.done(Fake::translated("apple", "Hallo Welt", "Hola mundo"));
-    EXPECT_FALSE(model->hasResult("apple"));
+    EXPECT_FALSE(model->runs().output("apple"));
     EXPECT_TRUE(runEnds().last().startsWith("region.engine: cancelled")) << runEnds().last().toStdString();
 }
 
@@ -332,7 +332,7 @@ TEST_F(TranslationResultModelTest, ReopenedCardSelectsTheEngineByItsName)
         EXPECT_EQ(model.runs().status(c.selected), Model::EngineStatus(Model::Ready{}));
         EXPECT_EQ(model.runs().expanded(), QSet<QString>{c.selected});
         EXPECT_EQ(model.state().pairLabel, "Spanish → English");
-        EXPECT_EQ(model.currentTarget(), "en");
+        EXPECT_EQ(model.targets().current(), "en");
     }
 }
 
@@ -486,7 +486,7 @@ TEST_F(TranslationResultModelTest, TheTitleFollowsTheLanguagesAskedForAndTheCard
     model->chooseTarget("de");
     EXPECT_EQ(fake.sessionTarget, "de");
     EXPECT_EQ(model->title(), "Spanish → German");
-    EXPECT_EQ(model->currentTarget(), "de");
+    EXPECT_EQ(model->targets().current(), "de");
     ASSERT_EQ(fake.blockCalls.size(), 1);
     fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::UnsupportedPair{"es", "de"}}));
     EXPECT_EQ(model->title(), "Spanish → German");
@@ -562,7 +562,7 @@ TEST_F(TranslationResultModelTest, TheTargetMenuOffersWhatSomeUsableEngineReache
         fake.onDeviceReached = test.reached;
         fake.sessionTarget = test.current;
         auto model = card();
-        const TranslationTargetReach::Languages languages = model->targetLanguages();
+        const TranslationTargetReach::Languages languages = model->targets().languages();
         QStringList codes, on, checked;
         for (const TranslationTargetReach::Language& language : languages.entries) {
             codes.append(language.code);

@@ -150,7 +150,9 @@ TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirecti
 
 // Words of another desktop's own wording where GNOME and KDE say something
 // else: German "Sichern" and "Einsetzen" (Linux: "Speichern", "Einfügen"),
-// Chinese "拷贝" and "存储" (复制, 保存), Japanese "ペースト" (貼り付け), and so on.
+// Chinese "拷贝" and "存储" (复制, 保存), Japanese "ペースト" (貼り付け), and so on;
+// and one word for one thing: French says "sticker" (not "autocollant") and
+// names the settings "Paramètres", as its menus do.
 TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
 {
     const struct {
@@ -162,6 +164,7 @@ TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
         {"zh-Hant", {u"拷貝"_qs}},
         {"ja", {u"ペースト"_qs, u"取り消す"_qs}},
         {"ko", {u"복사하기"_qs, u"오려두기"_qs, u"실행 복귀"_qs}},
+        {"fr", {u"autocollant"_qs, u"Réglages"_qs}},
     };
     for (const auto& language : tables) {
         const std::optional<LocalizationManager::Table> table =

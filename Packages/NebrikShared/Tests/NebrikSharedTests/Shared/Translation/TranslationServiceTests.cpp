@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -138,6 +139,7 @@ protected:
                 return m_detected;
             };
             dependencies.history = &m_history;
+            dependencies.onDeviceInstead = m_onDeviceInstead;
             m_service = std::make_unique<TranslationService>(std::move(dependencies), m_clock);
         }
         return *m_service;
@@ -172,6 +174,7 @@ protected:
     std::optional<TranslationProviderConfiguration> m_configuration = TranslationProviderConfiguration::apple();
     std::optional<QString> m_detected = QStringLiteral("es");
     QStringList m_detectedFrom;
+    std::function<std::optional<QString>(const QString&, const QString&)> m_onDeviceInstead;
     std::unique_ptr<TranslationService> m_service;
     std::shared_ptr<TranslationDiagnostics::Run> m_run = TranslationDiagnostics::begin("editor", m_clock);
     TranslationDiagnostics::CurrentRunBinding m_binding{m_run};
@@ -325,6 +328,83 @@ TEST_F(TranslationServiceTest, HowTheLanguagePairIsSettled)
         }
     }
     EXPECT_TRUE(history().isEmpty()) << "no call asked to record";
+}
+
+TEST_F(TranslationServiceTest, ADefaultTargetNoPairReachesGivesWayOnlyForTheOnDeviceEnginesDefault)
+{
+    // A German desktop: German is the default target, and no pair of the
+    // on-device engine translates English into it; Spanish is installed.
+    TranslationProviderConfiguration cloud;
+    cloud.id = QStringLiteral("deepl");
+    cloud.kind = Kind::deepL;
+    struct Case {
+        const char* name;
+        std::optional<TranslationProviderConfiguration> engine;
+        std::optional<QString> target;
+        std::optional<QString> override;
+        std::optional<QString> instead;
+        // The target the engine is called with; whether the default was weighed.
+        QString called;
+        bool asked;
+    };
+    const QList<Case> cases = {
+        {"unreachable default: into the one reached",
+         TranslationProviderConfiguration::apple(),
+         {},
+         {},
+         "es",
+         "es",
+         true},
+        {"nothing reached instead: the default stays",
+         TranslationProviderConfiguration::apple(),
+         {},
+         {},
+         {},
+         "de",
+         true},
+        {"an engine of a service reaches it", cloud, {}, {}, "es", "de", false},
+        {"a target the caller names",
+         TranslationProviderConfiguration::apple(),
+         QStringLiteral("de"),
+         {},
+         "es",
+         "de",
+         false},
+        {"a target picked by hand",
+         TranslationProviderConfiguration::apple(),
+         {},
+         QStringLiteral("de"),
+         "es",
+         "de",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranslationPreferences::setTargetLanguage("de");
+        m_configuration = c.engine;
+        m_detected = QStringLiteral("en");
+        QStringList asked;
+        m_onDeviceInstead = [&](const QString& source, const QString& target) {
+            asked.append(source + QStringLiteral(">") + target);
+            return c.instead;
+        };
+        m_service.reset();
+        m_engine = std::make_shared<FakeEngine>();
+        service().setSessionTargetOverride(c.override);
+        const TranslationService::Result result = translate(call({{"a", "The dog eats."}}, c.target));
+        ASSERT_TRUE(result.outcome) << TranslationService::describe(result.failure).toStdString();
+        const QList<FakeEngine::Seen> seen = m_engine->seen();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].source, QStringLiteral("en"));
+        EXPECT_EQ(seen[0].target, c.called);
+        EXPECT_EQ(result.outcome->pair.target, c.called);
+        EXPECT_EQ(asked, c.asked ? QStringList{"en>de"} : QStringList());
+        if (c.called == QLatin1String("es")) {
+            EXPECT_TRUE(m_log.stages().contains(
+                QStringLiteral("target.unreachable: en \u2192 de has no pair here \u2014 into es")))
+                << m_log.stages().join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(TranslationServiceTest, NothingToTranslateAndNoEngine)

@@ -1,5 +1,6 @@
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/PlaceholderWidth.h"
 #include "Platform/Input/KeyCodes.h"
@@ -365,7 +366,11 @@ void MainWindowWidget::buildMenuBar()
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(item.title);
+            // The key is written in the interface language's words ("Strg+N"):
+            // a text after a tab is what the menu shows in place of Qt's English one.
+            const QString shortcut =
+                item.shortcut.isEmpty() ? QString() : NebrikShared::ShortcutText::of(item.shortcut[0]);
+            QAction* action = menu->addAction(shortcut.isEmpty() ? item.title : item.title + u'\t' + shortcut);
             action->setShortcut(item.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
             if (const std::optional<ApplicationCommand> command = item.command)
@@ -377,6 +382,17 @@ void MainWindowWidget::buildMenuBar()
                 connect(action, &QAction::triggered, this, [this, command = *item.windowCommand] { perform(command); });
         }
     }
+}
+
+void MainWindowWidget::retranslate()
+{
+    buildMenuBar();
+    m_pinButton->setToolTip(L("stikto.main.pin"));
+    m_pinButton->setAccessibleName(L("stikto.main.pin"));
+    m_actionsButton->setToolTip(L("stikto.main.more"));
+    m_actionsButton->setAccessibleName(L("stikto.main.more"));
+    if (QMenu* pinMenu = m_pinButton->menu())
+        fill(*pinMenu, m_controller.pinMenu());
 }
 
 void MainWindowWidget::perform(MainWindowCommand command)

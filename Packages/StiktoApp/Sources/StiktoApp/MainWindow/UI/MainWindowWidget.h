@@ -38,6 +38,7 @@ public:
     void setSearchPlaceholder(const QString& text) override;
     void focusSearch() override;
     void reload() override;
+    void retranslate() override;
     void askName(const QString& message, const QString& initial, const QString& confirm,
                  std::function<void(const QString&)> then) override;
     void confirm(const QString& message, const QString& information, const QString& confirm,

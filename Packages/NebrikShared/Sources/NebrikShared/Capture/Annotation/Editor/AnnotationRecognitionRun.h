@@ -56,12 +56,18 @@ public:
         QString target;
         bool operator==(const TranslateNeedsLanguagePack&) const = default;
     };
+    // The text is already in the target language: the message says which
+    // targets can be picked, or that none can.
+    struct TranslateNeedsTarget {
+        QString message;
+        bool operator==(const TranslateNeedsTarget&) const = default;
+    };
     struct TranslateFailed {
         QString message;
         bool operator==(const TranslateFailed&) const = default;
     };
-    using TranslateState =
-        std::variant<TranslateIdle, TranslateRunning, TranslateReady, TranslateNeedsLanguagePack, TranslateFailed>;
+    using TranslateState = std::variant<TranslateIdle, TranslateRunning, TranslateReady, TranslateNeedsLanguagePack,
+                                        TranslateNeedsTarget, TranslateFailed>;
 
     using Output = TranslationPipeline::Output;
     using DiagnosticsRun = std::shared_ptr<TranslationDiagnostics::Run>;

@@ -33,20 +33,10 @@ namespace {
 // run has closed.
 constexpr double heldTranslationRecheck = 0.25;
 
-QString failureMessage(const TranslationPipeline::Result& result, const AnnotationTranslationServices& services)
+QString failureMessage(const TranslationPipeline::Result& result)
 {
-    if (const std::optional<TranslationError> error = result.error()) {
-        // Text already in the target: name a target the engine has, and the
-        // menu of the bar that picks it.
-        const auto* undecided = std::get_if<TranslationError::TargetUndecided>(&error->value);
-        if (undecided && services.installedTargets) {
-            if (std::optional<QString> message =
-                    AnnotationTranslateRowModel::undecidedTargetMessage(undecided->detected,
-                                                                        services.installedTargets(undecided->detected)))
-                return *message;
-        }
+    if (const std::optional<TranslationError> error = result.error())
         return TranslationErrorPresenter::message(*error);
-    }
     try {
         if (result.failure)
             std::rethrow_exception(result.failure);
@@ -137,9 +127,16 @@ void AnnotationTranslateMode::runFinished(TranslationPipeline::Result result,
             AnnotationRecognitionRun::TranslateNeedsLanguagePack{missing->source, missing->target});
         run->end(QStringLiteral("needs language pack %1→%2")
                      .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
-    } else {
+    } else if (const auto* undecided = error ? std::get_if<TranslationError::TargetUndecided>(&error->value) : nullptr;
+               undecided && m_recognition.services().installedTargets) {
+        // Text already in the target: the targets the engine has, and the
+        // menu of the bar that picks them.
         m_recognition.setTranslateState(
-            AnnotationRecognitionRun::TranslateFailed{failureMessage(result, m_recognition.services())});
+            AnnotationRecognitionRun::TranslateNeedsTarget{AnnotationTranslateRowModel::undecidedTargetMessage(
+                undecided->detected, m_recognition.services().installedTargets(undecided->detected))});
+        run->end(QStringLiteral("already %1, asking for a target").arg(undecided->detected));
+    } else {
+        m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateFailed{failureMessage(result)});
         run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
     }
     m_editor.notify();

@@ -171,8 +171,8 @@ TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
           NebrikShared::AppLanguage::zh, NebrikShared::AppLanguage::zhHant}) {
         NebrikShared::LocalizationManager::shared().apply(language);
         const QString undecided =
-            *NebrikShared::AnnotationTranslateRowModel::undecidedTargetMessage(QStringLiteral("en"),
-                                                                               {QStringLiteral("es")});
+            NebrikShared::AnnotationTranslateRowModel::undecidedTargetMessage(QStringLiteral("en"),
+                                                                              {QStringLiteral("es")});
         const QString ready =
             L(QStringLiteral("annotation.translate.ready"), 2,
               NebrikShared::AnnotationTranslateMode::pairLabel({QStringLiteral("en"), QStringLiteral("es")}),

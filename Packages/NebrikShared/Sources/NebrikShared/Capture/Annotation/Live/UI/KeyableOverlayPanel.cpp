@@ -2,7 +2,7 @@
 
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
-#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11InputFocus.h"
 #include "Platform/X11/X11Session.h"
 
 #include <QApplication>
@@ -12,31 +12,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <utility>
-#include <xcb/xcb.h>
 
 namespace NebrikShared {
 
-namespace {
-
-uint32_t focusedWindow()
-{
-    xcb_connection_t* c = Platform::X11Session::connection();
-    if (!c)
-        return 0;
-    const Platform::X11::Reply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return reply ? reply->focus : 0;
-}
-
-void setInputFocus(uint32_t window, quint32 time)
-{
-    if (xcb_connection_t* c = Platform::X11Session::connection()) {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, time);
-        xcb_flush(c);
-    }
-}
-
-}  // namespace
+using Platform::X11::focusedWindow;
+using Platform::X11::focusPointerRoot;
+using Platform::X11::setInputFocus;
 
 KeyableOverlayPanel::KeyableOverlayPanel(Platform::WindowLevel level, Platform::WindowStack& stack)
 {
@@ -75,7 +56,7 @@ bool KeyableOverlayPanel::becomeKey(quint32 time)
                 m_previousFocus = std::exchange(panel->m_previousFocus, 0);
     }
     m_floating->setAcceptsKeyFocus(true);
-    setInputFocus(own, time ? time : XCB_CURRENT_TIME);
+    setInputFocus(own, time);
     return true;
 }
 
@@ -91,9 +72,7 @@ void KeyableOverlayPanel::resignKeyWithoutHiding()
     m_floating->setAcceptsKeyFocus(false);
     // The window that had the focus, or the one under the pointer when that
     // one is gone or there was none.
-    setInputFocus(m_previousFocus > XCB_INPUT_FOCUS_POINTER_ROOT ? m_previousFocus
-                                                                 : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT),
-                  XCB_CURRENT_TIME);
+    setInputFocus(m_previousFocus > focusPointerRoot ? m_previousFocus : focusPointerRoot);
     m_previousFocus = 0;
 }
 
@@ -104,7 +83,7 @@ void KeyableOverlayPanel::handOffKey(QWidget& from)
         return;
     }
     if (from.testAttribute(Qt::WA_WState_Created) && focusedWindow() == uint32_t(from.internalWinId()))
-        setInputFocus(XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        setInputFocus(focusPointerRoot);
 }
 
 void KeyableOverlayPanel::setTakesPointer(bool takes)

@@ -2,7 +2,6 @@
 
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/UI/ProgressSpinner.h"
 
 #include <QHBoxLayout>
@@ -57,15 +56,20 @@ bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
                         LanguageDisplayName::of(pack->target));
             download = true;
         } else if (const auto* target = std::get_if<Model::NeedsTarget>(&*status)) {
-            message = L("translate.error.targetUndecided", LanguageDisplayName::of(target->detected));
-            targets = true;
-            // The choices follow the detected language; rebuilt only when it changes.
-            if (m_targetsFor != target->detected) {
-                m_targetsFor = target->detected;
+            // Only targets an engine can reach are offered; with none, the
+            // line says so instead of asking for a choice that cannot work.
+            const QStringList picks = m_model.targets().quickPicks(target->detected);
+            message = picks.isEmpty()
+                          ? L("translate.error.targetUndecided.none", LanguageDisplayName::of(target->detected))
+                          : L("translate.error.targetUndecided", LanguageDisplayName::of(target->detected));
+            targets = !picks.isEmpty();
+            // The choices follow the detected language and what is reached.
+            if (m_targetsFor != picks) {
+                m_targetsFor = picks;
                 for (QPushButton* button : std::as_const(m_targetButtons))
                     button->deleteLater();
                 m_targetButtons.clear();
-                for (const QString& code : TranslationPreferences::suggestedTargets(target->detected, 4)) {
+                for (const QString& code : picks) {
                     auto* button = new QPushButton(LanguageDisplayName::of(code), m_targets);
                     connect(button, &QPushButton::clicked, this, [this, code] { m_model.chooseTarget(code); });
                     m_targetsLayout->addWidget(button);

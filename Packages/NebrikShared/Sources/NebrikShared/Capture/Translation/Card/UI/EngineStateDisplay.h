@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -41,7 +42,7 @@ private:
     QWidget* m_targets;
     QHBoxLayout* m_targetsLayout;
     QList<QPushButton*> m_targetButtons;
-    QString m_targetsFor;
+    QStringList m_targetsFor;
 };
 
 }  // namespace NebrikShared

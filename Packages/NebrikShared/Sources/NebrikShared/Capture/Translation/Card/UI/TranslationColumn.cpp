@@ -91,7 +91,7 @@ QList<CardEngineTab*> TranslationColumn::tabs() const
 
 void TranslationColumn::refreshTabs()
 {
-    const QList<NebrikCore::TranslationProviderConfiguration> engines = m_model.providers();
+    const QList<NebrikCore::TranslationProviderConfiguration> engines = m_model.services().providers();
     QStringList ids;
     for (const auto& engine : engines)
         ids.append(engine.id);
@@ -121,7 +121,8 @@ void TranslationColumn::refreshTabs()
         }
         const QString name = engine.displayName(localized);
         const bool ready = m_model.services().isEngineReady(engine);
-        tab->setState(name, engine.id == m_model.selectedProviderID(), ready, m_model.hasResult(engine.id), m_theme);
+        tab->setState(name, engine.id == m_model.selectedProviderID(), ready,
+                      m_model.runs().output(engine.id) != nullptr, m_theme);
         tab->setToolTip(ready ? L("translate.card.tab.help", name) : L("translate.provider.notReady", name));
     }
 }
@@ -151,7 +152,7 @@ void TranslationColumn::refresh(const PanelTheme& theme)
     const bool entry = editor && m_model.dictionaries().entry(TranslationCardDictionary::Side::target).has_value();
     m_dictionary->display({entry ? m_model.dictionaries().entry(TranslationCardDictionary::Side::target) : std::nullopt,
                            theme,
-                           m_model.currentTarget(),
+                           m_model.targets().current(),
                            false,
                            {}});
     const bool shown = entry && m_dictionary->isVisibleTo(this);

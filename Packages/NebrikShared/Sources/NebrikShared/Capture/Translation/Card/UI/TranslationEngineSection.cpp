@@ -168,7 +168,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
         showsEditor && index == 0 && m_model.dictionaries().entry(TranslationCardDictionary::Side::target).has_value();
     m_dictionary->display({entry ? m_model.dictionaries().entry(TranslationCardDictionary::Side::target) : std::nullopt,
                            theme,
-                           m_model.currentTarget(),
+                           m_model.targets().current(),
                            false,
                            {}});
     updateActions();

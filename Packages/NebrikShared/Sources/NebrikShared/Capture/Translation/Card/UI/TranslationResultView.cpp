@@ -1,6 +1,5 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 
-#include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardActionRow.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardResizeGrip.h"
@@ -13,6 +12,7 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/Translation/TranslationTargetReach.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Input/CommandKey.h"
@@ -259,12 +259,13 @@ QMenu* TranslationResultView::openLanguageMenu() const
 void TranslationResultView::fillLanguageMenu(QMenu& menu)
 {
     menu.clear();
-    const QString current = m_model.currentTarget();
-    const TranslationTargetReach::Languages languages = m_model.targetLanguages();
+    const QString current = m_model.targets().current();
+    const TranslationTargetReach::Languages languages = m_model.targets().languages();
     if (languages.showsReason)
         menu.addAction(TranslationTargetReach::reason())->setEnabled(false);
     for (const TranslationTargetReach::Language& language : languages.entries) {
-        QAction* action = menu.addAction(LanguageDisplayName::of(language.code));
+        QAction* action =
+            menu.addAction(TranslationTargetReach::title(language, LanguageDisplayName::of(language.code)));
         action->setData(language.code);
         action->setCheckable(true);
         action->setChecked(language.isChecked);
@@ -273,8 +274,7 @@ void TranslationResultView::fillLanguageMenu(QMenu& menu)
     }
     menu.addSeparator();
     QAction* makeDefault = menu.addAction(L("translate.target.setDefault", LanguageDisplayName::of(current)));
-    makeDefault->setEnabled(
-        !NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, TranslationPreferences::targetLanguage()));
+    makeDefault->setEnabled(m_model.targets().canMakeCurrentDefault());
     connect(makeDefault, &QAction::triggered, this, [this] { m_model.makeDefaultTarget(); });
 }
 
@@ -299,7 +299,7 @@ void TranslationResultView::refresh()
         button->setColors(m_theme.fgSecondary(), m_theme.fgPrimary(), hoverFill);
 
     m_hint->setVisible(m_model.state().showsLanguageHint() && m_model.state().phase == Model::Phase::ready);
-    m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
+    m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.targets().current())));
     m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }"
                                          "QToolButton::menu-indicator { image: none; width: 0; }")
                               .arg(m_theme.fgSecondary().name()));
@@ -403,7 +403,7 @@ void TranslationResultView::applyScrolling(bool vertical)
 
 void TranslationResultView::refreshSections()
 {
-    const QList<NebrikCore::TranslationProviderConfiguration> engines = m_model.providers();
+    const QList<NebrikCore::TranslationProviderConfiguration> engines = m_model.services().providers();
     QStringList ids;
     for (const auto& engine : engines)
         ids.append(engine.id);

@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -131,13 +133,17 @@ TEST_F(TranslationCardViewTest, TheLanguageMenuOffersTwentyLanguagesAndTheDefaul
 
 TEST_F(TranslationCardViewTest, BothLanguageMenusShowTheLanguagesNoEngineReachesOffUnderTheReason)
 {
-    // Only English to Spanish is installed and the cloud engine has no key.
-    fake.onDeviceReached = QStringList{"es"};
+    // Only English ↔ Spanish is installed and the cloud engine has no key.
+    fake.onDeviceReached = QStringList{"en", "es"};
+    fake.onDeviceReachedFrom = {{"es", {"en"}}};
     fake.notReady = {"cloud"};
     recognise();
     fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola", "en"));
     QMenu* hint = view->hintButton()->menu();
     Q_EMIT hint->aboutToShow();
+    const auto entry = [](const QList<QAction*>& actions, const char* code) {
+        return actions[1 + int(TranslationPreferences::offeredLanguages().indexOf(QLatin1String(code)))];
+    };
     for (QMenu* menu : {view->languageMenu(), hint}) {
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), 23);
@@ -147,15 +153,96 @@ TEST_F(TranslationCardViewTest, BothLanguageMenusShowTheLanguagesNoEngineReaches
         for (QAction* action : actions.mid(1, 20))
             if (action->isEnabled())
                 on.append(action->data().toString());
-        EXPECT_EQ(on, (QStringList{"en", "es"}));
-        const QAction* english = actions[1 + int(TranslationPreferences::offeredLanguages().indexOf("en"))];
-        EXPECT_TRUE(english->isChecked());
+        // From the Spanish text only English is reached; Spanish is the text's own.
+        EXPECT_EQ(on, QStringList{"en"});
+        EXPECT_TRUE(entry(actions, "en")->isChecked());
+        // Each dimmed language says whether a package would reach it.
+        EXPECT_EQ(entry(actions, "es")->text(), "Spanish");
+        EXPECT_EQ(entry(actions, "fr")->text(), L("annotation.translate.target.installable", QStringLiteral("French"),
+                                                  QStringLiteral("apertium-fr-es")));
+        EXPECT_EQ(entry(actions, "de")->text(), L("annotation.translate.target.none", QStringLiteral("German")));
+        EXPECT_EQ(entry(actions, "ja")->text(), L("annotation.translate.target.none", QStringLiteral("Japanese")));
     }
     // With the cloud engine's key every language can be chosen again.
     fake.notReady.clear();
     const QList<QAction*> actions = view->languageMenu()->actions();
     ASSERT_EQ(actions.size(), 22);
     EXPECT_TRUE(std::all_of(actions.begin(), actions.begin() + 20, [](QAction* a) { return a->isEnabled(); }));
+    EXPECT_EQ(actions[int(TranslationPreferences::offeredLanguages().indexOf("de"))]->text(), "German");
+}
+
+TEST_F(TranslationCardViewTest, AlwaysTranslateIntoIsOffForALanguageNoEngineReaches)
+{
+    TranslationPreferences::makeDefaultTarget("en");
+    fake.onDeviceReached = QStringList{"en", "es"};
+    fake.notReady = {"cloud"};
+    const struct {
+        const char* name;
+        QString current;
+        bool on;
+    } cases[] = {
+        {"already the default", "en", false},
+        {"reached", "es", true},
+        {"nothing reaches it", "de", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.sessionTarget = c.current;
+        const QList<QAction*> actions = view->languageMenu()->actions();
+        EXPECT_EQ(actions.last()->text(), L("translate.target.setDefault", LanguageDisplayName::of(c.current)));
+        EXPECT_EQ(actions.last()->isEnabled(), c.on);
+    }
+}
+
+TEST_F(TranslationCardViewTest, TheQuickPicksOfATextAlreadyInTheTargetAreOnlyTargetsItsEnginesReach)
+{
+    const struct {
+        const char* name;
+        QSet<QString> notReady;
+        QStringList reachedFromEnglish;
+        // The buttons' languages, or how many when any four do.
+        QStringList picks;
+        int count;
+        QString message;
+    } cases[] = {
+        {"apertium with English to Spanish",
+         {"cloud"},
+         {"es"},
+         {"Spanish"},
+         1,
+         L("translate.error.targetUndecided", QStringLiteral("English"))},
+        {"apertium with several", {"cloud"}, {"pt", "es"}, {"Spanish", "Portuguese"}, 2, {}},
+        {"nothing reaches another language: no buttons, and the line says so",
+         {"cloud"},
+         {},
+         {},
+         0,
+         L("translate.error.targetUndecided.none", QStringLiteral("English"))},
+        {"a service reaches every one", {}, {}, {}, 4, L("translate.error.targetUndecided", QStringLiteral("English"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.notReady = c.notReady;
+        fake.onDeviceReachedFrom = {{"en", c.reachedFromEnglish}};
+        fake.blockCalls.clear();
+        recognise({QStringLiteral("The dog eats.")});
+        ASSERT_FALSE(fake.blockCalls.isEmpty());
+        fake.blockCalls.takeFirst().done(Fake::failed({TranslationError::TargetUndecided{"en"}}));
+        // New buttons in a shown row show at the next turn of the event loop.
+        QApplication::processEvents();
+        EngineStateDisplay* state = view->section("apple")->state();
+        QStringList shown;
+        for (const QPushButton* button : state->targetButtons())
+            if (button->isVisibleTo(view.get()))
+                shown.append(button->text());
+        EXPECT_EQ(shown.size(), c.count) << shown.join(", ").toStdString();
+        if (!c.picks.isEmpty()) {
+            EXPECT_EQ(shown, c.picks);
+        }
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(view->section("apple")->message()->text(), c.message);
+        }
+    }
 }
 
 TEST_F(TranslationCardViewTest, TheHintRowShowsOnlyWhenReady)

@@ -1,0 +1,73 @@
+#pragma once
+// What the journal of pending pins (PendingPins) holds of each pin, and what
+// its set-aside list (SetAsideList) holds of each pin set aside.
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUuid>
+#include <optional>
+
+namespace StiktoApp {
+
+struct PendingPinItem {
+    // An offer is what a drop or the clipboard held, its types and bytes
+    // (a picture's among them) as PinIntake writes them; a record, a
+    // history entry pinned again, as the history writes it (its picture
+    // or long text named as an asset of the board folder).
+    enum class Kind { url, file, text, offer, record };
+    QUuid id;
+    Kind kind = Kind::url;
+    // The URL as given, the file's absolute path, the text, the offer, or
+    // the record's JSON.
+    QString value;
+    // An earlier run's long value, not read yet: the file it is read from
+    // (PendingValues::read()); the value is then empty.
+    QString valueFile;
+    // A value of bytes (an offer's types with their bytes), kept as it is
+    // in a value file of its own however short; the value is then empty.
+    struct Piece {
+        QString type;
+        QByteArray bytes;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    QList<Piece> pieces = {};
+    // A file item's file as it was when accepted: its size in bytes and its
+    // modification time in milliseconds since the epoch. None for a folder,
+    // a file that was not there, and an older build's items.
+    struct Stamp {
+        qint64 size = 0;
+        qint64 modified = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> stamp = {};
+    friend bool operator==(const PendingPinItem&, const PendingPinItem&) = default;
+
+    // The stamp of the regular file at the path (links followed); nothing for
+    // anything else.
+    static std::optional<Stamp> stampOf(const QString& path);
+
+    // The name each kind is written under in the journal, and back.
+    static QLatin1StringView kindName(Kind kind);
+    static std::optional<Kind> kindNamed(QStringView name);
+};
+
+enum class PinSetAsideReason {
+    // Stikto ended while pinning it: a crash with it alone in flight, or
+    // three starts in a row that ended early (PinsInFlight).
+    pinningEndedTheProgram,
+    // Its value file is missing or cannot be read.
+    valueUnreadable,
+};
+
+// An item of the set-aside list, why it is there, and whether the person
+// has been told of it.
+struct PinAsideItem {
+    PendingPinItem item;
+    PinSetAsideReason reason = PinSetAsideReason::pinningEndedTheProgram;
+    bool told = false;
+    friend bool operator==(const PinAsideItem&, const PinAsideItem&) = default;
+};
+
+}  // namespace StiktoApp
