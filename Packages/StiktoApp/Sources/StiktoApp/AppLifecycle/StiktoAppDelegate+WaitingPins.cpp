@@ -15,11 +15,11 @@ namespace StiktoApp {
 
 namespace {
 
-using Wait = PendingPins::Wait;
+using Wait = PinWait;
 
 // The row of a pin that waits: a file's name and why it waits; any other
 // pin (one whose resolve stalled) as what it would have pinned.
-WaitingSticker waitingSticker(const PendingPins::Waiting& waiting)
+WaitingSticker waitingSticker(const PinWaiting& waiting)
 {
     using Kind = PendingPins::Item::Kind;
     const PendingPins::Item& item = waiting.item;
@@ -56,13 +56,13 @@ WaitingSticker waitingSticker(const PendingPins::Waiting& waiting)
 PinIntake::Desk StiktoAppDelegate::withWaitingPins(PinIntake::Desk desk)
 {
     const QPointer<StiktoAppDelegate> weak(this);
-    desk.resumed = [weak](const QList<PendingPins::Waiting>& waiting) {
+    desk.resumed = [weak](const QList<PinWaiting>& waiting) {
         if (!weak)
             return;
         // A file that did not answer may be on a share not connected, as one not there.
         QStringList away;
         QStringList changed;
-        for (const PendingPins::Waiting& each : waiting)
+        for (const PinWaiting& each : waiting)
             if (each.item.kind == PendingPins::Item::Kind::file && each.item.valueFile.isEmpty())
                 (each.why == Wait::fileChanged ? changed : away).append(each.item.value);
         weak->m_board->tellPinsWaiting(away, changed);
@@ -82,7 +82,7 @@ MainWindowActions StiktoAppDelegate::withWaitingPins(MainWindowActions actions)
     actions.waitingPins = [weak] {
         QList<WaitingSticker> stickers;
         if (weak)
-            for (const PendingPins::Waiting& waiting : weak->m_intake->journal().waiting())
+            for (const PinWaiting& waiting : weak->m_intake->journal().waiting())
                 stickers.append(waitingSticker(waiting));
         return stickers;
     };

@@ -53,6 +53,24 @@ struct PendingPinItem {
     static std::optional<Kind> kindNamed(QStringView name);
 };
 
+// Why a pin that gave nothing waits in the journal instead of leaving. A
+// file item keeps its file's size and modification time as they were when it
+// was accepted (PendingPinItem::stamp): a later start that finds another
+// file at that path (either differs) does not pin it in the accepted one's
+// place.
+enum class PinWait {
+    // An earlier run's file item whose file is not there now.
+    fileAway,
+    // An earlier run's file item whose file is not the one accepted.
+    fileChanged,
+    // Its resolve did not return within the pin queue's bound.
+    stalled,
+};
+struct PinWaiting {
+    PendingPinItem item;
+    PinWait why = PinWait::fileAway;
+};
+
 enum class PinSetAsideReason {
     // Stikto ended while pinning it: a crash with it alone in flight, or
     // three starts in a row that ended early (PinsInFlight).

@@ -344,7 +344,7 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
     state->historySaved = false;
 }
 
-void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait>& waits)
+void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits)
 {
     // An earlier run's file that is not there now (a drive not mounted yet),
     // or is another, waits, as the board's stickers of such files do; this
@@ -356,7 +356,7 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait
         const auto wait = waits.constFind(id);
         const auto state = wait != waits.cend() ? m_states.find(id) : m_states.end();
         if (state == m_states.end() || waiting.contains(id) ||
-            (*wait != Wait::stalled && (!state->fromEarlierRun || state->item.kind != Item::Kind::file)))
+            (*wait != PinWait::stalled && (!state->fromEarlierRun || state->item.kind != Item::Kind::file)))
             continue;
         m_marks.takeBack(id);
         state->json.clear();
@@ -399,9 +399,9 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait
     remove(gone);
 }
 
-QList<PendingPins::Waiting> PendingPins::waiting() const
+QList<PinWaiting> PendingPins::waiting() const
 {
-    QList<Waiting> waiting;
+    QList<PinWaiting> waiting;
     for (const QUuid& id : m_order)
         if (const auto state = m_states.constFind(id); state != m_states.cend() && state->waits)
             waiting.append({state->item, *state->waits});

@@ -42,17 +42,8 @@
 // as begun just before the pin queue starts on it (begin()), and as done once
 // the queue is through with it (ended()). An item the rule holds back is
 // moved to the set-aside list instead, as is an item whose value file is
-// missing or cannot be read, and onSetAside tells the person. A file item
-// that waits for its file takes its start's "begun" back ("waits"): nothing
-// was in hand when that start ended.
-//
-// A file item keeps its file's size and modification time as they were when
-// it was accepted (Item::stamp): a later start that finds another file at
-// that path (either differs) does not pin it in the accepted one's place,
-// the item waits for the person instead. Items that wait (their file not
-// there, another file in its place, or a resolve passed over for not
-// returning) are listed (waiting()) and stay until they are pinned at a
-// later start or the person drops them (dropWaiting()).
+// missing or cannot be read, and onSetAside tells the person. An item that
+// waits (PinWait) takes its start's "begun" back: nothing was in hand.
 //
 // Main thread only.
 #include "StiktoApp/Pinning/PendingPinItem.h"
@@ -101,20 +92,6 @@ public:
     using Item = PendingPinItem;
     using SetAsideReason = PinSetAsideReason;
     using AsideItem = PinAsideItem;
-
-    // Why an item that gave nothing waits instead of leaving.
-    enum class Wait {
-        // An earlier run's file item whose file is not there now.
-        fileAway,
-        // An earlier run's file item whose file is not the one accepted.
-        fileChanged,
-        // Its resolve did not return within the pin queue's bound.
-        stalled,
-    };
-    struct Waiting {
-        Item item;
-        Wait why = Wait::fileAway;
-    };
     // Told once for each batch of items set aside: why, how many, and the
     // name of the file that keeps them in the board folder. Main thread.
     std::function<void(SetAsideReason reason, int count, const QString& keptIn)> onSetAside;
@@ -188,21 +165,15 @@ public:
 
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
-    // Nothing came of these items: removed now, with one write. An earlier
-    // run's item whose value file cannot be read is set aside instead. One
-    // that `waits` names stays (an earlier run's file item whose file was
-    // not there, a drive not mounted yet, as the board keeps a sticker whose
-    // file is away, or whose file is another; any item whose resolve
-    // stalled): this start's pinning of it no longer counts as begun, and a
-    // later start pins it again.
-    void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, Wait>& waits = {});
-    // The items that wait, in order.
-    QList<Waiting> waiting() const;
-    // The person lets an item that waits go: removed as one that gave
-    // nothing. False when no item waits under that id.
+    // Nothing came of these items: removed now, with one write (an earlier
+    // run's whose value file cannot be read set aside), but those `waits`
+    // names: this start's pinning of them no longer counts as begun, and a
+    // later start pins them (waiting(), in order), unless the person lets
+    // one go (false when none waits under that id).
+    void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits = {});
+    QList<PinWaiting> waiting() const;
     bool dropWaiting(const QUuid& id);
-    // board.json or history.json was written: items pinned before both are
-    // written are removed.
+    // board.json or history.json was written: items pinned before both are removed.
     void boardSaved();
     void historySaved();
 
@@ -248,8 +219,7 @@ private:
         // Read from the journal an earlier run left: only these are pinned
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
-        // Why it waits, since it gave nothing at this start.
-        std::optional<Wait> waits;
+        std::optional<PinWait> waits;
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

@@ -160,11 +160,11 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         if (pinned > 0)
             (*self)->m_journal->pinned(ids[item], given);
         else if (pinned == PinQueue::stalled)
-            (*self)->gaveNothing(ids[item], PendingPins::Wait::stalled);
+            (*self)->gaveNothing(ids[item], PinWait::stalled);
         else if (changed[item] && changed[item]->load())
-            (*self)->gaveNothing(ids[item], PendingPins::Wait::fileChanged);
+            (*self)->gaveNothing(ids[item], PinWait::fileChanged);
         else if (away[item] && away[item]->load())
-            (*self)->gaveNothing(ids[item], PendingPins::Wait::fileAway);
+            (*self)->gaveNothing(ids[item], PinWait::fileAway);
         else
             (*self)->gaveNothing(ids[item], std::nullopt);
     };
@@ -279,7 +279,7 @@ void PinIntake::pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid
         m_queue.add({}, {}, [pinAll](int) { pinAll(); });
 }
 
-void PinIntake::gaveNothing(const QUuid& id, std::optional<PendingPins::Wait> waits)
+void PinIntake::gaveNothing(const QUuid& id, std::optional<PinWait> waits)
 {
     m_gaveNothing.append(id);
     if (waits)
@@ -291,7 +291,7 @@ void PinIntake::gaveNothing(const QUuid& id, std::optional<PendingPins::Wait> wa
         const auto self = weak.lock();
         if (!self)
             return;
-        const QHash<QUuid, PendingPins::Wait> waits = std::exchange((*self)->m_waits, {});
+        const QHash<QUuid, PinWait> waits = std::exchange((*self)->m_waits, {});
         (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}), waits);
         if (!waits.isEmpty() && (*self)->m_desk.waitingChanged)
             (*self)->m_desk.waitingChanged();
@@ -309,9 +309,9 @@ bool PinIntake::dropWaiting(const QUuid& id)
 
 void PinIntake::pinInPlaceOfWaiting(const QUuid& id)
 {
-    const QList<PendingPins::Waiting> waiting = m_journal->waiting();
-    const auto found = std::find_if(waiting.cbegin(), waiting.cend(),
-                                    [&](const PendingPins::Waiting& one) { return one.item.id == id; });
+    const QList<PinWaiting> waiting = m_journal->waiting();
+    const auto found =
+        std::find_if(waiting.cbegin(), waiting.cend(), [&](const PinWaiting& one) { return one.item.id == id; });
     if (found == waiting.cend() || found->item.kind != Item::Kind::file || !found->item.valueFile.isEmpty())
         return;
     // Kept as a new pin first: the waiting one goes only once this one is there to stay.

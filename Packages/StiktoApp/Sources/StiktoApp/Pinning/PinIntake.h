@@ -87,7 +87,7 @@ public:
         std::function<void(int count)> keptWaiting;
         // Once every pin of an earlier run was tried at this start (at once
         // when there were none): those that wait now (PendingPins::waiting).
-        std::function<void(const QList<PendingPins::Waiting>& waiting)> resumed;
+        std::function<void(const QList<PinWaiting>& waiting)> resumed;
         // Items began or ceased to wait (PendingPins::waiting).
         std::function<void()> waitingChanged;
     };
@@ -177,7 +177,7 @@ private:
     std::variant<QList<Item>, NotKept> answered(QList<Item> items, const std::optional<QList<Item>>& kept,
                                                 const QString& reason, Asker asker);
     // `waits`: why it waits instead of leaving (see PendingPins::nothingPinned).
-    void gaveNothing(const QUuid& id, std::optional<PendingPins::Wait> waits);
+    void gaveNothing(const QUuid& id, std::optional<PinWait> waits);
     // Another copy holds the data folder.
     bool lockedOut() const { return m_desk.isLockedOut && m_desk.isLockedOut(); }
     // An earlier run's items, pinned in order as they were first: files of a
@@ -202,7 +202,7 @@ private:
     // Items that gave nothing, leaving the journal on the next turn (those
     // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
-    QHash<QUuid, PendingPins::Wait> m_waits;
+    QHash<QUuid, PinWait> m_waits;
     std::shared_ptr<PinIntake*> m_self;
 };
 

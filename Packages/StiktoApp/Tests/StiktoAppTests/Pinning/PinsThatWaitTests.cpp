@@ -24,7 +24,7 @@ namespace StiktoApp {
 namespace {
 
 using Item = PendingPins::Item;
-using Wait = PendingPins::Wait;
+using Wait = PinWait;
 
 // One run over the board folder, its queue bound to `bound` seconds: what it
 // pinned ("note: …", "picture: WxH"), and what waits
@@ -34,7 +34,7 @@ struct Start {
     Platform::ManualScheduler scheduler;
     PinQueue queue{scheduler, 0.008, 4, bound};
     QStringList pinned;
-    std::optional<QList<PendingPins::Waiting>> resumed;
+    std::optional<QList<PinWaiting>> resumed;
     std::function<std::optional<PinIntake::Payload>(const StickerBoardRecord&)> recordPayload;
     PinIntake intake;
 
@@ -54,7 +54,7 @@ struct Start {
         desk.recordPayload = [this](const StickerBoardRecord& record) {
             return recordPayload ? recordPayload(record) : std::nullopt;
         };
-        desk.resumed = [this](const QList<PendingPins::Waiting>& waiting) { resumed = waiting; };
+        desk.resumed = [this](const QList<PinWaiting>& waiting) { resumed = waiting; };
         return desk;
     }
     // Until the queue is through, its clock moving a second at a time (for
@@ -73,7 +73,7 @@ struct Start {
     QList<std::pair<QString, Wait>> waiting()
     {
         QList<std::pair<QString, Wait>> out;
-        for (const PendingPins::Waiting& each : intake.journal().waiting())
+        for (const PinWaiting& each : intake.journal().waiting())
             out.append({each.item.value, each.why});
         return out;
     }
@@ -155,7 +155,7 @@ TEST(PinsThatWait, AJournalFilePinFindsItsFileAwayOrAnotherInItsPlaceAndIsNotPin
         if (row.waits) {
             EXPECT_EQ(run.waiting(), (QList<std::pair<QString, Wait>>{{path, *row.waits}}));
             QList<QUuid> told;
-            for (const PendingPins::Waiting& waiting : *run.resumed)
+            for (const PinWaiting& waiting : *run.resumed)
                 told.append(waiting.item.id);
             EXPECT_EQ(told, QList<QUuid>{kept[1].id});
             // It stays for a later start, and nothing else does.
@@ -233,7 +233,7 @@ TEST(PinsThatWait, APinWhoseReadNeverReturnsWaitsAndHoldsUpNoPinAfterIt)
         take({{}, Item::Kind::text, QStringLiteral("after it")});
         run.settle();
         EXPECT_EQ(run.pinned, QStringList{"note: after it"});
-        const QList<PendingPins::Waiting> waiting = run.intake.journal().waiting();
+        const QList<PinWaiting> waiting = run.intake.journal().waiting();
         ASSERT_EQ(waiting.size(), 1);
         EXPECT_EQ(waiting[0].why, Wait::stalled);
         stalled = waiting[0].item.id;
