@@ -155,8 +155,8 @@ public:
                     return reply(QStringLiteral("error cannot pin ") + path);
             }
             for (qsizetype i = 0; i < payloads.size(); ++i)
-                pin(payloads[i],
-                    {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
+                pin(payloads[i], {.allowsInitialKey = key && i == payloads.size() - 1,
+                                  .cascadeOffset = PinnedImageManager::cascadeStep * double(i)});
             return;
         }
         if (command == QLatin1String("appearance")) {

@@ -264,7 +264,7 @@ void CaptureCoordinator::pin(const QList<PinnedContentPayload>& payloads, bool n
         PinnedImageManager::PinOptions options;
         options.near = anchor;
         options.allowsInitialKey = i == payloads.size() - 1 && !anchorVisible;
-        options.cascadeOffset = double(i) * pinCascade;
+        options.cascadeOffset = double(i) * PinnedImageManager::cascadeStep;
         m_pinnedImages->pin(payloads[i], options);
     }
     if (notifyHost && m_host)

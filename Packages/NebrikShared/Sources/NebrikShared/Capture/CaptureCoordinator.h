@@ -95,8 +95,6 @@ class CaptureCoordinator : public QObject {
 public:
     // Pinned screenshots shadowed and remembered undecorated, at most.
     static constexpr int undecoratedMemorySize = 4;
-    // Points between stickers pinned together.
-    static constexpr double pinCascade = 28;
 
     CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, std::function<AppSettings()> settings,
                        CaptureCoordinatorServices services, const PinnedStickerEnvironment& stickers);

@@ -195,8 +195,8 @@ TEST_F(StickerWindowScenario, AStickerRestoredWithoutKeyFocusBecomesActiveOnlyWh
     EXPECT_EQ(activeWindow(), focused.window);
 
     const QRect geometry = windowInfo(restored.window).geometry;
-    // Clear of the first sticker, which lies centred below it.
-    const QPoint inside(geometry.x() + 10, geometry.y() + 10);
+    // Clear of the first sticker, which lies below it about the same centre.
+    const QPoint inside(geometry.right() - 10, geometry.bottom() - 10);
     ASSERT_FALSE(windowInfo(focused.window).geometry.contains(inside));
     const auto click = run(QStringLiteral("xdotool"),
                            {"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"});

@@ -33,7 +33,7 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
         desktop->delegate.screens = desktop->stickers.screens;
     m_stickers = std::make_unique<NebrikShared::PinnedImageManager>(desktop->stickers);
     m_delegate = std::make_unique<StiktoAppDelegate>(*this, *m_stickers, std::move(desktop->delegate));
-    m_requests->setHandler(m_delegate.get());
+    m_requests->setHandler(&m_delegate->requests());
     // Every request that reached the application, by kind only: the texts,
     // paths and addresses it carried stay out of the log.
     QObject::connect(m_requests.get(), &ApplicationService::delivered, m_requests.get(),

@@ -1,6 +1,7 @@
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 
 #include "Platform/Files/LocalFileURL.h"
+#include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include <QRegularExpression>
@@ -90,7 +91,11 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder)
             continue;
         }
         if (options && argument.startsWith(u'-')) {
-            if (takesValue(argument))
+            if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+                parsed.helpAsked = true;
+            else if (argument == QLatin1String("-v") || argument == QLatin1String("--version"))
+                parsed.versionAsked = true;
+            else if (takesValue(argument))
                 ++i;
             else if (!isFlag(argument))
                 parsed.unknownOptions << argument;
@@ -115,6 +120,20 @@ Parsed parse(const QStringList& arguments, const QString& workingFolder)
         out << Platform::LocalFileURL::fromPath(path).toString(QUrl::FullyEncoded);
     }
     return parsed;
+}
+
+Checked checkFiles(const QStringList& uris, bool logs)
+{
+    Checked checked;
+    for (const QString& uri : uris) {
+        if (const std::optional<QUrl> file = ApplicationRequests::localFileURL(uri))
+            if (const std::optional<RequestReason> why = RequestReasons::fileRefusal(file->toLocalFile(), logs)) {
+                checked.refused.append(*why);
+                continue;
+            }
+        checked.taken.append(uri);
+    }
+    return checked;
 }
 
 }  // namespace StiktoApp::LaunchArguments

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
+#include <algorithm>
 
 namespace StiktoApp::RequestReasons {
 
@@ -16,6 +18,20 @@ namespace {
 // What an answer may hold at most: far beyond one line per file of a call.
 constexpr qsizetype maximumReasons = 4096;
 constexpr qsizetype maximumArguments = 8;
+
+bool hasControlCharacters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+    });
+}
+
+// Text from another process, safe to print: see the header.
+QString shown(const QString& text)
+{
+    return hasControlCharacters(text) ? NebrikShared::LaunchDiagnostics::escapeControlCharacters(text) : text;
+}
 
 }  // namespace
 
@@ -60,10 +76,10 @@ std::optional<QList<RequestReason>> decoded(const QString& encodedReasons)
         const QJsonArray one = value.toArray();
         if (one.isEmpty() || one.size() > 1 + maximumArguments || !one.first().isString())
             return std::nullopt;
-        RequestReason reason{one.first().toString(), {}};
+        RequestReason reason{shown(one.first().toString()), {}};
         for (qsizetype i = 1; i < one.size(); ++i) {
             if (one[i].isString())
-                reason.arguments.append(one[i].toString());
+                reason.arguments.append(shown(one[i].toString()));
             else if (one[i].isDouble() && one[i].toDouble() == double(one[i].toInteger()))
                 reason.arguments.append(qint64(one[i].toInteger()));
             else
@@ -74,7 +90,15 @@ std::optional<QList<RequestReason>> decoded(const QString& encodedReasons)
     return reasons;
 }
 
-std::optional<RequestReason> fileRefusal(const QString& path)
+QString escapedLines(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = shown(line);
+    return lines.join(u'\n');
+}
+
+std::optional<RequestReason> fileRefusal(const QString& path, bool logs)
 {
     const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
     if (!QFileInfo::exists(path))
@@ -82,7 +106,8 @@ std::optional<RequestReason> fileRefusal(const QString& path)
     const QString reason = Platform::RegularFile::refusalReason(path);
     if (reason.isEmpty())
         return std::nullopt;
-    qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
+    if (logs)
+        qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
     if (reason == QLatin1String("a FIFO"))
         return RequestReason{QStringLiteral("stikto.service.fileIsFIFO"), {shown}};
     if (reason == QLatin1String("a device"))

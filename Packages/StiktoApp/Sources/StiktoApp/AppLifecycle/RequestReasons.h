@@ -10,7 +10,9 @@
 //
 // Decoding never trusts the answer further than the tables do: a key the
 // tables lack is shown as itself, and arguments only fill a text's
-// placeholders.
+// placeholders. Neither reaches a terminal with a control character: one
+// that holds any has them escaped (LaunchDiagnostics::escapeControlCharacters),
+// while one without, a path the running copy escaped already, stays as sent.
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -35,11 +37,15 @@ QString text(const QList<RequestReason>& reasons);
 QString encoded(const QList<RequestReason>& reasons);
 // None when the text is not such an array (an older copy's words).
 std::optional<QList<RequestReason>> decoded(const QString& encodedReasons);
+// Another program's words shown as they came, line by line, with the control
+// characters of each line escaped as decoded() escapes them.
+QString escapedLines(const QString& text);
 
 // Why a local file cannot be pinned: it is not there or is never opened (a
 // FIFO, a device, a socket, a kernel pseudo file). None when it may be. Only
-// metadata is read, so a FIFO never holds the caller.
-std::optional<RequestReason> fileRefusal(const QString& path);
+// metadata is read, so a FIFO never holds the caller. What is never opened is
+// logged unless `logs` is false (a later start, which writes nothing).
+std::optional<RequestReason> fileRefusal(const QString& path, bool logs = true);
 
 }  // namespace RequestReasons
 

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
+#include "StiktoApp/AppLifecycle/RequestReasons.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -79,7 +80,7 @@ QString failureText(const QDBusMessage& answer)
     if (ownErrors.contains(name) && !answer.errorMessage().isEmpty()) {
         if (const std::optional<QList<RequestReason>> reasons = RequestReasons::decoded(answer.errorMessage()))
             return RequestReasons::text(*reasons);
-        return answer.errorMessage();
+        return RequestReasons::escapedLines(answer.errorMessage());
     }
     // The bus's and the library's own errors come in English.
     static const QStringList noAnswer = {QDBusError::errorString(QDBusError::NoReply),

@@ -30,8 +30,9 @@ void StartNotice::finish()
     for (const auto& [line, topic] : std::as_const(m_lines))
         lines.append(line);
     m_lines.clear();
-    if (!lines.isEmpty() && m_show)
-        m_show(lines);
+    const std::optional<Question> question = std::exchange(m_question, std::nullopt);
+    if ((!lines.isEmpty() || question) && m_show)
+        m_show(lines, question);
 }
 
 void StartNotice::add(const QString& line, const QString& topic)
@@ -40,7 +41,7 @@ void StartNotice::add(const QString& line, const QString& topic)
         return;
     if (!m_gathering) {
         if (m_show)
-            m_show({line});
+            m_show({line}, std::nullopt);
         return;
     }
     if (!topic.isEmpty()) {
@@ -55,6 +56,14 @@ void StartNotice::add(const QString& line, const QString& topic)
         return;
     }
     m_lines.append({line, topic});
+}
+
+bool StartNotice::ask(Question question)
+{
+    if (!m_gathering)
+        return false;
+    m_question = std::move(question);
+    return true;
 }
 
 }  // namespace StiktoApp

@@ -11,20 +11,31 @@
 // read). After that, or after finish(), each line is shown at once on its own,
 // as any later notice is. Nothing is shown while nothing was gathered.
 //
+// A question may be asked at the end of the notice while it gathers: its
+// choices are then the notice's buttons. A question asked again takes the
+// place of the one before; once the notice was shown, no question joins it.
+//
 // A part may join later (await before the notice is shown). Main thread only.
+#include "StiktoApp/AppLifecycle/NoticeChoice.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace StiktoApp {
 
 class StartNotice {
 public:
-    // Shows the lines in one notice.
-    using Show = std::function<void(const QStringList& lines)>;
+    struct Question {
+        QString text;
+        QList<NoticeChoice> choices;
+    };
+    // Shows the lines in one notice, with the question when one was asked.
+    using Show = std::function<void(const QStringList& lines, const std::optional<Question>& question)>;
 
     StartNotice(const QStringList& awaited, Show show);
 
@@ -35,6 +46,8 @@ public:
     // Shows what was gathered now, whatever is still awaited.
     void finish();
     void add(const QString& line, const QString& topic = {});
+    // False once the notice was shown: the question is then the asker's to show.
+    bool ask(Question question);
 
     bool isGathering() const { return m_gathering; }
 
@@ -44,6 +57,7 @@ private:
     bool m_gathering = true;
     // Each line with its topic (empty: none).
     QList<std::pair<QString, QString>> m_lines;
+    std::optional<Question> m_question;
 };
 
 }  // namespace StiktoApp

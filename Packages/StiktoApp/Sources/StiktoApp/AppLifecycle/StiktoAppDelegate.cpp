@@ -14,6 +14,7 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/SetAsideOffer.h"
 #include "StiktoApp/Pinning/DropContent.h"
 #include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
@@ -33,9 +34,6 @@ using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
 
 using Platform::Overloaded;
-
-// A pin made for a person: one cascade step per payload.
-constexpr double cascadeStep = 28;
 
 }  // namespace
 
@@ -95,14 +93,8 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
                                            *m_pinQueue, services.scheduler(), withWaitingPins(std::move(desk)));
-    m_setAside = std::make_unique<SetAsidePins>(*m_intake);
-    m_setAside->onChanged = [weak] {
-        if (!weak)
-            return;
-        weak->rebuildStatusMenu();
-        if (weak->m_setAsideWindow)
-            weak->m_setAsideWindow->rowsDidChange();
-    };
+    makeRequestRouter();
+    makeSetAsideOffer();
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
 }
 
@@ -125,14 +117,6 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     makeUpdater();
     showMainWindowOnFirstRun();
     finishLaunching();
-}
-
-void StiktoAppDelegate::tellAtStart(const QString& line)
-{
-    if (m_startNotice)
-        m_startNotice->add(line);
-    else if (m_environment.tellUser)
-        m_environment.tellUser(line);
 }
 
 void StiktoAppDelegate::applicationWillTerminate()
@@ -212,6 +196,7 @@ void StiktoAppDelegate::applyPresence(StiktoPresence presence)
 {
     if (m_statusItem)
         m_statusItem->setVisible(showsStatusItem(presence));
+    setAsideChanged();
 }
 
 void StiktoAppDelegate::registerHotKeys(const StiktoPreferences& preferences)
@@ -230,11 +215,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     const QString boardPart = QStringLiteral("board");
     const QString historyPart = QStringLiteral("history");
     const QString journalPart = QStringLiteral("journal");
-    m_startNotice = std::make_unique<StartNotice>(QStringList{boardPart, historyPart, journalPart},
-                                                  [weak](const QStringList& lines) {
-                                                      if (weak && weak->m_environment.tellUser)
-                                                          weak->m_environment.tellUser(lines.join(u"\n\n"));
-                                                  });
+    makeStartNotice(QStringList{boardPart, historyPart, journalPart});
     m_services.scheduler().after(startNoticeWait, [weak] {
         if (weak)
             weak->m_startNotice->finish();
@@ -277,14 +258,9 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // the person hears of them once, in one notice with those set aside
     // at the same turn, and can pin them again.
     m_intake->journal().onSetAside = [weak](PendingPins::SetAsideReason, int, const QString&) {
-        if (!weak || std::exchange(weak->m_setAsideOfferDue, true))
-            return;
-        weak->m_services.scheduler().after(0, [weak] {
-            if (!weak)
-                return;
-            weak->m_setAsideOfferDue = false;
-            weak->offerSetAside();
-        });
+        // Before the journal's pins come back, their resume offers them.
+        if (weak && weak->m_resumed)
+            weak->m_setAsideOffer->offerSoon();
     };
     // Removals are written together, half a second after the first: a queue
     // of thousands that give nothing rewrites the journal a few times, not
@@ -499,7 +475,7 @@ QList<QUuid> StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads,
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.allowsInitialKey = i == payloads.size() - 1;
-        options.cascadeOffset = cascadeStep * double(i);
+        options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(i);
         options.userTime = userTime;
         stickers.append(m_stickers.pin(payloads[i], options));
     }
@@ -510,7 +486,7 @@ QUuid StiktoAppDelegate::pinCascaded(const PinnedContentPayload& payload, int in
 {
     NebrikShared::PinnedImageManager::PinOptions options;
     options.allowsInitialKey = isLast;
-    options.cascadeOffset = cascadeStep * double(index);
+    options.cascadeOffset = NebrikShared::PinnedImageManager::cascadeStep * double(index);
     options.userTime = userTime;
     return m_stickers.pin(payload, options);
 }
@@ -527,15 +503,17 @@ bool StiktoAppDelegate::drop(const QMimeData& data)
     if (const std::optional<PinIntake::NotKept> why =
             m_intake->take(PinIntake::itemsOf(content), PinIntake::Asker::dragSource, PinIntake::Placement::cascaded)) {
         if (m_environment.tellUser)
-            m_environment.tellUser(notKept(*why).text);
+            m_environment.tellUser(RequestRouter::notKept(*why).text);
         return false;
     }
     return true;
 }
 
-void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept)
+void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
+                                     PinQueue::Place place)
 {
     if (!m_environment.pasteboard) {
+        place.release();
         beep();
         if (kept)
             kept(std::nullopt);
@@ -549,12 +527,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
     limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
     m_environment.pasteboard->readRepresentations(
         limits, this,
-        [this, origin, userTime, kept = std::move(kept)](const QList<Platform::PasteboardRepresentation>& read) {
+        [this, origin, userTime, kept = std::move(kept),
+         place = std::move(place)](const QList<Platform::PasteboardRepresentation>& read) {
             const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
             // A password the person copied is not put on the screen because some
             // other program asked for the clipboard to be pinned.
             if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
                 qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -562,6 +542,7 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             }
             const QList<PendingPins::Item> items = PinIntake::itemsOf(content);
             if (items.isEmpty()) {
+                place.release();
                 beep();
                 if (kept)
                     kept(std::nullopt);
@@ -570,12 +551,14 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime, Applicatio
             // Refused only when someone waits to hear whether it was kept. A
             // picture's bytes are written off this thread: the caller waits
             // for them, the program does not.
-            m_intake->takeLater(items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person,
-                                PinIntake::Placement::cascaded, userTime,
-                                [kept](const std::optional<PinIntake::NotKept>& why) {
-                                    if (kept)
-                                        kept(why ? std::optional<RequestFailure>(notKept(*why)) : std::nullopt);
-                                });
+            m_intake->takeLater(
+                items, kept ? PinIntake::Asker::otherProgram : PinIntake::Asker::person, PinIntake::Placement::cascaded,
+                userTime,
+                [kept](const std::optional<PinIntake::NotKept>& why) {
+                    if (kept)
+                        kept(why ? std::optional<RequestFailure>(RequestRouter::notKept(*why)) : std::nullopt);
+                },
+                place);
         });
 }
 
@@ -630,8 +613,11 @@ void StiktoAppDelegate::showMainWindow(std::optional<StiktoMainModel::Section> s
 
 MainWindowPresenting* StiktoAppDelegate::mainWindow()
 {
-    if (!m_mainWindow && m_environment.makeMainWindow)
+    if (!m_mainWindow && m_environment.makeMainWindow) {
         m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, withWaitingPins(mainWindowActions()));
+        if (m_mainWindow)
+            setAsideChanged();
+    }
     return m_mainWindow.get();
 }
 
@@ -786,7 +772,7 @@ void StiktoAppDelegate::rebuildStatusMenu()
     state.hotkeyConflicts = m_hotKeys.conflicts();
     state.visibility = m_stickers.visibilityState();
     state.stickerCount = m_stickers.stickerCount();
-    state.setAsideCount = m_setAside ? int(m_setAside->rows().size()) : 0;
+    state.setAsideCount = m_setAsideOffer ? int(m_setAsideOffer->pins().rows().size()) : 0;
     m_statusItem->setMenu(StatusMenuModel::build(state));
 }
 

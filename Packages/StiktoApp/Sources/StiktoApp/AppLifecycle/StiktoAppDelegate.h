@@ -1,8 +1,9 @@
 #pragma once
 // The application delegate: runs the launch once the event loop turns, owns the
-// tray icon and the global hot keys, carries out the application's actions and
-// answers the requests of other programs (URLs and files opened with the
-// application, D-Bus actions, the "pin" service).
+// tray icon and the global hot keys, and carries out the application's
+// actions, those other programs ask for among them (RequestRouter answers
+// their requests: URLs and files opened with the application, D-Bus actions,
+// the "pin" service).
 //
 // Launching runs named steps in a fixed order (applicationDidFinishLaunching);
 // a later step may rely on every earlier one. Every way of pinning ends in
@@ -18,12 +19,6 @@
 // again while it runs, the status menu, the URL commands that name a section
 // and the show-list hot key (which toggles it) show it too.
 //
-// URLs opened with the application are handled in the order given; their pin
-// commands, like files, are decoded and resolved on workers and pinned through
-// the pin queue, so that a text of megabytes or hundreds of URLs in one call
-// leave the event loop turning. The commands of an Open, and other programs'
-// actions other than quit, wait for the pins asked for before them.
-//
 // Every way of pinning content that is not on the desk yet (an Open's pin URLs
 // and files, the pin service's content, the clipboard, a drop, the file
 // chooser, the composer) goes through the pin intake (PinIntake), which keeps
@@ -36,12 +31,15 @@
 // Quitting therefore waits for no pin: the open panel is closed and the
 // program ends.
 //
-// Pins the journal set aside rather than pin again (they may be what ends
-// Stikto, or their content could not be read) stay within reach: the first
-// start that gets as far as pinning again tells of those not told yet, in a
-// notice that offers to pin them again or to show them, and the tray menu
-// lists them (SetAsidePins, in their window) until the person pins each again
-// or lets it go. Reopening closed stickers never brings them back.
+// Pins the journal set aside rather than pin again (they may be what crashes
+// Stikto, or their content can no longer be read) stay within reach
+// (SetAsideOffer): the first start that gets as far as pinning again asks of
+// those the person has not answered yet, and the tray menu lists them (the
+// main window does while there is no tray icon) until the person pins each
+// again or lets it go. Reopening closed stickers never brings them back.
+//
+// What a start tells goes into one notice (StartNotice); its own arguments'
+// refusals join it too.
 //
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
@@ -55,9 +53,11 @@
 #include "NebrikShared/Shared/System/UpdaterController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
+#include "StiktoApp/AppLifecycle/RequestRouter.h"
 #include "StiktoApp/AppLifecycle/StartNotice.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
 #include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
+#include "StiktoApp/AppLifecycle/StiktoAppEnvironment.h"
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
@@ -67,7 +67,6 @@
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/PinIntake.h"
 #include "StiktoApp/Pinning/PinQueue.h"
-#include "StiktoApp/Pinning/SetAsidePins.h"
 #include "StiktoApp/Pinning/SetAsidePresenting.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
@@ -75,6 +74,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -94,72 +94,14 @@ class UserDefaults;
 namespace StiktoApp {
 
 class AppServices;
+class SetAsideOffer;
+class SetAsidePins;
 
-class StiktoAppDelegate : public QObject, public ApplicationRequestHandler {
+class StiktoAppDelegate : public QObject {
     Q_OBJECT
 public:
-    // What the delegate takes from the desktop.
-    struct Environment {
-        // The clipboard that pinning the clipboard reads.
-        Platform::Pasteboard* pasteboard = nullptr;
-        std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
-        std::function<void()> beep;
-        // Opens the open panel without waiting for it: `chosen` gets the files
-        // chosen, none when cancelled. Other requests go on meanwhile.
-        std::function<void(std::function<void(const QList<QUrl>& chosen)> chosen)> chooseFiles;
-        // Closes the open panel, as cancelled, when it is open.
-        std::function<void()> closeFileChooser;
-        std::function<void(bool enabled)> applyLaunchAtLogin;
-        // Gives the whole application the theme's palette.
-        std::function<void(NebrikShared::AppearanceMode mode)> applyAppearance;
-        std::function<void()> quit;
-        // The composer's window, made on its first show.
-        PinComposerWindow::MakePanel makeComposerPanel;
-        // Tells the person something once, without waiting for an answer.
-        std::function<void(const QString& message)> tellUser;
-        // Tells the person something and offers choices, without waiting:
-        // a choice's action runs when the person takes it (one without an
-        // action only closes the notice).
-        struct Choice {
-            QString title;
-            std::function<void()> chosen;
-        };
-        std::function<void(const QString& message, const QList<Choice>& choices)> offerChoices;
-        // The window listing the pins set aside, made on its first show.
-        std::function<std::unique_ptr<SetAsidePresenting>(SetAsidePins& pins, SetAsideActions actions)>
-            makeSetAsideWindow;
-        // Tells the person something that stays after the program has ended.
-        std::shared_ptr<Platform::DesktopNotification> desktopNotification;
-        // Where restored and reopened stickers may go; AppServices gives the
-        // stickers' screens when unset.
-        Platform::ScreenList* screens = nullptr;
-        // The application's items of a sticker's context menu as menu actions,
-        // and the prompt for a new group's name (nothing when cancelled).
-        std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
-        std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
-        // The settings window, made on its first show; `onUserClose` hides it.
-        std::function<std::unique_ptr<SettingsWindowHost>(std::function<void()> onUserClose)> makeSettingsWindow;
-        // The platform's software-update framework; none on Linux.
-        NebrikShared::UpdaterController::Factory updaterFactory;
-        // The drop zone's window, made on its first show, and whether a mouse
-        // button is held anywhere on the desktop (the drop zone's poll).
-        DropZonePanel::MakeView makeDropZoneView;
-        std::function<bool()> anyMouseButtonPressed;
-        // Reports each start of a drag anywhere on the display (true) and the
-        // drag selection losing its owner (false), from now on.
-        std::function<void(std::function<void(bool owned)>)> watchDrags;
-        // The main window, made on its first use; none leaves the program without one.
-        std::function<std::unique_ptr<MainWindowPresenting>(NebrikShared::PinnedImageManager& stickers,
-                                                            BoardServices& board, MainWindowActions actions)>
-            makeMainWindow;
-
-        // The running desktop: the general clipboard, a tray icon, the system
-        // beep, a file dialog, the autostart entry, the event loop's end; its
-        // windows over the application's defaults, scheduler and interface
-        // language.
-        static Environment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
-                                    const NebrikShared::LocalizationManager& localization);
-    };
+    // What the delegate takes from the desktop (StiktoAppEnvironment).
+    using Environment = StiktoAppEnvironment;
 
     // Who asked for the clipboard to be pinned: the person (a hot key, a menu) or
     // another program (a URL, a D-Bus call). Content its owner marked concealed
@@ -214,9 +156,9 @@ public:
     void boardRestored();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
-    // Once the start has got as far as pinning again: tells of the pins set
-    // aside that the person has not been told of yet, at this start or an
-    // earlier one cut short, offering to pin them again or to show them.
+    // Once the start has got as far as pinning again: asks of the pins set
+    // aside that the person has not answered of yet, at this start or an
+    // earlier one cut short.
     void offerSetAside();
 
     // Actions.
@@ -225,13 +167,15 @@ public:
     // The accepted pins the board folder keeps.
     PendingPins* pendingPins() const { return &m_intake->journal(); }
     // The pins set aside, their window, and the person's decisions.
-    SetAsidePins& setAsidePins() { return *m_setAside; }
+    SetAsidePins& setAsidePins();
+    SetAsideOffer& setAsideOffer() { return *m_setAsideOffer; }
     void showSetAside();
     void pinSetAsideAgain(const QList<QUuid>& ids);
     void discardSetAside(const QList<QUuid>& ids);
-    // `kept`, when given, hears once what the clipboard held is kept (or why
-    // not); a clipboard that gives nothing beeps, and is no failure.
-    void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept);
+    // `kept` hears once what the clipboard held is kept (or why not); empty, it
+    // beeps, and is no failure. Pinned at `place` while kept (then given up).
+    void pinClipboard(Origin origin, quint32 userTime, ApplicationRequestHandler::Answer kept,
+                      PinQueue::Place place = {});
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
     // Content dropped on the tray icon, the drop zone or the main window:
@@ -273,11 +217,12 @@ public:
     // The application's items of a sticker's context menu.
     StickerMenuExtras stickerMenuExtras();
 
-    // Requests of other programs.
-    void activate() override;
-    std::optional<RequestFailure> open(const QList<QUrl>& urls) override;
-    void perform(ApplicationCommand action) override;
-    std::optional<RequestFailure> pin(const PinServiceRequest& request) override;
+    // Requests of other programs, as their router answers them.
+    RequestRouter& requests() { return *m_requests; }
+    void activate() { m_requests->activate(); }
+    std::optional<RequestFailure> open(const QList<QUrl>& urls) { return m_requests->open(urls); }
+    void perform(ApplicationCommand action) { m_requests->perform(action); }
+    std::optional<RequestFailure> pin(const PinServiceRequest& request) { return m_requests->pin(request); }
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
@@ -291,16 +236,6 @@ public:
     MainWindowPresenting* mainWindow();
 
 private:
-    // What a caller hears of content not kept.
-    static RequestFailure notKept(const PinIntake::NotKept& why);
-    // Who hears of the request being handled.
-    PinIntake::Asker asker() const;
-    // The answer of the request being handled, taken to be given once its
-    // clipboard reads are done; none when no one waits or nothing is read.
-    struct AnswerOnceRead;
-    std::shared_ptr<AnswerOnceRead> answerOnceRead(int reads);
-    // What hears of one of those reads: nothing when no one waits.
-    static Answer whenRead(const std::shared_ptr<AnswerOnceRead>& later);
     // The index-th payload of a pin of several: one cascade step each, the
     // last allowed to take key focus.
     QUuid pinCascaded(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast, quint32 userTime);
@@ -311,6 +246,12 @@ private:
     // The pins of the journal that wait: told once, listed in the main window.
     PinIntake::Desk withWaitingPins(PinIntake::Desk desk);
     MainWindowActions withWaitingPins(MainWindowActions actions);
+    // The main window counts the pins set aside while no tray icon lists them.
+    void setAsideChanged();
+    void makeStartNotice(const QStringList& awaited);
+    // Other programs' requests reach the delegate's actions through it.
+    void makeRequestRouter();
+    void makeSetAsideOffer();
 
     AppServices& m_services;
     NebrikShared::PinnedImageManager& m_stickers;
@@ -324,11 +265,12 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<PinIntake> m_intake;
-    std::unique_ptr<SetAsidePins> m_setAside;
-    std::unique_ptr<SetAsidePresenting> m_setAsideWindow;
-    bool m_setAsideOfferDue = false;
-    // What the start tells the person, in one notice.
+    std::unique_ptr<RequestRouter> m_requests;
+    std::unique_ptr<SetAsideOffer> m_setAsideOffer;
+    // What the start tells the person, in one notice, and what was told
+    // before it was made.
     std::unique_ptr<StartNotice> m_startNotice;
+    QStringList m_toldBeforeStart;
     // Whether the pins the earlier run left were handed to the pin queue, and
     // whether they are still coming back.
     bool m_resumed = false;

@@ -5,6 +5,9 @@
 // One copy runs per session. Before anything else, a start claims the program's
 // name on the session bus; when another copy holds it, this start hands its URLs
 // and files to that copy and ends, having written nothing.
+//
+// A start ends with status 1 when an argument of its own was not taken (a file
+// that is not there), a first start once it quits, having run with the rest.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
@@ -17,6 +20,8 @@
 #include "Platform/System/GraphicsDrivers.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
+#include "StiktoApp/AppLifecycle/ApplicationRequest.h"
+#include "StiktoApp/AppLifecycle/CommandLineHelp.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/ProcessEnd.h"
@@ -28,6 +33,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -65,17 +71,50 @@ void printError(const QString& text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-// Claims the name, or hands the URIs to the copy that holds it. Answers the
-// exit status when this start ends here.
-std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringList& uris, SingleInstance::Claim& claim)
+void print(const QString& text)
 {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString executableFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+// The URIs of a request that is not refused whole, split into those taken and
+// the files left out, each named on the terminal. A request refused whole is
+// refused by the copy that handles it, which names a URI by its place among
+// all.
+LaunchArguments::Checked checkedFiles(const QStringList& uris, bool refusedWhole, bool logs)
+{
+    if (refusedWhole)
+        return {uris, {}};
+    LaunchArguments::Checked checked = LaunchArguments::checkFiles(uris, logs);
+    for (const RequestReason& why : checked.refused)
+        printError(RequestReasons::text({why}));
+    return checked;
+}
+
+// Claims the name, or hands the URIs taken to the copy that holds it (none
+// when every one was left out). Answers the exit status when this start ends
+// here.
+std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringList& uris, bool refusedWhole,
+                                  SingleInstance::Claim& claim)
+{
+    std::optional<LaunchArguments::Checked> checked;
     for (int attempt = 0;; ++attempt) {
         claim = SingleInstance::claim(requests);
         if (claim.role != SingleInstance::Role::secondary)
             return std::nullopt;
-        const std::optional<QString> failure = SingleInstance::handOff(uris);
+        // Said once, however often the name is claimed.
+        if (!checked)
+            checked = checkedFiles(uris, refusedWhole, false);
+        const int status = checked->refused.isEmpty() ? 0 : 1;
+        if (!uris.isEmpty() && checked->taken.isEmpty())
+            return status;
+        const std::optional<QString> failure = SingleInstance::handOff(checked->taken);
         if (!failure)
-            return 0;
+            return status;
         // The copy that held the name quit meanwhile: claim it once more.
         const bool ownerGone =
             !SingleInstance::sessionConnection().interface()->isServiceRegistered(SingleInstance::serviceName());
@@ -129,11 +168,22 @@ int main(int argc, char** argv)
             printError(L("stikto.launch.unknownCommand", command));
         return 2;
     }
+    if (parsedArguments.helpAsked || parsedArguments.versionAsked) {
+        print(parsedArguments.helpAsked
+                  ? CommandLineHelp::usage(CommandLineHelp::documentationFolder(executableFolder()))
+                  : CommandLineHelp::version());
+        return 0;
+    }
+    // A file that cannot be pinned (not there, a FIFO, a device) is named on
+    // the terminal at once, at a first start as at a later one, and left out
+    // of the request; once launched, a first start tells it on screen too.
+    const ParsedRequest own = uris.isEmpty() ? ParsedRequest{} : ApplicationRequests::open(uris);
+    const bool refusedWhole = !uris.isEmpty() && !own.request;
     auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
     // running copy's next start count a launch that never finished.
-    if (const std::optional<int> status = claimOrHandOff(*requests, uris, claim))
+    if (const std::optional<int> status = claimOrHandOff(*requests, uris, refusedWhole, claim))
         return *status;
 
     LaunchDiagnostics::begin();
@@ -147,22 +197,16 @@ int main(int argc, char** argv)
         printError(L("stikto.launch.alone"));
     }
     // This start's own URLs and files are opened once launching has finished.
-    QList<RequestReason> unpinnable;
+    const LaunchArguments::Checked checked = checkedFiles(uris, refusedWhole, true);
+    const QList<RequestReason>& unpinnable = checked.refused;
+    bool leftOut = !unpinnable.isEmpty();
     if (!uris.isEmpty()) {
-        ParsedRequest own = ApplicationRequests::open(uris);
-        if (own.request) {
-            // A file that cannot be pinned is named on the terminal at once, as
-            // a later start would name it; once launched, the program tells it
-            // on screen too.
-            if (const auto* open = std::get_if<ApplicationRequest::Open>(&own.request->value))
-                for (const QUrl& url : open->urls)
-                    if (url.isLocalFile())
-                        if (const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile())) {
-                            printError(RequestReasons::text({*why}));
-                            unpinnable.append(*why);
-                        }
-            requests->submit(std::move(*own.request));
+        if (!refusedWhole) {
+            if (!checked.taken.isEmpty())
+                if (std::optional<ApplicationRequest> taken = ApplicationRequests::open(checked.taken).request)
+                    requests->submit(std::move(*taken));
         } else {
+            leftOut = true;
             // The person is told on the terminal in the interface language;
             // the log keeps it without echoing it there once more.
             qCInfo(lcApp).noquote() << "arguments refused:" << own.error;
@@ -180,7 +224,8 @@ int main(int argc, char** argv)
         services.delegate().tellAtStart(RequestReasons::text(unpinnable));
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
-    const int status = app.exec();
+    const int loopStatus = app.exec();
+    const int status = loopStatus == 0 && leftOut ? 1 : loopStatus;
     // Work that runs on past the loop (a picture or a recording being
     // written, a history line) reaches the disk first: quick_exit below waits
     // for no thread or queue. Bounded, so that a quit never hangs on it; a

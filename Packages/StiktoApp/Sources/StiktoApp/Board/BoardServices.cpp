@@ -433,7 +433,10 @@ void BoardServices::terminate()
     const auto counted = [](qsizetype count, const char* one, const char* many) -> QString {
         return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
     };
-    m_guard->log(QStringLiteral("the program ends with %1 and %2 not saved as they are%3")
+    // What is at stake: the pins accepted since are in the journal of pending pins.
+    m_guard->log(QStringLiteral("the program ends with %1 and %2 not saved as they are%3: the pins accepted since "
+                                "the last save stay in pending-pins.json and are pinned again at the next start; "
+                                "other changes since then (moves, edits, closes, history entries) are lost")
                      .arg(counted(m_board.unsavedStickers(), "sticker", "stickers"),
                           counted(m_history ? m_history->unsavedEntries() : 0, "history entry", "history entries"),
                           m_board.lastSaveFailed() || (m_history && m_history->lastWriteFailed())

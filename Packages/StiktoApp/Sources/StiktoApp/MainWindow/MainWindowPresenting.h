@@ -60,6 +60,9 @@ public:
     virtual void appearanceDidChange() = 0;
     // The interface language changed: an open window takes it at once.
     virtual void languageDidChange() = 0;
+    // How many pins are set aside that the window should offer to list (none
+    // while the tray menu lists them).
+    virtual void setAsideDidChange(int count) = 0;
 };
 
 }  // namespace StiktoApp

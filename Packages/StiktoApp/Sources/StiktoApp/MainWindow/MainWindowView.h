@@ -35,6 +35,8 @@ public:
     // The interface language changed: the menus and the window's own words are
     // made again in it.
     virtual void retranslate() = 0;
+    // Offers the list of the pins set aside, with their count; none hides it.
+    virtual void showSetAsideCount(int count) = 0;
 
     // A name asked in a sheet: `then` gets the text when the person confirms.
     virtual void askName(const QString& message, const QString& initial, const QString& confirm,

@@ -113,12 +113,22 @@ StiktoMainWindow::~StiktoMainWindow()
 
 // ---- Showing ----
 
+void StiktoMainWindow::setAsideDidChange(int count)
+{
+    m_setAsideCount = count;
+    if (m_view)
+        m_view->showSetAsideCount(count);
+}
+
 void StiktoMainWindow::show(std::optional<Section> section, quint32 userTime)
 {
     if (section)
         setSection(*section);
-    if (!m_view && m_makeView)
+    if (!m_view && m_makeView) {
         m_view = m_makeView(*this);
+        if (m_view)
+            m_view->showSetAsideCount(m_setAsideCount);
+    }
     if (!m_view)
         return;
     // Every time it comes back, at the frame it was left at: while it was

@@ -84,6 +84,7 @@ public:
     void contentDidChange() override;
     void appearanceDidChange() override;
     void languageDidChange() override;
+    void setAsideDidChange(int count) override;
 
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<StiktoMainModel> m_model;
     std::unique_ptr<MainWindowView> m_view;
     bool m_shown = false;
+    int m_setAsideCount = 0;
     Platform::ScheduledAction m_timer;
     std::shared_ptr<StiktoMainWindow*> m_self;
 };

@@ -85,6 +85,8 @@ struct PinAsideItem {
     PendingPinItem item;
     PinSetAsideReason reason = PinSetAsideReason::pinningEndedTheProgram;
     bool told = false;
+    // How many times in a row it was set aside for this reason.
+    int times = 1;
     friend bool operator==(const PinAsideItem&, const PinAsideItem&) = default;
 };
 

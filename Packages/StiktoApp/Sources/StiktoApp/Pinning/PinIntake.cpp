@@ -133,7 +133,7 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
 }
 
 void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 userTime,
-                      const PinQueue::Starting& starting, bool accepted)
+                      const PinQueue::Starting& starting, const PinQueue::Place& place, bool accepted)
 {
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
@@ -185,44 +185,48 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
     if (placement == Placement::eachAlone) {
         // A pin of its own each: one batch per item, so that each is placed alone.
         for (qsizetype i = 0; i < resolves.size(); ++i)
-            m_queue.add(
-                {resolves[i]}, pinner(Placement::eachAlone), finished,
+            m_queue.addAt(
+                place, {resolves[i]}, pinner(Placement::eachAlone), finished,
                 [itemDone, offset = i](qsizetype, int pinned) { itemDone(offset, pinned); }, starting);
         return;
     }
-    m_queue.add(resolves, pinner(Placement::cascaded), finished, itemDone, starting);
+    m_queue.addAt(place, resolves, pinner(Placement::cascaded), finished, itemDone, starting);
 }
 
-std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker, Placement placement, quint32 userTime)
+std::optional<PinIntake::NotKept> PinIntake::take(QList<Item> items, Asker asker, Placement placement, quint32 userTime,
+                                                  const PinQueue::Place& place)
 {
     std::variant<QList<Item>, NotKept> accepted = accept(std::move(items), asker);
     if (const NotKept* notKept = std::get_if<NotKept>(&accepted))
         return *notKept;
-    queue(std::get<QList<Item>>(accepted), placement, userTime);
+    queue(std::get<QList<Item>>(accepted), placement, userTime, {}, place);
     return std::nullopt;
 }
 
 void PinIntake::takeLater(QList<Item> items, Asker asker, Placement placement, quint32 userTime,
-                          std::function<void(const std::optional<NotKept>&)> taken)
+                          std::function<void(const std::optional<NotKept>&)> taken, PinQueue::Place place)
 {
     // Nothing of it would be there after this copy ends: answered at once.
     if (lockedOut()) {
-        taken(take(std::move(items), asker, placement, userTime));
+        taken(take(std::move(items), asker, placement, userTime, place));
+        place.release();
         return;
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
-    m_journal->acceptLater(items, [weak, items, asker, placement, userTime,
-                                   taken = std::move(taken)](const std::optional<QList<Item>>& kept,
+    m_journal->acceptLater(items, [weak, items, asker, placement, userTime, taken = std::move(taken),
+                                   place = std::move(place)](const std::optional<QList<Item>>& kept,
                                                              const QString& reason) {
         const auto self = weak.lock();
         if (!self)
             return;
         std::variant<QList<Item>, NotKept> accepted = (*self)->answered(items, kept, reason, asker);
         if (const NotKept* notKept = std::get_if<NotKept>(&accepted)) {
+            place.release();
             taken(*notKept);
             return;
         }
-        (*self)->queue(std::get<QList<Item>>(accepted), placement, userTime);
+        (*self)->queue(std::get<QList<Item>>(accepted), placement, userTime, {}, place);
+        place.release();
         taken(std::nullopt);
     });
 }
@@ -404,12 +408,13 @@ void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Sta
             continue;
         }
         if (!files.isEmpty())
-            queue(std::exchange(files, {}), Placement::cascaded, 0, starting, accepted);
+            queue(std::exchange(files, {}), Placement::cascaded, 0, starting, {}, accepted);
         // A pin URL was a pin of its own; an offer held all it pinned.
-        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting, accepted);
+        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting, {},
+              accepted);
     }
     if (!files.isEmpty())
-        queue(files, Placement::cascaded, 0, starting, accepted);
+        queue(files, Placement::cascaded, 0, starting, {}, accepted);
 }
 
 void PinIntake::boardSaved()

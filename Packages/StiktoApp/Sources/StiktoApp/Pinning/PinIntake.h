@@ -103,15 +103,17 @@ public:
     std::variant<QList<Item>, NotKept> accept(QList<Item> items, Asker asker);
     // Items accepted, resolved on workers and pinned in their turn.
     void queue(const QList<Item>& items, Placement placement, quint32 userTime = 0);
-    // accept() and queue().
-    std::optional<NotKept> take(QList<Item> items, Asker asker, Placement placement, quint32 userTime = 0);
+    // accept() and queue(), at the place given while it is kept (see
+    // PinQueue::reserve), else after what was queued before.
+    std::optional<NotKept> take(QList<Item> items, Asker asker, Placement placement, quint32 userTime = 0,
+                                const PinQueue::Place& place = {});
     // take() for content whose bytes may be many (the clipboard's): kept with
     // PendingPins::acceptLater, so that a long value is written off the main
     // thread, then queued; `taken` is told as take() answers, on the main
     // thread (before this returns when the value is short), never once this
-    // is gone.
+    // is gone. Queued at `place` as take() is; the place is given up then.
     void takeLater(QList<Item> items, Asker asker, Placement placement, quint32 userTime,
-                   std::function<void(const std::optional<NotKept>&)> taken);
+                   std::function<void(const std::optional<NotKept>&)> taken, PinQueue::Place place = {});
     // Content resolved already (the pin action, the composer), kept as the
     // items, pinned all at once: now when nothing waits, else in its turn.
     std::optional<NotKept> takeResolved(QList<Item> items, QList<Payload> payloads, Asker asker);
@@ -186,9 +188,9 @@ private:
     // them, their files known again by their stamps.
     void queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting = {}, bool accepted = false);
     // queue(), each batch handed to the pin queue with `starting` (see
-    // PinQueue::add); `accepted` as above.
+    // PinQueue::add), at `place` while it is kept; `accepted` as above.
     void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting,
-               bool accepted = false);
+               const PinQueue::Place& place = {}, bool accepted = false);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.

@@ -25,6 +25,11 @@ struct PinQueue::Batch {
     ItemDone itemDone;
     // Run once it is first at the front; cleared then.
     Starting starting;
+    // A kept place (see reserve()): its number, and until it is first at
+    // the front its token and what runs then.
+    quint64 place = 0;
+    std::shared_ptr<PinQueue::Place::Token> token;
+    AtFront atFront;
     std::vector<std::future<QList<PinnedContentPayload>>> pending;
     std::vector<std::shared_ptr<Resolving>> resolving;
     qsizetype submitted = 0;
@@ -113,6 +118,27 @@ struct PinQueue::Workers {
     static constexpr int maximumLeftBehind = 32;
 };
 
+struct PinQueue::Place::Token {
+    std::weak_ptr<PinQueue*> queue;
+    quint64 place = 0;
+    bool released = false;
+
+    ~Token() { release(); }
+    void release()
+    {
+        if (std::exchange(released, true))
+            return;
+        if (const auto self = queue.lock())
+            (*self)->giveUp(place);
+    }
+};
+
+void PinQueue::Place::release() const
+{
+    if (m_token)
+        m_token->release();
+}
+
 PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead, double resolveBound)
     : m_scheduler(scheduler)
     , m_sliceSeconds(sliceSeconds)
@@ -165,7 +191,8 @@ qsizetype PinQueue::waitingAfter() const
     return waiting;
 }
 
-void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone, Starting starting)
+std::unique_ptr<PinQueue::Batch> PinQueue::batch(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone,
+                                                 Starting starting) const
 {
     auto batch = std::make_unique<Batch>();
     batch->starting = std::move(starting);
@@ -175,7 +202,51 @@ void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone it
     batch->itemDone = std::move(itemDone);
     batch->pending.resize(size_t(batch->items.size()));
     batch->resolving.resize(size_t(batch->items.size()));
-    m_batches.push_back(std::move(batch));
+    return batch;
+}
+
+void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone, Starting starting)
+{
+    m_batches.push_back(
+        batch(std::move(items), std::move(pin), std::move(finished), std::move(itemDone), std::move(starting)));
+    scheduleSlice();
+}
+
+void PinQueue::reserve(AtFront atFront)
+{
+    if (!atFront)
+        return;
+    auto held = std::make_unique<Batch>();
+    held->place = ++m_lastPlace;
+    held->token = std::make_shared<Place::Token>();
+    held->token->queue = m_self;
+    held->token->place = held->place;
+    held->atFront = std::move(atFront);
+    m_batches.push_back(std::move(held));
+    scheduleSlice();
+}
+
+void PinQueue::addAt(const Place& place, QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone,
+                     Starting starting)
+{
+    const quint64 number = place.m_token && !place.m_token->released ? place.m_token->place : 0;
+    const auto at = std::find_if(m_batches.begin(), m_batches.end(), [number](const std::unique_ptr<Batch>& batch) {
+        return number && batch->place == number;
+    });
+    m_batches.insert(at, batch(std::move(items), std::move(pin), std::move(finished), std::move(itemDone),
+                               std::move(starting)));
+    scheduleSlice();
+}
+
+void PinQueue::giveUp(quint64 place)
+{
+    const auto at = std::find_if(m_batches.begin(), m_batches.end(),
+                                 [place](const std::unique_ptr<Batch>& batch) { return batch->place == place; });
+    if (at == m_batches.end())
+        return;
+    // Ended once out of the queue: what it still holds may give up nothing more.
+    const std::unique_ptr<Batch> held = std::move(*at);
+    m_batches.erase(at);
     scheduleSlice();
 }
 
@@ -208,7 +279,7 @@ void PinQueue::submitAhead()
         m_batches.pop_front();
     }
     for (const std::unique_ptr<Batch>& batch : m_batches) {
-        if (batch->starting)
+        if (batch->starting || batch->place)
             return;
         while (batch->submitted < batch->items.size() &&
                inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
@@ -232,9 +303,19 @@ bool PinQueue::runSlice()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
     while (!m_batches.empty()) {
+        // A kept place at the front: told once, then it holds the rest.
+        if (Batch& held = *m_batches.front(); held.place) {
+            if (!held.atFront)
+                return true;
+            const AtFront atFront = std::exchange(held.atFront, {});
+            atFront(Place(std::move(held.token)));
+            continue;
+        }
         submitAhead();
         if (m_batches.empty())
             break;
+        if (m_batches.front()->place)
+            continue;
         Batch& batch = *m_batches.front();
         const auto reportItem = [&batch] {
             if (batch.currentReported)

@@ -11,7 +11,8 @@
 // `starting` waits until every batch before it is done: nothing of it, or of
 // any batch after it, is resolved before `starting` ran and agreed. Items that give
 // nothing (a file gone by the time it is read) are passed over, however many
-// in a row and wherever they stand.
+// in a row and wherever they stand. A place kept for content still being
+// read (reserve()) holds the batches after it until it is given up.
 //
 // A resolve that does not return (a file on a share that stopped answering)
 // holds up nothing after it for longer than the bound: once the queue has
@@ -54,6 +55,22 @@ public:
     // false passes it over whole (nothing resolved or pinned, nothing called).
     using Starting = std::function<bool()>;
 
+    // A place in the queue kept for content that is still being read (the
+    // clipboard's). Given up by release() or with its last copy; an empty
+    // one holds nothing.
+    class Place {
+    public:
+        struct Token;
+        Place() = default;
+        void release() const;
+
+    private:
+        friend class PinQueue;
+        explicit Place(std::shared_ptr<Token> token) : m_token(std::move(token)) {}
+        std::shared_ptr<Token> m_token;
+    };
+    using AtFront = std::function<void(Place place)>;
+
     explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4,
                       double resolveBound = defaultResolveBound);
     ~PinQueue();
@@ -61,6 +78,14 @@ public:
     PinQueue& operator=(const PinQueue&) = delete;
 
     void add(QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {}, Starting starting = {});
+    // Keeps a place after the batches added so far: once they are pinned,
+    // `atFront` runs with it, and nothing after it is resolved or pinned
+    // until the place is given up. Batches added at it (addAt) are pinned in
+    // its stead, in the order added.
+    void reserve(AtFront atFront);
+    // add(), the batch going before the place while it is kept, else last.
+    void addAt(const Place& place, QList<Resolve> items, Pin pin, Finished finished = {}, ItemDone itemDone = {},
+               Starting starting = {});
     bool isIdle() const;
     // How many items and payloads are still to be pinned after the one being
     // pinned now (inside a Pin): the rest of its item, of its batch, and the
@@ -68,6 +93,7 @@ public:
     qsizetype waitingAfter() const;
 
 private:
+    friend struct Place::Token;
     struct Batch;
     struct Workers;
     struct Resolving;
@@ -78,6 +104,9 @@ private:
     bool passOverStalled(Batch& batch);
     void submitAhead();
     void scheduleSlice();
+    void giveUp(quint64 place);
+    std::unique_ptr<Batch> batch(QList<Resolve> items, Pin pin, Finished finished, ItemDone itemDone,
+                                 Starting starting) const;
 
     Platform::Scheduler& m_scheduler;
     double m_sliceSeconds;
@@ -85,6 +114,7 @@ private:
     double m_resolveBound;
     std::deque<std::unique_ptr<Batch>> m_batches;
     bool m_sliceScheduled = false;
+    quint64 m_lastPlace = 0;
     std::unique_ptr<Workers> m_workers;
     std::shared_ptr<PinQueue*> m_self;
 };

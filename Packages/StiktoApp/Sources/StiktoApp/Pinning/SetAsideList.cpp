@@ -5,8 +5,10 @@
 #include "StiktoApp/Pinning/PendingValues.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSet>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace StiktoApp {
@@ -121,6 +123,7 @@ std::optional<QList<SetAsideList::Entry>> SetAsideList::read()
         }
         read.reason = reasonNamed(entry.value("setAside").toString());
         read.told = entry.value("told").toBool();
+        read.times = std::max(1, entry.value("times").toInt(1));
         entries.append(std::move(read));
     }
     return entries;
@@ -164,10 +167,19 @@ bool SetAsideList::add(const QList<QJsonObject>& journalEntries, PinSetAsideReas
             QSet<QString> added;
             for (const QJsonObject& entry : journalEntries)
                 added.insert(idOf(entry));
+            // One set aside again for the same reason (pinned again, and it
+            // happened again) counts the times.
+            QHash<QString, int> times;
+            for (const QJsonValue& held : std::as_const(pins))
+                if (added.contains(idOf(held)) && reasonNamed(held.toObject().value("setAside").toString()) == reason)
+                    times.insert(idOf(held), std::max(1, held.toObject().value("times").toInt(1)));
             pins = without(pins, added);
             for (QJsonObject entry : journalEntries) {
                 entry.insert("setAside", reasonName(reason));
                 entry.remove("told");
+                entry.remove("times");
+                if (const int before = times.value(idOf(entry)); before > 0)
+                    entry.insert("times", before + 1);
                 pins.append(entry);
             }
         },

@@ -3,9 +3,10 @@
 // pending-pins.set-aside.json in the board folder, kept until the person
 // pins each again or lets it go. Each entry is the journal's entry as it was
 // ({"id", "kind", "value" or "valueFile", "begun"}) with why it was set aside
-// ("setAside") and whether the person has been told of it ("told"). Telling
-// is kept on disk: a start cut short before it could tell leaves it to the
-// first start that gets that far.
+// ("setAside"), how many times in a row for that reason when more than once
+// ("times"), and whether the person has answered the notice that told of it
+// ("told"). Telling is kept on disk: a start ended before the person
+// answered leaves it to the next start that gets that far.
 //
 // The list goes through the board's file guard as every file of the folder
 // does: a list that cannot be used (damaged, too large, a newer version, not

@@ -119,11 +119,16 @@ QString SetAsidePins::excerpt(const PendingPins::Item& item)
 QString SetAsidePins::Notice::text() const
 {
     QStringList sentences;
+    if (ended - again > 0)
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.crashed"), ended - again));
+    if (again > 0)
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.crashedAgain"), again));
     if (ended > 0)
-        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.ended"), ended));
-    if (unread > 0)
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.kept"), ended));
+    if (unread > 0) {
         sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.unread"), unread));
-    sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.offer"), ended + unread));
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.discard"), unread));
+    }
     return sentences.join(u' ');
 }
 
@@ -134,30 +139,44 @@ void SetAsidePins::refresh()
     // One that cannot be read lists nothing: the guard set it aside and told the person.
     const std::optional<QList<PendingPins::AsideItem>> aside = m_intake.journal().asideItems();
     QList<Row> rows;
+    QList<PendingPins::Item> items;
     QList<QUuid> untold;
     for (const PendingPins::AsideItem& entry : aside ? *aside : QList<PendingPins::AsideItem>()) {
-        rows.append({entry.item.id, entry.item.kind, excerpt(entry.item), entry.reason});
+        const bool readable =
+            entry.reason != Reason::valueUnreadable ||
+            (!entry.item.valueFile.isEmpty() && QFile(entry.item.valueFile).open(QIODevice::ReadOnly));
+        rows.append({entry.item.id, entry.item.kind, excerpt(entry.item), entry.reason, entry.times, readable});
+        items.append(entry.item);
         if (!entry.told)
             untold.append(entry.item.id);
     }
     const bool changed = rows != m_rows || untold != m_untold;
     m_rows = std::move(rows);
+    m_items = std::move(items);
     m_untold = std::move(untold);
     if (changed && onChanged)
         onChanged();
 }
 
-std::optional<SetAsidePins::Notice> SetAsidePins::notice() const
+std::optional<SetAsidePins::Notice> SetAsidePins::notice(const QSet<QUuid>& leftOut) const
 {
-    if (m_untold.isEmpty())
+    QSet<QUuid> untold(m_untold.cbegin(), m_untold.cend());
+    untold.subtract(leftOut);
+    if (untold.isEmpty())
         return std::nullopt;
-    const QSet<QUuid> untold(m_untold.cbegin(), m_untold.cend());
     Notice notice;
     for (const Row& row : m_rows) {
         if (!untold.contains(row.id))
             continue;
         notice.ids.append(row.id);
-        ++(row.reason == Reason::valueUnreadable ? notice.unread : notice.ended);
+        if (row.reason != Reason::valueUnreadable) {
+            ++notice.ended;
+            notice.again += row.times > 1 ? 1 : 0;
+            notice.endedIds.append(row.id);
+        } else {
+            ++notice.unread;
+            notice.unreadIds.append(row.id);
+        }
     }
     return notice;
 }
@@ -168,9 +187,25 @@ void SetAsidePins::told(const Notice& notice)
     refresh();
 }
 
+std::optional<PendingPins::Item> SetAsidePins::item(const QUuid& id) const
+{
+    for (const PendingPins::Item& item : m_items)
+        if (item.id == id)
+            return item;
+    return std::nullopt;
+}
+
 std::optional<PinIntake::NotKept> SetAsidePins::pinAgain(const QList<QUuid>& ids)
 {
-    std::optional<PinIntake::NotKept> notKept = m_intake.takeBack(ids);
+    QSet<QUuid> unreadable;
+    for (const Row& row : std::as_const(m_rows))
+        if (!row.isReadable())
+            unreadable.insert(row.id);
+    QList<QUuid> readable = ids;
+    readable.removeIf([&](const QUuid& id) { return unreadable.contains(id); });
+    if (readable.isEmpty())
+        return std::nullopt;
+    std::optional<PinIntake::NotKept> notKept = m_intake.takeBack(readable);
     refresh();
     return notKept;
 }

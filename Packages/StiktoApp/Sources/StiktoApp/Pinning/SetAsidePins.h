@@ -15,6 +15,7 @@
 #include "StiktoApp/Pinning/PinIntake.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -30,6 +31,12 @@ public:
         // What the person knows it by: a note's first words, a file's path, a link.
         QString excerpt;
         PendingPins::SetAsideReason reason = PendingPins::SetAsideReason::pinningEndedTheProgram;
+        // How many times in a row it was set aside for that reason.
+        int times = 1;
+        // Whether its content is there to be pinned again or saved: not one
+        // set aside for its value file while that file is still not to be read.
+        bool readable = true;
+        bool isReadable() const { return readable; }
         friend bool operator==(const Row&, const Row&) = default;
     };
 
@@ -37,10 +44,17 @@ public:
     // told of yet.
     struct Notice {
         QList<QUuid> ids;
-        // Set aside because Stikto ended while pinning them, or because their
-        // content could not be read.
+        // Set aside because Stikto crashed while pinning them, or because
+        // their content can no longer be read.
         int ended = 0;
         int unread = 0;
+        // Of those it crashed on, how many it had set aside before (pinned
+        // again, and it happened again).
+        int again = 0;
+        // The ids of each: only the first may be pinned again or saved, only
+        // the others let go from the notice itself.
+        QList<QUuid> endedIds = {};
+        QList<QUuid> unreadIds = {};
         QString text() const;
     };
 
@@ -55,14 +69,16 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
-    // The pins listed that the person has not been told of; nothing when
-    // there are none.
-    std::optional<Notice> notice() const;
+    // The pins listed that the person has not been told of, but those left
+    // out; nothing when there are none.
+    std::optional<Notice> notice(const QSet<QUuid>& leftOut = {}) const;
     // The notice was shown: kept on disk, so that no later start tells it again.
     void told(const Notice& notice);
 
     // The person's decisions; each refreshes the rows. Pin again answers why
-    // nothing was kept, when so (the pins stay in the list).
+    // nothing was kept, when so (the pins stay in the list); it leaves out
+    // those whose content can no longer be read, which would only be set
+    // aside again.
     std::optional<PinIntake::NotKept> pinAgain(const QList<QUuid>& ids);
     bool discard(const QList<QUuid>& ids);
 
@@ -70,10 +86,13 @@ public:
 
     // The words a row shows for the item.
     static QString excerpt(const PendingPins::Item& item);
+    // The item listed under the id, as the list holds it; nothing when gone.
+    std::optional<PendingPins::Item> item(const QUuid& id) const;
 
 private:
     PinIntake& m_intake;
     QList<Row> m_rows;
+    QList<PendingPins::Item> m_items;
     QList<QUuid> m_untold;
 };
 

@@ -13,6 +13,8 @@ struct SetAsideActions {
     // doing nothing once the application is gone.
     std::function<void(const QList<QUuid>& ids)> pinAgain;
     std::function<void(const QList<QUuid>& ids)> discard;
+    // Saves the content of this one to a file the person picks.
+    std::function<void(const QUuid& id)> saveAs;
 };
 
 class SetAsidePresenting {

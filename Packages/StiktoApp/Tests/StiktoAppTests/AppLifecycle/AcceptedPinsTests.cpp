@@ -98,6 +98,25 @@ TEST_F(AcceptedPinsTest, TheNextStartPinsAgainWhatTheBoardDidNotHoldOnceEachInOr
     EXPECT_FALSE(written.contains("acceptedPins")) << "named once the journal no longer holds them";
 }
 
+// Notes of one size pinned again from the journal, each on its own, would
+// all land on one place: each lies beside the one before.
+TEST_F(AcceptedPinsTest, NotesPinnedAgainFromTheJournalNeverLieOnOneAnother)
+{
+    leftInJournal({{{}, Item::Kind::text, QStringLiteral("one")},
+                   {{}, Item::Kind::text, QStringLiteral("two")},
+                   {{}, Item::Kind::text, QStringLiteral("six")},
+                   {{}, Item::Kind::text, QStringLiteral("ten")}});
+    launch();
+    for (int i = 0; i < 10; ++i)
+        scheduler.advance(0);
+    ASSERT_EQ(texts(), (QStringList{"one", "two", "six", "ten"}));
+    QList<QPointF> corners;
+    for (const auto& snapshot : snapshots())
+        corners << snapshot.frame.topLeft();
+    for (qsizetype i = 1; i < corners.size(); ++i)
+        EXPECT_EQ(corners[i] - corners[i - 1], QPointF(28, -28)) << "note " << i;
+}
+
 TEST_F(AcceptedPinsTest, WhatTheJournalHoldsComesBackOnceBesideABoardOfManyNotes)
 {
     // The run before left two pins in the journal and a board of many notes.

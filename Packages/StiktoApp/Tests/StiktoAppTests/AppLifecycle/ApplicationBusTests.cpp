@@ -391,6 +391,17 @@ TEST(ApplicationBusAlone, AFailedHandOffIsToldInTheInterfaceLanguage)
         {"org.freedesktop.DBus.Error.Failed", "",
          "the running copy could not be reached "
          "(org.freedesktop.DBus.Error.Failed)."},
+        // A terminal's control sequences (set the title, clear the screen)
+        // arrive escaped, in an older copy's words as in reasons; a line
+        // without any, a path the running copy escaped, stays as sent.
+        {ApplicationDBusAdaptor::notKeptError, "kept \x1b]0;owned\x07 nowhere\n\x1b[2J",
+         "kept \\x1b]0;owned\\x07 nowhere\n\\x1b[2J"},
+        {ApplicationDBusAdaptor::notKeptError, R"([["stikto.service.notKept","disk \u001b[2J\u009b gone"]])",
+         "Stikto could not keep the request because its data folder could not be written "
+         "(disk \\x1b[2J\\x9b gone). Nothing of it was pinned."},
+        {ApplicationDBusAdaptor::nothingToPinError, R"([["stikto.service.fileMissing","/tmp/a\\x1bb.png"]])",
+         "“/tmp/a\\x1bb.png” does not exist."},
+        {ApplicationDBusAdaptor::nothingToPinError, R"([["no.such.key\u001b[2J"]])", "no.such.key\\x1b[2J"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SingleInstance::failureText(call.createErrorReply(c.name, c.message)), c.told)

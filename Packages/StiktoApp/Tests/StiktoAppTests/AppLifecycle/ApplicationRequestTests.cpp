@@ -223,7 +223,7 @@ TEST(StartArguments, UnknownOptionsAndCommandsAreNamed)
          {"-platform", "xcb", "--reverse", "-qmljsdebugger=port:1", "stikto://new", "stikto://pin?text=a", "a.png"},
          {},
          {}},
-        {"unknown options", {"--bogus-option", "-x", "a.png", "--help"}, {"--bogus-option", "-x", "--help"}, {}},
+        {"unknown options", {"--bogus-option", "-x", "a.png", "-help"}, {"--bogus-option", "-x", "-help"}, {}},
         {"unknown commands",
          {"stikto://bogus", "stikto-local:nonsense?x=1", "stikto://history", "stikto://group?name=A"},
          {},

@@ -120,7 +120,7 @@ public:
 // Records what the delegate asks of the main window.
 class FakeMainWindow final : public MainWindowPresenting {
 public:
-    explicit FakeMainWindow(QStringList& calls) : m_calls(calls) {}
+    FakeMainWindow(QStringList& calls, int& setAside) : m_calls(calls), m_setAside(setAside) {}
     void show(std::optional<StiktoMainModel::Section> section, quint32) override
     {
         m_calls << QStringLiteral("show ") + (section ? toRaw(*section) : QStringLiteral("-"));
@@ -129,9 +129,11 @@ public:
     void contentDidChange() override { m_calls << QStringLiteral("contentDidChange"); }
     void appearanceDidChange() override { m_calls << QStringLiteral("appearanceDidChange"); }
     void languageDidChange() override { m_calls << QStringLiteral("languageDidChange"); }
+    void setAsideDidChange(int count) override { m_setAside = count; }
 
 private:
     QStringList& m_calls;
+    int& m_setAside;
 };
 
 inline constexpr Platform::HotKeyCombination controlOptionP{35, 0x1800};
@@ -168,8 +170,13 @@ struct DelegateFixture {
         QList<StiktoAppDelegate::Environment::Choice> choices;
     };
     QList<Offer> offers;
+    // The names a save panel suggested, and the path it answers (empty: cancelled).
+    QStringList savePanels;
+    QString saveTo;
     // What the main window was asked, and the callbacks it was given.
     QStringList mainWindowCalls;
+    // The count of pins set aside the main window offers (-1: never told).
+    int mainWindowSetAside = -1;
     std::optional<MainWindowActions> mainWindowActions;
     Platform::Pasteboard& clipboard = Platform::Pasteboard::withName(QStringLiteral("stikto-tests"));
     std::unique_ptr<AppServices> services;
@@ -230,10 +237,14 @@ struct DelegateFixture {
                                                const QList<StiktoAppDelegate::Environment::Choice>& choices) {
             offers.append({message, choices});
         };
+        desktop.delegate.chooseSaveFile = [this](const QString& suggested, std::function<void(const QString&)> chosen) {
+            savePanels.append(suggested);
+            chosen(saveTo);
+        };
         desktop.delegate.makeMainWindow = [this](NebrikShared::PinnedImageManager&, BoardServices&,
                                                  MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
             mainWindowActions = std::move(actions);
-            return std::make_unique<FakeMainWindow>(mainWindowCalls);
+            return std::make_unique<FakeMainWindow>(mainWindowCalls, mainWindowSetAside);
         };
         services = std::make_unique<AppServices>(AppServices::Foundations{defaults, scheduler,
                                                                           Platform::HotKeyCenter::shared(),

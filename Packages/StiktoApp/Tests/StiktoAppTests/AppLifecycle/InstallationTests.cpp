@@ -40,10 +40,18 @@ TEST_F(Installation, PutsEveryFileWhereTheDesktopAndTheProgramLookForIt)
         "share/applications/app.nebrik.stikto.desktop",
         "share/dbus-1/services/app.nebrik.stikto.service",
         "share/icons/hicolor/scalable/apps/app.nebrik.stikto.svg",
+        "share/doc/stikto/README.md",
+        "share/doc/stikto/docs/dbus-and-urls.md",
     };
     for (const QString& relative : expected)
         EXPECT_TRUE(QFileInfo(installed(relative)).isFile()) << relative.toStdString();
     EXPECT_TRUE(QFileInfo(installed("bin/stikto")).isExecutable());
+    // Its help names the documentation installed with it.
+    const TestSupport::ProcessResult help = TestSupport::run(installed("bin/stikto"), {"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QByteArray documentation = "\nDocumentation: README.md and the docs folder in " +
+                                     QFileInfo(installed("share/doc/stikto")).canonicalFilePath().toUtf8() + '\n';
+    EXPECT_TRUE(help.out.contains(documentation)) << help.out.toStdString();
 
     const TestSupport::ProcessResult valid =
         TestSupport::run(QStringLiteral("desktop-file-validate"),

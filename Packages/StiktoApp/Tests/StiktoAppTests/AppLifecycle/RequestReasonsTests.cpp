@@ -61,6 +61,16 @@ TEST(RequestReasons, AnythingElseIsNotTakenForReasons)
         EXPECT_FALSE(RequestReasons::decoded(QString::fromUtf8(answer)).has_value()) << answer;
 }
 
+// Far beyond one line per file of a call, and no further: a peer's answer
+// of more is not worded line by line.
+TEST(RequestReasons, AnAnswerHoldsAtMost4096Reasons)
+{
+    for (const qsizetype count : {qsizetype(4096), qsizetype(4097)}) {
+        const QList<RequestReason> reasons(count, RequestReason{QStringLiteral("stikto.service.nothing"), {}});
+        EXPECT_EQ(RequestReasons::decoded(RequestReasons::encoded(reasons)).has_value(), count == 4096) << count;
+    }
+}
+
 TEST(RequestReasons, AFileThatCannotBePinnedIsNamedWithWhy)
 {
     QTemporaryDir dir;

@@ -1,10 +1,12 @@
 // What one start tells, gathered into one notice: held until every part of
 // the start that may tell something is done, each line once, a growing count
-// in its own place, and nothing held once the notice was shown.
+// in its own place, a question the start asks at its end, and nothing held
+// once the notice was shown.
 #include "StiktoApp/AppLifecycle/StartNotice.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace StiktoApp {
 namespace {
@@ -88,12 +90,33 @@ TEST(StartNotice, WhatTheStartTellsIsShownInOneNoticeOnceEveryAwaitedPartIsDone)
              notice.add(QStringLiteral("later"));
          },
          {{"by then"}, {"later"}}},
+        {"a question asked while gathering ends the one notice, the last asked in place of the first",
+         [](StartNotice& notice) {
+             EXPECT_TRUE(notice.ask({QStringLiteral("one pin set aside?"), {}}));
+             notice.add(QStringLiteral("a picture is missing"));
+             EXPECT_TRUE(notice.ask({QStringLiteral("two pins set aside?"), {}}));
+             notice.done(QStringLiteral("board"));
+             notice.done(QStringLiteral("journal"));
+         },
+         {{"a picture is missing", "? two pins set aside?"}}},
+        {"a question alone is a notice, and none joins one already shown",
+         [](StartNotice& notice) {
+             EXPECT_TRUE(notice.ask({QStringLiteral("pins set aside?"), {}}));
+             notice.finish();
+             EXPECT_FALSE(notice.ask({QStringLiteral("too late?"), {}}));
+             notice.add(QStringLiteral("later"));
+         },
+         {{"? pins set aside?"}, {"later"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Notices shown;
         StartNotice notice({QStringLiteral("board"), QStringLiteral("journal")},
-                           [&](const QStringList& lines) { shown.append(lines); });
+                           [&](const QStringList& lines, const std::optional<StartNotice::Question>& question) {
+                               shown.append(lines);
+                               if (question)
+                                   shown.last().append(QStringLiteral("? ") + question->text);
+                           });
         row.steps(notice);
         EXPECT_EQ(shown, row.shown);
     }

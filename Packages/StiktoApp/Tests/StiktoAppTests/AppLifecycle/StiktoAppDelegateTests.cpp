@@ -221,6 +221,22 @@ TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
     EXPECT_TRUE(snapshots().isEmpty());
 }
 
+// The clipboard named among pins of one Open is pinned in its place, however
+// long its read takes; what a later call asks waits for it too.
+TEST_F(StiktoAppDelegateTest, TheClipboardKeepsItsPlaceAmongAnOpensPins)
+{
+    copy({{QStringLiteral("text/plain;charset=utf-8"), "CLIPTEXT"}});
+    delegate().open({QUrl(QStringLiteral("stikto://pin?text=FIRST")), QUrl(QStringLiteral("stikto://clipboard")),
+                     QUrl(QStringLiteral("stikto://pin?text=THIRD"))});
+    delegate().open({QUrl(QStringLiteral("stikto://pin?text=LATER"))});
+    for (int i = 0; i < 1000 && snapshots().size() < 4; ++i)
+        scheduler.advance(0);
+    QStringList texts;
+    for (const auto& snapshot : snapshots())
+        texts << snapshot.text.value_or(QString());
+    EXPECT_EQ(texts, (QStringList{"FIRST", "CLIPTEXT", "THIRD", "LATER"}));
+}
+
 TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverForAnotherProgram)
 {
     const QList<Platform::PasteboardRepresentation> secret{{QStringLiteral("text/plain;charset=utf-8"), "hunter2"},

@@ -40,6 +40,7 @@ public:
     void focusSearch() override { ++searchFocused; }
     void reload() override { ++reloads; }
     void retranslate() override { ++retranslations; }
+    void showSetAsideCount(int count) override { setAsideCount = count; }
     void askName(const QString&, const QString& initial, const QString&,
                  std::function<void(const QString&)> then) override
     {
@@ -63,6 +64,7 @@ public:
     int searchFocused = 0;
     int reloads = 0;
     int retranslations = 0;
+    int setAsideCount = 0;
     std::optional<QString> answer;
     QString askedWith;
     int confirmations = 0;

@@ -15,6 +15,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace StiktoApp {
 namespace {
@@ -215,6 +216,85 @@ TEST(PinQueueTest, AResolveThatNeverReturnsIsPassedOverAfterTheBoundAndTheQueueG
             EXPECT_FALSE(run.pinned.contains(QStringLiteral("late"))) << "a late answer is not pinned";
         }
     }
+}
+
+}  // namespace
+}  // namespace StiktoApp
+
+namespace StiktoApp {
+namespace {
+
+// A place kept for content still being read: what comes before it is pinned
+// first, what is added at it is pinned in its stead, and nothing after it
+// goes before it is given up, however it is given up.
+TEST(PinQueueTest, AKeptPlaceHoldsWhatFollowsUntilItIsGivenUp)
+{
+    enum class GivenUp { afterFilling, byItsLastCopy, beforeFilling, withoutFilling };
+    const struct Row {
+        const char* name;
+        GivenUp how;
+        QStringList pinned;
+    } rows[] = {
+        {"filled, then released", GivenUp::afterFilling, {"first", "clip 1", "clip 2", "third"}},
+        {"dropped without being released", GivenUp::byItsLastCopy, {"first", "clip 1", "clip 2", "third"}},
+        {"released before it was filled", GivenUp::beforeFilling, {"first", "third", "clip 1", "clip 2"}},
+        {"given up empty", GivenUp::withoutFilling, {"first", "third"}},
+    };
+    for (const Row& row : rows) {
+        Platform::ManualScheduler scheduler;
+        PinQueue queue(scheduler);
+        QStringList pinned;
+        const auto pin = [&](const PinnedContentPayload& payload, int, bool) {
+            pinned.append(payload.get<PinnedTextPayload>()->text);
+        };
+        std::optional<PinQueue::Place> held;
+        QStringList atFront;
+        queue.add({notes({"first"})}, pin);
+        queue.reserve([&](PinQueue::Place place) {
+            atFront.append(pinned.join(u','));
+            held = std::move(place);
+        });
+        queue.add({notes({"third"})}, pin);
+        const auto settle = [&] {
+            for (int i = 0; i < 1000; ++i)
+                scheduler.advance(0);
+        };
+        settle();
+        EXPECT_EQ(atFront, QStringList{"first"}) << row.name << ": told once, after what came before";
+        EXPECT_EQ(pinned, QStringList{"first"}) << row.name << ": what follows waits";
+        ASSERT_TRUE(held.has_value()) << row.name;
+        EXPECT_FALSE(queue.isIdle()) << row.name;
+        if (row.how == GivenUp::beforeFilling)
+            held->release();
+        if (row.how != GivenUp::withoutFilling) {
+            queue.addAt(*held, {notes({"clip 1"})}, pin);
+            queue.addAt(*held, {notes({"clip 2"})}, pin);
+        }
+        settle();
+        if (row.how == GivenUp::afterFilling || row.how == GivenUp::withoutFilling)
+            held->release();
+        held.reset();
+        settle();
+        EXPECT_EQ(pinned, row.pinned) << row.name;
+        EXPECT_TRUE(queue.isIdle()) << row.name;
+    }
+}
+
+// A queue that ends with a place still kept ends cleanly: the place given up
+// later finds nothing to give up.
+TEST(PinQueueTest, APlaceOutlivingItsQueueGivesUpNothing)
+{
+    Platform::ManualScheduler scheduler;
+    std::optional<PinQueue::Place> held;
+    {
+        PinQueue queue(scheduler);
+        queue.reserve([&](PinQueue::Place place) { held = std::move(place); });
+        queue.reserve([](PinQueue::Place) {});
+        scheduler.advance(0);
+        ASSERT_TRUE(held.has_value());
+    }
+    held->release();
+    scheduler.advance(0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -268,7 +269,69 @@ TEST_F(SetAsidePinsTest, ThePersonIsToldOnceAtTheFirstStartThatGetsThatFar)
     const std::optional<SetAsidePins::Notice> again = after.aside.notice();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ids, QList<QUuid>{m_ids[1]});
+    EXPECT_EQ(again->again, 1) << "it happened again";
     EXPECT_EQ(listed().count(m_ids[1]), 1) << "held once";
+}
+
+// How many times in a row a pin was set aside for one reason: the notice says
+// when it happened again, and a new reason counts from one.
+TEST_F(SetAsidePinsTest, APinSetAsideAgainForTheSameReasonIsCountedAndTheNoticeSaysSo)
+{
+    const QJsonObject entry{{"id", id(0)}, {"kind", "text"}, {"value", "a short note"}};
+    const struct {
+        const char* name;
+        QList<Reason> added;
+        int times;
+    } rows[] = {
+        {"in the list as written", {}, 1},
+        {"set aside again for the same reason", {Reason::pinningEndedTheProgram}, 2},
+        {"and a third time", {Reason::pinningEndedTheProgram, Reason::pinningEndedTheProgram}, 3},
+        {"for another reason", {Reason::valueUnreadable}, 1},
+        {"back to the first after another", {Reason::valueUnreadable, Reason::pinningEndedTheProgram}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_folder.write(PendingPins::setAsideFileName, list(true)));
+        for (const Reason reason : row.added)
+            ASSERT_TRUE(SetAsideList(m_folder.board, m_folder.makeGuard()).add({entry}, reason));
+        Program start(m_folder);
+        const auto first = std::find_if(start.aside.rows().cbegin(), start.aside.rows().cend(),
+                                        [&](const SetAsidePins::Row& one) { return one.id == m_ids[0]; });
+        ASSERT_NE(first, start.aside.rows().cend());
+        EXPECT_EQ(first->times, row.times);
+        const std::optional<SetAsidePins::Notice> notice = start.aside.notice();
+        EXPECT_EQ(notice.has_value(), !row.added.isEmpty());
+        if (notice) {
+            EXPECT_EQ(notice->again, row.times > 1 ? 1 : 0);
+        }
+    }
+}
+
+// A pin whose content is gone is never pinned again: that would only set it
+// aside once more. One whose value file is back is.
+TEST_F(SetAsidePinsTest, APinWhoseContentIsGoneIsNotPinnedAgain)
+{
+    ASSERT_TRUE(QFile::remove(m_folder.path(valueFile(m_ids[2]))));
+    {
+        Program start(m_folder);
+        EXPECT_FALSE(start.aside.rows()[2].isReadable());
+        EXPECT_TRUE(start.aside.rows()[0].isReadable());
+        EXPECT_EQ(start.aside.pinAgain({m_ids[2]}), std::nullopt);
+        start.settle();
+        EXPECT_TRUE(start.pinned.isEmpty());
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(start.ids(), (QList<QUuid>{m_ids[0], m_ids[1], m_ids[2]}));
+        const std::optional<SetAsidePins::Notice> notice = start.aside.notice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->unreadIds, QList<QUuid>{m_ids[2]});
+        EXPECT_EQ(notice->endedIds, (QList<QUuid>{m_ids[0], m_ids[1]}));
+    }
+    ASSERT_TRUE(m_folder.write(valueFile(m_ids[2]), m_longNote.toUtf8()));
+    Program later(m_folder);
+    EXPECT_TRUE(later.aside.rows()[2].isReadable());
+    EXPECT_EQ(later.aside.pinAgain({m_ids[2]}), std::nullopt);
+    later.settle();
+    EXPECT_EQ(later.pinned, QStringList{m_longNote});
 }
 
 TEST_F(SetAsidePinsTest, TheNoticeSaysHowManyAndWhy)
@@ -279,10 +342,18 @@ TEST_F(SetAsidePinsTest, TheNoticeSaysHowManyAndWhy)
         QStringList says;
         QStringList never;
     } rows[] = {
-        {{{}, 1, 0}, {"ended while it was pinning one pin"}, {"could not be pinned", "two starts", "everything else"}},
-        {{{}, 3, 0}, {"ended while it was pinning 3 pins", "pin them again"}, {"could not be pinned"}},
-        {{{}, 0, 1}, {"One pin could not be pinned again", "pin it again"}, {"ended while"}},
-        {{{}, 2, 5}, {"pinning 2 pins", "5 pins could not be pinned again", "pin them again"}, {}},
+        {{{}, 1, 0},
+         {"crashed while it was pinning one pin", "save it to a file", "may make Stikto crash again"},
+         {"could not be pinned", "crashed again", "Nothing of it is lost", "ended"}},
+        {{{}, 3, 0}, {"crashed while it was pinning 3 pins", "Pinning them again may"}, {"could not be pinned"}},
+        {{{}, 1, 0, 1}, {"crashed again while pinning one pin it had set aside before"}, {"crashed while it was"}},
+        {{{}, 3, 0, 1},
+         {"crashed while it was pinning 2 pins", "crashed again while pinning one pin"},
+         {"pinning 3 pins"}},
+        {{{}, 0, 1},
+         {"One pin could not be pinned again", "can no longer be read", "Discard it"},
+         {"crashed", "pin it again", "Pinning it again", "Nothing of it is lost"}},
+        {{{}, 2, 5}, {"pinning 2 pins", "5 pins could not be pinned again", "Discard them"}, {}},
     };
     for (const auto& row : rows) {
         const QString text = row.notice.text();

@@ -434,16 +434,17 @@ TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndTh
                           {"id": "%2", "kind": "url", "value": "stikto://pin?text=still%20here"}]})")
             .arg(gone, kept)
             .toUtf8()));
-    const auto notices = [&] {
-        int shown = 0;
+    const auto shownNotices = [&] {
+        QList<quint32> shown;
         const auto found = run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())});
         for (const QByteArray& line : found.out.split('\n')) {
             const StickerScenarios::WindowInfo window = StickerScenarios::windowInfo(line.trimmed().toUInt());
             if (window.viewable && window.name == QStringLiteral("Stikto") && window.geometry.width() > 100)
-                ++shown;
+                shown.append(window.id);
         }
         return shown;
     };
+    const auto notices = [&] { return shownNotices().size(); };
 
     start();
     EXPECT_TRUE(waitUntil([&] { return boardStickers() == QStringList{"text:still here"}; }, timeoutMs));
@@ -453,6 +454,10 @@ TEST_F(AcceptedPinsScenario, APinWhoseTextFileIsGoneIsSetAsideTheRestPinnedAndTh
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside[0].toObject().value("id").toString(), gone);
     EXPECT_TRUE(waitUntil([&] { return pendingCount() == 0; }, timeoutMs));
+    // Answered: Escape puts it off for later.
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(shownNotices().first())});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, timeoutMs));
 
     // Told once: the next start has nothing to say.
     end(Ending::quitAction);

@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -183,6 +185,37 @@ TEST_F(PinningScenario, NothingIsPinnedFromAnEmptyOrAConcealedClipboard)
     ASSERT_TRUE(waitUntil([&] { return requestCount() >= 3; }, 20000));
     EXPECT_TRUE(stickerWindows().isEmpty());
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
+}
+
+// Two notes of the same size pinned from the clipboard one after the other
+// would land on one place: the second moves one cascade step right and down,
+// so that both are seen.
+TEST_F(PinningScenario, TwoPinsFromTheClipboardAreBothVisible)
+{
+    const auto geometry = [](const QString& window) {
+        const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-id", window}).out);
+        const auto number = [&](const char* name) {
+            const QRegularExpression field(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+            return field.match(info).captured(1).toInt();
+        };
+        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                     number("Height"));
+    };
+    QList<QRect> frames;
+    for (const char* text : {"first note", "other note"}) {
+        const auto copied = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, text);
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        const auto pinned = gdbus("Open", {"['stikto://clipboard']", "{}"});
+        ASSERT_EQ(pinned.exitCode, 0) << pinned.err.toStdString();
+        ASSERT_TRUE(waitForStickers(frames.size() + 1)) << log().toStdString();
+    }
+    for (const StickerWindow& sticker : stickerWindows())
+        frames << geometry(sticker.window);
+    ASSERT_EQ(frames.size(), 2);
+    std::sort(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+    EXPECT_EQ(frames[0].size(), frames[1].size()) << "the case where one would hide the other whole";
+    EXPECT_EQ(frames[1].topLeft() - frames[0].topLeft(), QPoint(28, 28));
+    TestSupport::takeScreenshot(QStringLiteral("two-clipboard-pins-both-visible"));
 }
 
 TEST_F(PinningScenario, ALogoutEndsTheProgramWithItsStickersStillOnScreen)

@@ -1,9 +1,10 @@
 // Pins an earlier run set aside are within the person's reach on the test
 // desktop: the first start shows a notice that offers to pin them again
-// (whether the person was told is kept in the list), the window that lists
-// them opens from the tray's action over D-Bus, Return on the notice pins
-// them again, and they are on the board once, the list empty, the window
-// closed, no notice at the next start. In the window a person unticks a pin
+// (whether the person answered it is kept in the list), the window that lists
+// them opens from the tray's action over D-Bus beside the notice, Return on
+// the notice puts it off for later, Return in the window pins them again, and
+// they are on the board once, the list empty, the window closed, no notice at
+// the next start. In the window a person unticks a pin
 // and discards the rest, confirmed, with the keys and the pointer: they leave
 // the list and the value files nothing else names, the tray menu counts what
 // is left, and the pin left out is pinned again from the same window. A
@@ -232,25 +233,40 @@ TEST_F(SetAsideScenario, TheNoticeOffersThePinsSetAsideAndPinAgainPutsThemOnTheB
         << "the notice shows";
     const StickerScenarios::WindowInfo notice = windowsNamed(QStringLiteral("Stikto")).first();
     StickerScenarios::screenshot(QStringLiteral("set-aside-notice"));
-    // Told: kept in the list, which lists them until the person decides.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const QJsonArray pins = setAside();
-            return pins.size() == 3 && std::all_of(pins.begin(), pins.end(), [](const QJsonValue& pin) {
-                       return pin.toObject().value("told").toBool();
-                   });
-        },
-        timeoutMs));
+    const auto allTold = [&] {
+        const QJsonArray pins = setAside();
+        return pins.size() == 3 && std::all_of(pins.begin(), pins.end(), [](const QJsonValue& pin) {
+                   return pin.toObject().value("told").toBool();
+               });
+    };
+    EXPECT_FALSE(allTold()) << "shown is not told";
     EXPECT_TRUE(boardNotes().isEmpty()) << "nothing set aside comes back by itself";
 
-    // The tray's action opens the window that lists them.
+    // The tray's action opens the window that lists them, beside the notice.
     const QDBusMessage shown = action(QStringLiteral("showSetAside"));
     ASSERT_NE(shown.type(), QDBusMessage::ErrorMessage) << shown.errorMessage().toStdString();
     ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs));
+    const StickerScenarios::WindowInfo window = windowsNamed(QStringLiteral("Set-Aside Pins")).first();
+    // The notice makes room: the two stand side by side.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !StickerScenarios::windowInfo(window.id).geometry.intersects(
+                StickerScenarios::windowInfo(notice.id).geometry);
+        },
+        timeoutMs))
+        << "the window covers the notice";
     StickerScenarios::screenshot(QStringLiteral("set-aside-list"));
 
-    // Return takes the notice's first choice: pin again.
+    // Return on the notice takes its default, Later: told, kept in the list,
+    // which lists them until the person decides; nothing pinned.
     run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(notice.id)});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(waitUntil(allTold, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).isEmpty(); }, timeoutMs));
+    EXPECT_TRUE(boardNotes().isEmpty());
+
+    // Return in the window takes its default button: Pin Again, all ticked.
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
     run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
     EXPECT_TRUE(waitUntil(
         [&] {

@@ -107,6 +107,7 @@ TEST_F(SingleInstanceScenario, LaterStartsHandOverAndLeaveNoTraceInTheLaunchLog)
     EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
 
     QDir(m_home.path()).mkpath(QStringLiteral("Pictures"));
+    ASSERT_TRUE(TestSupport::writeFile(m_home.path() + QStringLiteral("/Pictures/cat.png"), "not a picture"));
     const TestSupport::ProcessResult withURL =
         startAgain({"stikto://pin?text=hello%20there", "cat.png"}, m_home.path() + QStringLiteral("/Pictures"));
     ASSERT_TRUE(withURL.finished);
@@ -163,18 +164,16 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     EXPECT_TRUE(blank.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
         << blank.err.toStdString();
     // An Open of it answers the same error, naming the file and why, and is
-    // not delivered; a later start with it says so.
+    // not delivered; a later start with it says so as a first start does,
+    // without blaming the running copy, and hands nothing on.
     const auto missing = call("Open", {"['file:///nonexistent/gone.png']", "{}"});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_TRUE(missing.err.contains("app.nebrik.stikto.Error.NothingToPin: ") &&
                 missing.err.contains("/nonexistent/gone.png") && missing.err.contains("does not exist."))
         << missing.err.toStdString();
     const auto started = TestSupport::run(TestSupport::stiktoExecutable(), {"/nonexistent/gone.png"}, 20000);
-    EXPECT_NE(started.exitCode, 0);
-    EXPECT_TRUE(QString::fromUtf8(started.err)
-                    .contains(QStringLiteral("did not take the request: \u201c/nonexistent/gone.png\u201d "
-                                             "does not exist.")))
-        << started.err.toStdString();
+    EXPECT_EQ(started.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(started.err), QStringLiteral("\u201c/nonexistent/gone.png\u201d does not exist.\n"));
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
 
@@ -201,18 +200,18 @@ TEST_F(SingleInstanceScenario, EveryLineALaterStartPrintsIsInTheLanguageBothCopi
         const char* language;  // LANGUAGE
         const char* lang;      // LANG
         QString ownArgument;   // the first start's line
-        QString missing;       // a later start's line on a file that is not there
+        QString missing;       // a later start's line on a file that is not there, as a first start's
         QString refused;       // on an argument the running copy refuses
     } cases[] = {
         {"a German session", nullptr, nullptr, "de_DE.UTF-8",
          QStringLiteral("Stikto kann diese Argumente nicht öffnen: ") + germanURI,
-         german + QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
+         QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
         {"German through LANGUAGE under C.UTF-8", nullptr, "de", "C.UTF-8",
          QStringLiteral("Stikto kann diese Argumente nicht öffnen: ") + germanURI,
-         german + QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
+         QStringLiteral("„/no/such/file.png“ existiert nicht."), german + germanURI},
         {"French chosen in a German session", "fr", nullptr, "de_DE.UTF-8",
          QStringLiteral("Stikto ne peut pas ouvrir ces arguments : ") + frenchURI,
-         french + QStringLiteral("« /no/such/file.png » n’existe pas."), french + frenchURI},
+         QStringLiteral("« /no/such/file.png » n’existe pas."), french + frenchURI},
     };
     const QString settings = m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
     const QString refusedArgument = QStringLiteral("file://fileserver/share/cat.png");
@@ -266,17 +265,17 @@ TEST_F(SingleInstanceScenario, ALaterStartInAnotherLanguageThanTheRunningCopyPri
         QString said;
     } cases[] = {
         {"de_DE.UTF-8",
-         {"/no/such/file.png"},
-         QStringLiteral("Stikto läuft bereits, hat die Anfrage aber nicht angenommen: "
-                        "\u201e/no/such/file.png\u201c existiert nicht.\n")},
+         {"file://fileserver/share/cat.png"},
+         QStringLiteral("Stikto läuft bereits, hat die Anfrage aber nicht angenommen: URI 1 ist weder eine stikto:- "
+                        "oder stikto-local:-URL noch eine lokale Datei-URL mit absolutem Pfad\n")},
         {"fr_FR.UTF-8",
          {"file://fileserver/share/cat.png"},
          QStringLiteral("Stikto est déjà lancé mais n’a pas accepté la demande : l’URI 1 n’est ni une URL stikto: ou "
                         "stikto-local:, ni une URL de fichier local avec un chemin absolu\n")},
         {"en_US.UTF-8",
-         {"/no/such/file.png"},
-         QStringLiteral("Stikto is already running but did not take the request: "
-                        "\u201c/no/such/file.png\u201d does not exist.\n")},
+         {"file://fileserver/share/cat.png"},
+         QStringLiteral("Stikto is already running but did not take the request: URI 1 is not a stikto: or "
+                        "stikto-local: URL, nor a local file URL with an absolute path\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -336,9 +335,95 @@ TEST_F(SingleInstanceScenario, ACommandLineItCannotCarryOutIsRefusedNamingWhat)
     const TestSupport::ProcessResult web = startAgain({"https://example.com/x?a=1"});
     ASSERT_TRUE(web.finished);
     EXPECT_EQ(web.exitCode, 0) << web.err.toStdString();
-    ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
-    EXPECT_EQ(requestLines().last(), QStringLiteral("open: command pin"));
+    // The missing file was its only argument: nothing was asked of it.
+    ASSERT_TRUE(waitForRequests(1)) << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"open: command pin"});
     EXPECT_FALSE(log().contains(QStringLiteral("https:/example.com"))) << "not taken for a file";
+
+    // Its own argument was not taken: the run ends saying so.
+    ::kill(pid_t(m_first.processId()), SIGTERM);
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    EXPECT_EQ(m_first.exitCode(), 1);
+}
+
+// Help and the version are answered at once, on standard output, in the
+// language a start speaks, with or without a running copy, which hears
+// nothing of them.
+TEST_F(SingleInstanceScenario, HelpAndVersionAreAnsweredAndTheStartSucceeds)
+{
+    const QString documentation = QStringLiteral("Documentation: README.md and the docs folder in ");
+    for (const char* asked : {"--help", "-h"}) {
+        const TestSupport::ProcessResult help = startAgain({asked});
+        ASSERT_TRUE(help.finished);
+        EXPECT_EQ(help.exitCode, 0) << asked;
+        EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+        const QString said = QString::fromUtf8(help.out);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Usage: stikto [FILE | ADDRESS | COMMAND]\u2026\n")))
+            << said.toStdString();
+        for (const QString& line :
+             {QStringLiteral("\n  -v, --version  print the version and quit\n"),
+              QStringLiteral("\n  stikto://clipboard        pin what the clipboard holds\n"), documentation})
+            EXPECT_TRUE(said.contains(line)) << line.toStdString();
+        // Where the README is, as a path that is there.
+        const qsizetype at = said.indexOf(documentation);
+        ASSERT_GE(at, 0);
+        const QString folder = said.mid(at + documentation.size()).section(u'\n', 0, 0);
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/README.md")).isFile()) << folder.toStdString();
+    }
+    for (const char* asked : {"--version", "-v"}) {
+        const TestSupport::ProcessResult version = startAgain({asked});
+        EXPECT_EQ(version.exitCode, 0) << asked;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Stikto \\S+ \\(\\S+\\)\n$"))
+                        .match(QString::fromUtf8(version.out))
+                        .hasMatch())
+            << version.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(logPath())) << "nothing ran";
+
+    startFirst();
+    {
+        TestSupport::ScopedEnvironment env;
+        env.set("LC_ALL", std::nullopt).set("LANGUAGE", std::nullopt).set("LANG", QByteArray("de_DE.UTF-8"));
+        const TestSupport::ProcessResult german = startAgain({"a.png", "--help"});
+        EXPECT_EQ(german.exitCode, 0);
+        EXPECT_TRUE(german.out.startsWith("Aufruf: stikto [DATEI | ADRESSE | BEFEHL]")) << german.out.toStdString();
+    }
+    const TestSupport::ProcessResult version = startAgain({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("Stikto ")) << version.out.toStdString();
+    const TestSupport::ProcessResult plain = startAgain({});
+    EXPECT_EQ(plain.exitCode, 0);
+    ASSERT_TRUE(waitForRequests(1)) << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"activate"}) << "help and the version were never handed on";
+}
+
+// A start with a file that is not there among others names that file, pins
+// the others and fails: a later start at once, a first start when it ends.
+TEST_F(SingleInstanceScenario, AMissingFileAmongOthersIsNamedAndTheStartFails)
+{
+    const QString home = m_home.path();
+    const QString said = QStringLiteral("\u201c%1/missing.png\u201d does not exist.\n").arg(home);
+    m_first.setProcessChannelMode(QProcess::SeparateChannels);
+    m_first.setWorkingDirectory(home);
+    m_first.start(TestSupport::stiktoExecutable(), {"missing.png", home});
+    ASSERT_TRUE(m_first.waitForStarted(5000));
+    ASSERT_TRUE(waitForRequests(1)) << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"open: file"});
+
+    const TestSupport::ProcessResult later = startAgain({"missing.png", home}, home);
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(later.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(later.err), said);
+    ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
+    EXPECT_EQ(requestLines(), (QStringList{"open: file", "open: file"})) << "the folder was handed on";
+    TestSupport::takeScreenshot(QStringLiteral("missing-file-among-others"));
+
+    ::kill(pid_t(m_first.processId()), SIGTERM);
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    EXPECT_EQ(m_first.exitCode(), 1);
+    const QString firstSaid = QString::fromUtf8(m_first.readAllStandardError());
+    EXPECT_TRUE(firstSaid.startsWith(said)) << firstSaid.toStdString();
+    EXPECT_EQ(firstSaid.count(QStringLiteral("does not exist")), 1) << firstSaid.toStdString();
 }
 
 // Without a session bus the program runs on its own, and says so on the

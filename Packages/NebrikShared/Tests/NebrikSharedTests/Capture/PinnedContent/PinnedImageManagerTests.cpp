@@ -107,6 +107,32 @@ TEST_F(PinnedImageManagerTest, OneActionsPayloadsCascadeAndOnlyTheLastTakesKeyFo
     EXPECT_TRUE(window(first).isKeyWindow());
 }
 
+// Stickers placed where their content puts them never land exactly on a
+// visible one: each moves one cascade step on, past as many as lie there,
+// a cascade of one action included. A frame or corner given is kept.
+TEST_F(PinnedImageManagerTest, APinThatWouldLandOnAVisibleStickersPlaceMovesOn)
+{
+    const auto topLeft = [this](const QUuid& id) { return session(id).frame().topLeft(); };
+    const QUuid hidden = manager.pin(imagePayload({300, 200}), Options{.startsHidden = true});
+    const QUuid first = manager.pin(imagePayload({300, 200}));
+    EXPECT_EQ(topLeft(first), QPointF(350, 300)) << "a hidden sticker's place is free";
+    EXPECT_EQ(topLeft(hidden), QPointF(350, 300));
+    const QUuid second = manager.pin(imagePayload({300, 200}));
+    const QUuid third = manager.pin(imagePayload({300, 200}));
+    EXPECT_EQ(topLeft(second), QPointF(378, 272));
+    EXPECT_EQ(topLeft(third), QPointF(406, 244));
+    // Another size on the same centre; one action's cascade goes on past both.
+    const QUuid wide = manager.pin(imagePayload({500, 100}));
+    EXPECT_EQ(session(wide).frame(), QRectF(334, 266, 500, 100));
+    const QUuid cascaded = manager.pin(imagePayload({300, 200}), Options{.cascadeOffset = 28});
+    EXPECT_EQ(topLeft(cascaded), QPointF(462, 188));
+
+    const QUuid restored = manager.pin(imagePayload({300, 200}), Options{.topLeft = QPointF(350, 500)});
+    EXPECT_EQ(topLeft(restored), QPointF(350, 300)) << "a corner given is kept";
+    const QUuid inPlace = manager.pin(imagePayload({300, 200}), Options{.preferredFrame = QRectF(378, 272, 300, 200)});
+    EXPECT_EQ(topLeft(inPlace), QPointF(378, 272)) << "a frame given is kept";
+}
+
 TEST_F(PinnedImageManagerTest, AGivenOpacityIsClampedAndOverridesTheDefault)
 {
     test.defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 60);

@@ -19,6 +19,7 @@
 #include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+#include "StiktoApp/AppLifecycle/UI/NoticeWindows.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
 #include "StiktoApp/Board/BoardServices.h"
@@ -30,6 +31,7 @@
 #include "StiktoApp/Pinning/UI/SetAsideWindow.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -37,6 +39,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolTip>
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace StiktoApp {
@@ -89,11 +93,14 @@ void showMessage(const QString& message)
     // Its button takes Return and Escape once the person clicks it.
     floating->setAcceptsKeyFocus(true);
     floating->show();
+    // Its size is known once shown: beside the other notices, never over them.
+    NoticeWindows::place(*box);
 }
 
-// The same box with the choices as its buttons, the first the default; any
-// way of closing it that is no choice (Escape, the frame's close button) is
-// the last choice.
+// The same box with the choices as its buttons, Return taking the one marked
+// default (the first when none is); any way of closing it that is no choice
+// (Escape, the frame's close button) is the last choice. A choice runs once
+// the box has closed.
 void showChoices(const QString& message, const QList<StiktoAppDelegate::Environment::Choice>& choices)
 {
     auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), message,
@@ -101,32 +108,61 @@ void showChoices(const QString& message, const QList<StiktoAppDelegate::Environm
     box->setObjectName(QStringLiteral("stiktoChoiceNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    const bool anyDefault =
+        std::any_of(choices.cbegin(), choices.cend(),
+                    [](const StiktoAppDelegate::Environment::Choice& one) { return one.isDefault; });
+    QList<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
         const QMessageBox::ButtonRole role = i == 0                    ? QMessageBox::AcceptRole
                                              : i == choices.size() - 1 ? QMessageBox::RejectRole
                                                                        : QMessageBox::ActionRole;
         QPushButton* button = box->addButton(choices[i].title, role);
-        if (i == 0)
+        buttons.append(button);
+        if (anyDefault ? choices[i].isDefault : i == 0)
             box->setDefaultButton(button);
         if (i == choices.size() - 1)
             box->setEscapeButton(button);
-        if (choices[i].chosen)
-            QObject::connect(button, &QPushButton::clicked, box, choices[i].chosen);
     }
+    // The frame's close button clicks no button: the escape button is the one taken.
+    QObject::connect(box, &QDialog::finished, box, [box, buttons, choices] {
+        const qsizetype taken = buttons.indexOf(box->clickedButton());
+        const qsizetype chosen = taken >= 0 ? taken : choices.size() - 1;
+        if (chosen >= 0 && choices[chosen].chosen)
+            choices[chosen].chosen();
+    });
     Platform::FloatingWindow* floating =
         Platform::makeFloating(*box, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog,
                                Platform::WindowStack::shared());
     floating->setAcceptsKeyFocus(true);
     floating->show();
+    NoticeWindows::place(*box);
+}
+
+// A save panel that does not hold the event loop.
+void chooseFileToSave(const QString& suggested, std::function<void(const QString&)> chosen)
+{
+    auto* dialog = new QFileDialog(nullptr, L("stikto.setAside.saveAs.title"), suggested);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(suggested);
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto once = std::make_shared<std::function<void(const QString&)>>(std::move(chosen));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, once](int result) {
+        const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+        if (*once)
+            std::exchange(*once, {})(files.isEmpty() ? QString() : files.first());
+    });
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
 }
 
 }  // namespace
 
-StiktoAppDelegate::Environment
-StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
-                                         const NebrikShared::LocalizationManager& localization)
+StiktoAppEnvironment StiktoAppEnvironment::standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                                    const NebrikShared::LocalizationManager& localization)
 {
-    Environment environment;
+    StiktoAppEnvironment environment;
     environment.pasteboard = &Platform::Pasteboard::general();
     environment.makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); };
     environment.beep = [] { QApplication::beep(); };
@@ -150,6 +186,7 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     };
     environment.tellUser = &showMessage;
     environment.offerChoices = &showChoices;
+    environment.chooseSaveFile = &chooseFileToSave;
     environment.makeSetAsideWindow = [](SetAsidePins& pins,
                                         SetAsideActions actions) -> std::unique_ptr<SetAsidePresenting> {
         return std::make_unique<SetAsideWindow>(pins, std::move(actions), Platform::WindowStack::shared());

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/PlaceholderWidth.h"
 #include "Platform/Input/KeyCodes.h"
+#include "StiktoApp/AppLifecycle/UI/NoticeWindows.h"
 #include "StiktoApp/Groups/UI/GroupNameDialog.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/DesktopPane.h"
@@ -115,8 +116,19 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setQuery(text); });
+    // Notices keep clear of it where there is room.
+    NoticeWindows::keepClear(*this);
+    // The pins set aside, while no tray icon lists them.
+    m_setAsideButton = new QPushButton(toolbar);
+    m_setAsideButton->setObjectName(QStringLiteral("setAside"));
+    m_setAsideButton->hide();
+    connect(m_setAsideButton, &QPushButton::clicked, this, [this] {
+        if (m_controller.actions().performCommand)
+            m_controller.actions().performCommand(ApplicationCommand::showSetAside);
+    });
     bar->addWidget(m_pinButton);
     bar->addStretch();
+    bar->addWidget(m_setAsideButton);
     bar->addWidget(m_actionsButton);
     bar->addWidget(m_search);
     layout->addWidget(toolbar);
@@ -274,6 +286,12 @@ void MainWindowWidget::focusSearch()
 {
     m_search->setFocus(Qt::ShortcutFocusReason);
     m_search->selectAll();
+}
+
+void MainWindowWidget::showSetAsideCount(int count)
+{
+    m_setAsideButton->setText(count > 0 ? L("stikto.menu.setAside", count) : QString());
+    m_setAsideButton->setVisible(count > 0);
 }
 
 void MainWindowWidget::reload()

@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QMenuBar;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -39,6 +40,7 @@ public:
     void focusSearch() override;
     void reload() override;
     void retranslate() override;
+    void showSetAsideCount(int count) override;
     void askName(const QString& message, const QString& initial, const QString& confirm,
                  std::function<void(const QString&)> then) override;
     void confirm(const QString& message, const QString& information, const QString& confirm,
@@ -62,6 +64,7 @@ private:
     QMenuBar* m_menuBar;
     QToolButton* m_pinButton;
     QToolButton* m_actionsButton;
+    QPushButton* m_setAsideButton;
     QLineEdit* m_search;
     SidebarView* m_sidebar;
     QStackedWidget* m_content;

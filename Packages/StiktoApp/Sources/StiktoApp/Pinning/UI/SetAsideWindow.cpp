@@ -4,15 +4,16 @@
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/Windows/WindowStack.h"
+#include "StiktoApp/AppLifecycle/UI/NoticeWindows.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@ using NebrikShared::L;
 using NebrikShared::LPlural;
 
 constexpr int idRole = Qt::UserRole;
+constexpr int readableRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -43,6 +45,7 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
     auto* buttons = new QDialogButtonBox(this);
     m_pinAgain = buttons->addButton(L("stikto.setAside.button.pinAgain"), QDialogButtonBox::AcceptRole);
     m_discard = buttons->addButton(L("stikto.setAside.button.discard"), QDialogButtonBox::DestructiveRole);
+    m_saveAs = buttons->addButton(L("stikto.setAside.button.saveAs"), QDialogButtonBox::ActionRole);
     QPushButton* close = buttons->addButton(L("stikto.setAside.button.close"), QDialogButtonBox::RejectRole);
     m_pinAgain->setDefault(true);
     layout->addWidget(buttons);
@@ -51,7 +54,12 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
     connect(m_list, &QListWidget::itemChanged, this, [this] { checkedChanged(); });
     connect(m_pinAgain, &QPushButton::clicked, this, [this] {
         if (m_actions.pinAgain)
-            m_actions.pinAgain(checked());
+            m_actions.pinAgain(checked(true));
+    });
+    connect(m_saveAs, &QPushButton::clicked, this, [this] {
+        const QList<QUuid> ids = checked(true);
+        if (ids.size() == 1 && m_actions.saveAs)
+            m_actions.saveAs(ids.first());
     });
     connect(m_discard, &QPushButton::clicked, this, [this] {
         const QList<QUuid> ids = checked();
@@ -59,13 +67,21 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
             return;
         // Nothing brings a pin back once it is let go.
         QMessageBox confirm(QMessageBox::Question, L("stikto.setAside.title"),
-                            LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()), QMessageBox::Cancel,
-                            this);
+                            LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()),
+                            QMessageBox::NoButton, this);
+        QPushButton* cancel = confirm.addButton(L("stikto.setAside.confirm.cancel"), QMessageBox::RejectRole);
         QPushButton* discard = confirm.addButton(L("stikto.setAside.confirm.discard"), QMessageBox::DestructiveRole);
-        confirm.setDefaultButton(QMessageBox::Cancel);
+        confirm.setDefaultButton(cancel);
+        confirm.setEscapeButton(cancel);
+        const QPointer<QWidget> focused = focusWidget();
         confirm.exec();
-        if (confirm.clickedButton() == discard && m_actions.discard)
+        if (confirm.clickedButton() == discard && m_actions.discard) {
             m_actions.discard(ids);
+            return;
+        }
+        // Back where the person was.
+        activateWindow();
+        (focused ? focused.data() : static_cast<QWidget*>(m_list))->setFocus(Qt::OtherFocusReason);
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
@@ -78,9 +94,9 @@ void SetAsideWindow::show()
 {
     reload();
     // Where the notice that opens it is: the middle of the screen, whole.
+    // Beside the notices shown, never over their text.
     if (!std::exchange(m_placed, true))
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        NoticeWindows::place(*this);
     m_floating->show();
     raise();
     activateWindow();
@@ -107,26 +123,48 @@ void SetAsideWindow::reload()
     for (const SetAsidePins::Row& row : m_pins.rows()) {
         auto* item = new QListWidgetItem(row.excerpt.isEmpty() ? QStringLiteral("—") : row.excerpt, m_list);
         item->setData(idRole, row.id);
+        item->setData(readableRole, row.isReadable());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(unchecked.contains(row.id) ? Qt::Unchecked : Qt::Checked);
     }
     checkedChanged();
 }
 
-QList<QUuid> SetAsideWindow::checked() const
+QList<QUuid> SetAsideWindow::checked(bool readableOnly) const
 {
     QList<QUuid> ids;
     for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->checkState() == Qt::Checked)
+        if (m_list->item(i)->checkState() == Qt::Checked &&
+            (!readableOnly || m_list->item(i)->data(readableRole).toBool()))
             ids.append(m_list->item(i)->data(idRole).toUuid());
     return ids;
 }
 
 void SetAsideWindow::checkedChanged()
 {
-    const bool any = !checked().isEmpty();
-    m_pinAgain->setEnabled(any);
-    m_discard->setEnabled(any);
+    // One whose content can no longer be read is only let go.
+    const qsizetype readable = checked(true).size();
+    m_pinAgain->setEnabled(readable > 0);
+    m_saveAs->setEnabled(readable == 1 && checked().size() == 1);
+    m_discard->setEnabled(!checked().isEmpty());
+}
+
+void SetAsideWindow::keyPressEvent(QKeyEvent* event)
+{
+    // A plain window has no default button of its own: Return takes the
+    // button that has the focus, else the default one.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* taken = focused ? focused : m_pinAgain;
+        if (taken->isEnabled())
+            taken->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace StiktoApp

@@ -1,14 +1,17 @@
 #pragma once
 // The window that lists the pins set aside (SetAsidePins): a row each with a
 // check box, all checked at first, as a browser lists the tabs it did not
-// restore; Pin Again pins the checked ones again, Discard lets them go once
-// the person confirms, Close leaves them for later. It keeps at the alerts'
+// restore; Pin Again pins the checked ones again (not those whose content
+// can no longer be read), Save As… writes the content of the one checked to
+// a file, Discard lets them go once the person confirms, Close leaves them
+// for later. Return takes the focused button, else Pin Again. It keeps at the alerts'
 // level, above the stickers, as the notice that opens it does.
 #include "StiktoApp/Pinning/SetAsidePins.h"
 #include "StiktoApp/Pinning/SetAsidePresenting.h"
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -28,9 +31,13 @@ public:
     void show() override;
     void rowsDidChange() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void reload();
-    QList<QUuid> checked() const;
+    // The rows ticked; only those whose content can be read, when asked.
+    QList<QUuid> checked(bool readableOnly = false) const;
     void checkedChanged();
 
     SetAsidePins& m_pins;
@@ -38,6 +45,7 @@ private:
     QListWidget* m_list = nullptr;
     QPushButton* m_pinAgain = nullptr;
     QPushButton* m_discard = nullptr;
+    QPushButton* m_saveAs = nullptr;
     Platform::FloatingWindow* m_floating = nullptr;
     bool m_placed = false;
 };

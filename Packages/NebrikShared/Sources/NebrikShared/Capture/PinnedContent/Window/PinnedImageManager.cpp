@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QMetaMethod>
+#include <algorithm>
+#include <cmath>
 
 namespace NebrikShared {
 
@@ -103,6 +105,8 @@ QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOpti
         frame.translate(options.cascadeOffset, -options.cascadeOffset);
     if (options.topLeft)
         frame.moveTo(options.topLeft->x(), options.topLeft->y() - frame.height());
+    else if (!options.restoring && !options.preferredFrame)
+        frame = clearOfVisibleStickers(frame, id);
     session.setFrame(frame);
     if (options.startsHidden)
         hide(controller);
@@ -152,6 +156,26 @@ PinnedStickerVisibilityState PinnedImageManager::visibilityState() const
         if (visibility(*controller).value_or(false))
             return PinnedStickerVisibilityState::someVisible;
     return PinnedStickerVisibilityState::allHidden;
+}
+
+QRectF PinnedImageManager::clearOfVisibleStickers(QRectF frame, const QUuid& self) const
+{
+    const auto same = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 1 && std::abs(a.y() - b.y()) < 1; };
+    QList<QRectF> taken;
+    for (const auto& [id, controller] : m_controllers)
+        if (id != self && visibility(*controller).value_or(false))
+            taken.append(controller->sessionController().frame());
+    // Each step leaves one place behind: past as many as there are stickers,
+    // none is left to land on.
+    for (qsizetype steps = 0; steps < taken.size(); ++steps) {
+        const bool onOne = std::any_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) {
+            return same(frame.topLeft(), other.topLeft()) || same(frame.center(), other.center());
+        });
+        if (!onOne)
+            break;
+        frame.translate(cascadeStep, -cascadeStep);
+    }
+    return frame;
 }
 
 PinnedImageWindowController* PinnedImageManager::controller(const QUuid& id) const

@@ -40,10 +40,17 @@ class PinnedImageWindowController;
 class PinnedImageManager : public QObject {
     Q_OBJECT
 public:
+    // Points between stickers pinned together, right and down.
+    static constexpr double cascadeStep = 28;
+
     // How one payload is pinned. A user action that pins several payloads gives
-    // the i-th a cascade of i × 28 and initial key focus to the last only; the
-    // board restores with its stored opacity, transform and top-left corner,
-    // without key focus, hidden when stored hidden.
+    // the i-th a cascade of i × cascadeStep and initial key focus to the last
+    // only; the board restores with its stored opacity, transform and top-left
+    // corner, without key focus, hidden when stored hidden. A sticker placed
+    // where its content puts it (no preferred frame, corner or restore given)
+    // that would land exactly on a visible sticker's place (the same top-left
+    // corner or the same centre) moves on by cascadeStep until it does not, so
+    // that no pin hides another whole.
     struct PinOptions {
         const QWindow* near = nullptr;
         bool allowsInitialKey = false;
@@ -167,6 +174,9 @@ private:
     void hide(PinnedImageWindowController& controller);
     void setAllLevels(int level);
     void reportStickersChanged();
+    // The frame moved on by cascadeStep while it lies on a visible sticker's
+    // place, the sticker `self` aside.
+    QRectF clearOfVisibleStickers(QRectF frame, const QUuid& self) const;
 
     PinnedStickerEnvironment m_environment;
     std::map<QUuid, std::unique_ptr<PinnedImageWindowController>> m_controllers;
