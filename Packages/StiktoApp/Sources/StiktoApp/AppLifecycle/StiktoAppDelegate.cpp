@@ -90,7 +90,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     };
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
-                                           *m_pinQueue, services.scheduler(), std::move(desk));
+                                           *m_pinQueue, services.scheduler(), withWaitingPins(std::move(desk)));
     makeRequestRouter();
     makeSetAsideOffer();
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
@@ -560,7 +560,7 @@ void StiktoAppDelegate::showMainWindow(std::optional<StiktoMainModel::Section> s
 MainWindowPresenting* StiktoAppDelegate::mainWindow()
 {
     if (!m_mainWindow && m_environment.makeMainWindow) {
-        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, mainWindowActions());
+        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, withWaitingPins(mainWindowActions()));
         if (m_mainWindow)
             setAsideChanged();
     }

@@ -243,6 +243,9 @@ private:
     void notAvailableYet(const QString& what);
     void interfaceChanged();
     MainWindowActions mainWindowActions();
+    // The pins of the journal that wait: told once, listed in the main window.
+    PinIntake::Desk withWaitingPins(PinIntake::Desk desk);
+    MainWindowActions withWaitingPins(MainWindowActions actions);
     // The main window counts the pins set aside while no tray icon lists them.
     void setAsideChanged();
     void makeStartNotice(const QStringList& awaited);

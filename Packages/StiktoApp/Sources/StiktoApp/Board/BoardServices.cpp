@@ -345,6 +345,23 @@ void BoardServices::tellFilesAway(const QStringList& files)
                                          {Platform::StandardFolders::shownPath(untold.first())}));
 }
 
+void BoardServices::tellPinsWaiting(const QStringList& away, const QStringList& changed)
+{
+    if (isLockedOut())
+        return;
+    const QString journal = QStringLiteral("pending-pins.json");
+    const QStringList untoldAway = m_toldMissing.untold(journal + QStringLiteral(" files"), away);
+    const QStringList untoldChanged = m_toldMissing.untold(journal + QStringLiteral(" changed"), changed);
+    if (!onFileSetAside)
+        return;
+    if (!untoldAway.isEmpty())
+        onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.pending.filesAway"), untoldAway.size(),
+                                             {Platform::StandardFolders::shownPath(untoldAway.first())}));
+    if (!untoldChanged.isEmpty())
+        onFileSetAside(NebrikShared::LPlural(QStringLiteral("stikto.pending.filesChanged"), untoldChanged.size(),
+                                             {Platform::StandardFolders::shownPath(untoldChanged.first())}));
+}
+
 void BoardServices::tellTextsUnread(const QString& fileName, const QStringList& texts)
 {
     const QString source = fileName + QStringLiteral(" texts");

@@ -145,6 +145,11 @@ public:
     bool switchToGroup(const std::optional<QString>& name);
     // The most recently closed sticker comes back; false (a beep) when none.
     bool reopenClosed();
+    // Once the journal of pins tried what an earlier run left: tells of the
+    // files its pins wait for (not there or not answering) and of those
+    // another file stands in place of, those not told of at an earlier start
+    // (see FilesToldMissing, under a source of the journal's own).
+    void tellPinsWaiting(const QStringList& away, const QStringList& changed);
 
     // Rebuild the status menu and the main window's lists.
     std::function<void()> onInterfaceChanged;

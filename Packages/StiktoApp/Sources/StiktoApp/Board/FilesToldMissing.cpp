@@ -3,12 +3,11 @@
 #include "Platform/Files/AtomicFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <optional>
 #include <utility>
 
 namespace StiktoApp {
@@ -22,15 +21,13 @@ void FilesToldMissing::load()
 {
     if (std::exchange(m_loaded, true) || m_path.isEmpty())
         return;
-    // Only a plain file of ours is opened: a FIFO would hold the start, a link
-    // may lead anywhere.
-    const QFileInfo info(m_path);
-    if (info.isSymLink() || !info.isFile() || info.size() > maximumFileBytes)
+    // As every file of the folder: only a plain file of ours is read (a FIFO
+    // would hold the start, a link may lead anywhere), and what is not is set
+    // aside; a copy locked out reads nothing.
+    const std::optional<QByteArray> bytes = m_guard ? m_guard->read(m_path, maximumFileBytes) : std::nullopt;
+    if (!bytes)
         return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject lists = QJsonDocument::fromJson(file.read(maximumFileBytes)).object().value(u"told").toObject();
+    const QJsonObject lists = QJsonDocument::fromJson(*bytes).object().value(u"told").toObject();
     for (auto it = lists.constBegin(); it != lists.constEnd(); ++it) {
         QStringList files;
         for (const QJsonValue& each : it.value().toArray())

@@ -10,8 +10,11 @@
 // its source is read again leaves that list, so that losing it again is told
 // again. The lists are written atomically (0600) as JSON, only while the
 // guard lets this copy write (a copy that does not own the data folder
-// remembers nothing and tells at every start); a file that cannot be read
-// (damaged, too large, not a plain file) counts as no list. Main thread.
+// remembers nothing and tells at every start), and read through it as the
+// folder's other files are: what is no plain file of ours (a link, a FIFO,
+// a folder, too large) is set aside, and counts as no list, as does a
+// damaged one (it holds nothing of the person's: written anew). Main
+// thread.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -28,7 +31,7 @@ public:
     static constexpr qint64 maximumFileBytes = qint64(4) * 1024 * 1024;
 
     // The lists are kept in `boardDirectory`; none: nothing is kept and every
-    // file counts as untold.
+    // file counts as untold. Without a guard nothing is read.
     FilesToldMissing(const QString& boardDirectory, std::shared_ptr<BoardFileGuard> guard);
 
     QString path() const { return m_path; }

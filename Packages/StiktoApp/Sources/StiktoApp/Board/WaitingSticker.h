@@ -1,7 +1,9 @@
 #pragma once
 // A sticker entry of the board that is not restored at this start and waits
 // as read, written back with every save (see StickerBoardController), under
-// an id of this run: the entry holds none. A plain value.
+// an id of this run: the entry holds none; or a pin accepted before the
+// program ended that waits in the journal of pins (PendingPins), under its
+// id there. A plain value.
 #include "StiktoApp/Board/StickerBoardRecord.h"
 
 #include <QString>
@@ -18,6 +20,12 @@ struct WaitingSticker {
         textUnread,
         // Its file is there but could not be read when the board was.
         unread,
+        // A pin accepted before the program ended finds another file at its
+        // path than the one accepted (`file` names it): the person may pin
+        // the file as it is.
+        fileChanged,
+        // Its file did not answer in time (`file` names it).
+        fileNotAnswering,
     };
     QUuid id;
     StickerBoardRecord record;

@@ -3,10 +3,13 @@
 // window asks of the application. The window itself (StiktoMainWindow) is made
 // on first use; the delegate calls only these three operations.
 #include "StiktoApp/AppLifecycle/ApplicationCommand.h"
+#include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -35,6 +38,12 @@ struct MainWindowActions {
     std::function<void(const QRect&)> saveFrame;
     // An application command of the main menu, carried out as the person's.
     std::function<void(ApplicationCommand)> performCommand;
+    // The pins accepted before the program ended that wait (see
+    // PendingPins::waiting), listed with the board's waiting stickers; what
+    // drops one, and what pins the file now at its path in its place.
+    std::function<QList<WaitingSticker>()> waitingPins;
+    std::function<void(const QUuid&)> dropWaitingPin;
+    std::function<void(const QUuid&)> pinInPlaceOfWaiting;
 };
 
 class MainWindowPresenting {

@@ -271,6 +271,13 @@ void StickerListModel::close(const QUuid& id)
     refresh();
 }
 
+void StickerListModel::pinAsItIs(const QUuid& id)
+{
+    if (isWaiting(id) && m_waiting.pinAsItIs)
+        m_waiting.pinAsItIs(id);
+    refresh();
+}
+
 void StickerListModel::locate(const QUuid& id)
 {
     setSelection(id);

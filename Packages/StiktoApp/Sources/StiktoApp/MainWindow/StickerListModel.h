@@ -13,9 +13,10 @@
 // stays), and asks for each missing thumbnail once.
 //
 // The board's entries that wait as read (their file is missing, see
-// StickerBoardController) follow the live stickers, each with its state; closing
-// one drops it from the board for good, and nothing else of a row's actions
-// reaches it.
+// StickerBoardController) and the pins that wait in the journal follow the
+// live stickers, each with its state; closing one drops it for good, one
+// whose file is another now may be pinned as it is, and nothing else of a
+// row's actions reaches it.
 //
 // The rows the list shows, shownRows(), are the scoped rows the filter admits
 // and the search's answer holds. The search runs off the main thread where the
@@ -78,11 +79,13 @@ public:
     // A different scope (none equals none) puts the filter back to all.
     void setGroupFilter(const std::optional<GroupFilter>& groupFilter);
 
-    // The board's entries that wait, asked at every refresh, and what drops
-    // one; none until the owner sets them.
+    // The board's entries that wait, asked at every refresh, what drops one,
+    // and what pins the file of one that may be pinned as it is in its place;
+    // none until the owner sets them.
     struct Waiting {
         std::function<QList<WaitingSticker>()> stickers;
         std::function<void(const QUuid&)> drop;
+        std::function<void(const QUuid&)> pinAsItIs = {};
     };
     void setWaiting(Waiting waiting) { m_waiting = std::move(waiting); }
 
@@ -115,6 +118,8 @@ public:
     // Moves a selection on it to its next shown neighbour (else the previous,
     // else none), closes the sticker, refreshes.
     void close(const QUuid& id);
+    // A waiting entry that may be pinned as it is: pinned in its place, refreshes.
+    void pinAsItIs(const QUuid& id);
     // Selects it, asks the owner to reveal it, refreshes.
     void locate(const QUuid& id);
     // Hides a sticker the row shows as visible, else shows it; refreshes.

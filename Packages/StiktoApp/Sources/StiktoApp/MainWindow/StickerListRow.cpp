@@ -179,6 +179,13 @@ StickerListRow StickerListRow::waiting(const WaitingSticker& sticker)
     case WaitingSticker::Reason::fileMissing: row.state = L("stikto.list.waiting.fileMissing", sticker.file); break;
     case WaitingSticker::Reason::textUnread: row.state = L("stikto.list.waiting.textUnread"); break;
     case WaitingSticker::Reason::unread: row.state = L("stikto.list.waiting.unread"); break;
+    case WaitingSticker::Reason::fileChanged:
+        row.state = L("stikto.list.waiting.fileChanged", sticker.file);
+        row.pinsAsItIs = true;
+        break;
+    case WaitingSticker::Reason::fileNotAnswering:
+        row.state = L("stikto.list.waiting.fileNotAnswering", sticker.file);
+        break;
     }
     row.haystack = ListSearch::Haystack({row.title, *row.state});
     return row;

@@ -60,6 +60,8 @@ struct StickerListRow {
     // What keeps a board entry that waits as read off the desk ("File
     // missing: …"); nothing for a live sticker.
     std::optional<QString> state;
+    // Such an entry whose file is another now: it may be pinned as it is.
+    bool pinsAsItIs = false;
 
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 

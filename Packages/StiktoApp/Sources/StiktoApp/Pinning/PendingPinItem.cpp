@@ -1,5 +1,7 @@
 #include "StiktoApp/Pinning/PendingPinItem.h"
 
+#include <QFile>
+#include <sys/stat.h>
 #include <utility>
 
 namespace StiktoApp {
@@ -31,6 +33,14 @@ std::optional<PendingPinItem::Kind> PendingPinItem::kindNamed(QStringView name)
         if (name == text)
             return kind;
     return std::nullopt;
+}
+
+std::optional<PendingPinItem::Stamp> PendingPinItem::stampOf(const QString& path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
 }
 
 }  // namespace StiktoApp

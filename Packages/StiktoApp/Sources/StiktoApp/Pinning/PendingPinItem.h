@@ -33,11 +33,42 @@ struct PendingPinItem {
         friend bool operator==(const Piece&, const Piece&) = default;
     };
     QList<Piece> pieces = {};
+    // A file item's file as it was when accepted: its size in bytes and its
+    // modification time in milliseconds since the epoch. None for a folder,
+    // a file that was not there, and an older build's items.
+    struct Stamp {
+        qint64 size = 0;
+        qint64 modified = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> stamp = {};
     friend bool operator==(const PendingPinItem&, const PendingPinItem&) = default;
+
+    // The stamp of the regular file at the path (links followed); nothing for
+    // anything else.
+    static std::optional<Stamp> stampOf(const QString& path);
 
     // The name each kind is written under in the journal, and back.
     static QLatin1StringView kindName(Kind kind);
     static std::optional<Kind> kindNamed(QStringView name);
+};
+
+// Why a pin that gave nothing waits in the journal instead of leaving. A
+// file item keeps its file's size and modification time as they were when it
+// was accepted (PendingPinItem::stamp): a later start that finds another
+// file at that path (either differs) does not pin it in the accepted one's
+// place.
+enum class PinWait {
+    // An earlier run's file item whose file is not there now.
+    fileAway,
+    // An earlier run's file item whose file is not the one accepted.
+    fileChanged,
+    // Its resolve did not return within the pin queue's bound.
+    stalled,
+};
+struct PinWaiting {
+    PendingPinItem item;
+    PinWait why = PinWait::fileAway;
 };
 
 enum class PinSetAsideReason {

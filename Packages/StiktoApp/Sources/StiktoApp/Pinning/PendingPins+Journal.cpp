@@ -23,6 +23,12 @@ QByteArray PendingPins::entryJson(const State& state) const
         entry += "\",\"valueFile\":";
         PinJournalFile::appendString(entry, state.valueFile);
     }
+    if (state.item.stamp) {
+        entry += ",\"size\":";
+        entry += QByteArray::number(state.item.stamp->size);
+        entry += ",\"modified\":";
+        entry += QByteArray::number(state.item.stamp->modified);
+    }
     m_marks.appendEntry(entry, state.item.id);
     entry += '}';
     return entry;

@@ -74,6 +74,13 @@ QList<PendingPins::Item> PendingPins::load()
         State state;
         state.item = {id, *kind, entry.value("value").toString(), {}};
         m_marks.read(id, entry);
+        // Whole numbers only: anything else is no stamp, and the file is pinned as before.
+        const QJsonValue size = entry.value("size");
+        const QJsonValue modified = entry.value("modified");
+        if (*kind == Item::Kind::file && size.isDouble() && modified.isDouble() &&
+            size.toDouble() == double(size.toInteger(-1)) && modified.toDouble() == double(modified.toInteger(-1)) &&
+            size.toInteger(-1) >= 0)
+            state.item.stamp = Item::Stamp{size.toInteger(), modified.toInteger()};
         state.fromEarlierRun = true;
         if (entry.contains("valueFile")) {
             // Read when it is pinned: only looked at now.
@@ -198,6 +205,9 @@ QList<QUuid> PendingPins::hold(QList<Item>& items)
             dropGone();
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
+        // The file as it is now, to know it again at a later start.
+        if (item.kind == Item::Kind::file && !item.stamp && item.valueFile.isEmpty())
+            item.stamp = Item::stampOf(item.value);
         State state;
         state.item = item;
         // A set-aside item taken back names its file, there already.
@@ -334,34 +344,44 @@ void PendingPins::pinned(const QUuid& id, const QList<QUuid>& stickers)
     state->historySaved = false;
 }
 
-void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away, const QSet<QUuid>& undecodable)
+void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits,
+                                const QSet<QUuid>& undecodable)
 {
-    // An earlier run's file that is not there now (a drive not mounted yet)
-    // waits, as the board's stickers of such files do; this run's own gave
-    // nothing (a file gone before it was read) and leaves.
+    // An earlier run's file that is not there now (a drive not mounted yet),
+    // or is another, waits, as the board's stickers of such files do; this
+    // run's own gave nothing (a file gone before it was read) and leaves. A
+    // resolve that stalled waits whoever accepted it.
     QSet<QUuid> waiting;
-    QStringList awayFiles;
+    QStringList files[3];
     for (const QUuid& id : ids) {
-        const auto state = away.contains(id) ? m_states.find(id) : m_states.end();
-        if (state == m_states.end() || !state->fromEarlierRun || state->item.kind != Item::Kind::file ||
-            waiting.contains(id))
+        const auto wait = waits.constFind(id);
+        const auto state = wait != waits.cend() ? m_states.find(id) : m_states.end();
+        if (state == m_states.end() || waiting.contains(id) ||
+            (*wait != PinWait::stalled && (!state->fromEarlierRun || state->item.kind != Item::Kind::file)))
             continue;
         m_marks.takeBack(id);
         state->json.clear();
+        state->waits = *wait;
         waiting.insert(id);
-        awayFiles.append(state->item.value);
+        files[int(*wait)].append(state->item.valueFile.isEmpty() ? state->item.value : state->item.valueFile);
     }
     if (!waiting.isEmpty()) {
         // At once, not with the removals: a start ended meanwhile must not
         // count it as in hand.
         m_trimDue = true;
         trim();
-        log(QStringLiteral("%1 pins accepted before the program ended wait for their files, not there now (%2 "
-                           "among them): they are kept and pinned at a later start once the files are")
-                .arg(waiting.size())
-                .arg(StickerBoardStore::quotedName(awayFiles.first())));
-        if (m_guard)
-            m_guard->filesAway(awayFiles);
+        static const char* const said[] = {
+            "pins accepted before the program ended wait for their files, not there now (%2 among them): they are "
+            "kept and pinned at a later start once the files are",
+            "pins accepted before the program ended find another file at their paths than the one accepted (%2 "
+            "among them; its size or time differ): they are not pinned in its place and wait for the person",
+            "pins did not resolve within the bound (%2 among them, perhaps on a share that stopped answering): they "
+            "are passed over, kept and pinned at a later start",
+        };
+        for (int why = 0; why < 3; ++why)
+            if (!files[why].isEmpty())
+                log(QString::number(files[why].size()) + u' ' +
+                    QString::fromLatin1(said[why]).arg(StickerBoardStore::quotedName(files[why].first())));
     }
     // A value that could not be read (an earlier run's value file, a picture no
     // decoder reads) gave nothing: kept aside, not lost.
@@ -381,6 +401,24 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away
     QList<QUuid> gone = ids;
     gone.removeIf([&](const QUuid& id) { return unread.contains(id) || waiting.contains(id); });
     remove(gone);
+}
+
+QList<PinWaiting> PendingPins::waiting() const
+{
+    QList<PinWaiting> waiting;
+    for (const QUuid& id : m_order)
+        if (const auto state = m_states.constFind(id); state != m_states.cend() && state->waits)
+            waiting.append({state->item, *state->waits});
+    return waiting;
+}
+
+bool PendingPins::dropWaiting(const QUuid& id)
+{
+    const auto state = m_states.constFind(id);
+    if (state == m_states.cend() || !state->waits)
+        return false;
+    remove({id});
+    return true;
 }
 
 void PendingPins::boardSaved()

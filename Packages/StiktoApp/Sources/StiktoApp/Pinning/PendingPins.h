@@ -42,9 +42,8 @@
 // as begun just before the pin queue starts on it (begin()), and as done once
 // the queue is through with it (ended()). An item the rule holds back is
 // moved to the set-aside list instead, as is an item whose value file is
-// missing or cannot be read, and onSetAside tells the person. A file item
-// that waits for its file takes its start's "begun" back ("waits"): nothing
-// was in hand when that start ended.
+// missing or cannot be read, and onSetAside tells the person. An item that
+// waits (PinWait) takes its start's "begun" back: nothing was in hand.
 //
 // Main thread only.
 #include "StiktoApp/Pinning/PendingPinItem.h"
@@ -166,15 +165,16 @@ public:
 
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
-    // Nothing came of these items: removed now, with one write. An earlier
-    // run's item whose value file cannot be read, and any `undecodable` (its
-    // picture did not decode), is set aside instead. An earlier run's file
-    // item among `away` (its file was not there: a drive not mounted yet)
-    // stays, as the board keeps a sticker whose file is away: this start's
-    // pinning of it no longer counts as begun, and a later start pins it again.
-    void nothingPinned(const QList<QUuid>& ids, const QSet<QUuid>& away = {}, const QSet<QUuid>& undecodable = {});
-    // board.json or history.json was written: items pinned before both are
-    // written are removed.
+    // Nothing came of these items: removed now, with one write (an earlier run's
+    // unreadable value file, and any `undecodable` picture, set aside), but those
+    // `waits` names: this start's pinning of them no longer counts as begun, and
+    // a later start pins them (waiting(), in order) unless the person lets one
+    // go (false when none waits under that id).
+    void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits = {},
+                       const QSet<QUuid>& undecodable = {});
+    QList<PinWaiting> waiting() const;
+    bool dropWaiting(const QUuid& id);
+    // board.json or history.json was written: items pinned before both are removed.
     void boardSaved();
     void historySaved();
 
@@ -220,6 +220,7 @@ private:
         // Read from the journal an earlier run left: only these are pinned
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
+        std::optional<PinWait> waits;
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

@@ -133,34 +133,44 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
 }
 
 void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 userTime,
-                      const PinQueue::Starting& starting, const PinQueue::Place& place)
+                      const PinQueue::Starting& starting, const PinQueue::Place& place, bool accepted)
 {
     QList<PinQueue::Resolve> resolves;
     QList<QUuid> ids;
-    // Set on a worker when a file item's file is not there, or an offer's
-    // picture could not be decoded.
+    // Set on a worker when a file item's file is not there, or is another, or
+    // an offer's picture could not be decoded.
     QList<std::shared_ptr<std::atomic_bool>> away;
+    QList<std::shared_ptr<std::atomic_bool>> changed;
     QList<std::shared_ptr<std::atomic_bool>> undecodable;
     for (const Item& item : items) {
-        away.append(item.kind == Item::Kind::file ? std::make_shared<std::atomic_bool>(false) : nullptr);
+        const bool file = item.kind == Item::Kind::file;
+        away.append(file ? std::make_shared<std::atomic_bool>(false) : nullptr);
+        changed.append(file && accepted ? std::make_shared<std::atomic_bool>(false) : nullptr);
         undecodable.append(item.kind == Item::Kind::offer ? std::make_shared<std::atomic_bool>(false) : nullptr);
-        resolves.append(resolverFor(item, m_desk.recordPayload, away.last(), undecodable.last()));
+        resolves.append(
+            accepted ? resolverForAccepted(item, m_desk.recordPayload, away.last(), changed.last(), undecodable.last())
+                     : resolverFor(item, m_desk.recordPayload, away.last(), undecodable.last()));
         ids.append(item.id);
     }
     const std::weak_ptr<PinIntake*> weak = m_self;
     // The queue pins an item's payloads and then says it is done: the
     // stickers pinned since the item before are this one's.
     auto stickers = std::make_shared<QList<QUuid>>();
-    const auto itemDone = [weak, ids, away, undecodable, stickers](qsizetype item, int pinned) {
+    const auto itemDone = [weak, ids, away, changed, undecodable, stickers](qsizetype item, int pinned) {
         const QList<QUuid> given = std::exchange(*stickers, {});
         const auto self = weak.lock();
         if (!self || item < 0 || item >= ids.size() || ids[item].isNull())
             return;
         if (pinned > 0)
             (*self)->m_journal->pinned(ids[item], given);
+        else if (pinned == PinQueue::stalled)
+            (*self)->gaveNothing(ids[item], PinWait::stalled);
+        else if (changed[item] && changed[item]->load())
+            (*self)->gaveNothing(ids[item], PinWait::fileChanged);
+        else if (away[item] && away[item]->load())
+            (*self)->gaveNothing(ids[item], PinWait::fileAway);
         else
-            (*self)->gaveNothing(ids[item], away[item] && away[item]->load(),
-                                 undecodable[item] && undecodable[item]->load());
+            (*self)->gaveNothing(ids[item], std::nullopt, undecodable[item] && undecodable[item]->load());
     };
     const auto finished = [weak](int pinned) {
         const auto self = weak.lock();
@@ -277,22 +287,47 @@ void PinIntake::pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid
         m_queue.add({}, {}, [pinAll](int) { pinAll(); });
 }
 
-void PinIntake::gaveNothing(const QUuid& id, bool away, bool undecodable)
+void PinIntake::gaveNothing(const QUuid& id, std::optional<PinWait> waits, bool undecodable)
 {
     m_gaveNothing.append(id);
-    if (away)
-        m_away.insert(id);
+    if (waits)
+        m_waits.insert(id, *waits);
     if (undecodable)
         m_undecodable.insert(id);
     if (m_gaveNothing.size() > 1)
         return;
     const std::weak_ptr<PinIntake*> weak = m_self;
     m_scheduler.after(0, [weak] {
-        if (const auto self = weak.lock())
-            (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}),
-                                              std::exchange((*self)->m_away, {}),
-                                              std::exchange((*self)->m_undecodable, {}));
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const QHash<QUuid, PinWait> waits = std::exchange((*self)->m_waits, {});
+        (*self)->m_journal->nothingPinned(std::exchange((*self)->m_gaveNothing, {}), waits,
+                                          std::exchange((*self)->m_undecodable, {}));
+        if (!waits.isEmpty() && (*self)->m_desk.waitingChanged)
+            (*self)->m_desk.waitingChanged();
     });
+}
+
+bool PinIntake::dropWaiting(const QUuid& id)
+{
+    if (!m_journal->dropWaiting(id))
+        return false;
+    if (m_desk.waitingChanged)
+        m_desk.waitingChanged();
+    return true;
+}
+
+void PinIntake::pinInPlaceOfWaiting(const QUuid& id)
+{
+    const QList<PinWaiting> waiting = m_journal->waiting();
+    const auto found =
+        std::find_if(waiting.cbegin(), waiting.cend(), [&](const PinWaiting& one) { return one.item.id == id; });
+    if (found == waiting.cend() || found->item.kind != Item::Kind::file || !found->item.valueFile.isEmpty())
+        return;
+    // Kept as a new pin first: the waiting one goes only once this one is there to stay.
+    take({{{}, Item::Kind::file, found->item.value}}, Asker::person, Placement::cascaded);
+    dropWaiting(id);
 }
 
 void PinIntake::load()
@@ -335,7 +370,7 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
             return false;
         };
         waiting -= int(batch.size());
-        queueAsFirstPinned(batch, starting);
+        queueAsFirstPinned(batch, starting, true);
         // The queue is through with the batch: its marks are cleared with the
         // next batch's, or at once after the last.
         const bool last = b == batches.size() - 1;
@@ -344,6 +379,18 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
                 (*self)->m_journal->ended(ids, last);
         });
     }
+    // Behind the last item's turn that gave nothing: what waits is known then.
+    const auto tellResumed = [weak, stopped] {
+        if (const auto self = weak.lock(); self && !*stopped && (*self)->m_desk.resumed)
+            (*self)->m_desk.resumed((*self)->m_journal->waiting());
+    };
+    if (batches.isEmpty())
+        m_scheduler.after(0, tellResumed);
+    else
+        m_queue.add({}, {}, [weak, tellResumed](int) {
+            if (const auto self = weak.lock())
+                (*self)->m_scheduler.after(0, tellResumed);
+        });
     return !batches.isEmpty();
 }
 
@@ -359,7 +406,7 @@ std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)
     return std::nullopt;
 }
 
-void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting)
+void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting, bool accepted)
 {
     QList<Item> files;
     for (const Item& item : items) {
@@ -368,12 +415,13 @@ void PinIntake::queueAsFirstPinned(const QList<Item>& items, const PinQueue::Sta
             continue;
         }
         if (!files.isEmpty())
-            queue(std::exchange(files, {}), Placement::cascaded, 0, starting);
+            queue(std::exchange(files, {}), Placement::cascaded, 0, starting, {}, accepted);
         // A pin URL was a pin of its own; an offer held all it pinned.
-        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting);
+        queue({item}, item.kind == Item::Kind::url ? Placement::eachAlone : Placement::cascaded, 0, starting, {},
+              accepted);
     }
     if (!files.isEmpty())
-        queue(files, Placement::cascaded, 0, starting);
+        queue(files, Placement::cascaded, 0, starting, {}, accepted);
 }
 
 void PinIntake::boardSaved()
@@ -441,6 +489,25 @@ QList<PinIntake::Item> PinIntake::itemsOf(const Representations& offer)
         item.pieces.append({one.uti, one.data});
     items.append(std::move(item));
     return items;
+}
+
+PinQueue::Resolve
+PinIntake::resolverForAccepted(const Item& item,
+                               const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
+                               std::shared_ptr<std::atomic_bool> away, std::shared_ptr<std::atomic_bool> changed,
+                               std::shared_ptr<std::atomic_bool> undecodable)
+{
+    PinQueue::Resolve resolve = resolverFor(item, recordPayload, std::move(away), std::move(undecodable));
+    if (item.kind != Item::Kind::file || !item.stamp || !changed)
+        return resolve;
+    return [resolve = std::move(resolve), path = item.value, stamp = *item.stamp, changed = std::move(changed)] {
+        // Only a file that is there can be another: one not there is away.
+        if (const std::optional<Item::Stamp> now = Item::stampOf(path); now && *now != stamp) {
+            *changed = true;
+            return QList<Payload>();
+        }
+        return resolve();
+    };
 }
 
 PinQueue::Resolve

@@ -37,6 +37,7 @@
 #include "StiktoApp/Pinning/PendingPins.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -85,6 +86,11 @@ public:
         // That many pins of an earlier run stay waiting, not pinned at this
         // start: their pinning could not be marked as begun.
         std::function<void(int count)> keptWaiting;
+        // Once every pin of an earlier run was tried at this start (at once
+        // when there were none): those that wait now (PendingPins::waiting).
+        std::function<void(const QList<PinWaiting>& waiting)> resumed;
+        // Items began or ceased to wait (PendingPins::waiting).
+        std::function<void()> waitingChanged;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -152,6 +158,19 @@ public:
     static PinQueue::Resolve
     resolverFor(const Item& item, const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
                 std::shared_ptr<std::atomic_bool> away = {}, std::shared_ptr<std::atomic_bool> undecodable = {});
+    // How an earlier run's item is resolved: as resolverFor(), and a file item
+    // whose file is not the one accepted (its stamp differs) gives nothing
+    // and sets `changed`.
+    static PinQueue::Resolve
+    resolverForAccepted(const Item& item,
+                        const std::function<std::optional<Payload>(const StickerBoardRecord&)>& recordPayload,
+                        std::shared_ptr<std::atomic_bool> away, std::shared_ptr<std::atomic_bool> changed,
+                        std::shared_ptr<std::atomic_bool> undecodable = {});
+    // The person lets an item that waits go (PendingPins::dropWaiting), or
+    // pins the file now at its path in its place: a pin of the person's,
+    // the item dropped once it is kept.
+    bool dropWaiting(const QUuid& id);
+    void pinInPlaceOfWaiting(const QUuid& id);
     // A history entry's record as an item; nothing when it cannot be written.
     static std::optional<Item> recordItem(const StickerBoardRecord& record);
     // The assets of the board folder that the records held name (collection
@@ -163,19 +182,20 @@ private:
     // What accept() answers once the journal kept the items, or not (why in `reason`).
     std::variant<QList<Item>, NotKept> answered(QList<Item> items, const std::optional<QList<Item>>& kept,
                                                 const QString& reason, Asker asker);
-    // `away`: a file item whose file was not there; `undecodable`: an offer
-    // whose picture could not be decoded.
-    void gaveNothing(const QUuid& id, bool away, bool undecodable);
+    // `waits`: why it waits instead of leaving (see PendingPins::nothingPinned);
+    // `undecodable`: an offer whose picture could not be decoded.
+    void gaveNothing(const QUuid& id, std::optional<PinWait> waits, bool undecodable = false);
     // Another copy holds the data folder.
     bool lockedOut() const { return m_desk.isLockedOut && m_desk.isLockedOut(); }
     // An earlier run's items, pinned in order as they were first: files of a
     // row together, a pin URL alone, an offer's stickers as one cascade; each
-    // handed to the queue with `starting`.
-    void queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting = {});
+    // handed to the queue with `starting`. `accepted`: as the journal kept
+    // them, their files known again by their stamps.
+    void queueAsFirstPinned(const QList<Item>& items, const PinQueue::Starting& starting = {}, bool accepted = false);
     // queue(), each batch handed to the pin queue with `starting` (see
-    // PinQueue::add), at `place` while it is kept.
+    // PinQueue::add), at `place` while it is kept; `accepted` as above.
     void queue(const QList<Item>& items, Placement placement, quint32 userTime, const PinQueue::Starting& starting,
-               const PinQueue::Place& place = {});
+               const PinQueue::Place& place = {}, bool accepted = false);
     // Runs `pin` now when the queue is idle, else in its turn (never once
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.
@@ -189,7 +209,7 @@ private:
     // Items that gave nothing, leaving the journal on the next turn (those
     // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
-    QSet<QUuid> m_away;
+    QHash<QUuid, PinWait> m_waits;
     QSet<QUuid> m_undecodable;
     std::shared_ptr<PinIntake*> m_self;
 };

@@ -7,8 +7,11 @@
 #include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace StiktoApp {
@@ -28,14 +31,27 @@ struct PinQueue::Batch {
     std::shared_ptr<PinQueue::Place::Token> token;
     AtFront atFront;
     std::vector<std::future<QList<PinnedContentPayload>>> pending;
+    std::vector<std::shared_ptr<Resolving>> resolving;
     qsizetype submitted = 0;
     qsizetype next = 0;
     // The payloads of the item at `next` not yet pinned.
     QList<PinnedContentPayload> current;
     qsizetype currentIndex = 0;
-    // Whether the item before `next` was reported done.
+    // Whether the item before `next` was reported done, and whether it was
+    // passed over as stalled.
     bool currentReported = true;
+    bool currentStalled = false;
+    // Since when (steady clock, seconds) the queue waits for the item at `next`.
+    std::optional<double> waitingSince;
     int pinned = 0;
+};
+
+// Where one resolve stands, shared by the queue and its worker.
+struct PinQueue::Resolving {
+    enum State { queued, running, done, passedQueued, passedRunning };
+    std::atomic<int> state{queued};
+    // When the queue first saw it running (steady clock, seconds), main thread only.
+    std::optional<double> seenRunning;
 };
 
 namespace {
@@ -55,6 +71,51 @@ QList<PinnedContentPayload> resolved(const PinQueue::Resolve& resolve)
 
 struct PinQueue::Workers {
     QThreadPool pool;
+    int threads = 1;
+    std::mutex lock;
+    // Resolves running, and those of them passed over: each of those holds
+    // a worker of its own beyond `threads`.
+    int running = 0;
+    int passedRunning = 0;
+
+    void setThreads() { pool.setMaxThreadCount(threads + std::min(passedRunning, maximumLeftBehind)); }
+    // Runs the resolve unless it was passed over before it began.
+    QList<PinnedContentPayload> run(Resolving& resolving, const PinQueue::Resolve& resolve)
+    {
+        {
+            const std::lock_guard<std::mutex> locked(lock);
+            int expected = Resolving::queued;
+            if (!resolving.state.compare_exchange_strong(expected, Resolving::running))
+                return {};
+            ++running;
+        }
+        QList<PinnedContentPayload> payloads = resolved(resolve);
+        const std::lock_guard<std::mutex> locked(lock);
+        --running;
+        int expected = Resolving::running;
+        if (!resolving.state.compare_exchange_strong(expected, Resolving::done)) {
+            // Passed over: its worker is no longer one more.
+            --passedRunning;
+            setThreads();
+        }
+        return payloads;
+    }
+    // Main thread. False when it returned meanwhile.
+    bool passOver(Resolving& resolving)
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        int expected = Resolving::queued;
+        if (resolving.state.compare_exchange_strong(expected, Resolving::passedQueued))
+            return true;
+        if (expected != Resolving::running ||
+            !resolving.state.compare_exchange_strong(expected, Resolving::passedRunning))
+            return false;
+        ++passedRunning;
+        setThreads();
+        return true;
+    }
+    // At most this many workers are added for resolves that do not return.
+    static constexpr int maximumLeftBehind = 32;
 };
 
 struct PinQueue::Place::Token {
@@ -78,18 +139,39 @@ void PinQueue::Place::release() const
         m_token->release();
 }
 
-PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead)
+PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead, double resolveBound)
     : m_scheduler(scheduler)
     , m_sliceSeconds(sliceSeconds)
     , m_resolvesAhead(std::max(1, resolvesAhead))
+    , m_resolveBound(resolveBound)
     , m_workers(std::make_unique<Workers>())
     , m_self(std::make_shared<PinQueue*>(this))
 {
-    m_workers->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, m_resolvesAhead));
+    m_workers->threads = std::clamp(QThread::idealThreadCount(), 1, m_resolvesAhead);
+    m_workers->setThreads();
 }
 
 PinQueue::~PinQueue()
 {
+    // Nothing more is resolved; those running are waited for, those passed
+    // over are not: a read that never returns must not hold the quit.
+    m_workers->pool.clear();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_resolveBound * 1e6));
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> locked(m_workers->lock);
+            if (m_workers->passedRunning == 0 && m_workers->running == 0)
+                break;
+            if (m_workers->running == m_workers->passedRunning || std::chrono::steady_clock::now() >= deadline) {
+                // Left to them: their worker pool is never destroyed (it would
+                // wait for them), and they touch nothing else of the queue.
+                static auto* const leftBehind = new std::vector<Workers*>();
+                leftBehind->push_back(m_workers.release());
+                return;
+            }
+        }
+        m_workers->pool.waitForDone(10);
+    }
     m_workers->pool.waitForDone();
 }
 
@@ -119,6 +201,7 @@ std::unique_ptr<PinQueue::Batch> PinQueue::batch(QList<Resolve> items, Pin pin, 
     batch->finished = std::move(finished);
     batch->itemDone = std::move(itemDone);
     batch->pending.resize(size_t(batch->items.size()));
+    batch->resolving.resize(size_t(batch->items.size()));
     return batch;
 }
 
@@ -200,9 +283,13 @@ void PinQueue::submitAhead()
             return;
         while (batch->submitted < batch->items.size() &&
                inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
+            auto resolving = std::make_shared<Resolving>();
             auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
-                [resolve = std::move(batch->items[batch->submitted])] { return resolved(resolve); });
+                [resolve = std::move(batch->items[batch->submitted]), resolving, workers = m_workers.get()] {
+                    return workers->run(*resolving, resolve);
+                });
             batch->pending[size_t(batch->submitted)] = task->get_future();
+            batch->resolving[size_t(batch->submitted)] = std::move(resolving);
             ++batch->submitted;
             m_workers->pool.start([task] { (*task)(); });
         }
@@ -235,7 +322,7 @@ bool PinQueue::runSlice()
                 return;
             batch.currentReported = true;
             if (batch.itemDone)
-                batch.itemDone(batch.next - 1, int(batch.current.size()));
+                batch.itemDone(batch.next - 1, batch.currentStalled ? stalled : int(batch.current.size()));
         };
         while (batch.currentIndex >= batch.current.size() && batch.next < batch.items.size()) {
             reportItem();
@@ -247,9 +334,18 @@ bool PinQueue::runSlice()
             Q_ASSERT_X(batch.next < batch.submitted && batch.pending[size_t(batch.next)].valid(), "PinQueue",
                        "waiting for an item never submitted");
             std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
-            if (future.wait_until(deadline) != std::future_status::ready)
-                return false;
-            batch.current = future.get();
+            if (future.wait_until(deadline) != std::future_status::ready) {
+                if (!passOverStalled(batch))
+                    return false;
+                batch.current = {};
+                batch.currentStalled = true;
+            } else {
+                batch.current = future.get();
+                batch.currentStalled = false;
+            }
+            batch.pending[size_t(batch.next)] = {};
+            batch.resolving[size_t(batch.next)].reset();
+            batch.waitingSince.reset();
             batch.currentIndex = 0;
             batch.currentReported = false;
             ++batch.next;
@@ -272,6 +368,27 @@ bool PinQueue::runSlice()
             return m_batches.empty();
     }
     return true;
+}
+
+bool PinQueue::passOverStalled(Batch& batch)
+{
+    // The clock of the machine, whatever the scheduler's: a read that never
+    // returns takes real time.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!batch.waitingSince)
+        batch.waitingSince = now;
+    // The resolves ahead began together: one that was seen running long
+    // before its turn has had its time.
+    for (qsizetype i = batch.next; i < batch.submitted; ++i) {
+        const std::shared_ptr<Resolving>& resolving = batch.resolving[size_t(i)];
+        if (resolving && !resolving->seenRunning && resolving->state.load() != Resolving::queued)
+            resolving->seenRunning = now;
+    }
+    const Resolving& front = *batch.resolving[size_t(batch.next)];
+    const double since = std::min(*batch.waitingSince, front.seenRunning.value_or(now));
+    if (now - since < m_resolveBound)
+        return false;
+    return m_workers->passOver(*batch.resolving[size_t(batch.next)]);
 }
 
 }  // namespace StiktoApp

@@ -12,9 +12,16 @@
 // any batch after it, is resolved before `starting` ran and agreed. Items that give
 // nothing (a file gone by the time it is read) are passed over, however many
 // in a row and wherever they stand. A place kept for content still being
-// read (reserve()) holds the batches after it until it is given up. Main
+// read (reserve()) holds the batches after it until it is given up.
+//
+// A resolve that does not return (a file on a share that stopped answering)
+// holds up nothing after it for longer than the bound: once the queue has
+// waited that long for it, counted from when it was seen running or from
+// when the queue first waited for it, it is passed over as stalled and the
+// queue goes on. Its worker is left to it, and another takes its place. Main
 // thread; the workers only run the resolvers. Destroying the queue waits for
-// the resolvers still running and pins nothing more.
+// the resolvers still running, but not for those passed over (nor, past the
+// bound, for one that still does not return), and pins nothing more.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
 #include <QList>
@@ -37,8 +44,13 @@ public:
     // Main thread: after the batch, with the number of payloads pinned.
     using Finished = std::function<void(int pinned)>;
     // Main thread: the index-th item is done, with the number of its payloads
-    // pinned (none when it gave nothing), after its last pin.
+    // pinned (none when it gave nothing; `stalled` when its resolve did not
+    // return within the bound), after its last pin.
     using ItemDone = std::function<void(qsizetype item, int pinned)>;
+    static constexpr int stalled = -1;
+    // How long the queue waits for one resolve, in seconds of the machine's
+    // clock (not the scheduler's).
+    static constexpr double defaultResolveBound = 20;
     // Main thread: the batch is next and nothing of it is resolved yet;
     // false passes it over whole (nothing resolved or pinned, nothing called).
     using Starting = std::function<bool()>;
@@ -59,7 +71,8 @@ public:
     };
     using AtFront = std::function<void(Place place)>;
 
-    explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4);
+    explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4,
+                      double resolveBound = defaultResolveBound);
     ~PinQueue();
     PinQueue(const PinQueue&) = delete;
     PinQueue& operator=(const PinQueue&) = delete;
@@ -83,8 +96,12 @@ private:
     friend struct Place::Token;
     struct Batch;
     struct Workers;
+    struct Resolving;
     // True when every batch is done.
     bool runSlice();
+    // Whether the item at the front has been waited for past the bound; it
+    // is then passed over, unless it returned meanwhile.
+    bool passOverStalled(Batch& batch);
     void submitAhead();
     void scheduleSlice();
     void giveUp(quint64 place);
@@ -94,6 +111,7 @@ private:
     Platform::Scheduler& m_scheduler;
     double m_sliceSeconds;
     int m_resolvesAhead;
+    double m_resolveBound;
     std::deque<std::unique_ptr<Batch>> m_batches;
     bool m_sliceScheduled = false;
     quint64 m_lastPlace = 0;

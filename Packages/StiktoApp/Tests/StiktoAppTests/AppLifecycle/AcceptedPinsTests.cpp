@@ -36,7 +36,10 @@ TEST_F(AcceptedPinsTest, AnOpensPinsAreOnDiskWhenItReturnsAndLeaveOnceTheBoardAn
     const QList<Item> kept = journal();
     ASSERT_EQ(kept.size(), 3);
     EXPECT_EQ(kept[0].value, pinURL("one").toString());
-    EXPECT_EQ(kept[1], (Item{kept[1].id, Item::Kind::file, file}));
+    // With its file as it was, to know it again by.
+    EXPECT_EQ(kept[1], (Item{kept[1].id, Item::Kind::file, file, {}, {}, Item::stampOf(file)}));
+    ASSERT_TRUE(kept[1].stamp);
+    EXPECT_EQ(kept[1].stamp->size, QFileInfo(file).size());
     EXPECT_EQ(kept[2].value, pinURL("two").toString());
 
     scheduler.advance(0);

@@ -39,6 +39,9 @@ TEST(FilesToldMissing, EachMissingFileIsToldAtOneStartUntilItIsFoundAndLostAgain
     EXPECT_EQ(start({movie}), QStringList());
     EXPECT_EQ(start({}), QStringList()) << "both found";
     EXPECT_EQ(start({picture, movie}), (QStringList{picture, movie})) << "lost again: told again";
+    // Found while the other stays missing: the list forgets it alone.
+    EXPECT_EQ(start({movie}), QStringList());
+    EXPECT_EQ(start({picture, movie}), QStringList{picture}) << "found, then lost again: told again";
 }
 
 TEST(FilesToldMissing, ACopyThatMayNotWriteKeepsNothingAndAListThatIsNoPlainFileCountsAsNone)

@@ -417,3 +417,30 @@ TEST_F(StickerListModelTest, EntriesThatWaitAreListedWithTheirStateAndClosingOne
     EXPECT_NE(model.selection(), gone);
     EXPECT_EQ(manager.snapshots().size(), 1) << "the live sticker stays";
 }
+
+// A pin of the journal whose file is another now may be pinned as it is:
+// only its row offers it, and only the journal's pin is asked for it.
+TEST_F(StickerListModelTest, OnlyAWaitingPinWhoseFileIsAnotherMayBePinnedAsItIs)
+{
+    StickerBoardRecord file;
+    file.kind = StickerBoardRecord::Kind::file;
+    file.path = QStringLiteral("/media/share/plan.pdf");
+    const QList<WaitingSticker> waiting{
+        {QUuid::createUuid(), file, WaitingSticker::Reason::fileChanged, *file.path},
+        {QUuid::createUuid(), file, WaitingSticker::Reason::fileNotAnswering, *file.path},
+        {QUuid::createUuid(), file, WaitingSticker::Reason::fileMissing, *file.path},
+    };
+    QList<QUuid> pinned;
+    model.setWaiting({[&] { return waiting; }, [](const QUuid&) {}, [&](const QUuid& id) { pinned.append(id); }});
+    model.refresh();
+    ASSERT_EQ(model.rows().size(), 3);
+    EXPECT_EQ(model.rows()[0].state, L("stikto.list.waiting.fileChanged", *file.path));
+    EXPECT_EQ(model.rows()[1].state, L("stikto.list.waiting.fileNotAnswering", *file.path));
+    QList<bool> offers;
+    for (const StickerListRow& row : model.rows())
+        offers.append(row.pinsAsItIs);
+    EXPECT_EQ(offers, (QList<bool>{true, false, false}));
+    model.pinAsItIs(waiting[0].id);
+    model.pinAsItIs(QUuid::createUuid());
+    EXPECT_EQ(pinned, QList<QUuid>{waiting[0].id});
+}

@@ -2,13 +2,19 @@
 // however many items in a row give nothing, wherever they stand in a batch
 // and across batches; each item and each batch is reported once. Inside each
 // pin it tells how much is still to be pinned after it: the rest of the item,
-// of the batch, and the items of later batches.
+// of the batch, and the items of later batches. A resolve that never returns
+// (a file on a share that stopped answering) holds up what comes after it no
+// longer than the bound, however many there are, and does not hold the queue's
+// end.
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/Pinning/PinQueue.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QStringList>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace StiktoApp {
@@ -133,6 +139,81 @@ TEST(PinQueueTest, ItemsThatGiveNothingNeverStopTheOthersFromBeingPinned)
             const Outcome run = pinAll(row.batches, ahead);
             EXPECT_EQ(run.pinned, expected);
             EXPECT_EQ(run.reports, expectedReports(row.batches));
+        }
+    }
+}
+
+TEST(PinQueueTest, AResolveThatNeverReturnsIsPassedOverAfterTheBoundAndTheQueueGoesOn)
+{
+    // Each batch is a word: a letter gives a sticker of that letter, an S
+    // never returns while the test runs (it waits for a gate opened at its end).
+    const struct Row {
+        const char* name;
+        QStringList batches;
+        QStringList reports;
+    } rows[] = {
+        {"first of its batch", {"Sa"}, {"0:0=-1", "0:1=1", "0 done: 1"}},
+        {"between two", {"aSb"}, {"0:0=1", "0:1=-1", "0:2=1", "0 done: 2"}},
+        {"a batch of one, then the next batch", {"S", "b"}, {"0:0=-1", "0 done: 0", "1:0=1", "1 done: 1"}},
+        // More than the workers there are: each left behind is replaced.
+        {"six in a row",
+         {"SSSSSSc"},
+         {"0:0=-1", "0:1=-1", "0:2=-1", "0:3=-1", "0:4=-1", "0:5=-1", "0:6=1", "0 done: 1"}},
+    };
+    for (const Row& row : rows) {
+        for (const int ahead : {1, 4}) {
+            SCOPED_TRACE(std::string(row.name) + ", resolving " + std::to_string(ahead) + " ahead");
+            auto gate = std::make_shared<std::promise<void>>();
+            const std::shared_future<void> opened = gate->get_future().share();
+            Platform::ManualScheduler scheduler;
+            Outcome run;
+            {
+                const double bound = 0.3;
+                auto queue = std::make_unique<PinQueue>(scheduler, 0.008, ahead, bound);
+                for (int b = 0; b < row.batches.size(); ++b) {
+                    QList<PinQueue::Resolve> items;
+                    for (const QChar c : row.batches[b])
+                        items.append([c, opened]() -> QList<PinnedContentPayload> {
+                            if (c == u'S') {
+                                opened.wait();
+                                return {PinnedContentPayload(PinnedTextPayload{QStringLiteral("late"), {}, false})};
+                            }
+                            return {PinnedContentPayload(PinnedTextPayload{QString(c), QString(), false})};
+                        });
+                    queue->add(
+                        items,
+                        [&run](const PinnedContentPayload& payload, int, bool) {
+                            run.pinned.append(payload.get<PinnedTextPayload>()->text);
+                        },
+                        [&run, b](int pinned) { run.reports.append(QStringLiteral("%1 done: %2").arg(b).arg(pinned)); },
+                        [&run, b](qsizetype item, int pinned) {
+                            run.reports.append(QStringLiteral("%1:%2=%3").arg(b).arg(item).arg(pinned));
+                        });
+                }
+                const auto began = std::chrono::steady_clock::now();
+                EXPECT_TRUE(TestSupport::waitUntil(
+                    [&] {
+                        scheduler.advance(0);
+                        return queue->isIdle();
+                    },
+                    30000));
+                // Not passed over before the bound: a slow read is waited for.
+                EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::duration<double>(bound));
+                EXPECT_EQ(run.reports, row.reports);
+                QStringList letters;
+                for (const QString& batch : row.batches) {
+                    const QString given = QString(batch).remove(u'S');
+                    for (const QChar c : given)
+                        letters.append(QString(c));
+                }
+                EXPECT_EQ(run.pinned, letters);
+                // Ends at once, with the S still not returned.
+                const auto ending = std::chrono::steady_clock::now();
+                queue.reset();
+                EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(2));
+            }
+            gate->set_value();
+            EXPECT_FALSE(run.pinned.contains(QStringLiteral("late"))) << "a late answer is not pinned";
         }
     }
 }

@@ -211,15 +211,29 @@ StiktoAppEnvironment StiktoAppEnvironment::standard(Platform::UserDefaults& defa
     environment.makeMainWindow = [&scheduler,
                                   &localization](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
                                                  MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
+        // The journal's waiting pins follow the board's waiting stickers.
+        StickerListModel::Waiting waiting{{}, {}, [pinInPlace = actions.pinInPlaceOfWaiting](const QUuid& id) {
+                                              if (pinInPlace)
+                                                  pinInPlace(id);
+                                          }};
+        StickerBoardController& controller = board.board();
+        waiting.stickers = [&controller, pins = actions.waitingPins] {
+            QList<WaitingSticker> all = controller.waitingStickers();
+            if (pins)
+                all += pins();
+            return all;
+        };
+        waiting.drop = [&controller, drop = actions.dropWaitingPin](const QUuid& id) {
+            if (!controller.dropWaiting(id) && drop)
+                drop(id);
+        };
         auto window = std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
             [] { return std::make_unique<HighlightRingWindow>(Platform::WindowStack::shared()); }, scheduler,
             localization, Platform::ScreenList::system());
         // The board outlives the window (the delegate ends the window first).
-        StickerBoardController& controller = board.board();
-        window->desktop().setWaiting({[&controller] { return controller.waitingStickers(); },
-                                      [&controller](const QUuid& id) { controller.dropWaiting(id); }});
+        window->desktop().setWaiting(std::move(waiting));
         return window;
     };
     return environment;

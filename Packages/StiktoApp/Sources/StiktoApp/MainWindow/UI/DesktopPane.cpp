@@ -66,7 +66,13 @@ protected:
         const StickerListRow* r = row(index);
         if (!r || !hovered)
             return {};
-        // An entry that waits is nowhere to find or hide: it can only go.
+        // An entry that waits is nowhere to find or hide: it can only go, or
+        // be pinned with the file that is at its path now.
+        if (r->state && r->pinsAsItIs) {
+            const QString pin = L("stikto.list.pinAsItIs");
+            return {{QString(), pin, std::nullopt, pin},
+                    {QStringLiteral("xmark"), L("stikto.list.close"), std::nullopt}};
+        }
         if (r->state)
             return {{QStringLiteral("xmark"), L("stikto.list.close"), std::nullopt}};
         return {{QStringLiteral("scope"), L("stikto.list.locate"), std::nullopt},
@@ -83,7 +89,10 @@ protected:
         const StickerListRow r = *found;
         StickerListModel& model = m_controller.desktop();
         if (r.state) {
-            model.close(r.id);
+            if (r.pinsAsItIs && button == 0)
+                model.pinAsItIs(r.id);
+            else
+                model.close(r.id);
             return;
         }
         switch (button) {

@@ -1,0 +1,94 @@
+// A pin on a share that stopped answering holds up no pin after it: the next
+// Open's note comes on the desk once the queue's bound has passed, the stalled
+// pin waits in the journal, and a quit is not held by the read that never
+// returns.
+#include "Scenarios/RunningStikto.h"
+#include "Scenarios/StalledShare.h"
+#include "Scenarios/StickerWindows.h"
+#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/PinQueue.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QProcess>
+#include <QUrl>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using StickerWindows::stickerWindows;
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+#ifdef STIKTO_SANITIZED
+constexpr int slowdown = 3;
+#else
+constexpr int slowdown = 1;
+#endif
+
+class StalledShareScenario : public StiktoScenarios::RunningStikto {
+protected:
+    void SetUp() override
+    {
+        // Mounted before the program starts, in the namespace it inherits.
+        m_share = std::make_unique<StiktoScenarios::StalledShare>(m_home.path() + QStringLiteral("/share"));
+        if (!m_share->isMounted())
+            GTEST_SKIP() << "mounting the stand-in share needs root and /dev/fuse";
+        m_expectsCleanExit = true;
+        RunningStikto::SetUp();
+    }
+    // The quit's work is done once the program gave its bus name back, its
+    // last step. The kernel keeps a process whose read went to a share until
+    // the share answers or goes (a real share that stopped answering holds
+    // its end the same way): the share goes then, and the program ends.
+    void TearDown() override
+    {
+        if (m_share && m_share->isMounted() && m_stikto.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_stikto.processId()), SIGTERM);
+            EXPECT_TRUE(waitUntil(
+                [] {
+                    return run(QStringLiteral("gdbus"), {"call", "--session", "--dest", "org.freedesktop.DBus",
+                                                         "--object-path", "/org/freedesktop/DBus", "--method",
+                                                         "org.freedesktop.DBus.NameHasOwner", "app.nebrik.stikto"})
+                        .out.contains("false");
+                },
+                StiktoScenarios::quitTimeoutMs))
+                << "the quit waited for the read that never returns";
+            m_share.reset();
+            EXPECT_TRUE(m_stikto.waitForFinished(StiktoScenarios::quitTimeoutMs));
+            EXPECT_EQ(m_stikto.exitCode(), 0);
+        }
+        RunningStikto::TearDown();
+    }
+    TestSupport::ProcessResult open(const QString& uri)
+    {
+        return run(QStringLiteral("gdbus"),
+                   {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto",
+                    "--method", "org.freedesktop.Application.Open", QStringLiteral("['%1']").arg(uri), "{}"},
+                   20000);
+    }
+    std::unique_ptr<StiktoScenarios::StalledShare> m_share;
+};
+
+TEST_F(StalledShareScenario, APinOnAShareThatStoppedAnsweringDoesNotHoldUpTheNextPin)
+{
+    const auto stalled = open(QUrl::fromLocalFile(m_share->filePath()).toString(QUrl::FullyEncoded));
+    ASSERT_EQ(stalled.exitCode, 0) << stalled.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m_share->opensWaiting() > 0; }, 20000 * slowdown))
+        << "the program never tried to read the file";
+    const auto next = open(QStringLiteral("stikto://pin?text=The%20next%20pin"));
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    // The bound, and as long again for a loaded machine.
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; },
+                          int(StiktoApp::PinQueue::defaultResolveBound * 2000) * slowdown))
+        << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("did not resolve within the bound"))) << log().toStdString();
+    // The stalled pin stays in the journal for a later start.
+    const QString journal = QString::fromUtf8(TestSupport::readFile(
+        m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + StiktoApp::PendingPins::fileName));
+    EXPECT_TRUE(journal.contains(QLatin1String(StiktoScenarios::StalledShare::fileName))) << journal.toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-next-pin")).isEmpty());
+}
+
+}  // namespace
