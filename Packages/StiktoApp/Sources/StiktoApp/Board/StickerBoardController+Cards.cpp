@@ -3,11 +3,12 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerPictureCard.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
@@ -154,6 +155,7 @@ void StickerBoardController::restoreNextPicture()
     std::weak_ptr<StickerBoardController*> weak = m_self;
     StickerBoardStore& store = m_c.store;
     m_textReader.start([weak, &store, card, wish, name = *found->textAsset] {
+        Platform::AlternateSignalStack::ensureForThisThread();
         std::optional<QString> text = store.textAssetData(name);
         Platform::MainThread::post([weak, card, wish, text = std::move(text)] {
             const auto self = weak.lock();
@@ -187,7 +189,7 @@ void StickerBoardController::cardSwapped(const std::optional<QUuid>& picture,
         const auto self = weak.lock();
         if (!self)
             return;
-        (*self)->m_c.progressEnded();
+        (*self)->m_c.cardProgressEnded();
         (*self)->m_pictureInFlight = false;
         (*self)->restoreNextPicture();
     });
@@ -214,8 +216,7 @@ std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card, const s
         return std::nullopt;
     }
     const QString description = StickerPictureCard::description(record);
-    m_c.progress(
-        NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") + description));
+    m_c.cardProgress(StickerBoardRestore::picturesDetail({record}));
     const std::optional<PinnedContentPayload> content = StickerBoardCodec::payload(
         read, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
     if (!content) {

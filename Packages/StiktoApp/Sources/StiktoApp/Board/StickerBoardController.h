@@ -110,8 +110,9 @@ public:
 
     // Held weakly; its groups, scene and memberships are restored and saved.
     void setGroups(StickerGroupController* groups);
-    // Before restore(); decoded unless set.
-    void setPictures(Pictures pictures) { m_pictures = pictures; }
+    // Before restore(); decoded unless set. Given `which`, only the pictures it
+    // names come back as cards.
+    void setPictures(Pictures pictures, std::function<bool(const StickerBoardRecord&)> which = {});
 
     // A record's text beyond this many bytes of UTF-8 is not restored whole:
     // more than any note the program takes (a D-Bus message, which carries a
@@ -297,6 +298,7 @@ private:
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
+    std::function<bool(const StickerBoardRecord&)> m_cardPictures;
     const StickerBoardRecord* m_cardBeingPinned = nullptr;
     // Each card's record as board.json holds it.
     QHash<QUuid, StickerBoardRecord> m_cards;

@@ -84,6 +84,9 @@ public:
         // That many pins of an earlier run stay waiting, not pinned at this
         // start: their pinning could not be marked as begun.
         std::function<void(int count)> keptWaiting;
+        // Runs `then` once the stickers were first drawn (StickersDrawn);
+        // unset: at once.
+        std::function<void(const QList<QUuid>& stickers, std::function<void()> then)> whenDrawn;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -179,6 +182,10 @@ private:
     // whose files were not there may wait instead).
     QList<QUuid> m_gaveNothing;
     QSet<QUuid> m_away;
+    // The stickers pinned since the batch of earlier runs' pins in hand began.
+    std::shared_ptr<QList<QUuid>> m_batchStickers;
+    // Clears the marks of a batch whose stickers were not drawn yet.
+    std::function<void()> m_clearBeforeNextBegin;
     std::shared_ptr<PinIntake*> m_self;
 };
 

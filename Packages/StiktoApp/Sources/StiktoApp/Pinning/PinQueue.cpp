@@ -1,6 +1,7 @@
 #include "StiktoApp/Pinning/PinQueue.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "StiktoApp/Board/TextDigest.h"
 
 #include <QThread>
@@ -133,7 +134,10 @@ void PinQueue::submitAhead()
                 [resolve = std::move(batch->items[batch->submitted])] { return resolved(resolve); });
             batch->pending[size_t(batch->submitted)] = task->get_future();
             ++batch->submitted;
-            m_workers->pool.start([task] { (*task)(); });
+            m_workers->pool.start([task] {
+                Platform::AlternateSignalStack::ensureForThisThread();
+                (*task)();
+            });
         }
         inFlight += batch->submitted - batch->next;
         if (inFlight >= m_resolvesAhead)

@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/RegularFile.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "Platform/Text/UnicodeText.h"
 
 #include <QStringList>
@@ -54,6 +55,8 @@ const Representation* bestImageRepresentation(const Representations& representat
 
 std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
 {
+    // Decoders run on workers: a stack overflow in one is still a crash.
+    Platform::AlternateSignalStack::ensureForThisThread();
     NebrikShared::LaunchDiagnostics::runDecodeCrashTestIfRequested(data);
     int maxPixel = std::max(1, maxLongerSide);
     if (const auto natural = ImageDownsampler::naturalPixelSize(data)) {
