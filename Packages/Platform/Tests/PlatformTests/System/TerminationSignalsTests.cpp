@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -84,24 +86,41 @@ TEST_F(TerminationSignalsDeathTest, SecondSignalOfTheSameKindEndsAtOnce)
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
-TEST_F(TerminationSignalsDeathTest, ARepeatInTheBoundedWaitIsLetGo)
+// A repeat of the signal that began the quit, then a first signal of another
+// kind: a second Ctrl+C, a logout that sends SIGTERM again, a terminal that
+// closes twice.
+struct RepeatCase {
+    int repeated;
+    int other;
+    const char* seen;
+};
+void PrintTo(const RepeatCase& c, std::ostream* os)
 {
+    *os << "signal " << c.repeated;
+}
+
+class TerminationSignalsRepeat : public TerminationSignalsDeathTest,
+                                 public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(TerminationSignalsRepeat, ARepeatInTheBoundedWaitIsLetGo)
+{
+    const RepeatCase row = GetParam();
     EXPECT_EXIT(
         {
             static QList<int> seen;
             TS::install([](int signalNumber) { seen << signalNumber; });
-            ::raise(SIGINT);
+            ::raise(row.repeated);
             QDeadlineTimer deadline(20000);
             while (seen.isEmpty() && !deadline.hasExpired())
                 spinEventLoop(10);
             TS::absorbRepeats();
-            // A second Ctrl+C, then a terminal closing: the repeat is let go,
-            // the first of its kind still handed on. They come through in
-            // order: once SIGHUP is seen, so would a repeat handed on be.
-            ::raise(SIGINT);
-            ::raise(SIGHUP);
+            // The repeat is let go, the first of another kind still handed
+            // on. They come through in order: once the other is seen, so
+            // would a repeat handed on be.
+            ::raise(row.repeated);
+            ::raise(row.other);
             deadline = QDeadlineTimer(20000);
-            while (!seen.contains(SIGHUP) && !deadline.hasExpired())
+            while (!seen.contains(row.other) && !deadline.hasExpired())
                 spinEventLoop(10);
             std::fprintf(stderr, "seen %lld:", qlonglong(seen.size()));
             for (const int sig : seen)
@@ -109,8 +128,20 @@ TEST_F(TerminationSignalsDeathTest, ARepeatInTheBoundedWaitIsLetGo)
             std::fprintf(stderr, "\n");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "seen 2: 2 1\n");
+        ::testing::ExitedWithCode(0), row.seen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsRepeat,
+                         ::testing::Values(RepeatCase{SIGINT, SIGHUP, "seen 2: 2 1\n"},
+                                           RepeatCase{SIGTERM, SIGINT, "seen 2: 15 2\n"},
+                                           RepeatCase{SIGHUP, SIGTERM, "seen 2: 1 15\n"}),
+                         [](const auto& info) {
+                             switch (info.param.repeated) {
+                             case SIGINT: return std::string("interrupt");
+                             case SIGTERM: return std::string("terminate");
+                             default: return std::string("hangup");
+                             }
+                         });
 
 TEST_F(TerminationSignalsDeathTest, EachKindIsHandledOnceInOrder)
 {

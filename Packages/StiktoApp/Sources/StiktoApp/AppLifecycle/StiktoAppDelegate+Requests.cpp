@@ -43,12 +43,12 @@ void StiktoAppDelegate::pinWhatWasAccepted()
     if (!again)
         return;
     // A crash while they come back counts as one of the first seconds: the
-    // next start knows to set them aside.
+    // next start knows to set them aside. The detail is the journal's own: a
+    // picture restored meanwhile (a card clicked) ends only its own.
     m_journalPinning = true;
-    LaunchDiagnostics::progress(journalProgress);
+    LaunchDiagnostics::progress(LaunchDiagnostics::Work::journal, journalProgress);
     // Their windows are made and first drawn after the queue hands them over.
-    // While the board is still coming back, its own detail (a picture being
-    // decoded) may be the one in hand: the restore's end ends it.
+    // While the board is still coming back, the detail stays until it is.
     QPointer<StiktoAppDelegate> weak(this);
     m_pinQueue->add({}, {}, [weak](int) {
         if (!weak)
@@ -58,17 +58,16 @@ void StiktoAppDelegate::pinWhatWasAccepted()
                 return;
             weak->m_journalPinning = false;
             if (!weak->m_board->board().isRestoring())
-                LaunchDiagnostics::progressEnded();
+                LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::journal);
         });
     });
 }
 
 void StiktoAppDelegate::boardRestored()
 {
-    // The restore's end ended the detail in hand; the journal's pins may
-    // still be coming back.
-    if (m_journalPinning)
-        LaunchDiagnostics::progress(journalProgress);
+    // The journal's pins came back while the board still did.
+    if (!m_journalPinning)
+        LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::journal);
     pinWhatWasAccepted();
 }
 

@@ -16,6 +16,7 @@
 #include "StiktoApp/Pinning/DropContent.h"
 #include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/StickersDrawn.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,14 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             weak->tellAtStart(
                 NebrikShared::LPlural(QStringLiteral("stikto.pending.notBegun"), count,
                                       {Platform::StandardFolders::shownPath(weak->m_board->store().directory())}));
+    };
+    desk.whenDrawn = [weak](const QList<QUuid>& stickers, std::function<void()> then) {
+        if (!weak)
+            return then();
+        StickersDrawn::wait(
+            weak->m_services.scheduler(), stickers,
+            [weak](const QUuid& id) { return weak && StickersDrawn::awaitsPaint(weak->m_stickers, id); },
+            std::move(then));
     };
     // The queue's workers are joined before the board services go.
     desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {
@@ -323,23 +332,6 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             return {};
         return weak->m_environment.makeMenuActions(weak->stickerMenuExtras().items(sticker));
     };
-}
-
-void StiktoAppDelegate::restorePicturesWithCare()
-{
-    // A picture that brings the program down must not bring down every start
-    // after it: pictures come back as cards, each restored when clicked.
-    using Pictures = StickerBoardController::Pictures;
-    if (LaunchDiagnostics::isSafeMode()) {
-        m_board->board().setPictures(Pictures::cards);
-        LaunchDiagnostics::log(QStringLiteral("safe mode: pictures come back as cards and stay cards"));
-    } else if (LaunchDiagnostics::previousRunEndedEarly()) {
-        m_board->board().setPictures(Pictures::cardsUntilClicked);
-        const std::optional<LaunchDiagnostics::SessionState> previous = LaunchDiagnostics::previousSession();
-        LaunchDiagnostics::log(QStringLiteral("the previous run ended early, at \"") +
-                               LaunchDiagnostics::escapeControlCharacters(previous ? previous->stage : QString()) +
-                               QStringLiteral("\": pictures come back as cards, each restored when clicked"));
-    }
 }
 
 StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()

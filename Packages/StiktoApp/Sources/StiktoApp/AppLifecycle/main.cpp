@@ -17,6 +17,7 @@
 #include "Platform/Concurrency/InFlightWork.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Files/DataFolderLock.h"
 #include "Platform/System/GraphicsDrivers.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
@@ -27,6 +28,7 @@
 #include "StiktoApp/AppLifecycle/ProcessEnd.h"
 #include "StiktoApp/AppLifecycle/RequestReasons.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Branding/StiktoMark.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -125,6 +128,32 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
     }
 }
 
+// Whether another copy (one in another session sharing the home) holds the
+// data folder now: its lock is tried and let go at once. The board takes it
+// for good before it reads the folder, and says again if it cannot.
+bool dataFolderHeldByAnother()
+{
+    const QString board = StickerBoardStore::defaultDirectory();
+    if (board.isEmpty())
+        return false;
+    Platform::DataFolderLock probe(QFileInfo(board).absolutePath());
+    return !probe.tryLock() && probe.failure() == Platform::DataFolderLock::Failure::heldByAnother;
+}
+
+// With NEBRIK_TEST_MODE=1, NEBRIK_TEST_QUIT_WORK=<ms> stands for work still on
+// its way to the disk when the loop ends (a picture being stored): held that
+// long, so that the tests can reach the quit's wait.
+void holdWorkForTest(Platform::Scheduler& scheduler)
+{
+    bool given = false;
+    const int milliseconds = qEnvironmentVariableIntValue("NEBRIK_TEST_QUIT_WORK", &given);
+    if (qEnvironmentVariable("NEBRIK_TEST_MODE") != QLatin1String("1") || !given || milliseconds <= 0)
+        return;
+    auto hold =
+        std::make_shared<Platform::InFlightWork::Hold>(Platform::InFlightWork::begin(QStringLiteral("test work")));
+    scheduler.after(milliseconds / 1000.0, [hold] { hold->reset(); });
+}
+
 void configure(const Platform::UserDefaults& defaults)
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
@@ -186,10 +215,13 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = claimOrHandOff(*requests, uris, refusedWhole, claim))
         return *status;
 
-    LaunchDiagnostics::begin();
+    // How this run ends is recorded once it holds the data folder: a copy in
+    // another session sharing the home must leave the holder's evidence alone.
+    LaunchDiagnostics::begin(LaunchDiagnostics::Evidence::whenClaimed);
     // Before the application exists, so that the platform plugin's own warnings
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
+    LaunchDiagnostics::claimEvidence(!dataFolderHeldByAnother());
     NebrikShared::ScrollbarStyle::applyOverride(defaults);
     if (claim.role == SingleInstance::Role::alone) {
         // The why is the bus library's, in English: it stays in the log.
@@ -232,6 +264,9 @@ int main(int argc, char** argv)
     // quit asked for again meanwhile (a second Ctrl+C, the tray's Quit) does
     // not shorten it.
     Platform::TerminationSignals::absorbRepeats();
+    holdWorkForTest(scheduler);
+    if (const QStringList pending = Platform::InFlightWork::pending(); !pending.isEmpty())
+        LaunchDiagnostics::log(QStringLiteral("quit: waiting for ") + pending.join(QStringLiteral(", ")));
     Platform::InFlightWork::waitUntilDone(kInFlightBound, scheduler);
     // The termination work has run: the board, the history and the pending
     // pins are on disk. The calls still waiting are answered now, and the

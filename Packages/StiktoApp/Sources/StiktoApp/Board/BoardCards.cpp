@@ -5,11 +5,12 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerBoardTimings.h"
 #include "StiktoApp/Board/StickerPictureCard.h"
@@ -164,6 +165,7 @@ void BoardCards::openNext()
     std::weak_ptr<BoardCards*> weak = m_self;
     StickerBoardStore& store = m_board.c.store;
     m_textReader.start([weak, &store, card, wish, name = *found->textAsset] {
+        Platform::AlternateSignalStack::ensureForThisThread();
         std::optional<QString> text = store.textAssetData(name);
         Platform::MainThread::post([weak, card, wish, text = std::move(text)] {
             const auto self = weak.lock();
@@ -196,7 +198,7 @@ void BoardCards::swapped(const std::optional<QUuid>& sticker, const std::optiona
         const auto self = weak.lock();
         if (!self)
             return;
-        (*self)->m_board.c.progressEnded();
+        (*self)->m_board.c.cardProgressEnded();
         (*self)->m_inFlight = false;
         (*self)->openNext();
     });
@@ -223,8 +225,7 @@ std::optional<QUuid> BoardCards::swap(const QUuid& card, const std::optional<QSt
         return std::nullopt;
     }
     const QString description = StickerPictureCard::description(record);
-    m_board.c.progress(
-        NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") + description));
+    m_board.c.cardProgress(StickerBoardRestore::picturesDetail({record}));
     const std::optional<PinnedContentPayload> content = StickerBoardCodec::payload(
         read, [this](const QString& name) { return m_board.c.store.assetData(name); }, m_board.c.resolveFile);
     if (!content) {

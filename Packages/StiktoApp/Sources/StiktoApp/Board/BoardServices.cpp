@@ -55,9 +55,16 @@ BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
     , m_guard(std::make_shared<BoardFileGuard>(m_env.log))
     , m_store(m_env.boardDirectory, m_guard)
-    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile,
-               [](const QString& detail) { NebrikShared::LaunchDiagnostics::progress(detail); },
-               [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
+    , m_board(
+          {m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile,
+           [](const QString& detail) {
+               NebrikShared::LaunchDiagnostics::progress(NebrikShared::LaunchDiagnostics::Work::boardRestore, detail);
+           },
+           [] { NebrikShared::LaunchDiagnostics::progressEnded(NebrikShared::LaunchDiagnostics::Work::boardRestore); },
+           [](const QString& detail) {
+               NebrikShared::LaunchDiagnostics::progress(NebrikShared::LaunchDiagnostics::Work::card, detail);
+           },
+           [] { NebrikShared::LaunchDiagnostics::progressEnded(NebrikShared::LaunchDiagnostics::Work::card); }})
     , m_groups(m_env.stickers)
     , m_toldMissing(m_env.boardDirectory, m_guard)
     , m_notSavedAtQuit(dataFolderOf(m_env.boardDirectory), m_env.notification,
@@ -218,6 +225,9 @@ bool BoardServices::launch()
                              .arg(removed));
         }
     }
+
+    // How the last run ended is the holder's to read and record.
+    NebrikShared::LaunchDiagnostics::claimEvidence(owner);
 
     if (owner && m_notSavedAtQuit.takeLastRun()) {
         m_guard->log(QStringLiteral("the last run ended with something not saved: the person is told"));

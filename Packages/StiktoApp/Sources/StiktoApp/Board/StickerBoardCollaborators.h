@@ -30,6 +30,10 @@ struct StickerBoardCollaborators {
     // is over (any thread).
     std::function<void(const QString&)> progress = [](const QString&) {};
     std::function<void()> progressEnded = [] {};
+    // The same for a card's picture restored when clicked: a work of its own,
+    // whose end leaves the restore's detail (and any other) in hand.
+    std::function<void(const QString&)> cardProgress = [](const QString&) {};
+    std::function<void()> cardProgressEnded = [] {};
 };
 
 }  // namespace StiktoApp

@@ -71,6 +71,12 @@ std::optional<QPointF> StickerBoardController::topLeftOf(const StickerBoardRecor
     return QPointF(frame.left(), frame.top() + frame.height());
 }
 
+void StickerBoardController::setPictures(Pictures pictures, std::function<bool(const StickerBoardRecord&)> which)
+{
+    m_pictures = pictures;
+    m_cardPictures = std::move(which);
+}
+
 std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
 {
     StickerBoardRestore::Limits limits;
@@ -90,8 +96,10 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         m_restoredMembership.insert(id, record.group);
         m_restored.insert(id);
     };
-    if (m_pictures != Pictures::decoded)
+    if (m_pictures != Pictures::decoded) {
         run->pinCard = asCard;
+        run->asCard = m_cardPictures;
+    }
     // A text past what one start reads comes back as a card that reads it
     // when opened: every such sticker is on the desk at every start.
     run->pinUnread = asCard;

@@ -105,8 +105,8 @@ public:
 
     // Held weakly; its groups, scene and memberships are restored and saved.
     void setGroups(StickerGroupController* groups);
-    // Before restore(); decoded unless set.
-    void setPictures(Pictures pictures) { m_pictures = pictures; }
+    // Before restore(); decoded unless set; given `which`, only what it names.
+    void setPictures(Pictures pictures, std::function<bool(const StickerBoardRecord&)> which = {});
 
     // A record's text beyond this many bytes of UTF-8 is not restored whole:
     // more than any note the program takes (a D-Bus message, which carries a
@@ -280,6 +280,7 @@ private:
     Platform::CoalescedAction m_save;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
+    std::function<bool(const StickerBoardRecord&)> m_cardPictures;
     bool m_started = false;
     bool m_listens = false;
     bool m_changeQueued = false;

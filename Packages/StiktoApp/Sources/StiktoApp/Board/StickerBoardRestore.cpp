@@ -1,6 +1,7 @@
 #include "StiktoApp/Board/StickerBoardRestore.h"
 
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StickerPictureCard.h"
@@ -57,13 +58,11 @@ public:
     void begin(qsizetype index, const StickerBoardRecord& record)
     {
         std::lock_guard guard(m_lock);
-        m_inHand.append({index, StickerPictureCard::description(record)});
-        QStringList names;
-        for (const auto& [ignored, name] : m_inHand)
-            names.append(name);
-        // Titles and names come from the file: one plain line, whatever they hold.
-        m_progress(NebrikShared::LaunchDiagnostics::escapeControlCharacters(QStringLiteral("restoring picture: ") +
-                                                                            names.join(QStringLiteral("; "))));
+        m_inHand.append({index, record});
+        QList<StickerBoardRecord> records;
+        for (const auto& [ignored, inHand] : m_inHand)
+            records.append(inHand);
+        m_progress(picturesDetail(records));
     }
     void end(qsizetype index)
     {
@@ -74,8 +73,40 @@ public:
 private:
     std::function<void(const QString&)> m_progress;
     std::mutex m_lock;
-    QList<std::pair<qsizetype, QString>> m_inHand;
+    QList<std::pair<qsizetype, StickerBoardRecord>> m_inHand;
 };
+
+namespace {
+
+const QString picturesPrefix = QStringLiteral("restoring picture: ");
+const QString picturesSeparator = QStringLiteral("; ");
+
+// Titles and names come from the file: one plain line, whatever they hold.
+QString shownName(const StickerBoardRecord& record)
+{
+    return NebrikShared::LaunchDiagnostics::escapeControlCharacters(StickerPictureCard::description(record));
+}
+
+}  // namespace
+
+QString StickerBoardRestore::picturesDetail(const QList<StickerBoardRecord>& inHand)
+{
+    QStringList names;
+    for (const StickerBoardRecord& record : inHand)
+        names.append(shownName(record));
+    return picturesPrefix + names.join(picturesSeparator);
+}
+
+bool StickerBoardRestore::namesPicture(const QString& detail, const StickerBoardRecord& record)
+{
+    if (!detail.startsWith(picturesPrefix))
+        return false;
+    // A name may hold the separator itself: it is found whole between them.
+    const QString names = detail.mid(picturesPrefix.size());
+    const QString name = shownName(record);
+    return names == name || names.startsWith(name + picturesSeparator) || names.endsWith(picturesSeparator + name) ||
+           names.contains(picturesSeparator + name + picturesSeparator);
+}
 
 struct StickerBoardRestore::Work {
     struct Read {
@@ -108,7 +139,10 @@ StickerBoardRestore::StickerBoardRestore(StickerBoardStore& store, StickerBoardC
         return read;
     });
     m_work->document = task->get_future();
-    m_work->pool.start([task] { (*task)(); });
+    m_work->pool.start([task] {
+        Platform::AlternateSignalStack::ensureForThisThread();
+        (*task)();
+    });
 }
 
 StickerBoardRestore::~StickerBoardRestore()
@@ -199,7 +233,7 @@ void StickerBoardRestore::submitAhead()
            (work.inFlight == 0 || work.bytesInFlight < m_limits.bytesAhead)) {
         const qsizetype index = work.submitted++;
         const StickerBoardRecord& record = records[index];
-        if (!decodesAway(record) || pinCard)
+        if (!decodesAway(record) || (pinCard && (!asCard || asCard(record))))
             continue;
         const std::optional<QUrl> url = m_store.assetURL(*record.asset);
         const qint64 size = url ? std::max<qint64>(0, QFileInfo(url->toLocalFile()).size()) : 0;
@@ -227,7 +261,10 @@ void StickerBoardRestore::submitAhead()
         work.bytes[size_t(index)] = size;
         ++work.inFlight;
         work.bytesInFlight += size;
-        work.pool.start([task] { (*task)(); });
+        work.pool.start([task] {
+            Platform::AlternateSignalStack::ensureForThisThread();
+            (*task)();
+        });
     }
 }
 
@@ -269,7 +306,7 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         std::optional<PinnedContentPayload> content;
         std::future<Decoded>& pending = work.decodes[size_t(m_next)];
         const StickerBoardRecord& record = records[m_next];
-        const bool picture = pinCard && StickerPictureCard::isPicture(record);
+        const bool picture = pinCard && StickerPictureCard::isPicture(record) && (!asCard || asCard(record));
         if (picture || (pinUnread && record.textAsset && !record.text)) {
             // Kept as board.json holds it: nothing of it is cut, decoded or read.
             try {

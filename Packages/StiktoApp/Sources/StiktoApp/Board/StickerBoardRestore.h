@@ -23,8 +23,8 @@
 //
 // Before a picture is decoded (on a worker or here) the pictures then in hand
 // go to `progress`, so that a decoder that crashes is named by the next start.
-// With `pinCard` set, picture records are handed to it instead and nothing of
-// them is decoded.
+// With `pinCard` set, picture records (those `asCard` names, when set) are
+// handed to it instead and nothing of them is decoded.
 //
 // An exception or a failed allocation while board.json is read or a record
 // restored ends no more than that: it is caught where the worker hands its
@@ -87,6 +87,12 @@ public:
     std::function<void(const QString&)> progress = [](const QString&) {};
     // When set before the first slice: pins a picture record without decoding it.
     std::function<void(const StickerBoardRecord& record)> pinCard;
+    // Which picture records go to pinCard: every one when unset.
+    std::function<bool(const StickerBoardRecord& record)> asCard;
+    // The detail told to `progress` while these pictures are in hand, and
+    // whether such a detail names a record's picture.
+    static QString picturesDetail(const QList<StickerBoardRecord>& inHand);
+    static bool namesPicture(const QString& detail, const StickerBoardRecord& record);
     // When set before the first slice: pins a record whose text the board's
     // reading left in its file (past the texts one start reads, see
     // StickerBoardStore::load) without reading it.

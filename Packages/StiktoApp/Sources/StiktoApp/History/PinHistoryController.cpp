@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -60,6 +61,7 @@ void PinHistoryController::readTexts()
     std::weak_ptr<PinHistoryController*> weak = m_self;
     m_readingTexts = true;
     m_textReader.start([records, &store, context, weak]() mutable {
+        Platform::AlternateSignalStack::ensureForThisThread();
         QList<StickerBoardRecord> named = records;
         const QString fileName = QStringLiteral("history.json");
         // Those that cannot be read keep naming their files: written back so,

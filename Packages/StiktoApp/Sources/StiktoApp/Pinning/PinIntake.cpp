@@ -181,8 +181,11 @@ void PinIntake::queue(const QList<Item>& items, Placement placement, quint32 use
         return [weak, userTime, stickers, placement](const Payload& payload, int index, bool isLast) {
             if (const auto self = weak.lock()) {
                 const QUuid sticker = (*self)->m_desk.pin(payload, index, isLast, placement, userTime);
-                if (!sticker.isNull())
+                if (!sticker.isNull()) {
                     stickers->append(sticker);
+                    if ((*self)->m_batchStickers)
+                        (*self)->m_batchStickers->append(sticker);
+                }
             }
         };
     };
@@ -358,8 +361,16 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
             const auto self = weak.lock();
             if (!self || *stopped)
                 return false;
-            if (std::exchange(*begun, true) || (*self)->m_journal->begin(ids))
+            if (*begun)
                 return true;
+            *begun = true;
+            // A batch before still waiting to be drawn is done with this mark at the latest.
+            if (const std::function<void()> before = std::exchange((*self)->m_clearBeforeNextBegin, nullptr))
+                before();
+            if ((*self)->m_journal->begin(ids)) {
+                (*self)->m_batchStickers = std::make_shared<QList<QUuid>>();
+                return true;
+            }
             *stopped = true;
             // Told on a turn of its own: the queue is in the middle of its slice.
             if ((*self)->m_desk.keptWaiting)
@@ -371,12 +382,29 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
         };
         waiting -= int(batch.size());
         queueAsFirstPinned(batch, starting, true);
-        // The queue is through with the batch: its marks are cleared with the
-        // next batch's, or at once after the last.
+        // The queue is through with the batch; once its stickers were first
+        // drawn, or the next batch is marked, its marks are cleared: with the
+        // next batch's mark, or at once when they were drawn after the last
+        // batch or after the next one was marked.
         const bool last = b == batches.size() - 1;
         m_queue.add({}, {}, [weak, ids, stopped, last](int) {
-            if (const auto self = weak.lock(); self && !*stopped)
-                (*self)->m_journal->ended(ids, last);
+            const auto self = weak.lock();
+            if (!self || *stopped)
+                return;
+            const std::shared_ptr<QList<QUuid>> drawn = std::exchange((*self)->m_batchStickers, nullptr);
+            const auto pending = std::make_shared<bool>(true);
+            const auto clear = [weak, ids, pending](bool now) {
+                if (!std::exchange(*pending, false))
+                    return;
+                if (const auto self = weak.lock())
+                    (*self)->m_journal->ended(ids, now);
+            };
+            if (!(*self)->m_desk.whenDrawn || !drawn)
+                return clear(last);
+            (*self)->m_clearBeforeNextBegin = [clear] { clear(false); };
+            const auto waiting = std::make_shared<bool>(false);
+            (*self)->m_desk.whenDrawn(*drawn, [clear, last, waiting] { clear(last || *waiting); });
+            *waiting = true;
         });
     }
     // Behind the last item's turn that gave nothing: what waits is known then.

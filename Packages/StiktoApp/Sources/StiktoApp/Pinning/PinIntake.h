@@ -91,6 +91,9 @@ public:
         std::function<void(const QList<PinWaiting>& waiting)> resumed;
         // Items began or ceased to wait (PendingPins::waiting).
         std::function<void()> waitingChanged;
+        // Runs `then` once the stickers were first drawn (StickersDrawn);
+        // unset: at once.
+        std::function<void(const QList<QUuid>& stickers, std::function<void()> then)> whenDrawn;
     };
 
     PinIntake(std::unique_ptr<PendingPins> journal, PinQueue& queue, Platform::Scheduler& scheduler, Desk desk);
@@ -211,6 +214,10 @@ private:
     QList<QUuid> m_gaveNothing;
     QHash<QUuid, PinWait> m_waits;
     QSet<QUuid> m_undecodable;
+    // The stickers pinned since the batch of earlier runs' pins in hand began.
+    std::shared_ptr<QList<QUuid>> m_batchStickers;
+    // Clears the marks of a batch whose stickers were not drawn yet.
+    std::function<void()> m_clearBeforeNextBegin;
     std::shared_ptr<PinIntake*> m_self;
 };
 

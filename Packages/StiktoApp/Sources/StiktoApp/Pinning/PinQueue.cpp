@@ -1,6 +1,7 @@
 #include "StiktoApp/Pinning/PinQueue.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "StiktoApp/Board/TextDigest.h"
 
 #include <QThread>
@@ -291,7 +292,10 @@ void PinQueue::submitAhead()
             batch->pending[size_t(batch->submitted)] = task->get_future();
             batch->resolving[size_t(batch->submitted)] = std::move(resolving);
             ++batch->submitted;
-            m_workers->pool.start([task] { (*task)(); });
+            m_workers->pool.start([task] {
+                Platform::AlternateSignalStack::ensureForThisThread();
+                (*task)();
+            });
         }
         inFlight += batch->submitted - batch->next;
         if (inFlight >= m_resolvesAhead)

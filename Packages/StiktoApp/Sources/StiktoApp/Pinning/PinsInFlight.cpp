@@ -1,28 +1,26 @@
 #include "StiktoApp/Pinning/PinsInFlight.h"
 
-#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "StiktoApp/Pinning/RunEvidence.h"
 
 #include <QSet>
-#include <csignal>
 #include <utility>
 
 namespace StiktoApp {
 
-namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
-
 bool PinsInFlight::isCrash(int signal)
 {
-    return signal == SIGSEGV || signal == SIGABRT || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return RunEvidence::isCrash(signal);
 }
 
 PinsInFlight::PreviousRun PinsInFlight::previousRun()
 {
-    const std::optional<LaunchDiagnostics::SessionState> previous = LaunchDiagnostics::previousSession();
-    const QString run = previous ? previous->run : QString();
-    // A crash is one whenever it came, settled or not.
-    if (const std::optional<int> signal = LaunchDiagnostics::previousRunFatalSignal(); signal && isCrash(*signal))
-        return {Ending::crashed, run};
-    return {LaunchDiagnostics::previousRunEndedEarly() ? Ending::early : Ending::orderly, run};
+    const RunEvidence evidence = RunEvidence::read();
+    switch (evidence.ending) {
+    case RunEvidence::Ending::crashed: return {Ending::crashed, evidence.run};
+    case RunEvidence::Ending::early: return {Ending::early, evidence.run};
+    case RunEvidence::Ending::orderly: break;
+    }
+    return {Ending::orderly, evidence.run};
 }
 
 PinsInFlight::Plan PinsInFlight::plan(const PreviousRun& previous, const QList<Waiting>& waiting)

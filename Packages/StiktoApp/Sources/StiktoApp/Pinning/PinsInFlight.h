@@ -13,7 +13,7 @@
 // pinned, nor is any after it: those pins stay waiting. The run that
 // accepted a pin marks nothing: its pinning there does not count.
 //
-// How each run ended (LaunchDiagnostics, previousRun()): in order (it exited,
+// How each run ended (RunEvidence, previousRun()): in order (it exited,
 // or it settled and was not busy with the journal's pins), early (a kill,
 // the OOM killer, a lost X server, a power cut, a hang the person ended:
 // evidence against no pin), or crashed: a fatal signal of Stikto's own
@@ -33,6 +33,8 @@
 // pins in flight are not known (the run that accepted them), every waiting
 // pin is. A pin begun at an earlier start but not in flight in the run just
 // before, and every pin after an orderly end, counts from nothing again.
+#include "StiktoApp/Pinning/RunEvidence.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -41,7 +43,7 @@ namespace StiktoApp {
 
 class PinsInFlight {
 public:
-    static constexpr int startsInARow = 3;
+    static constexpr int startsInARow = RunEvidence::endsInARow;
     static constexpr int batchSize = 8;
 
     enum class Ending { orderly, early, crashed };

@@ -1,8 +1,10 @@
 // The stikto executable's launch log as its runs leave it: crash blocks for each
 // crash-test mode, the next run's verdict on a launch that died, signals, and a
 // second copy running beside the first.
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -177,6 +179,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, StiktoCrashTest,
                                            CrashCase{"fatal", {SIGILL, SIGTRAP}, {"Fatal error: crash test"}}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
+// A picture whose decoding overflows the stack of the worker decoding it is a
+// crash like any other: the handler runs on that worker's own signal stack,
+// writes the crash block naming the picture, and records the signal.
+TEST_F(StiktoRuns, AStackOverflowOnADecodingWorkerIsRecordedAsACrash)
+{
+    const QByteArray sick = TestSupport::filledPng({37, 1}, Qt::red) + "NEBRIK-CRASH-ON-DECODE";
+    const QString asset =
+        QString::fromLatin1(QCryptographicHash::hash(sick, QCryptographicHash::Sha256).toHex().left(32)) +
+        QStringLiteral(".png");
+    const QString board = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board");
+    ASSERT_TRUE(QDir().mkpath(board + QStringLiteral("/assets")));
+    ASSERT_TRUE(TestSupport::writeFile(board + QStringLiteral("/assets/") + asset, sick));
+    ASSERT_TRUE(
+        TestSupport::writeFile(board + QStringLiteral("/board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "deep", "frame": {"x": 20, "y": 300, "width": 37, "height": 1}, "opacity": 1}
+]})")
+                                                                          .arg(asset)
+                                                                          .toUtf8()));
+    QProcess stikto;
+    start(stikto, {QStringLiteral("NEBRIK_CRASH_TEST=decode-overflow"), QStringLiteral("NEBRIK_TEST_MODE=1")});
+    ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
+    ASSERT_EQ(stikto.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(stikto.exitCode() == SIGSEGV || stikto.exitCode() == SIGBUS) << stikto.exitCode();
+    const QString section = lastSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("\n=== NEBRIK CRASH ===\nsignal : ") +
+                                 QString::number(stikto.exitCode()) +
+                                 QStringLiteral("\nstage  : restoring picture: \"deep\" (asset ") + asset))
+        << section.toStdString();
+    const QList<QByteArray> record = readRegular(logsFolder() + "/launch-signal").split('\n');
+    EXPECT_EQ(record.value(0), state().value("run").toString().toLatin1());
+    EXPECT_EQ(record.value(1).toInt(), stikto.exitCode());
+    EXPECT_TRUE(state().value("stage").toString().startsWith(QStringLiteral("restoring picture: ")));
+}
+
 // SIGSEGV from another process is a kill: reported, but recorded as no crash
 // of the program's own; kill -9 leaves only the run's line.
 TEST_F(StiktoRuns, AFaultSignalSentFromOutsideIsNotRecordedAsACrash)
@@ -319,6 +355,61 @@ TEST_F(StiktoRuns, SecondCopyNamesTheFirstInItsHeader)
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(endTimeoutMs));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A quit waits, bounded, for the work still on its way to the disk; a second
+// Ctrl+C, SIGTERM or SIGHUP meanwhile (a logout that repeats it, a terminal
+// closed) does not cut that work short.
+TEST_F(StiktoRuns, ASecondSignalDuringTheQuitsWaitIsLetGo)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess stikto;
+        start(stikto, {QStringLiteral("NEBRIK_TEST_MODE=1"), QStringLiteral("NEBRIK_TEST_QUIT_WORK=3000")});
+        ASSERT_TRUE(waitUntilSettled(stikto)) << log().toStdString();
+        ::kill(pid_t(stikto.processId()), signal);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return sectionOf(stikto.processId()).contains(QStringLiteral("ms] quit: waiting for test work\n")); },
+            endTimeoutMs))
+            << log().toStdString();
+        ::kill(pid_t(stikto.processId()), signal);
+        ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
+        EXPECT_EQ(stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(stikto.exitCode(), 0);
+    }
+}
+
+// A second copy in another session sharing the home (here: no bus between
+// them) is locked out of the data folder while the first runs: it must leave
+// the first one's launch-state.json and launch-signal alone, so that the
+// first one's crash or kill is still read at the next start.
+TEST_F(StiktoRuns, ACopyLockedOutOfTheDataFolderLeavesTheHoldersEvidenceAlone)
+{
+    QProcess holder;
+    start(holder);
+    ASSERT_TRUE(waitUntilSettled(holder));
+    const QString run = state().value("run").toString();
+    ASSERT_FALSE(run.isEmpty());
+
+    QProcess other;
+    start(other);
+    ASSERT_TRUE(waitUntilSettled(other)) << log().toStdString();
+    EXPECT_TRUE(
+        sectionOf(other.processId())
+            .contains(QStringLiteral(
+                "ms] another copy holds the data folder: launch-state.json and launch-signal are left to it\n")));
+    ::kill(pid_t(other.processId()), SIGTERM);
+    ASSERT_TRUE(other.waitForFinished(endTimeoutMs));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_EQ(state().value("run").toString(), run);
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("running"));
+    EXPECT_EQ(readRegular(logsFolder() + "/launch-signal"), run.toLatin1() + '\n');
+
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(endTimeoutMs));
+    runAndTerminate();
+    EXPECT_TRUE(lastSection().contains(QStringLiteral("ms] lastSession: phase=running ")))
+        << lastSection().toStdString();
 }
 
 // FIFOs where the log and the state file belong, in a folder left open to

@@ -377,13 +377,14 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
                                    .toUtf8();
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), written));
     QStringList progress;
+    QStringList cardProgress;
     int ended = 0;
-    auto cautious = std::make_unique<StickerBoardController>(
-        StickerBoardController::Collaborators{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
-                                              [](const QString&) {
-                                                  return std::optional<NebrikShared::PinnedContentPayload>();
-                                              },
-                                              [&](const QString& detail) { progress << detail; }, [&] { ++ended; }});
+    int cardEnded = 0;
+    auto cautious = std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
+        desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
+        [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
+        [&](const QString& detail) { progress << detail; }, [&] { ++ended; },
+        [&](const QString& detail) { cardProgress << detail; }, [&] { ++cardEnded; }});
     cautious->setGroups(groups.get());
     cautious->setPictures(StickerBoardController::Pictures::cardsUntilClicked);
 
@@ -405,10 +406,11 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     EXPECT_EQ(desk.boardBytes(), written);
     EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), QStringList{asset});
 
-    // Asked for, the picture takes the card's place, in its group; the progress
-    // names it until it has had time to show.
+    // Asked for, the picture takes the card's place, in its group; the card's
+    // own progress names it until it has had time to show.
     cautious->restorePicture(card);
-    EXPECT_EQ(progress, QStringList{QStringLiteral("restoring picture: \"shot\" (asset %1)").arg(asset)});
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_EQ(cardProgress, QStringList{QStringLiteral("restoring picture: \"shot\" (asset %1)").arg(asset)});
     EXPECT_TRUE(cautious->cards().isEmpty());
     const QList<PinnedStickerSnapshot> after = desk.manager.snapshots();
     ASSERT_EQ(after.size(), 1);
@@ -418,8 +420,10 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     EXPECT_EQ(groups->groupID(after[0].id), work);
     EXPECT_DOUBLE_EQ(after[0].opacity, 0.5);
     EXPECT_EQ(ended, 1) << "the restore's own end";
+    EXPECT_EQ(cardEnded, 0);
     desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
-    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(cardEnded, 1);
+    EXPECT_EQ(ended, 1) << "the card's end is its own";
     cautious->saveNow();
     const StickerBoardDocument saved = desk.board();
     ASSERT_EQ(saved.stickers.size(), 1);
@@ -506,6 +510,80 @@ TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePi
     EXPECT_EQ(decoding->restore(), 1);
     EXPECT_TRUE(decoding->cards().isEmpty());
     EXPECT_EQ(told, QStringList{QStringLiteral("restoring picture: asset ") + asset});
+}
+
+// After a crash, only the pictures its last detail names come back as cards;
+// every other picture is decoded as at any start.
+TEST_F(StickerBoardControllerTest, OnlyThePicturesADetailNamesComeBackAsCards)
+{
+    const QByteArray green = greenPNG();
+    const QByteArray red = TestSupport::filledPng({17, 1}, Qt::red);
+    const QString greenAsset = StickerBoardStore::assetName(green, QStringLiteral("png"));
+    const QString redAsset = StickerBoardStore::assetName(red, QStringLiteral("png"));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + greenAsset, green));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + redAsset, red));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+        {"kind": "image", "asset": "%1", "title": "sound", "frame": {"x": 100, "y": 300, "width": 30, "height": 20}, "opacity": 1},
+        {"kind": "image", "asset": "%2", "title": "sick; sound", "frame": {"x": 300, "y": 300, "width": 17, "height": 1}, "opacity": 1}
+      ]})")
+                                                                    .arg(greenAsset, redAsset)
+                                                                    .toUtf8()));
+    const QList<StickerBoardRecord> records = desk.board().stickers;
+    ASSERT_EQ(records.size(), 2);
+    const QString detail = StickerBoardRestore::picturesDetail({records[1]});
+    board->setPictures(StickerBoardController::Pictures::cardsUntilClicked, [detail](const StickerBoardRecord& record) {
+        return StickerBoardRestore::namesPicture(detail, record);
+    });
+    EXPECT_EQ(board->restore(), 2);
+    ASSERT_EQ(board->cards().size(), 1);
+    const QList<PinnedStickerSnapshot> shown = desk.manager.snapshots();
+    ASSERT_EQ(shown.size(), 2);
+    for (const PinnedStickerSnapshot& snapshot : shown) {
+        const auto* picture = std::get_if<NebrikShared::PinnedImagePayload>(&snapshot.payload.value);
+        ASSERT_TRUE(picture);
+        const bool card = snapshot.id == board->cards()[0];
+        EXPECT_EQ(picture->data, card ? QByteArray() : green) << (card ? "the card" : "the picture");
+    }
+}
+
+// A detail names the pictures in hand by their descriptions, whatever those
+// hold: a name is found whole, never as part of another.
+TEST(StickerBoardRestoreDetail, NamesEachPictureInHandAndNoOther)
+{
+    const auto titled = [](const QString& title, const QString& asset) {
+        StickerBoardRecord record;
+        record.kind = StickerBoardRecord::Kind::image;
+        record.title = title;
+        record.asset = asset;
+        return record;
+    };
+    const StickerBoardRecord a = titled(QStringLiteral("a"), QStringLiteral("1.png"));
+    const StickerBoardRecord b = titled(QStringLiteral("b; a"), QStringLiteral("2.png"));
+    const StickerBoardRecord c = titled(QStringLiteral("line\nbreak"), QStringLiteral("3.png"));
+    const StickerBoardRecord prefix = titled(QStringLiteral("a"), QStringLiteral("1.pn"));
+    const struct {
+        const char* name;
+        QString detail;
+        QList<bool> named;  // a, b, c, prefix
+    } rows[] = {
+        {"one", StickerBoardRestore::picturesDetail({a}), {true, false, false, false}},
+        {"two", StickerBoardRestore::picturesDetail({b, a}), {true, true, false, false}},
+        {"three, the one with a break in the middle",
+         StickerBoardRestore::picturesDetail({a, c, b}),
+         {true, true, true, false}},
+        {"a name holding the separator", StickerBoardRestore::picturesDetail({b}), {false, true, false, false}},
+        {"the journal's detail",
+         QStringLiteral("stikto: pinning again what was accepted"),
+         {false, false, false, false}},
+        {"no detail", QString(), {false, false, false, false}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(row.detail.contains(u'\n'));
+        const StickerBoardRecord* records[] = {&a, &b, &c, &prefix};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(StickerBoardRestore::namesPicture(row.detail, *records[i]), row.named[i]) << i;
+    }
 }
 
 TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLeftCornerIs)

@@ -40,6 +40,10 @@ struct FakeDesk {
     // What keptWaiting told, and a look taken as each sticker is pinned.
     QList<int> keptWaiting;
     std::function<void()> onPin;
+    // With holdDrawing, the stickers waiting to be first drawn, each batch's
+    // with what runs once they were.
+    bool holdDrawing = false;
+    QList<std::pair<QList<QUuid>, std::function<void()>>> drawing;
 
     PinIntake::Desk desk()
     {
@@ -62,6 +66,10 @@ struct FakeDesk {
         desk.gaveNothing = [this] { ++nothing; };
         desk.keptWaiting = [this](int count) { keptWaiting.append(count); };
         desk.isLockedOut = [this] { return lockedOut; };
+        if (holdDrawing)
+            desk.whenDrawn = [this](const QList<QUuid>& stickers, std::function<void()> then) {
+                drawing.append({stickers, std::move(then)});
+            };
         return desk;
     }
 };
@@ -523,6 +531,57 @@ TEST(PinIntakeTest, AStartMarksWhatTheQueueComesToAndPinsNothingWhenTheMarkCanno
         // Done with all of them: a start after a kill now would count none.
         EXPECT_EQ(begunOnDisk(), 0);
     }
+}
+
+// A batch's marks stay until its stickers were first drawn, or the next
+// batch is marked: a crash while the last pins are first painted is still one
+// of their pinning.
+TEST(PinIntakeTest, ABatchsMarksStayUntilItsStickersWereFirstDrawn)
+{
+    BoardFolderFixture::Folder folder;
+    const int count = PinsInFlight::batchSize + 2;
+    QList<Item> items;
+    for (int i = 0; i < count; ++i)
+        items.append({{}, Item::Kind::text, QStringLiteral("waiting %1").arg(i)});
+    {
+        Program first(folder);
+        first.intake.load();
+        ASSERT_FALSE(first.intake.accept(items, Asker::otherProgram).index());
+    }
+    const auto begunOnDisk = [&] {
+        int begun = 0;
+        for (const QJsonObject& entry :
+             PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
+                 .value_or(QList<QJsonObject>()))
+            begun += entry.value("begun").toInt() > 0 ? 1 : 0;
+        return begun;
+    };
+    FakeDesk held;
+    Platform::ManualScheduler scheduler;
+    PinQueue queue{scheduler};
+    held.holdDrawing = true;
+    PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
+    intake.load();
+    ASSERT_TRUE(intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
+            return queue.isIdle();
+        },
+        20000));
+    scheduler.advance(0);
+    ASSERT_EQ(held.pinned.size(), count);
+    // Handed over, not drawn yet: a crash now finds the last batch in hand;
+    // the first one's marks went with the second's.
+    ASSERT_EQ(held.drawing.size(), 2);
+    EXPECT_EQ(held.drawing[0].first.size(), PinsInFlight::batchSize);
+    EXPECT_EQ(held.drawing[1].first.size(), 2);
+    EXPECT_EQ(begunOnDisk(), 2);
+    held.drawing[0].second();
+    EXPECT_EQ(begunOnDisk(), 2);
+    // Drawn: cleared at once.
+    held.drawing[1].second();
+    EXPECT_EQ(begunOnDisk(), 0);
 }
 
 }  // namespace

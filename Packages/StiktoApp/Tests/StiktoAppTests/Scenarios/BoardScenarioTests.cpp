@@ -610,7 +610,15 @@ TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
     m_second.start(QStringLiteral("dbus-run-session"),
                    {"--", TestSupport::stiktoExecutable(), QStringLiteral("stikto://pin?text=second%20copy")});
     ASSERT_TRUE(m_second.waitForStarted(5000));
-    ASSERT_TRUE(launched(otherState.stateHome()));
+    // Locked out, it leaves how a run ended to the holder: its log says it
+    // launched, and no launch state is written.
+    const QString otherLogs = otherState.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return TestSupport::readFile(otherLogs + QStringLiteral("/launch.log")).contains("] launch complete in ");
+        },
+        timeoutMs));
+    EXPECT_FALSE(QFileInfo::exists(otherLogs + QStringLiteral("/launch-state.json")));
     const auto secondPid = [&] {
         const auto result = run(QStringLiteral("pgrep"), {"-P", QString::number(m_second.processId()), "stikto"});
         return result.out.trimmed().toLongLong();

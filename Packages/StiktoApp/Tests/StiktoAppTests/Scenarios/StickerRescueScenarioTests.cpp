@@ -110,6 +110,37 @@ protected:
         EXPECT_EQ(m_stikto.exitCode(), 0);
     }
 
+    // What a run that crashed restoring that picture leaves behind.
+    void recordCrashWhileRestoring(const QString& title, const QString& asset) const
+    {
+        const QString logs = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs");
+        ASSERT_TRUE(QDir().mkpath(logs));
+        const QJsonObject state{
+            {QStringLiteral("phase"), QStringLiteral("running")},
+            {QStringLiteral("stage"), QStringLiteral("restoring picture: \"%1\" (asset %2)").arg(title, asset)},
+            {QStringLiteral("version"), QStringLiteral("0")},
+            {QStringLiteral("build"), QStringLiteral("0")},
+            {QStringLiteral("startedAt"), 1},
+            {QStringLiteral("updatedAt"), 2},
+            {QStringLiteral("failedLaunches"), 0},
+            {QStringLiteral("run"), QStringLiteral("crashed")},
+        };
+        ASSERT_TRUE(TestSupport::writeFile(logs + QStringLiteral("/launch-state.json"), QJsonDocument(state).toJson()));
+        ASSERT_TRUE(TestSupport::writeFile(logs + QStringLiteral("/launch-signal"), "crashed\n11\n"));
+    }
+    // The colour in the middle of a window.
+    static QColor middleOf(const Window& window)
+    {
+        const QPoint middle = window.geometry.center();
+        return QGuiApplication::primaryScreen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+    static bool near(const QColor& seen, const QColor& expected)
+    {
+        return qAbs(seen.red() - expected.red()) + qAbs(seen.green() - expected.green()) +
+                   qAbs(seen.blue() - expected.blue()) <=
+               24;
+    }
+
     // The program's mapped windows.
     QList<Window> mapped() const
     {
@@ -198,26 +229,32 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
     }
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
     // The log names the picture that was being restored.
-    static const QRegularExpression told(
-        QStringLiteral("the previous run ended early, at \"restoring picture: [^\n]*") + assetName(sick));
-    EXPECT_TRUE(log().contains(told)) << log().toStdString();
+    static const QRegularExpression told(QStringLiteral("the previous run crashed, at \"restoring picture: ([^\n]*)") +
+                                         assetName(sick));
+    const QRegularExpressionMatch crashLine = told.match(log());
+    ASSERT_TRUE(crashLine.hasMatch()) << log().toStdString();
     StickerScenarios::screenshot(QStringLiteral("rescue-cards"));
 
-    // A click brings the sound picture back in a window of its own, where the
-    // card was; the sick one stays a card.
-    const Window soundCard = viewable(QStringLiteral("sound"))[0];
+    // The sick one is a card; the sound one comes back as its picture, or as
+    // a card too when it was being decoded beside the sick one, and a click
+    // then brings it back in a window of its own, where the card was.
+    const Window soundFirst = viewable(QStringLiteral("sound"))[0];
     const Window sickCard = viewable(QStringLiteral("sick"))[0];
-    xdotool({"mousemove", "--sync", QString::number(soundCard.geometry.center().x()),
-             QString::number(soundCard.geometry.center().y())});
-    xdotool({"click", "1"});
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const QList<Window> shown = viewable(QStringLiteral("sound"));
-            return shown.size() == 1 && shown[0].id != soundCard.id;
-        },
-        timeoutMs))
-        << "the card gives way to its picture";
-    EXPECT_EQ(viewable(QStringLiteral("sound"))[0].geometry.topLeft(), soundCard.geometry.topLeft());
+    if (crashLine.captured(1).contains(assetName(sound))) {
+        xdotool({"mousemove", "--sync", QString::number(soundFirst.geometry.center().x()),
+                 QString::number(soundFirst.geometry.center().y())});
+        xdotool({"click", "1"});
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QList<Window> shown = viewable(QStringLiteral("sound"));
+                return shown.size() == 1 && shown[0].id != soundFirst.id;
+            },
+            timeoutMs))
+            << "the card gives way to its picture";
+        EXPECT_EQ(viewable(QStringLiteral("sound"))[0].geometry.topLeft(), soundFirst.geometry.topLeft());
+    }
+    // The start's notice may cover either: they are told apart by their windows.
+    EXPECT_EQ(viewable(QStringLiteral("sound")).size(), 1);
     ASSERT_EQ(viewable(QStringLiteral("sick")).size(), 1);
     EXPECT_EQ(viewable(QStringLiteral("sick"))[0].id, sickCard.id);
     StickerScenarios::screenshot(QStringLiteral("rescue-one-picture-back"));
@@ -231,6 +268,49 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
     EXPECT_TRUE(kept) << TestSupport::readFile(file(QStringLiteral("board.json"))).toStdString();
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sick))), sick);
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sound))), sound);
+}
+
+// A kill in a run's first seconds is evidence against nothing: every picture
+// comes back as itself, not as a card that needs a click.
+TEST_F(StickerRescueScenario, AKillInARunsFirstSecondsBringsThePicturesBackAsPictures)
+{
+    const QColor green(47, 157, 74);
+    const QColor blue(30, 60, 190);
+    const QByteArray first = TestSupport::filledPng({161, 97}, green);
+    const QByteArray second = TestSupport::filledPng({93, 61}, blue);
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(first), first));
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(second), second));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "first", "baseSize": {"width": 161, "height": 97},
+   "frame": {"x": 20, "y": 420, "width": 161, "height": 97}, "opacity": 1},
+  {"kind": "image", "asset": "%2", "title": "second", "baseSize": {"width": 93, "height": 61},
+   "frame": {"x": 300, "y": 420, "width": 93, "height": 61}, "opacity": 1}
+]})")
+                                                        .arg(assetName(first), assetName(second))
+                                                        .toUtf8()));
+    const auto shownAsPictures = [&] {
+        const QList<Window> one = viewable(QStringLiteral("first"));
+        const QList<Window> two = viewable(QStringLiteral("second"));
+        return one.size() == 1 && two.size() == 1 && near(middleOf(one[0]), green) && near(middleOf(two[0]), blue);
+    };
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(waitUntil(shownAsPictures, timeoutMs));
+    // Killed while still in its first seconds (it settles after ten, unless
+    // the machine is slower than that).
+    const QString state = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch-state.json");
+    ::kill(pid_t(m_stikto.processId()), SIGKILL);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs));
+    const bool early = QJsonDocument::fromJson(TestSupport::readFile(state)).object().value("stage").toString() !=
+                       QLatin1String("settled");
+
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    EXPECT_TRUE(waitUntil(shownAsPictures, timeoutMs)) << "both pictures as pictures, no card";
+    if (early) {
+        EXPECT_TRUE(log().contains(QStringLiteral("\": pictures come back as pictures"))) << log().toStdString();
+    }
+    StickerScenarios::screenshot(QStringLiteral("rescue-kill-pictures"));
 }
 
 TEST_F(StickerRescueScenario, TheBoardFileAndItsPicturesAreByteForByteWhatTheyWereAfterACardStart)
@@ -342,22 +422,16 @@ TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
 {
     const QColor green(47, 157, 74);
     const QByteArray sound = TestSupport::filledPng({160, 100}, green);
-    const QByteArray sick = TestSupport::filledPng({160, 100}, QColor(200, 40, 40)) + "NEBRIK-CRASH-ON-DECODE";
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
-    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
     ASSERT_TRUE(write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
   {"kind": "image", "asset": "%1", "title": "sound", "baseSize": {"width": 160, "height": 100},
-   "frame": {"x": 300, "y": 560, "width": 160, "height": 100}, "opacity": 1},
-  {"kind": "image", "asset": "%2", "title": "sick", "baseSize": {"width": 160, "height": 100},
-   "frame": {"x": 20, "y": 560, "width": 160, "height": 100}, "opacity": 1}
+   "frame": {"x": 300, "y": 560, "width": 160, "height": 100}, "opacity": 1}
 ]})")
-                                                        .arg(assetName(sound), assetName(sick))
+                                                        .arg(assetName(sound))
                                                         .toUtf8()));
-    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
-    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
-    launch(armed);
-    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs)) << "the sick picture crashes the first start";
-    launch(armed);
+    // The run before crashed while it decoded this picture.
+    recordCrashWhileRestoring(QStringLiteral("sound"), assetName(sound));
+    launch();
     ASSERT_TRUE(launched()) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));
     const Window card = viewable(QStringLiteral("sound"))[0];

@@ -6,11 +6,13 @@
 // prepared at install time: no locks, no allocation, no formatted output.
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 
+#include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/System/TerminationSignals.h"
 
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -239,7 +241,7 @@ namespace detail {
 
 std::atomic<int> signalFD{-1};
 
-std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run)
+std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run, bool peek)
 {
     const QString path = fatalSignalURL().toLocalFile();
     if (path.isEmpty())
@@ -256,13 +258,28 @@ std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QStri
         if (!previousRun.isEmpty() && lines.value(0) == previousRun.toLatin1() && number && read > 0)
             signal = read;
     }
-    // A link in its place is replaced, never followed.
+    if (peek)
+        return signal;
+    // Anything but a regular file in its place (a link, a folder, a FIFO) is
+    // moved aside, never followed or opened.
     const QByteArray native = QFile::encodeName(path);
     struct stat info = {};
-    if (::lstat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        ::unlink(native.constData());
+    if (::lstat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        const QString aside = Platform::AtomicFile::moveAside(path);
+        std::lock_guard guard(state().factsLock);
+        state().notes.append(aside.isEmpty()
+                                 ? QStringLiteral("launch-signal is no regular file and cannot be moved aside")
+                                 : QStringLiteral("launch-signal was no regular file: moved aside to ") +
+                                       escapeControlCharacters(aside));
+    }
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
+    if (fd < 0) {
+        const int error = errno;
+        std::lock_guard guard(state().factsLock);
+        state().notes.append(QStringLiteral("launch-signal cannot be opened (") +
+                             QString::fromLocal8Bit(std::strerror(error)) +
+                             QStringLiteral("): a crash of this run will read as a kill at the next start"));
+    } else {
         // One left by an earlier build may have been made with other bits.
         ::fchmod(fd, 0600);
         Platform::PrivateFile::writeAll(fd, QByteArray(run.toLatin1() + '\n'));
@@ -322,8 +339,8 @@ void runCrashTestIfRequested()
     if (!qEnvironmentVariableIsSet("NEBRIK_CRASH_TEST"))
         return;
     const QString mode = qEnvironmentVariable("NEBRIK_CRASH_TEST");
-    // That one waits for its picture.
-    if (mode == QLatin1String("decode"))
+    // Those wait for their picture.
+    if (mode == QLatin1String("decode") || mode == QLatin1String("decode-overflow"))
         return;
     log(QStringLiteral("NEBRIK_CRASH_TEST=") + escapeControlCharacters(mode) +
         QStringLiteral(" \u2014 crashing on purpose"));
@@ -349,11 +366,15 @@ void runCrashTestIfRequested()
 void runDecodeCrashTestIfRequested(const QByteArray& encoded)
 {
     // Only where the tests run the program.
-    static const bool requested = qEnvironmentVariable("NEBRIK_CRASH_TEST") == QLatin1String("decode") &&
-                                  qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1");
-    if (!requested || !encoded.contains(decodeCrashMarker))
+    static const QString mode = qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1")
+                                    ? qEnvironmentVariable("NEBRIK_CRASH_TEST")
+                                    : QString();
+    if (!encoded.contains(decodeCrashMarker))
         return;
-    storeThroughNull();
+    if (mode == QLatin1String("decode"))
+        storeThroughNull();
+    else if (mode == QLatin1String("decode-overflow"))
+        recurseForever(0);
 }
 
 }  // namespace LaunchDiagnostics

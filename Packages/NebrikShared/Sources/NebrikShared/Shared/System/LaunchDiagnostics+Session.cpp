@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,9 @@ QByteArray SessionState::encode() const
     object.insert(QStringLiteral("failedLaunches"), failedLaunches);
     if (!run.isEmpty())
         object.insert(QStringLiteral("run"), run);
+    if (earlyEnds > 0)
+        object.insert(QStringLiteral("earlyEnds"),
+                      QJsonObject{{QStringLiteral("times"), earlyEnds}, {QStringLiteral("stage"), earlyStage}});
     return Platform::Json::write(object);
 }
 
@@ -57,6 +61,13 @@ std::optional<SessionState> SessionState::decode(const QByteArray& data)
         state.updatedAt = Platform::Json::dateFromReferenceSeconds(reader.number(u"updatedAt"));
         state.failedLaunches = reader.integer(u"failedLaunches");
         state.run = reader.optionalString(u"run").value_or(QString());
+        if (const std::optional<QJsonObject> early = reader.optionalNested(u"earlyEnds")) {
+            const Platform::Json::Reader ends(*early);
+            state.earlyEnds = ends.integer(u"times");
+            state.earlyStage = ends.string(u"stage");
+            if (state.earlyEnds < 0)
+                return std::nullopt;
+        }
         if (!state.startedAt.isValid() || !state.updatedAt.isValid())
             return std::nullopt;
         return state;
@@ -109,13 +120,15 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
     State& s = state();
     {
         std::lock_guard guard(s.lock);
-        if (path.isEmpty() || !s.stateWritable)
+        if (path.isEmpty() || !s.stateWritable || s.evidenceWrites != State::Writes::now)
             return;
         record.startedAt = s.startedAt;
     }
     {
         std::lock_guard guard(s.factsLock);
         record.run = s.runId;
+        record.earlyEnds = s.earlyEnds;
+        record.earlyStage = s.earlyStage;
     }
     record.phase = phase;
     record.stage = stage;
@@ -153,7 +166,7 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
 // The previous run's state. A state file that is there but cannot be read (no
 // regular file of this user, damaged) is moved aside and noted, never
 // overwritten; when it cannot be moved, this run writes no state.
-std::optional<SessionState> readPreviousState()
+std::optional<SessionState> readPreviousState(bool peek)
 {
     const QString path = stateURL().toLocalFile();
     if (path.isEmpty())
@@ -172,6 +185,8 @@ std::optional<SessionState> readPreviousState()
             return previous;
         reason = QStringLiteral("not a session record");
     }
+    if (peek)
+        return std::nullopt;
     const QString aside = Platform::AtomicFile::moveAside(path);
     State& s = state();
     {
@@ -217,7 +232,66 @@ void measured(const QString& label, double startedAt)
 
 }  // namespace detail
 
-void begin()
+namespace {
+
+bool endedEarly(const std::optional<SessionState>& previous)
+{
+    return previous && previous->phase != SessionState::Phase::exited && previous->stage != QLatin1String(settledStage);
+}
+
+qint64 oneMore(qint64 count)
+{
+    const qint64 stored = std::max<qint64>(count, 0);
+    return stored == std::numeric_limits<qint64>::max() ? stored : stored + 1;
+}
+
+// The previous run's facts as its records tell them. With `peek` nothing is
+// moved aside or opened for writing: the records may be another copy's.
+void takePreviousRun(bool peek)
+{
+    State& s = state();
+    QString run;
+    {
+        std::lock_guard guard(s.factsLock);
+        run = s.runId;
+    }
+    const std::optional<SessionState> previous = readPreviousState(peek);
+    // Only a run that did not exit in order may have died of a signal.
+    const std::optional<int> signal =
+        takeFatalSignalRecord(previous && previous->phase != SessionState::Phase::exited ? previous->run : QString(),
+                              run, peek);
+    qint64 failed = 0;
+    if (previous && previous->phase == SessionState::Phase::launching)
+        failed = oneMore(previous->failedLaunches);
+    qint64 early = 0;
+    QString earlyStage;
+    if (endedEarly(previous)) {
+        early = oneMore(previous->earlyStage == previous->stage ? previous->earlyEnds : 0);
+        earlyStage = previous->stage;
+    }
+    bool launched = false;
+    {
+        std::lock_guard guard(s.lock);
+        launched = s.launched;
+    }
+    std::lock_guard guard(s.factsLock);
+    s.previousSession = previous;
+    s.previousFatalSignal = signal;
+    s.consecutiveFailedLaunches = launched ? 0 : failed;
+    s.earlyEnds = early;
+    s.earlyStage = earlyStage;
+}
+
+// What launch-state.json holds as the stage: the latest detail in hand, else
+// the run's own. Called with the state's lock held.
+QString stageInHand(const State& s, const QString& own)
+{
+    return s.inHand.isEmpty() ? own : s.inHand.constLast().second;
+}
+
+}  // namespace
+
+void begin(Evidence evidence)
 {
     State& s = state();
     const double now = uptime();
@@ -229,6 +303,8 @@ void begin()
         s.stageStartedAt = now;
         s.currentStage = QStringLiteral("begin");
         s.startedAt = detail::clock().now();
+        s.claimsEvidence = evidence == Evidence::whenClaimed;
+        s.evidenceWrites = s.claimsEvidence ? State::Writes::onceClaimed : State::Writes::now;
         beganAt.store(now);
     }
     prepareLogFile();
@@ -241,27 +317,56 @@ void begin()
     static const bool quickHookRegistered = std::at_quick_exit(exitHook) == 0;
     Q_UNUSED(quickHookRegistered);
 
-    const std::optional<SessionState> previous = readPreviousState();
-    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // Only a run that did not exit in order may have died of a signal.
-    const std::optional<int> signal =
-        takeFatalSignalRecord(previous && previous->phase != SessionState::Phase::exited ? previous->run : QString(),
-                              run);
-    qint64 failed = 0;
-    if (previous && previous->phase == SessionState::Phase::launching) {
-        const qint64 stored = std::max<qint64>(previous->failedLaunches, 0);
-        failed = stored == std::numeric_limits<qint64>::max() ? stored : stored + 1;
+    {
+        std::lock_guard guard(s.factsLock);
+        s.runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        s.safeMode = qEnvironmentVariableIsSet("NEBRIK_SAFE_MODE") && qgetenv("NEBRIK_SAFE_MODE") == "1";
+    }
+    takePreviousRun(evidence == Evidence::whenClaimed);
+    writeHeader();
+    writeSessionState(SessionState::Phase::launching, QStringLiteral("begin"));
+}
+
+void claimEvidence(bool holdsDataFolder)
+{
+    State& s = state();
+    qsizetype notesBefore = 0;
+    {
+        std::lock_guard guard(s.lock);
+        // Taken by another meanwhile: no more writes. A claim after its
+        // first changes nothing else.
+        const bool first = s.evidenceWrites == State::Writes::onceClaimed;
+        if (!s.didBegin || !s.claimsEvidence ||
+            (!first && (holdsDataFolder || s.evidenceWrites == State::Writes::never)))
+            return;
+        s.evidenceWrites = holdsDataFolder ? State::Writes::now : State::Writes::never;
+    }
+    if (!holdsDataFolder) {
+        log(QStringLiteral("another copy holds the data folder: launch-state.json and launch-signal are left to it"));
+        return;
     }
     {
         std::lock_guard guard(s.factsLock);
-        s.previousSession = previous;
-        s.previousFatalSignal = signal;
-        s.runId = run;
-        s.consecutiveFailedLaunches = failed;
-        s.safeMode = qEnvironmentVariableIsSet("NEBRIK_SAFE_MODE") && qgetenv("NEBRIK_SAFE_MODE") == "1";
+        notesBefore = s.notes.size();
     }
-    writeHeader();
-    writeSessionState(SessionState::Phase::launching, QStringLiteral("begin"));
+    // The records are read anew: a copy that held the folder until now may
+    // have ended since begin().
+    takePreviousRun(false);
+    QStringList notes;
+    {
+        std::lock_guard guard(s.factsLock);
+        notes = s.notes.mid(notesBefore);
+    }
+    for (const QString& note : notes)
+        log(QStringLiteral("NOTE: ") + note);
+    bool launched = false;
+    QString stage;
+    {
+        std::lock_guard guard(s.lock);
+        launched = s.launched;
+        stage = stageInHand(s, s.settled ? QString::fromLatin1(settledStage) : s.currentStage);
+    }
+    writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, stage);
 }
 
 void stage(const QString& name)
@@ -269,6 +374,7 @@ void stage(const QString& name)
     State& s = state();
     const double now = uptime();
     QString previous;
+    QString stored;
     double elapsed = 0;
     {
         std::lock_guard guard(s.lock);
@@ -276,11 +382,12 @@ void stage(const QString& name)
         elapsed = now - s.stageStartedAt;
         s.currentStage = name;
         s.stageStartedAt = now;
+        stored = stageInHand(s, name);
     }
     breadcrumb(name);
     log(QStringLiteral("stage: ") + name + QStringLiteral("  (previous ") + previous + QStringLiteral(" took ") +
         fixed(elapsed * 1000.0, 1) + QStringLiteral("ms)"));
-    writeSessionState(SessionState::Phase::launching, name);
+    writeSessionState(SessionState::Phase::launching, stored);
 }
 
 void breadcrumb(const QString& text)
@@ -308,11 +415,14 @@ void launchDidFinish()
         std::lock_guard guard(s.factsLock);
         s.consecutiveFailedLaunches = 0;
     }
+    QString stored;
     {
         std::lock_guard guard(s.lock);
         s.launched = true;
+        // Work in hand (the journal's pins) stays the stage.
+        stored = stageInHand(s, QStringLiteral("running"));
     }
-    writeSessionState(SessionState::Phase::running, QStringLiteral("running"));
+    writeSessionState(SessionState::Phase::running, stored);
     startEnvironmentInventory();
 }
 
@@ -323,7 +433,7 @@ std::mutex progressLock;
 
 }  // namespace
 
-void progress(const QString& detail)
+void progress(Work work, const QString& detail)
 {
     State& s = state();
     bool launched = false;
@@ -332,14 +442,15 @@ void progress(const QString& detail)
         if (!s.didBegin)
             return;
         launched = s.launched;
-        s.busy = true;
+        s.inHand.removeIf([work](const auto& entry) { return entry.first == work; });
+        s.inHand.append({work, detail});
     }
     breadcrumb(detail);
     std::lock_guard ordered(progressLock);
     writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, detail);
 }
 
-void progressEnded()
+void progressEnded(Work work)
 {
     State& s = state();
     bool launched = false;
@@ -348,9 +459,11 @@ void progressEnded()
         std::lock_guard guard(s.lock);
         if (!s.didBegin)
             return;
+        // The end of work not in hand changes nothing: another's detail stays.
+        if (s.inHand.removeIf([work](const auto& entry) { return entry.first == work; }) == 0)
+            return;
         launched = s.launched;
-        s.busy = false;
-        stage = s.settled ? QString::fromLatin1(settledStage) : s.currentStage;
+        stage = stageInHand(s, s.settled ? QString::fromLatin1(settledStage) : s.currentStage);
     }
     breadcrumb(stage);
     std::lock_guard ordered(progressLock);
@@ -365,9 +478,10 @@ void settled()
         if (!s.launched || s.settled)
             return;
         s.settled = true;
-        // A restore that is still decoding keeps its detail as the stage: a
-        // crash there still counts; its end writes the settled stage.
-        if (s.busy)
+        // Work still in hand (a picture being decoded, the journal's pins)
+        // keeps its detail as the stage: a crash there still counts; the
+        // last one's end writes the settled stage.
+        if (!s.inHand.isEmpty())
             return;
     }
     std::lock_guard ordered(progressLock);
@@ -406,8 +520,14 @@ bool isSafeMode()
 
 bool previousRunEndedEarly()
 {
-    const std::optional<SessionState> previous = previousSession();
-    return previous && previous->phase != SessionState::Phase::exited && previous->stage != QLatin1String(settledStage);
+    return endedEarly(previousSession());
+}
+
+qint64 earlyEndsInARow()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.earlyEnds;
 }
 
 QString runId()
@@ -444,7 +564,9 @@ void reset()
         s.stateWritable = true;
         s.launched = false;
         s.settled = false;
-        s.busy = false;
+        s.inHand.clear();
+        s.evidenceWrites = State::Writes::now;
+        s.claimsEvidence = false;
         s.syncedEarly.reset();
         beganAt.store(0);
         const int signal = signalFD.exchange(-1);
@@ -459,6 +581,8 @@ void reset()
         s.previousFatalSignal.reset();
         s.runId.clear();
         s.consecutiveFailedLaunches = 0;
+        s.earlyEnds = 0;
+        s.earlyStage.clear();
         s.safeMode = false;
     }
     std::memset(breadcrumbStorage, 0, breadcrumbCapacity);

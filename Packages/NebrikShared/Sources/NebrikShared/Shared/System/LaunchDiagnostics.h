@@ -5,12 +5,15 @@
 // with a header, records its launch stages in the log and in launch-state.json,
 // and leaves a crash block, a killed-by-signal line or an uncaught-exception
 // block behind when it dies, so that a launch that hangs or crashes can be
-// diagnosed from the next run's log. A launch.log or launch-state.json that is no
-// regular file of this user (a symbolic link, a FIFO) or cannot be read is
-// moved aside ("<name>.corrupt-<time>") and the header says so.
+// diagnosed from the next run's log. A launch.log, launch-state.json or
+// launch-signal that is no regular file of this user (a symbolic link, a FIFO,
+// a folder) or cannot be read is moved aside ("<name>.corrupt-<time>") and the
+// log says so.
 //
 // Calling order: begin() as the first statement of main, then
-// installQtMessageHandler(); stage() at each step of the launch (or step());
+// installQtMessageHandler() (and claimEvidence() once it is known whether the
+// run holds its data folder, after begin(Evidence::whenClaimed)); stage() at
+// each step of the launch (or step());
 // launchDidFinish() once the program is ready; willTerminate() on the orderly way
 // out.
 #include "NebrikShared/RawEnum.h"
@@ -49,13 +52,18 @@ struct SessionState {
     qint64 failedLaunches = 0;
     // The run's own id (runId()); empty in a state an older build wrote.
     QString run;
+    // The runs right before this one that ended early in a row, each with
+    // earlyStage as its stage (earlyEndsInARow()); 0 and empty when the run
+    // before ended in order. Missing in a state an older build wrote.
+    qint64 earlyEnds = 0;
+    QString earlyStage;
 
     friend bool operator==(const SessionState&, const SessionState&) = default;
 
     // Compact JSON; dates as seconds since 2001-01-01 UTC.
     QByteArray encode() const;
     // None when the data is not JSON, a key is missing or mistyped, or the phase
-    // is not one of the three. "run" may be missing.
+    // is not one of the three. "run" and "earlyEnds" may be missing.
     static std::optional<SessionState> decode(const QByteArray& data);
 };
 
@@ -105,7 +113,19 @@ QString formatLine(const QDateTime& wallClock, double elapsedMilliseconds, const
 // ("%.1f" is fixed(v, 1)); right-aligned in width characters when it is shorter.
 QString fixed(double value, int decimals, int width = 0);
 
-void begin();
+// Who writes launch-state.json and launch-signal. With `whenClaimed`, begin()
+// only reads them (nothing moved aside, nothing opened for writing) and the
+// run writes neither until claimEvidence(true): a program whose data folder
+// another copy may hold (a second login sharing the home) leaves that copy's
+// evidence alone. A run that ends before its claim leaves no evidence.
+enum class Evidence { atBegin, whenClaimed };
+void begin(Evidence evidence = Evidence::atBegin);
+// Once it is known whether this run holds the data folder: the holder reads
+// the previous run's records anew, takes them over and writes from now on;
+// any other writes nothing for the rest of the run. Asked again, only a run
+// found not to hold it after all changes: it stops writing. Does nothing
+// unless begin(Evidence::whenClaimed) ran.
+void claimEvidence(bool holdsDataFolder);
 void stage(const QString& name);
 // The text the crash handlers print as the stage (at most 511 bytes kept).
 void breadcrumb(const QString& text);
@@ -114,13 +134,17 @@ void willTerminate();
 
 // What the program is busy with that might crash it (restoring a sticker's
 // picture), kept in launch-state.json as its stage without a log line, so that
-// the next start can tell what the run died doing. Any thread. The run's own
-// stage comes back with progressEnded(). Both do nothing before begin().
-void progress(const QString& detail);
-void progressEnded();
+// the next start can tell what the run died doing. Any thread. Each kind of
+// work holds a detail of its own: the latest one still in hand is the stage,
+// and the run's own stage comes back once the last of them ended. A detail
+// anew for the same work replaces its old one. Both do nothing before begin().
+enum class Work { boardRestore, journal, card };
+void progress(Work work, const QString& detail);
+void progressEnded(Work work);
 // Called once the program has run for a while after its launch: a crash later
 // on no longer counts as one of its first seconds. While a progress() detail
-// is in hand it stays the stage until progressEnded().
+// is in hand it stays the stage until the last one ended; launchDidFinish()
+// keeps it too.
 void settled();
 inline constexpr char settledStage[] = "settled";
 
@@ -133,6 +157,9 @@ bool isSafeMode();
 // its first seconds or while busy with a progress() detail (its stage says which).
 // It cannot tell a crash from a kill: previousRunFatalSignal() can.
 bool previousRunEndedEarly();
+// The runs in a row, the previous one included, that ended early with the
+// previous run's stage as theirs; 0 when the previous run did not end early.
+qint64 earlyEndsInARow();
 // This run's id, kept in its state; the previous run's is previousSession()->run.
 QString runId();
 // The fatal signal (SIGSEGV, SIGABRT, ...) the previous run died of, raised by
@@ -146,7 +173,8 @@ std::optional<int> previousRunFatalSignal();
 // exception, fatal) to show its report; does nothing when the variable is unset.
 void runCrashTestIfRequested();
 // With NEBRIK_CRASH_TEST=decode and NEBRIK_TEST_MODE=1, decoding picture bytes
-// that carry this marker crashes the program, as a picture that breaks a decoder would.
+// that carry this marker crashes the program, as a picture that breaks a decoder
+// would; with decode-overflow, it overflows the decoding thread's stack.
 inline constexpr char decodeCrashMarker[] = "NEBRIK-CRASH-ON-DECODE";
 void runDecodeCrashTestIfRequested(const QByteArray& encoded);
 

@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Platform {
 class Scheduler;
@@ -43,8 +45,15 @@ struct State {
     // Whether launchDidFinish() and settled() have run.
     bool launched = false;
     bool settled = false;
-    // Between progress() and progressEnded(): settling then waits for the end.
-    bool busy = false;
+    // The progress() details in hand, oldest first, one per kind of work:
+    // settling waits for the last one's end.
+    QList<std::pair<Work, QString>> inHand;
+    // Whether this run writes launch-state.json and launch-signal: from
+    // begin() on, once claimEvidence(true) said so, or never.
+    enum class Writes { now, onceClaimed, never };
+    Writes evidenceWrites = Writes::now;
+    // Whether begin() left the evidence to claimEvidence().
+    bool claimsEvidence = false;
     // What begin() found amiss with the log files, for the header.
     QStringList notes;
     // Why the previous run's state could not be read, when it could not.
@@ -56,6 +65,8 @@ struct State {
     std::optional<int> previousFatalSignal;
     QString runId;
     qint64 consecutiveFailedLaunches = 0;
+    qint64 earlyEnds = 0;
+    QString earlyStage;
     bool safeMode = false;
     int inventoriesRunning = 0;
     std::condition_variable inventoryDone;
@@ -91,10 +102,12 @@ void startEnvironmentInventory();
 // Waits until no environment inventory runs; false when the time ran out.
 bool waitForInventory(int timeoutMs);
 void writeSessionState(SessionState::Phase phase, const QString& stage);
-std::optional<SessionState> readPreviousState();
-// Reads the signal the previous run (of that id) recorded, then opens the
-// file anew for this run.
-std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run);
+// With `peek`, a state that cannot be read is left where it is.
+std::optional<SessionState> readPreviousState(bool peek = false);
+// Reads the signal the previous run (of that id) recorded, then (unless
+// `peek`) opens the file anew for this run. One that is no regular file is
+// moved aside; when none can be opened, a note says so.
+std::optional<int> takeFatalSignalRecord(const QString& previousRun, const QString& run, bool peek = false);
 
 QString demangledTypeName(const std::type_info& type);
 // Extra facts of an error for describe(): empty when there are none.

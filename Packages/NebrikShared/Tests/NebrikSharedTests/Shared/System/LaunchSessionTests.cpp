@@ -235,17 +235,17 @@ TEST_F(LaunchLogTest, SettlingWhileAPictureIsRestoredKeepsItsDetailUntilTheResto
 {
     LaunchDiagnostics::begin();
     LaunchDiagnostics::launchDidFinish();
-    LaunchDiagnostics::progress(QStringLiteral("restoring picture: a.png"));
+    LaunchDiagnostics::progress(LaunchDiagnostics::Work::boardRestore, QStringLiteral("restoring picture: a.png"));
     // The restore runs on after the first seconds: a crash in it still counts.
     LaunchDiagnostics::settled();
     EXPECT_EQ(storedState()->stage, QStringLiteral("restoring picture: a.png"));
-    LaunchDiagnostics::progressEnded();
+    LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::boardRestore);
     EXPECT_EQ(storedState()->stage, QString::fromLatin1(LaunchDiagnostics::settledStage));
 
     // Settled first: a later detail is still written, and its end settles again.
-    LaunchDiagnostics::progress(QStringLiteral("restoring picture: b.png"));
+    LaunchDiagnostics::progress(LaunchDiagnostics::Work::boardRestore, QStringLiteral("restoring picture: b.png"));
     EXPECT_EQ(storedState()->stage, QStringLiteral("restoring picture: b.png"));
-    LaunchDiagnostics::progressEnded();
+    LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::boardRestore);
     EXPECT_EQ(storedState()->stage, QString::fromLatin1(LaunchDiagnostics::settledStage));
 }
 
@@ -268,11 +268,13 @@ TEST_F(LaunchLogTest, AStateThatChangesWhetherTheRunEndedEarlyIsSynced)
         {"begin", [] { LaunchDiagnostics::begin(); }, 1},
         {"a stage", [] { LaunchDiagnostics::stage(QStringLiteral("a stage")); }, 1},
         {"launched", [] { LaunchDiagnostics::launchDidFinish(); }, 1},
-        {"a detail", [] { LaunchDiagnostics::progress(QStringLiteral("pinning")); }, 1},
+        {"a detail",
+         [] { LaunchDiagnostics::progress(LaunchDiagnostics::Work::boardRestore, QStringLiteral("pinning")); }, 1},
         {"settled while busy", [] { LaunchDiagnostics::settled(); }, 1},
-        {"the detail's end", [] { LaunchDiagnostics::progressEnded(); }, 2},
-        {"a detail after settling", [] { LaunchDiagnostics::progress(QStringLiteral("pinning")); }, 3},
-        {"its end", [] { LaunchDiagnostics::progressEnded(); }, 4},
+        {"the detail's end", [] { LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::boardRestore); }, 2},
+        {"a detail after settling",
+         [] { LaunchDiagnostics::progress(LaunchDiagnostics::Work::boardRestore, QStringLiteral("pinning")); }, 3},
+        {"its end", [] { LaunchDiagnostics::progressEnded(LaunchDiagnostics::Work::boardRestore); }, 4},
         {"the orderly exit", [] { LaunchDiagnostics::willTerminate(); }, 4},
     };
     for (const auto& step : steps) {

@@ -10,6 +10,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/RegularFile.h"
+#include "Platform/System/AlternateSignalStack.h"
 #include "Platform/Text/UnicodeText.h"
 
 #include <QStringList>
@@ -75,6 +76,8 @@ std::optional<QImage> pngReadRowByRow(const QByteArray& data, int maxPixel)
 
 std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
 {
+    // Decoders run on workers: a stack overflow in one is still a crash.
+    Platform::AlternateSignalStack::ensureForThisThread();
     NebrikShared::LaunchDiagnostics::runDecodeCrashTestIfRequested(data);
     int maxPixel = std::max(1, maxLongerSide);
     if (const auto natural = ImageDownsampler::naturalPixelSize(data)) {

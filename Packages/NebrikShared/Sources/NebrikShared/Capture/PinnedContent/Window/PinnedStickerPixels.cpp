@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/System/AlternateSignalStack.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -48,6 +49,7 @@ void PinnedStickerPixels::keepOnlyShowablePixels()
     m_reductionStarted = true;
     const QPointer<PinnedStickerPixels> self(this);
     QThreadPool::globalInstance()->start([self, source = payload->image, limit] {
+        Platform::AlternateSignalStack::ensureForThisThread();
         const QImage reduced = limitedImage(source, limit);
         Platform::MainThread::post([self, reduced] {
             if (!self)
@@ -81,6 +83,7 @@ void PinnedStickerPixels::keepEnoughPixels()
     m_sharpening = true;
     const QPointer<PinnedStickerPixels> self(this);
     QThreadPool::globalInstance()->start([self, data = payload->data, target, held] {
+        Platform::AlternateSignalStack::ensureForThisThread();
         const std::optional<QImage> decoded = PinnedImagePayloadResolver::image(data, target);
         Platform::MainThread::post([self, decoded, held] {
             if (!self)

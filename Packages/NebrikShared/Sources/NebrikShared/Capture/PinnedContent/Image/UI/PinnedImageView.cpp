@@ -14,6 +14,7 @@
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/System/AlternateSignalStack.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -444,6 +445,7 @@ void PinnedImageView::reduceOffThread(const QImage& source, const DisplayKey& ke
     m_reducing = key;
     const QPointer<PinnedImageView> self(this);
     reductionWorkers().start([self, source, key, ratio, generation = m_imageGeneration] {
+        Platform::AlternateSignalStack::ensureForThisThread();
         QImage display = displayedPicture(source, key.pixels, ratio, 0, false, false, std::nullopt);
         Platform::MainThread::post([self, display = std::move(display), key, generation] {
             if (!self)
