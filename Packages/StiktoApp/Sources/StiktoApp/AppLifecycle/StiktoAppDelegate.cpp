@@ -91,11 +91,11 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             [weak](const QUuid& id) { return weak && StickersDrawn::awaitsPaint(weak->m_stickers, id); },
             std::move(then));
     };
-    // The queue's workers are joined before the board services go.
-    desk.recordPayload = [store = &m_board->store()](const StickerBoardRecord& record) {
-        return StickerBoardCodec::payload(
-            record, [store](const QString& name) { return store->assetData(name); },
-            [](const QString& path) { return PinSourceResolver::payloadForFile(path); });
+    // Holds only what it reads: a resolve the queue passed over as stalled
+    // may return after the queue and the board services are gone.
+    desk.recordPayload = [assetData = m_board->store().assetReader()](const StickerBoardRecord& record) {
+        return StickerBoardCodec::payload(record, assetData,
+                                          [](const QString& path) { return PinSourceResolver::payloadForFile(path); });
     };
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),

@@ -60,6 +60,21 @@ bool isAssetName(const QString& name)
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+// An asset's bytes from the assets folder (none without one).
+std::optional<QByteArray> readAsset(const QString& folder, const BoardFileGuard& guard, const QString& name)
+{
+    if (folder.isEmpty() || !isAssetName(name) || guard.isLockedOut())
+        return std::nullopt;
+    // Never through a link: a link in the assets folder would copy a file from
+    // anywhere into the board (and into every later save).
+    using namespace Platform::PrivateFile;
+    ReadResult result = Platform::PrivateFile::read(folder + u'/' + name, Links::refuse, Owner::anyone,
+                                                    StickerBoardStore::maximumAssetBytes);
+    if (result.status != ReadResult::Status::ok)
+        return std::nullopt;
+    return std::move(result.data);
+}
+
 // Moves the records at `unread` (places in document.stickers, found at
 // `positions` of the file's "stickers") to the waiting entries, whole.
 void keepWaiting(StickerBoardDocument& document, const QByteArray& data, const QList<qsizetype>& positions,
@@ -382,17 +397,12 @@ std::optional<QUrl> StickerBoardStore::assetURL(const QString& name) const
 
 std::optional<QByteArray> StickerBoardStore::assetData(const QString& name) const
 {
-    const std::optional<QUrl> url = assetURL(name);
-    if (!url || m_guard->isLockedOut())
-        return std::nullopt;
-    // Never through a link: a link in the assets folder would copy a file from
-    // anywhere into the board (and into every later save).
-    using namespace Platform::PrivateFile;
-    ReadResult result =
-        Platform::PrivateFile::read(url->toLocalFile(), Links::refuse, Owner::anyone, maximumAssetBytes);
-    if (result.status != ReadResult::Status::ok)
-        return std::nullopt;
-    return std::move(result.data);
+    return readAsset(assetsFolder(), *m_guard, name);
+}
+
+std::function<std::optional<QByteArray>(const QString& name)> StickerBoardStore::assetReader() const
+{
+    return [folder = assetsFolder(), guard = m_guard](const QString& name) { return readAsset(folder, *guard, name); };
 }
 
 void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)

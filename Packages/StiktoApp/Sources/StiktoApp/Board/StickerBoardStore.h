@@ -214,6 +214,9 @@ public:
     // The asset's bytes, read only from a regular file of at most
     // maximumAssetBytes that is not a symbolic link; nothing otherwise.
     std::optional<QByteArray> assetData(const QString& name) const;
+    // assetData() holding only what it reads: safe on a worker the store may
+    // not outlive (a read left to a share that stopped answering).
+    std::function<std::optional<QByteArray>(const QString& name)> assetReader() const;
     // Deletes every regular file and symbolic link directly inside the assets
     // folder whose name is neither kept, nor a text stored since the board was
     // last written that a sticker still holds, nor a picture storePictures()

@@ -81,7 +81,8 @@ public:
         // Whether another copy of Stikto holds the data folder.
         std::function<bool()> isLockedOut;
         // The content of a record item, on a worker; none when it cannot be
-        // rebuilt.
+        // rebuilt. It may return after this, the queue and the board are
+        // gone (a read the queue passed over as stalled): it holds what it reads.
         std::function<std::optional<Payload>(const StickerBoardRecord& record)> recordPayload;
         // That many pins of an earlier run stay waiting, not pinned at this
         // start: their pinning could not be marked as begun.

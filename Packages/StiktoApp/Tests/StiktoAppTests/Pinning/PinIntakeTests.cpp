@@ -7,6 +7,8 @@
 #include "Board/BoardFolderFixture.h"
 #include "NebrikCore/Models/UTI.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/PinIntake.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
@@ -18,8 +20,10 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -582,6 +586,55 @@ TEST(PinIntakeTest, ABatchsMarksStayUntilItsStickersWereFirstDrawn)
     // Drawn: cleared at once.
     held.drawing[1].second();
     EXPECT_EQ(begunOnDisk(), 0);
+}
+
+// A history entry's picture read by a worker the queue passed over as
+// stalled (its read held past the bound): the queue, the intake and the
+// board's store are gone when it returns, and it reads what it holds only.
+TEST(PinIntakeTest, ARecordsReadLeftToAStalledWorkerTouchesNothingGoneWhenItReturns)
+{
+    BoardFolderFixture::Folder folder;
+    ASSERT_TRUE(folder.write(QStringLiteral("assets/odd.png"), TestSupport::filledPng({23, 7}, QColor(20, 140, 90))));
+    StickerBoardRecord picture;
+    picture.kind = StickerBoardRecord::Kind::image;
+    picture.asset = QStringLiteral("odd.png");
+    picture.frame = {10, 10, 23, 7};
+    auto gate = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> opened = gate->get_future().share();
+    // The width of the picture read once the gate opened; -1 until then.
+    const auto width = std::make_shared<std::atomic<int>>(-1);
+    auto store = std::make_unique<StickerBoardStore>(folder.board, folder.guard);
+    Platform::ManualScheduler scheduler;
+    auto queue = std::make_unique<PinQueue>(scheduler, 0.008, 4, 0.2);
+    FakeDesk shown;
+    PinIntake::Desk desk = shown.desk();
+    desk.recordPayload = [opened, width, read = store->assetReader()](const StickerBoardRecord& record) {
+        opened.wait();
+        std::optional<PinIntake::Payload> payload = StickerBoardCodec::payload(record, read, {});
+        const auto* image = payload ? payload->get<NebrikShared::PinnedImagePayload>() : nullptr;
+        width->store(image ? image->image.width() : 0);
+        return payload;
+    };
+    auto intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(folder.board, folder.guard), *queue,
+                                              scheduler, std::move(desk));
+    intake->load();
+    ASSERT_EQ(intake->take({*PinIntake::recordItem(picture)}, Asker::person, Placement::cascaded), std::nullopt);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
+            return queue->isIdle();
+        },
+        20000));
+    scheduler.advance(0);
+    EXPECT_TRUE(shown.pinned.isEmpty());
+    ASSERT_EQ(width->load(), -1) << "passed over while its read is held";
+    intake.reset();
+    queue.reset();
+    store.reset();
+    folder.guard.reset();
+    gate->set_value();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return width->load() != -1; }, 20000));
+    EXPECT_EQ(width->load(), 23) << "read from what it holds";
 }
 
 }  // namespace
