@@ -7,6 +7,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/StickersDrawn.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -364,9 +365,6 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
             if (*begun)
                 return true;
             *begun = true;
-            // A batch before still waiting to be drawn is done with this mark at the latest.
-            if (const std::function<void()> before = std::exchange((*self)->m_clearBeforeNextBegin, nullptr))
-                before();
             if ((*self)->m_journal->begin(ids)) {
                 (*self)->m_batchStickers = std::make_shared<QList<QUuid>>();
                 return true;
@@ -382,29 +380,31 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
         };
         waiting -= int(batch.size());
         queueAsFirstPinned(batch, starting, true);
-        // The queue is through with the batch; once its stickers were first
-        // drawn, or the next batch is marked, its marks are cleared: with the
-        // next batch's mark, or at once when they were drawn after the last
-        // batch or after the next one was marked.
+        // Once the queue is through with the batch, nothing after it begins
+        // until its stickers were first drawn (StickersDrawn's bound at
+        // most): a crash at a first paint finds this batch alone marked. Its
+        // marks are cleared then: with the next batch's mark, or written at
+        // once after the last batch.
         const bool last = b == batches.size() - 1;
-        m_queue.add({}, {}, [weak, ids, stopped, last](int) {
+        m_queue.reserve([weak, ids, stopped, last](PinQueue::Place place) {
             const auto self = weak.lock();
             if (!self || *stopped)
                 return;
             const std::shared_ptr<QList<QUuid>> drawn = std::exchange((*self)->m_batchStickers, nullptr);
-            const auto pending = std::make_shared<bool>(true);
-            const auto clear = [weak, ids, pending](bool now) {
-                if (!std::exchange(*pending, false))
-                    return;
+            const auto cleared = [weak, ids, last, place = std::move(place)] {
                 if (const auto self = weak.lock())
-                    (*self)->m_journal->ended(ids, now);
+                    (*self)->m_journal->ended(ids, last);
+                place.release();
             };
-            if (!(*self)->m_desk.whenDrawn || !drawn)
-                return clear(last);
-            (*self)->m_clearBeforeNextBegin = [clear] { clear(false); };
-            const auto waiting = std::make_shared<bool>(false);
-            (*self)->m_desk.whenDrawn(*drawn, [clear, last, waiting] { clear(last || *waiting); });
-            *waiting = true;
+            if (!(*self)->m_desk.whenDrawn || !drawn || (*self)->m_notDrawing)
+                return cleared();
+            // A wait that ran out its bound: nothing is being drawn (the desk
+            // is covered), and each batch after would pay the bound again.
+            (*self)->m_desk.whenDrawn(*drawn, [weak, cleared, since = (*self)->m_scheduler.uptime()] {
+                if (const auto self = weak.lock())
+                    (*self)->m_notDrawing = (*self)->m_scheduler.uptime() - since >= StickersDrawn::bound;
+                cleared();
+            });
         });
     }
     // Behind the last item's turn that gave nothing: what waits is known then.

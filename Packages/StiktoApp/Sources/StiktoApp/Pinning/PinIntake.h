@@ -92,8 +92,8 @@ public:
         std::function<void(const QList<PinWaiting>& waiting)> resumed;
         // Items began or ceased to wait (PendingPins::waiting).
         std::function<void()> waitingChanged;
-        // Runs `then` once the stickers were first drawn (StickersDrawn);
-        // unset: at once.
+        // Runs `then` once the stickers were first drawn, or StickersDrawn's
+        // bound passed; unset: at once.
         std::function<void(const QList<QUuid>& stickers, std::function<void()> then)> whenDrawn;
     };
 
@@ -132,7 +132,9 @@ public:
     // Once the board is restored (with the ids its file named): what the
     // journal holds of an earlier run and the board does not, pinned again in
     // order, each as it was first pinned, a batch at a time, each marked
-    // begun as the queue comes to it; those PinsInFlight holds back after how
+    // begun as the queue comes to it, and the next one begun only once the
+    // stickers of the one before were first drawn (whenDrawn), so that one
+    // batch alone is in flight; those PinsInFlight holds back after how
     // the run before ended are set aside (PendingPins::resume). A batch whose
     // mark cannot be written is not pinned, nor is any after it: they stay
     // waiting, and keptWaiting tells how many. `run` is this run's id.
@@ -217,8 +219,9 @@ private:
     QSet<QUuid> m_undecodable;
     // The stickers pinned since the batch of earlier runs' pins in hand began.
     std::shared_ptr<QList<QUuid>> m_batchStickers;
-    // Clears the marks of a batch whose stickers were not drawn yet.
-    std::function<void()> m_clearBeforeNextBegin;
+    // A batch's stickers were not drawn within the bound: the batches after
+    // are not held for their drawing.
+    bool m_notDrawing = false;
     std::shared_ptr<PinIntake*> m_self;
 };
 

@@ -7,9 +7,11 @@
 // What is in flight. A start hands the journal's pins to the pin queue in
 // small batches (batchSize), each written to the journal as begun, with this
 // run's id, once the queue comes to it and before any of it is read or
-// decoded (PendingPins::begin()); once the queue is done with a batch its
-// pins are written as done (their count cleared), with the next batch's mark
-// or at once after the last. A batch whose mark cannot be written is not
+// decoded (PendingPins::begin()); once the queue is done with a batch and its
+// stickers were first drawn (a crash at a first paint is one of its pinning),
+// its pins are written as done (their count cleared), with the next batch's
+// mark or at once after the last, and only then is the next batch begun: one
+// batch alone is in flight. A batch whose mark cannot be written is not
 // pinned, nor is any after it: those pins stay waiting. The run that
 // accepted a pin marks nothing: its pinning there does not count.
 //

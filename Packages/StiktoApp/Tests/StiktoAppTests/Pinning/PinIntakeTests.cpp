@@ -10,6 +10,7 @@
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/PinIntake.h"
+#include "StiktoApp/Pinning/StickersDrawn.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
@@ -537,13 +538,94 @@ TEST(PinIntakeTest, AStartMarksWhatTheQueueComesToAndPinsNothingWhenTheMarkCanno
     }
 }
 
-// A batch's marks stay until its stickers were first drawn, or the next
-// batch is marked: a crash while the last pins are first painted is still one
-// of their pinning.
-TEST(PinIntakeTest, ABatchsMarksStayUntilItsStickersWereFirstDrawn)
+// A batch's marks stay until its stickers were first drawn, and the next
+// batch is not begun before: a crash while a sticker of any batch is first
+// painted finds that batch alone marked on disk.
+TEST(PinIntakeTest, ABatchAloneIsMarkedUntilItsStickersWereFirstDrawn)
+{
+    const int batches = 3;
+    const int count = PinsInFlight::batchSize * (batches - 1) + 2;
+    for (int painting = 0; painting < batches; ++painting) {
+        SCOPED_TRACE("first paint of batch " + std::to_string(painting));
+        BoardFolderFixture::Folder folder;
+        QList<Item> items;
+        for (int i = 0; i < count; ++i)
+            items.append({{}, Item::Kind::text, QStringLiteral("waiting %1").arg(i)});
+        QList<QUuid> ids;
+        {
+            Program first(folder);
+            first.intake.load();
+            const std::variant<QList<Item>, NotKept> kept = first.intake.accept(items, Asker::otherProgram);
+            ASSERT_TRUE(std::holds_alternative<QList<Item>>(kept));
+            for (const Item& item : std::get<QList<Item>>(kept))
+                ids.append(item.id);
+        }
+        // The ids the journal on disk marks begun, in its order.
+        const auto begunOnDisk = [&] {
+            QList<QUuid> begun;
+            for (const QJsonObject& entry :
+                 PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
+                     .value_or(QList<QJsonObject>()))
+                if (entry.value("begun").toInt() > 0)
+                    begun.append(QUuid::fromString(entry.value("id").toString()));
+            return begun;
+        };
+        FakeDesk held;
+        held.holdDrawing = true;
+        Platform::ManualScheduler scheduler;
+        PinQueue queue{scheduler};
+        PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
+        intake.load();
+        ASSERT_TRUE(
+            intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
+        // The batches before are drawn as they are handed over.
+        for (int batch = 0; batch <= painting; ++batch) {
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return held.drawing.size() > batch;
+                },
+                20000));
+            if (batch < painting)
+                held.drawing[batch].second();
+        }
+        // However long its first paint takes, nothing after it begins.
+        for (int turn = 0; turn < 20; ++turn)
+            scheduler.advance(0);
+        const QList<QUuid> inHand = ids.mid(painting * PinsInFlight::batchSize, PinsInFlight::batchSize);
+        EXPECT_EQ(held.drawing.size(), painting + 1);
+        EXPECT_EQ(held.drawing[painting].first.size(), inHand.size());
+        EXPECT_EQ(held.pinned.size(), painting * PinsInFlight::batchSize + inHand.size());
+        EXPECT_EQ(begunOnDisk(), inHand) << "a crash now is blamed on the batch being drawn";
+        // Drawn: the rest follows, and nothing stays marked.
+        held.drawing[painting].second();
+        for (int batch = painting + 1; batch < batches; ++batch) {
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return held.drawing.size() > batch;
+                },
+                20000));
+            held.drawing[batch].second();
+        }
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                scheduler.advance(0);
+                return queue.isIdle();
+            },
+            20000));
+        EXPECT_EQ(held.pinned.size(), count);
+        EXPECT_TRUE(begunOnDisk().isEmpty());
+    }
+}
+
+// Stickers not drawn within the bound (a desk covered whole): the batches
+// after are pinned without waiting for theirs, each begun once the one
+// before is through.
+TEST(PinIntakeTest, OnceABatchWasNotDrawnWithinTheBoundTheRestDoNotWaitForDrawing)
 {
     BoardFolderFixture::Folder folder;
-    const int count = PinsInFlight::batchSize + 2;
+    const int count = PinsInFlight::batchSize * 3;
     QList<Item> items;
     for (int i = 0; i < count; ++i)
         items.append({{}, Item::Kind::text, QStringLiteral("waiting %1").arg(i)});
@@ -552,40 +634,33 @@ TEST(PinIntakeTest, ABatchsMarksStayUntilItsStickersWereFirstDrawn)
         first.intake.load();
         ASSERT_FALSE(first.intake.accept(items, Asker::otherProgram).index());
     }
-    const auto begunOnDisk = [&] {
-        int begun = 0;
-        for (const QJsonObject& entry :
-             PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
-                 .value_or(QList<QJsonObject>()))
-            begun += entry.value("begun").toInt() > 0 ? 1 : 0;
-        return begun;
-    };
     FakeDesk held;
+    held.holdDrawing = true;
     Platform::ManualScheduler scheduler;
     PinQueue queue{scheduler};
-    held.holdDrawing = true;
     PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
     intake.load();
     ASSERT_TRUE(intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             scheduler.advance(0);
+            return !held.drawing.isEmpty();
+        },
+        20000));
+    scheduler.advance(StickersDrawn::bound);
+    held.drawing[0].second();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
             return queue.isIdle();
         },
         20000));
-    scheduler.advance(0);
-    ASSERT_EQ(held.pinned.size(), count);
-    // Handed over, not drawn yet: a crash now finds the last batch in hand;
-    // the first one's marks went with the second's.
-    ASSERT_EQ(held.drawing.size(), 2);
-    EXPECT_EQ(held.drawing[0].first.size(), PinsInFlight::batchSize);
-    EXPECT_EQ(held.drawing[1].first.size(), 2);
-    EXPECT_EQ(begunOnDisk(), 2);
-    held.drawing[0].second();
-    EXPECT_EQ(begunOnDisk(), 2);
-    // Drawn: cleared at once.
-    held.drawing[1].second();
-    EXPECT_EQ(begunOnDisk(), 0);
+    EXPECT_EQ(held.pinned.size(), count);
+    EXPECT_EQ(held.drawing.size(), 1);
+    // Done with all of them.
+    for (const QJsonObject& entry : PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
+                                        .value_or(QList<QJsonObject>()))
+        EXPECT_EQ(entry.value("begun").toInt(), 0);
 }
 
 // A history entry's picture read by a worker the queue passed over as
