@@ -52,7 +52,8 @@ void StiktoAppDelegate::makeSetAsideOffer()
     offerPorts.makeWindow = m_environment.makeSetAsideWindow;
     offerPorts.chooseSaveFile = m_environment.chooseSaveFile;
     // The board services outlive the offer, whose worker is joined when it goes.
-    offerPorts.assetData = [store = &m_board->store()](const QString& name) { return store->assetData(name); };
+    // Read on the offer's worker, which the board may not outlive.
+    offerPorts.assetData = m_board->store().assetReader();
     offerPorts.changed = [weak] {
         if (weak)
             weak->setAsideChanged();
