@@ -86,6 +86,9 @@ void showMessage(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("stiktoNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A notice still open when Stikto quits goes with the application, not
+    // left behind without an owner.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, &QObject::deleteLater);
     box->setWindowModality(Qt::NonModal);
     Platform::FloatingWindow* floating =
         Platform::makeFloating(*box, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog,
