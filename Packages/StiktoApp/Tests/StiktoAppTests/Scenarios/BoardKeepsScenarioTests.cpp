@@ -461,7 +461,9 @@ TEST_F(BoardKeeps, ACardClosedWithTheHistoryOnComesBackFromTheHistory)
         timeoutMs))
         << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return windowsAt(cardFrame).size() == 1; }, timeoutMs)) << "not back at its place";
-    EXPECT_FALSE(cardEntry().contains("closedAt"));
+    // The history's file follows the window after its save's short delay.
+    EXPECT_TRUE(waitUntil([&] { return !cardEntry().contains("closedAt"); }, timeoutMs))
+        << "still closed in the history";
     TestSupport::takeScreenshot(QStringLiteral("board-keeps-card-back-from-the-history"));
     quit();
 }
