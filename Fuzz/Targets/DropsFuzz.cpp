@@ -6,8 +6,8 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "Platform/Text/UnicodeText.h"
-#include "StiktoApp/Pinning/DropContent.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Drops/DropContent.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 

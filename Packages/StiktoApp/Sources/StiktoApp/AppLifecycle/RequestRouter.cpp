@@ -2,8 +2,8 @@
 #include "StiktoApp/AppLifecycle/RequestRouter.h"
 
 #include "NebrikCore/Models/UTI.h"
-#include "StiktoApp/Pinning/PinQueue.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Queue/PinQueue.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 
 #include <QPointer>
 #include <functional>

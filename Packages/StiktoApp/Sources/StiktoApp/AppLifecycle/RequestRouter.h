@@ -16,8 +16,8 @@
 // Main thread only.
 #include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
-#include "StiktoApp/Pinning/PinIntake.h"
-#include "StiktoApp/Pinning/PinQueue.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
+#include "StiktoApp/Pinning/Queue/PinQueue.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include <QList>

@@ -13,9 +13,9 @@
 //
 // Main thread only.
 #include "StiktoApp/AppLifecycle/NoticeChoice.h"
-#include "StiktoApp/Pinning/SetAsideContent.h"
-#include "StiktoApp/Pinning/SetAsidePins.h"
-#include "StiktoApp/Pinning/SetAsidePresenting.h"
+#include "StiktoApp/Pinning/SetAside/SetAsideContent.h"
+#include "StiktoApp/Pinning/SetAside/SetAsidePins.h"
+#include "StiktoApp/Pinning/SetAside/SetAsidePresenting.h"
 
 #include <QList>
 #include <QObject>

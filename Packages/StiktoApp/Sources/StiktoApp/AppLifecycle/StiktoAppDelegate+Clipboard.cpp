@@ -5,7 +5,7 @@
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/RequestRouter.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 
 namespace StiktoApp {
 

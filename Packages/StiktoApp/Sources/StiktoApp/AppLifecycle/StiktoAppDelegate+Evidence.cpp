@@ -3,7 +3,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
-#include "StiktoApp/Pinning/RunEvidence.h"
+#include "StiktoApp/AppLifecycle/RunEvidence.h"
 
 namespace StiktoApp {
 

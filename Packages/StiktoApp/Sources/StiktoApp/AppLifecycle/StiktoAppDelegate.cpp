@@ -13,10 +13,10 @@
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/AppLifecycle/SetAsideOffer.h"
-#include "StiktoApp/Pinning/DropContent.h"
-#include "StiktoApp/Pinning/DropTrace.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
-#include "StiktoApp/Pinning/StickersDrawn.h"
+#include "StiktoApp/Pinning/Drops/DropContent.h"
+#include "StiktoApp/Pinning/Drops/DropTrace.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Queue/StickersDrawn.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 #include "StiktoApp/AppLifecycle/StatusItem.h"
 #include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
-#include "StiktoApp/Pinning/DropZonePanel.h"
-#include "StiktoApp/Pinning/PinComposerWindow.h"
-#include "StiktoApp/Pinning/SetAsidePresenting.h"
+#include "StiktoApp/Pinning/Drops/DropZonePanel.h"
+#include "StiktoApp/Pinning/Composer/PinComposerWindow.h"
+#include "StiktoApp/Pinning/SetAside/SetAsidePresenting.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
 
 #include <QList>

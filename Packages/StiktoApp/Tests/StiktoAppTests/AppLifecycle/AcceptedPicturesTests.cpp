@@ -4,7 +4,7 @@
 // bytes, the person told, at this start or a later one.
 #include "AppLifecycle/AcceptedPinsFixture.h"
 #include "StiktoApp/AppLifecycle/RequestReasons.h"
-#include "StiktoApp/Pinning/PinIntake.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "TestSupport/PngBytes.h"
 

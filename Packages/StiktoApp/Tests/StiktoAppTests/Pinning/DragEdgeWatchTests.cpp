@@ -2,7 +2,7 @@
 // zone once its pointer reaches the band at the top of the screen.
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "StiktoApp/Pinning/DragEdgeWatch.h"
+#include "StiktoApp/Pinning/Drops/DragEdgeWatch.h"
 
 #include <gtest/gtest.h>
 

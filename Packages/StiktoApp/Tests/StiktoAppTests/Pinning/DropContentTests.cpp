@@ -1,6 +1,6 @@
 // What a drag offers, judged by its MIME types, and what a drop gives to pin.
-#include "StiktoApp/Pinning/DropContent.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Drops/DropContent.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // poll of the mouse buttons, leaving and coming back, and the drop.
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "StiktoApp/Pinning/DropZonePanel.h"
+#include "StiktoApp/Pinning/Drops/DropZonePanel.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // aside as a value that cannot be read; one that cannot be written refuses
 // its pin and leaves nothing behind.
 #include "Board/BoardFolderFixture.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QDir>
 #include <QFile>

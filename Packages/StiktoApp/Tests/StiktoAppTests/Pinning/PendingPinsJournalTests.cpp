@@ -6,7 +6,7 @@
 // journal in place kept whole when that write fails or the run ends), a journal of the single-list form is read and
 // carried on, and a record that cannot be read in the middle sets the journal aside.
 #include "Board/BoardFolderFixture.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 // every pin acknowledged comes back once.
 #include "Board/BoardFolderFixture.h"
 #include "Platform/Files/AtomicFile.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QDir>
 #include <QFile>

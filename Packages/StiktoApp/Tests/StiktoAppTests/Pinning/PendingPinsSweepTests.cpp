@@ -5,7 +5,7 @@
 // and after; so does every other value file, as what a damaged list named
 // is not known; and the log says why. A whole list lets the sweep go on.
 #include "Board/BoardFolderFixture.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QFile>
 #include <QUuid>

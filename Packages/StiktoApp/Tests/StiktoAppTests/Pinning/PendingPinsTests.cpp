@@ -4,7 +4,7 @@
 // board does not already hold it, keeps long values in files of their own, and
 // a damaged journal is set aside, not read as pins, not overwritten.
 #include "Board/BoardFolderFixture.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QDir>
 #include <QFile>

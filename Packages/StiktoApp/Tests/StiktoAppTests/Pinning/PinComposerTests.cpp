@@ -1,8 +1,8 @@
 // The composer: what each show starts with, what typed text pins, and that a
 // half-typed note survives being shown again; its window's keys as a person
 // presses them.
-#include "StiktoApp/Pinning/PinComposerWindow.h"
-#include "StiktoApp/Pinning/UI/PinComposerPanel.h"
+#include "StiktoApp/Pinning/Composer/PinComposerWindow.h"
+#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

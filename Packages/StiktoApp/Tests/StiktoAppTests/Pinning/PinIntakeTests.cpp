@@ -9,8 +9,8 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Pinning/PinIntake.h"
-#include "StiktoApp/Pinning/StickersDrawn.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
+#include "StiktoApp/Pinning/Queue/StickersDrawn.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 

@@ -4,8 +4,8 @@
 // writes what changed), then reads the marks three ways, which must agree:
 // as held in memory, as the entry and records written replay them, and as a
 // whole list written anew gives them.
-#include "StiktoApp/Pinning/PinJournalFile.h"
-#include "StiktoApp/Pinning/PinMarks.h"
+#include "StiktoApp/Pinning/Journal/PinJournalFile.h"
+#include "StiktoApp/Pinning/Journal/PinMarks.h"
 
 #include <QJsonObject>
 #include <QUuid>

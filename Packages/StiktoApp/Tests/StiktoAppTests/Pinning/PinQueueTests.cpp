@@ -7,7 +7,7 @@
 // longer than the bound, however many there are, and does not hold the queue's
 // end.
 #include "Platform/Concurrency/Scheduler.h"
-#include "StiktoApp/Pinning/PinQueue.h"
+#include "StiktoApp/Pinning/Queue/PinQueue.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // clipboards by the order of their content, typed text and web addresses, and
 // files that are no regular files, which are never opened.
 #include "NebrikCore/Models/UTI.h"
-#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 

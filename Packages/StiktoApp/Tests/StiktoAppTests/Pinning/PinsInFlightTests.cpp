@@ -7,8 +7,8 @@
 // that cannot mark what it begins pins nothing of the journal and sets
 // nothing aside.
 #include "Board/BoardFolderFixture.h"
-#include "StiktoApp/Pinning/PendingPins.h"
-#include "StiktoApp/Pinning/PinsInFlight.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PinsInFlight.h"
 
 #include <QHash>
 #include <QJsonArray>

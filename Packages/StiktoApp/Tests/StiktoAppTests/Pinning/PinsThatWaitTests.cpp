@@ -6,7 +6,7 @@
 // a later start pins it.
 #include "Board/BoardFolderFixture.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "StiktoApp/Pinning/PinIntake.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 

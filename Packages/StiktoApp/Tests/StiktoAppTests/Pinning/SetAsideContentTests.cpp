@@ -6,7 +6,7 @@
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikCore/Models/UTI.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
-#include "StiktoApp/Pinning/SetAsideContent.h"
+#include "StiktoApp/Pinning/SetAside/SetAsideContent.h"
 
 #include <QBuffer>
 #include <QImage>

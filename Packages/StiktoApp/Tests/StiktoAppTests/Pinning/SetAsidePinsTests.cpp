@@ -5,9 +5,9 @@
 // never written over, with nothing it names lost.
 #include "Board/BoardFolderFixture.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "StiktoApp/Pinning/PinIntake.h"
-#include "StiktoApp/Pinning/SetAsideList.h"
-#include "StiktoApp/Pinning/SetAsidePins.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
+#include "StiktoApp/Pinning/SetAside/SetAsideList.h"
+#include "StiktoApp/Pinning/SetAside/SetAsidePins.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>

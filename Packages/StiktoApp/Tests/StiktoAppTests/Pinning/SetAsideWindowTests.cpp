@@ -6,8 +6,8 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Windows/WindowStack.h"
-#include "StiktoApp/Pinning/PinIntake.h"
-#include "StiktoApp/Pinning/UI/SetAsideWindow.h"
+#include "StiktoApp/Pinning/Queue/PinIntake.h"
+#include "StiktoApp/Pinning/SetAside/UI/SetAsideWindow.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QApplication>

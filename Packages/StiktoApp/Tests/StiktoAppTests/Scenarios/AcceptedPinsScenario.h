@@ -5,7 +5,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"

@@ -9,7 +9,7 @@
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, the pin history records, closes and reopens, and a video on the
 // board plays once the media module has loaded after the restore.
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"

@@ -7,7 +7,7 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/SmallFileSystem.h"
 #include "Scenarios/StickerWindows.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDBusConnection>

@@ -14,7 +14,7 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "Scenarios/TrayMenu.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"

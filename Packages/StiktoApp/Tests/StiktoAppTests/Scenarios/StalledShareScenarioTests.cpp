@@ -5,8 +5,8 @@
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StalledShare.h"
 #include "Scenarios/StickerWindows.h"
-#include "StiktoApp/Pinning/PendingPins.h"
-#include "StiktoApp/Pinning/PinQueue.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
+#include "StiktoApp/Pinning/Queue/PinQueue.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QProcess>

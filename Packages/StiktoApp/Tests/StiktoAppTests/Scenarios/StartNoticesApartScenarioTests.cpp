@@ -6,7 +6,7 @@
 // aside leaves the notice to the next start, which asks until the person
 // answers it (the list on disk).
 #include "Scenarios/RunningStikto.h"
-#include "StiktoApp/Pinning/PendingPins.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "StiktoApp/AppLifecycle/UI/StatusItemDropTarget.h"
 
-#include "StiktoApp/Pinning/DropTrace.h"
+#include "StiktoApp/Pinning/Drops/DropTrace.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

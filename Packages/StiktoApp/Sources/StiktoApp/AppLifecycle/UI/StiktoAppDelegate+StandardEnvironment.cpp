@@ -26,9 +26,9 @@
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/HighlightRingWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
-#include "StiktoApp/Pinning/UI/DropZoneView.h"
-#include "StiktoApp/Pinning/UI/PinComposerPanel.h"
-#include "StiktoApp/Pinning/UI/SetAsideWindow.h"
+#include "StiktoApp/Pinning/Drops/UI/DropZoneView.h"
+#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
+#include "StiktoApp/Pinning/SetAside/UI/SetAsideWindow.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "NebrikPasteboard/PasteboardMimeTypes.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "StiktoApp/Pinning/DropContent.h"
+#include "StiktoApp/Pinning/Drops/DropContent.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
