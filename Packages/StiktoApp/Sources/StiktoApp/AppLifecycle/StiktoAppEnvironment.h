@@ -9,8 +9,8 @@
 #include "StiktoApp/AppLifecycle/StatusItem.h"
 #include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
-#include "StiktoApp/Pinning/Drops/DropZonePanel.h"
 #include "StiktoApp/Pinning/Composer/PinComposerWindow.h"
+#include "StiktoApp/Pinning/Drops/DropZonePanel.h"
 #include "StiktoApp/Pinning/SetAside/SetAsidePresenting.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
 
