@@ -5,10 +5,10 @@
 //
 // A record built field by field starts with the defaults below, except that the
 // two panel hot keys start unset and launchAtLogin starts false;
-// AppSettings::defaultSettings() is the one record with every default.
+// AppSettings::defaultSettings() is the one record with every default. The
+// bounds of its fields and what follows from them are SettingsRules'.
 #include "NebrikCore/Models/CaptureConfig.h"
 #include "NebrikCore/Models/FilterCategory.h"
-#include "NebrikCore/Models/RetentionPolicy.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCorner.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingQuality.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraBackground.h"
@@ -137,28 +137,6 @@ struct AppSettings {
     static const AppSettings& defaultSettings();
     // The same for another build target (tests, other products of the family).
     static AppSettings defaultSettings(const BuildTarget& target);
-
-    static constexpr std::pair<double, double> windowWidthRange{200, 1280};
-    static constexpr std::pair<double, double> windowHeightRange{300, 900};
-    static constexpr std::pair<double, double> barHeightRange{240, 560};
-    // Clamped into the range; NaN gives the field's default.
-    static double clampedBarHeight(double height);
-    // (width, height), each clamped into its range on its own.
-    static std::pair<double, double> clampedWindowSize(double width, double height);
-
-    // Count from historyLimit (exactly 100, 500, 2000), age from retentionDays
-    // (exactly 7, 30, 90), the default attachment cap.
-    NebrikCore::RetentionPolicy retentionPolicy() const;
-    // The capture configuration: blockedApps as the list captureMode names, paused,
-    // fixed poll intervals and the retention policy.
-    NebrikCore::CaptureConfig captureConfig() const;
-    // Off in every build that is not distributed directly.
-    DoubleTapModifier effectiveDoubleTapModifier(const BuildTarget& target = BuildTarget::current()) const;
-    DoubleTapModifier effectivePinFirstItemDoubleTapModifier(const BuildTarget& target = BuildTarget::current()) const;
-
-    // (hours, minutes) of a remaining pause: whole minutes rounded up, at least 1.
-    // NaN and negative times give (0, 1); times too long to count saturate.
-    static std::pair<qint64, qint64> pauseRemainingComponents(double seconds);
 };
 
 }  // namespace NebrikShared

@@ -2,6 +2,7 @@
 #include "NebrikShared/RawEnum.h"
 
 #include "NebrikCore/Models/CategorySeeding.h"
+#include "NebrikShared/Shared/Settings/SettingsRules.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 
 #include <cmath>
@@ -293,9 +294,11 @@ const QList<KeyRule>& keyTable()
         {"barHeight", &registeredValue<&S::barHeight>,
          [](const UserDefaults& d, const QString& k, S& s) {
              const double height = doubleRead(d, k);
-             s.barHeight = height > 0 ? S::clampedBarHeight(height) : defaultOf<&S::barHeight>();
+             s.barHeight = height > 0 ? SettingsRules::clampedBarHeight(height) : defaultOf<&S::barHeight>();
          },
-         [](UserDefaults& d, const QString& k, const S& s) { writeDouble(d, k, S::clampedBarHeight(s.barHeight)); }},
+         [](UserDefaults& d, const QString& k, const S& s) {
+             writeDouble(d, k, SettingsRules::clampedBarHeight(s.barHeight));
+         }},
         choice<&S::openWindowPosition>("openWindowPosition"),
         originHalf<&S::windowOriginX>("windowOriginX"),
         originHalf<&S::windowOriginY>("windowOriginY"),

@@ -1,5 +1,6 @@
 // The settings record: its defaults, clamps and derived values.
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "NebrikShared/Shared/Settings/SettingsRules.h"
 #include "NebrikShared/Shared/System/SiblingApp.h"
 
 #include <cmath>
@@ -66,15 +67,15 @@ TEST(AppSettingsRecord, EqualityIsFieldByField)
 
 TEST(AppSettingsRecord, Clamps)
 {
-    EXPECT_EQ(AppSettings::clampedWindowSize(100, 1000), std::make_pair(200.0, 900.0));
-    EXPECT_EQ(AppSettings::clampedWindowSize(1300, 299), std::make_pair(1280.0, 300.0));
-    EXPECT_EQ(AppSettings::clampedWindowSize(640.5, 480), std::make_pair(640.5, 480.0));
-    EXPECT_EQ(AppSettings::clampedBarHeight(600), 560);
-    EXPECT_EQ(AppSettings::clampedBarHeight(239.9), 240);
-    EXPECT_EQ(AppSettings::clampedBarHeight(400), 400);
-    EXPECT_EQ(AppSettings::clampedBarHeight(std::numeric_limits<double>::infinity()), 560);
-    EXPECT_EQ(AppSettings::clampedBarHeight(std::nan("")), 340);
-    EXPECT_EQ(AppSettings::clampedWindowSize(std::nan(""), std::nan("")), std::make_pair(960.0, 640.0));
+    EXPECT_EQ(SettingsRules::clampedWindowSize(100, 1000), std::make_pair(200.0, 900.0));
+    EXPECT_EQ(SettingsRules::clampedWindowSize(1300, 299), std::make_pair(1280.0, 300.0));
+    EXPECT_EQ(SettingsRules::clampedWindowSize(640.5, 480), std::make_pair(640.5, 480.0));
+    EXPECT_EQ(SettingsRules::clampedBarHeight(600), 560);
+    EXPECT_EQ(SettingsRules::clampedBarHeight(239.9), 240);
+    EXPECT_EQ(SettingsRules::clampedBarHeight(400), 400);
+    EXPECT_EQ(SettingsRules::clampedBarHeight(std::numeric_limits<double>::infinity()), 560);
+    EXPECT_EQ(SettingsRules::clampedBarHeight(std::nan("")), 340);
+    EXPECT_EQ(SettingsRules::clampedWindowSize(std::nan(""), std::nan("")), std::make_pair(960.0, 640.0));
 }
 
 TEST(AppSettingsRecord, RetentionPolicyFromHistoryLimitAndRetentionDays)
@@ -98,7 +99,7 @@ TEST(AppSettingsRecord, RetentionPolicyFromHistoryLimitAndRetentionDays)
         AppSettings s;
         s.historyLimit = c.limit;
         s.retentionDays = c.days;
-        const RetentionPolicy policy = s.retentionPolicy();
+        const RetentionPolicy policy = SettingsRules::retentionPolicy(s);
         EXPECT_EQ(policy.count, c.count) << c.limit;
         EXPECT_EQ(policy.age, c.age) << c.days;
         EXPECT_EQ(policy.attachmentByteCap, 1073741824);
@@ -111,7 +112,7 @@ TEST(AppSettingsRecord, CaptureConfig)
     s.blockedApps = {{"org.a", QStringLiteral("A")}, {"org.a", QStringLiteral("Other name")}, {"org.b", std::nullopt}};
     s.pausedUntil = 1e9;
     s.historyLimit = 100;
-    CaptureConfig config = s.captureConfig();
+    CaptureConfig config = SettingsRules::captureConfig(s);
     EXPECT_EQ(config.mode, CaptureConfig::Mode::blacklist);
     EXPECT_EQ(config.blacklist, (QSet<QString>{"org.a", "org.b"}));
     EXPECT_TRUE(config.whitelist.isEmpty());
@@ -123,7 +124,7 @@ TEST(AppSettingsRecord, CaptureConfig)
 
     s.captureMode = CaptureConfig::Mode::whitelist;
     s.paused = true;
-    config = s.captureConfig();
+    config = SettingsRules::captureConfig(s);
     EXPECT_EQ(config.whitelist, (QSet<QString>{"org.a", "org.b"}));
     EXPECT_TRUE(config.blacklist.isEmpty());
     EXPECT_TRUE(config.isPaused);
@@ -134,10 +135,12 @@ TEST(AppSettingsRecord, DoubleTapsOnlyInDirectBuilds)
     AppSettings s;
     s.doubleTapModifier = DoubleTapModifier::option;
     s.pinFirstItemDoubleTapModifier = DoubleTapModifier::command;
-    EXPECT_EQ(s.effectiveDoubleTapModifier(BuildTarget::nebrikDirect), DoubleTapModifier::option);
-    EXPECT_EQ(s.effectivePinFirstItemDoubleTapModifier(BuildTarget::stiktoDirect), DoubleTapModifier::command);
-    EXPECT_EQ(s.effectiveDoubleTapModifier(BuildTarget::nebrikAppStore), DoubleTapModifier::off);
-    EXPECT_EQ(s.effectivePinFirstItemDoubleTapModifier(BuildTarget::zelvarAppStore), DoubleTapModifier::off);
+    EXPECT_EQ(SettingsRules::effectiveDoubleTapModifier(s, BuildTarget::nebrikDirect), DoubleTapModifier::option);
+    EXPECT_EQ(SettingsRules::effectivePinFirstItemDoubleTapModifier(s, BuildTarget::stiktoDirect),
+              DoubleTapModifier::command);
+    EXPECT_EQ(SettingsRules::effectiveDoubleTapModifier(s, BuildTarget::nebrikAppStore), DoubleTapModifier::off);
+    EXPECT_EQ(SettingsRules::effectivePinFirstItemDoubleTapModifier(s, BuildTarget::zelvarAppStore),
+              DoubleTapModifier::off);
 }
 
 TEST(AppSettingsRecord, OnlyNebrikYieldsCaptureToItsSibling)
@@ -176,7 +179,7 @@ TEST(AppSettingsRecord, PauseRemainingComponents)
         {.seconds = 1e300, .hours = max / 60, .minutes = max % 60},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AppSettings::pauseRemainingComponents(c.seconds), std::make_pair(c.hours, c.minutes)) << c.seconds;
+        EXPECT_EQ(SettingsRules::pauseRemainingComponents(c.seconds), std::make_pair(c.hours, c.minutes)) << c.seconds;
 }
 
 }  // namespace
