@@ -58,6 +58,12 @@ option(STIKTO_WERROR "Treat compiler warnings as errors" OFF)
 if(STIKTO_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT STIKTO_SANITIZE AND NOT STIKTO_FUZZ)
   add_compile_options(-Werror)
 endif()
+# GCC 12 at -O3 and -Os warns "may be used uninitialized" inside the copies of
+# std::optional and std::variant (a QList<LocalizedArgument> built for L(), an
+# optional QUuid), where every path initialises the value: a known false alarm
+# of its inlining, not a fault of ours. Off for those builds only, so -O2 and
+# -O0 still report the warning where it can be right.
+add_compile_options($<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release,MinSizeRel>>:-Wno-maybe-uninitialized>)
 # Qt keywords clash with GLib headers used by some stand-ins.
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 
