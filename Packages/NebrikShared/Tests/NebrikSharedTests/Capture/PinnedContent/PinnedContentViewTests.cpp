@@ -76,8 +76,8 @@ TEST(PinnedContentView, TheTextViewShowsWhatTheSessionHolds)
     EXPECT_FALSE(QFontInfo(view->displayedFont()).fixedPitch());
 
     sticker.session().setTextContent(QStringLiteral("edited words"));
-    sticker.session().setCodeText(true);
-    sticker.session().setTextFontSize(20);
+    sticker.session().text().setCode(true);
+    sticker.session().text().setFontSize(20);
     EXPECT_EQ(view->displayedText(), QStringLiteral("edited words"));
     EXPECT_EQ(view->displayedFont().pixelSize(), 20);
     EXPECT_TRUE(QFontInfo(view->displayedFont()).fixedPitch());

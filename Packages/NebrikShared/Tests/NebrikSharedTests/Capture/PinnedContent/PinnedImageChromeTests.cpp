@@ -452,7 +452,7 @@ TEST(PinnedChromeReveal, TheEditorKeepsTheWindowClickableAndIgnoresHover)
 TEST(PinnedChromeReveal, ALostKeyEndsTextEditing)
 {
     RevealFixture f;
-    f.session.setInitialText(QStringLiteral("note"), false);
+    f.session.text().setInitial(QStringLiteral("note"), false);
     f.session.beginTextEditing();
     ASSERT_TRUE(f.session.isEditingText());
     f.controller.windowDidResignKey();

@@ -44,7 +44,9 @@ struct ChromeFixture {
         actions.onCopy = [this] { ++copies; };
         actions.onClose = [this] { ++closes; };
         actions.onRotate = [this] { ++rotations; };
-        actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
+        actions.onToggleFontSizeSlider = [this] {
+            session.text().setShowsFontSizeSlider(!session.text().showsFontSizeSlider());
+        };
         chrome = std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock,
                                                              Platform::WindowStack::shared(), playback);
         chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
@@ -167,7 +169,7 @@ TEST(PinnedImageControlsWindow, ATextStickersToggleSwitchesTheMiddleToItsFontSiz
                      false,
                      C::Middle::textCenter,
                      {C::Button::fontSizeToggle, C::Button::copy, C::Button::close}});
-    f.session.setInitialText(QStringLiteral("note"), false);
+    f.session.text().setInitial(QStringLiteral("note"), false);
     const auto sliders = f.all<QSlider>(Panel::middle);
     ASSERT_EQ(sliders.size(), 2);
     const auto toggle = f.all<PinnedImageChromeIconButtonView>(Panel::trailing).value(0);
@@ -178,7 +180,7 @@ TEST(PinnedImageControlsWindow, ATextStickersToggleSwitchesTheMiddleToItsFontSiz
     EXPECT_FALSE(toggle->isActive());
 
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(f.session.showsFontSizeSlider());
+    EXPECT_TRUE(f.session.text().showsFontSizeSlider());
     EXPECT_TRUE(toggle->isActive());
     EXPECT_FALSE(sliders[0]->isVisibleTo(f.chrome.get()));
     EXPECT_TRUE(sliders[1]->isVisibleTo(f.chrome.get()));

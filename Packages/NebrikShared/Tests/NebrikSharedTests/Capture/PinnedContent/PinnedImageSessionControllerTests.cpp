@@ -66,25 +66,25 @@ TEST(PinnedImageSessionController, RaisingOpacityAboveTheThresholdEndsTheCommand
 TEST(PinnedImageSessionController, InitialTextMarksATextStickerAndCodeStartsSmaller)
 {
     PinnedImageSessionController note(QSizeF(400, 120), 1, Platform::Scheduler::shared());
-    note.setInitialText(QStringLiteral("Buy milk"), false);
-    EXPECT_TRUE(note.isTextSticker());
+    note.text().setInitial(QStringLiteral("Buy milk"), false);
+    EXPECT_TRUE(note.text().isTextSticker());
     EXPECT_EQ(note.textContent(), QStringLiteral("Buy milk"));
     EXPECT_FALSE(note.isCodeText());
     EXPECT_DOUBLE_EQ(note.textFontSize(), 15.0);
     // Content that is already there stays.
-    note.setInitialText(QStringLiteral("other"), true);
+    note.text().setInitial(QStringLiteral("other"), true);
     EXPECT_EQ(note.textContent(), QStringLiteral("Buy milk"));
     EXPECT_FALSE(note.isCodeText());
 
     PinnedImageSessionController code(QSizeF(400, 120), 1, Platform::Scheduler::shared());
-    code.setInitialText(QStringLiteral("int main() {}"), true);
+    code.text().setInitial(QStringLiteral("int main() {}"), true);
     EXPECT_TRUE(code.isCodeText());
     EXPECT_DOUBLE_EQ(code.textFontSize(), 13.0);
-    code.setCodeText(false);
+    code.text().setCode(false);
     EXPECT_FALSE(code.isCodeText());
 
     PinnedImageSessionController image(QSizeF(400, 120), 1, Platform::Scheduler::shared());
-    image.setCodeText(true);
+    image.text().setCode(true);
     EXPECT_FALSE(image.isCodeText());
 }
 
@@ -92,7 +92,7 @@ TEST(PinnedImageSessionController, FontSizeIsClampedToItsRange)
 {
     PinnedImageSessionController session(QSizeF(400, 120), 1, Platform::Scheduler::shared());
     for (auto [requested, expected] : {std::pair{100.00001, 100.0}, {4.0, 10.0}, {33.5, 33.5}}) {
-        session.setTextFontSize(requested);
+        session.text().setFontSize(requested);
         EXPECT_DOUBLE_EQ(session.textFontSize(), expected) << requested;
     }
 }

@@ -319,7 +319,7 @@ TEST(PinnedImageSessionRestore, ATextStickerTakesItsStoredFrameAtItsTopLeftCorne
     state.frameSize = QSizeF(400, 120);
     state.textFontSize = 130;
     SessionFixture text({300, 200}, {100, 100, 300, 200});
-    text.session.setInitialText(QStringLiteral("note"), false);
+    text.session.text().setInitial(QStringLiteral("note"), false);
     text.session.restore(state);
     EXPECT_EQ(text.session.frame(), QRectF(100, 180, 400, 120));
     EXPECT_DOUBLE_EQ(text.session.textFontSize(), 100);
@@ -333,7 +333,7 @@ TEST(PinnedImageSessionRestore, ATextStickerTakesItsStoredFrameAtItsTopLeftCorne
 
     state.frameSize = QSizeF(40000, 120);
     SessionFixture huge({300, 200}, {100, 100, 300, 200});
-    huge.session.setInitialText(QStringLiteral("note"), false);
+    huge.session.text().setInitial(QStringLiteral("note"), false);
     huge.session.restore(state);
     EXPECT_EQ(huge.session.frame(), QRectF(100, 100, 300, 200));
 }
@@ -402,8 +402,8 @@ TEST(PinnedImageSessionResize, AnImageKeepsItsAspectAndShowsItsZoom)
 TEST(PinnedImageSessionResize, AnythingElseTakesTheDraggedFrameAsItsNewBase)
 {
     SessionFixture f({400, 200}, {100, 100, 400, 200}, 1, 1.5);
-    f.session.setInitialText(QStringLiteral("note"), false);
-    f.session.setTextFontSize(20);
+    f.session.text().setInitial(QStringLiteral("note"), false);
+    f.session.text().setFontSize(20);
     f.session.resizeFrameFromEdge({100, 100, 400, 200}, Edge::right, {500, 150}, {560, 150});
     EXPECT_EQ(f.session.frame(), QRectF(100, 100, 460, 200));
     EXPECT_DOUBLE_EQ(f.session.textFontSize(), 30);
@@ -457,13 +457,13 @@ TEST(PinnedImageSessionScroll, OpacityAndFontSizeStepByTheKindOfDelta)
         EXPECT_NEAR(session.opacity(), c.opacity, 1e-12) << c.start << " " << c.delta;
     }
     PinnedImageSessionController text({100, 100}, 1, Platform::Scheduler::shared());
-    text.setInitialText(QStringLiteral("note"), false);
-    text.applyFontSizeScroll(4, true);
+    text.text().setInitial(QStringLiteral("note"), false);
+    text.text().applyFontSizeScroll(4, true);
     EXPECT_DOUBLE_EQ(text.textFontSize(), 16);
-    text.applyFontSizeScroll(10, false);
+    text.text().applyFontSizeScroll(10, false);
     EXPECT_DOUBLE_EQ(text.textFontSize(), 16.8);
-    text.applyFontSizeScroll(-200, true);
+    text.text().applyFontSizeScroll(-200, true);
     EXPECT_DOUBLE_EQ(text.textFontSize(), 10);
-    text.setTextFontSize(100.00001);
+    text.text().setFontSize(100.00001);
     EXPECT_DOUBLE_EQ(text.textFontSize(), 100);
 }

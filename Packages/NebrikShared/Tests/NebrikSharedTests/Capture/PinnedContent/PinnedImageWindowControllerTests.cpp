@@ -180,7 +180,7 @@ TEST(PinnedImageWindowController, CreationTakesTheKindsLimitsAndTheStickerPrefer
     EXPECT_TRUE(videoSticker->sessionController().sizing().isImageGeometry);
 
     const auto code = makeController(test, textPayload(QStringLiteral("fn main() {}"), true));
-    EXPECT_TRUE(code->sessionController().isTextSticker());
+    EXPECT_TRUE(code->sessionController().text().isTextSticker());
     EXPECT_TRUE(code->sessionController().isCodeText());
     EXPECT_EQ(code->sessionController().textContent(), QStringLiteral("fn main() {}"));
     EXPECT_DOUBLE_EQ(code->sessionController().textFontSize(), 13);

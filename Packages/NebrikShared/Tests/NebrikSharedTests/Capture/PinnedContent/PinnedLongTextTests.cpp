@@ -145,7 +145,7 @@ TEST_F(PinnedLongTextTest, ATextCutWhenPinnedSaysSoAtTheFootOfTheCard)
     const QString partNote = L(u"sticker.text.shownInPart"_qs);
     EXPECT_TRUE(view.footNote().isEmpty());
 
-    session.setTextCutAtBytes(262144);
+    session.text().setCutAtBytes(262144);
     EXPECT_EQ(view.footNote(), cutNote);
     EXPECT_FALSE(view.showsPartOfText());
     EXPECT_TRUE(cutNote.contains(u"256"_qs)) << cutNote.toStdString();
@@ -155,7 +155,7 @@ TEST_F(PinnedLongTextTest, ATextCutWhenPinnedSaysSoAtTheFootOfTheCard)
     EXPECT_TRUE(view.showsPartOfText());
     EXPECT_EQ(view.footNote(), cutNote + u' ' + partNote);
 
-    session.setTextCutAtBytes(std::nullopt);
+    session.text().setCutAtBytes(std::nullopt);
     EXPECT_EQ(view.footNote(), partNote);
 }
 

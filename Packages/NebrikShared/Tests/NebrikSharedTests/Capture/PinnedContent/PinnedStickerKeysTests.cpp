@@ -65,7 +65,7 @@ struct KeysRig {
     {
         session.setFrame({100, 100, 300, 200});
         if (const auto* text = payload.get<PinnedTextPayload>())
-            session.setInitialText(text->text, text->isCode);
+            session.text().setInitial(text->text, text->isCode);
     }
 };
 

@@ -37,7 +37,7 @@ struct WheelRig {
         session.setFrame({100, 100, 300, 200});
         session.setVisible(true);
         if (const auto* text = payload.get<PinnedTextPayload>())
-            session.setInitialText(text->text, text->isCode);
+            session.text().setInitial(text->text, text->isCode);
     }
 };
 

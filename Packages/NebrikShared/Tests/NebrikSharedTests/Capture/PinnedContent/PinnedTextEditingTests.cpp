@@ -46,7 +46,7 @@ TEST_F(PinnedTextEditingTest, WhileTypingTheSessionsOlderTextDoesNotOverwrite)
     session.beginTextEditing();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return text()->hasFocus(); }));
     QTest::keyClicks(text(), u" and more"_qs);
-    session.setCodeText(true);  // any other change of the session meanwhile
+    session.text().setCode(true);  // any other change of the session meanwhile
     EXPECT_EQ(view.displayedText(), u"first line and more"_qs);
     session.finishTextEditing();
     session.setTextContent(u"from elsewhere"_qs);

@@ -20,7 +20,7 @@ protected:
     {}
     void SetUp() override
     {
-        session.setInitialText(u"first line"_qs, false);
+        session.text().setInitial(u"first line"_qs, false);
         session.place().setWindow(&window);
         session.setFrame(QRectF(QPointF(400, 300), QSizeF(m_size)));
         view.resize(m_size);

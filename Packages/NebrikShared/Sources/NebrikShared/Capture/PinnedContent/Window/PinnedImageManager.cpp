@@ -204,7 +204,7 @@ void PinnedImageManager::setTextIsCode(bool isCode, const QUuid& id)
 {
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (PinnedImageWindowController* controller = this->controller(id))
-        controller->sessionController().setCodeText(isCode);
+        controller->sessionController().text().setCode(isCode);
     reportStickersChanged();
 }
 

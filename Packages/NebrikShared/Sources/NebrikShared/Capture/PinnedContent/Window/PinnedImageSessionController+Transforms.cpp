@@ -211,7 +211,7 @@ void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame,
         return;
     setFrame(frame);
     if (m_text.isTextSticker() && std::abs(scale() - 1.0) > threshold)
-        setTextFontSize(m_text.fontSize() * scale());
+        m_text.setFontSize(m_text.fontSize() * scale());
     m_viewport.rebase(frame.size());
     Q_EMIT changed();
 }
@@ -265,9 +265,9 @@ void PinnedImageSessionController::restore(const PinnedStickerRestoreState& stat
     m_orientation = {PinnedStickerOrientation::normalizedTurns(state.rotationQuarterTurns), state.flipHorizontal,
                      state.flipVertical};
     if (m_text.isTextSticker() && state.textFontSize)
-        setTextFontSize(*state.textFontSize);
+        m_text.setFontSize(*state.textFontSize);
     // The code flag is published with the rest, below.
-    m_text.restore(std::nullopt, state.textIsCode);
+    m_text.restoreCode(state.textIsCode);
     // A restored sticker shows its whole image.
     m_viewport.restoreScale(state.scale, m_sizing.supportsViewportZoom, m_place.backingScale());
     if (m_viewport.setUnitRect(std::nullopt))

@@ -103,45 +103,11 @@ void PinnedImageSessionController::setVisible(bool visible)
     Q_EMIT changed();
 }
 
-void PinnedImageSessionController::setShowsFontSizeSlider(bool shows)
-{
-    if (shows == m_showsFontSizeSlider)
-        return;
-    m_showsFontSizeSlider = shows;
-    Q_EMIT changed();
-}
-
 void PinnedImageSessionController::setBrowsingContent(bool browsing)
 {
     if (!browsing && !isBrowsingContent())
         return;
     if (takeMode(m_mode, browsing ? PinnedStickerMode::browsing : PinnedStickerMode::none))
-        Q_EMIT changed();
-}
-
-void PinnedImageSessionController::setInitialText(const QString& text, bool isCode)
-{
-    if (m_text.setInitial(text, isCode))
-        Q_EMIT changed();
-}
-
-void PinnedImageSessionController::setTextCutAtBytes(std::optional<qint64> bytes)
-{
-    if (m_textCutAtBytes == bytes)
-        return;
-    m_textCutAtBytes = bytes;
-    Q_EMIT changed();
-}
-
-void PinnedImageSessionController::setCodeText(bool isCode)
-{
-    if (m_text.setCode(isCode))
-        Q_EMIT changed();
-}
-
-void PinnedImageSessionController::setTextContent(const QString& text)
-{
-    if (m_text.setContent(text))
         Q_EMIT changed();
 }
 
@@ -186,17 +152,6 @@ void PinnedImageSessionController::toggleImageTextSelection()
         finishImageTextSelection();
     else
         beginImageTextSelection();
-}
-
-void PinnedImageSessionController::setTextFontSize(double size)
-{
-    if (m_text.setFontSize(size))
-        Q_EMIT changed();
-}
-
-void PinnedImageSessionController::applyFontSizeScroll(double deltaY, bool precise)
-{
-    setTextFontSize(PinnedTextFontSizeScroll::adjustedFontSize(m_text.fontSize(), deltaY, precise));
 }
 
 void PinnedImageSessionController::applyOpacityScroll(double deltaY, bool precise)

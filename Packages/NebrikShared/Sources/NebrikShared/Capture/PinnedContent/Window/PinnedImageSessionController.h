@@ -18,8 +18,8 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSizing.h"
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerText.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerScreenPlace.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerTextPart.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerTransformRun.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerViewport.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
@@ -54,7 +54,7 @@ public:
     double textFontSize() const override { return m_text.fontSize(); }
     QString textContent() const override { return m_text.content(); }
     bool isCodeText() const override { return m_text.isCode(); }
-    std::optional<qint64> textCutAtBytes() const override { return m_textCutAtBytes; }
+    std::optional<qint64> textCutAtBytes() const override { return m_text.cutAtBytes(); }
     // The interaction mode: at most one of text editing, image-text selection
     // and browsing at a time.
     PinnedStickerMode mode() const { return m_mode; }
@@ -64,7 +64,6 @@ public:
     bool flipHorizontal() const override { return m_orientation.flipHorizontal; }
     bool flipVertical() const override { return m_orientation.flipVertical; }
     bool isCommandRevealingTransparentSticker() const override { return m_opacity.isCommandRevealing(); }
-    bool showsFontSizeSlider() const { return m_showsFontSizeSlider; }
     bool isBrowsingContent() const override { return m_mode == PinnedStickerMode::browsing; }
     std::optional<QRectF> viewportUnitRect() const override { return m_viewport.unitRect(); }
 
@@ -73,7 +72,6 @@ public:
     const PinnedStickerSizing& sizing() const { return m_sizing; }
     PinnedStickerSizing& sizing() { return m_sizing; }
     QSizeF minimumResizeSize() const { return m_sizing.minimumResizeSize; }
-    bool isTextSticker() const { return m_text.isTextSticker(); }
     QSizeF initialSize() const { return m_viewport.baseSize(); }
 
     // The sticker's window, held but not owned: its owner clears it before the
@@ -106,23 +104,17 @@ public:
     // Whether the window is ordered in; the panel maps and unmaps it to match.
     void setVisible(bool visible);
 
-    // Assigned from outside by the chrome and the browse container.
-    void setShowsFontSizeSlider(bool shows);
+    // Assigned from outside by the browse container.
     void setBrowsingContent(bool browsing) override;
 
-    // Text. The first call marks the sticker as a text sticker; the content is
-    // taken only while still empty, and code starts at 13 pt instead of 15.
-    void setInitialText(const QString& text, bool isCode);
-    // The text was cut when it was pinned (see PinnedTextPayload::cutAtBytes).
-    void setTextCutAtBytes(std::optional<qint64> bytes);
-    // Text stickers only.
-    void setCodeText(bool isCode);
-    void setTextContent(const QString& text) override;
+    // The text of a text or code sticker, its font size and cut, and the
+    // chrome's font size slider; its changes are published as this session's.
+    PinnedStickerTextPart& text() { return m_text; }
+    const PinnedStickerTextPart& text() const { return m_text; }
+    void setTextContent(const QString& text) override { m_text.setContent(text); }
     void beginTextEditing() override;
     void finishTextEditing() override;
     void toggleTextEditing();
-    // Clamped to 10...100 pt.
-    void setTextFontSize(double size);
 
     // Clamped to 0...1. A value above 0.0001 ends the Command reveal of a fully
     // transparent sticker; onOpacityDidChange follows every accepted change.
@@ -168,8 +160,6 @@ public:
 
     // Opacity: + delta × 0.015 for precise deltas, 0.005 otherwise.
     void applyOpacityScroll(double deltaY, bool precise);
-    // Font size: + delta × 0.25 for precise deltas, 0.08 otherwise.
-    void applyFontSizeScroll(double deltaY, bool precise);
 
     // Resizing from an edge during a drag: the frame and pointer at the press
     // and the pointer now. resizeFromEdge is an image's: it keeps its aspect and
@@ -213,11 +203,9 @@ Q_SIGNALS:
     void frameChanged(const QRectF& frame);
 
 private:
-    bool m_showsFontSizeSlider = false;
     PinnedStickerMode m_mode = PinnedStickerMode::none;
     PinnedStickerOpacity m_opacity;
-    PinnedStickerText m_text;
-    std::optional<qint64> m_textCutAtBytes;
+    PinnedStickerTextPart m_text{[this] { Q_EMIT changed(); }};
     PinnedStickerOrientation m_orientation;
     PinnedStickerSizing m_sizing;
     PinnedStickerViewport m_viewport;

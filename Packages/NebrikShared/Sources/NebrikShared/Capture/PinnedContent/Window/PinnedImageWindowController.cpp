@@ -49,8 +49,8 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     if (m_payload.allowsAnnotationEditing())
         m_session->sizing().supportsViewportZoom = true;
     if (const auto* text = m_payload.get<PinnedTextPayload>()) {
-        m_session->setInitialText(text->text, text->isCode);
-        m_session->setTextCutAtBytes(text->cutAtBytes);
+        m_session->text().setInitial(text->text, text->isCode);
+        m_session->text().setCutAtBytes(text->cutAtBytes);
     }
     if (m_payload.kind() == PinnedContentPayload::Kind::image)
         m_session->sizing().isImageGeometry = true;
@@ -207,8 +207,8 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
                                  m_session->frame(),
                                  m_session->opacity(),
                                  m_session->isVisible(),
-                                 m_session->isTextSticker() ? std::optional<QString>(m_session->textContent())
-                                                            : std::nullopt,
+                                 m_session->text().isTextSticker() ? std::optional<QString>(m_session->textContent())
+                                                                   : std::nullopt,
                                  m_session->restoreState()};
 }
 

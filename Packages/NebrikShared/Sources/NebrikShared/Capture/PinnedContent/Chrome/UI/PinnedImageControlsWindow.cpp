@@ -306,11 +306,11 @@ void PinnedImageControlsWindow::build()
     if (m_configuration.middle == Configuration::Middle::textCenter) {
         QWidget* fontSize = addControl(
             QStringLiteral("textformat.size"), L("preview.fontSize"), 100, 1000,
-            [this](int v) { m_session->setTextFontSize(v / 10.0); },
+            [this](int v) { m_session->text().setFontSize(v / 10.0); },
             [this] { return int(std::lround(m_session->textFontSize() * 10)); },
             [this] { return Appearance::fontSizeText(m_session->textFontSize()); });
         refreshers.append([this, opacity, fontSize] {
-            const bool showsFontSize = m_session->showsFontSizeSlider();
+            const bool showsFontSize = m_session->text().showsFontSizeSlider();
             if (fontSize->isVisibleTo(this) == showsFontSize)
                 return;
             fontSize->setVisible(showsFontSize);
@@ -335,7 +335,7 @@ void PinnedImageControlsWindow::build()
                         self->reposition(self->m_session->frame());
                 });
             });
-            refreshers.append([this, toggle] { toggle->setActive(m_session->showsFontSizeSlider()); });
+            refreshers.append([this, toggle] { toggle->setActive(m_session->text().showsFontSizeSlider()); });
             trailing->row()->addWidget(toggle);
             break;
         }

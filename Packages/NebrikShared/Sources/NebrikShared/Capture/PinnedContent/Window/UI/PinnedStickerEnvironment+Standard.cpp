@@ -87,7 +87,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
         .onToggleBrowsing = later(
             [](auto& c) { c.sessionController().setBrowsingContent(!c.sessionController().isBrowsingContent()); }),
         .onToggleFontSizeSlider = later([](auto& c) {
-            c.sessionController().setShowsFontSizeSlider(!c.sessionController().showsFontSizeSlider());
+            c.sessionController().text().setShowsFontSizeSlider(!c.sessionController().text().showsFontSizeSlider());
         }),
     };
     const auto configuration =
