@@ -1,9 +1,9 @@
 // How the run before this one ended decides what this start holds back of
 // the board: the pictures come back as they were unless the evidence names one.
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "StiktoApp/AppLifecycle/RunEvidence.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
-#include "StiktoApp/AppLifecycle/RunEvidence.h"
 
 namespace StiktoApp {
 

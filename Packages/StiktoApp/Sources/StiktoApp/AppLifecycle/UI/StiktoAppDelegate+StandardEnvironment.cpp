@@ -26,8 +26,8 @@
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/HighlightRingWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
-#include "StiktoApp/Pinning/Drops/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
+#include "StiktoApp/Pinning/Drops/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/SetAside/UI/SetAsideWindow.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
