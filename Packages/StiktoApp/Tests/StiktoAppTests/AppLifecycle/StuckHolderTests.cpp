@@ -85,8 +85,9 @@ TEST(StuckHolder, TellsOfAHolderThatCannotAnswer)
         SCOPED_TRACE(int(c.state) * 10 + int(c.noAnswer));
         EXPECT_EQ(StuckHolder::message(77, c.state, c.noAnswer, c.shares), c.expected);
     }
-    const std::optional<QString> many = StuckHolder::message(
-        77, State::ended, false, {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"), QStringLiteral("/d")});
+    const std::optional<QString> many =
+        StuckHolder::message(77, State::ended, false,
+                             {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"), QStringLiteral("/d")});
     ASSERT_TRUE(many);
     EXPECT_TRUE(many->contains(QStringLiteral("/a, /b, /c"))) << many->toStdString();
     EXPECT_FALSE(many->contains(QStringLiteral("/d"))) << many->toStdString();
