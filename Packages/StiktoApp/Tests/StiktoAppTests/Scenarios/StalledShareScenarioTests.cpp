@@ -129,9 +129,14 @@ TEST_F(StalledShareScenario, AStartAfterAQuitHeldByAStuckReadPins)
     pinTheStalledFile();
     ::kill(pid_t(m_stikto.processId()), SIGTERM);
     ASSERT_TRUE(waitUntil([] { return !nameOwned(); }, StiktoScenarios::quitTimeoutMs));
+#ifndef STIKTO_SANITIZED
+    // A sanitized build takes everything down on the way out instead, which
+    // may wait for the worker the read holds: only the lock and the name are
+    // let go before that.
     ASSERT_TRUE(heldByTheRead()) << "the quit did not come to its end";
     EXPECT_TRUE(waitUntil([] { return stickerWindows().isEmpty(); }, StiktoScenarios::quitTimeoutMs))
         << "the held process's sticker stayed on screen";
+#endif
 
     const qsizetype launches = log().count(QStringLiteral("ms] launch complete in "));
     QProcess next;
