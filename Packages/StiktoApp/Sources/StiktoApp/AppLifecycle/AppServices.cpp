@@ -6,16 +6,12 @@
 
 namespace StiktoApp {
 
-namespace {
-
-AppServices::Desktop runningDesktop(const AppServices::Foundations& foundations)
+AppServices::Desktop AppServices::runningDesktop(const Foundations& foundations)
 {
     return {NebrikShared::PinnedStickerEnvironment::standard(foundations.defaults, foundations.scheduler),
             StiktoAppDelegate::Environment::standard(foundations.defaults, foundations.scheduler,
                                                      foundations.localization)};
 }
-
-}  // namespace
 
 AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationService> requests,
                          std::optional<Desktop> desktop)

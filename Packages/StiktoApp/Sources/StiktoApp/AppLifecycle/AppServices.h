@@ -122,6 +122,8 @@ public:
     // The process's own: the standard user defaults, the shared scheduler, hot-key
     // centre and localisation manager, the system's application catalog.
     static Foundations processFoundations();
+    // The running desktop, over these foundations.
+    static Desktop runningDesktop(const Foundations& foundations);
 
     Platform::UserDefaults& defaults() const { return m_foundations.defaults; }
     Platform::Scheduler& scheduler() const { return m_foundations.scheduler; }

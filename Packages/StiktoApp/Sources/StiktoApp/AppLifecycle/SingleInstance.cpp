@@ -29,6 +29,16 @@ QDBusConnection sessionConnection()
     return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stikto-session"));
 }
 
+std::optional<qint64> ownerPid(QDBusConnection connection)
+{
+    if (!connection.isConnected())
+        return std::nullopt;
+    const QDBusReply<uint> pid = connection.interface()->servicePid(serviceName());
+    if (!pid.isValid() || pid.value() == 0)
+        return std::nullopt;
+    return qint64(pid.value());
+}
+
 Claim claim(ApplicationService& service, QDBusConnection connection)
 {
     if (!connection.isConnected())

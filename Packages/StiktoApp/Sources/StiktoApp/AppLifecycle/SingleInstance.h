@@ -39,6 +39,9 @@ inline const QString interfaceName = QStringLiteral("org.freedesktop.Application
 // The session bus connection the program uses for its service.
 QDBusConnection sessionConnection();
 
+// The process that owns the name, as the bus knows it; nothing when none does.
+std::optional<qint64> ownerPid(QDBusConnection connection = sessionConnection());
+
 // Exports the service on the connection and claims the name. On any role but
 // primary the service is taken off the bus again.
 Claim claim(ApplicationService& service, QDBusConnection connection = sessionConnection());

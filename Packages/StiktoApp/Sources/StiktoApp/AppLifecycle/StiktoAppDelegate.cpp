@@ -54,7 +54,8 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      [this] { return loadPreferences(); },
                                      StickerBoardStore::defaultDirectory(),
                                      {},
-                                     m_environment.desktopNotification}))
+                                     m_environment.desktopNotification,
+                                     m_environment.dataFolderLock}))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
 {
     QPointer<StiktoAppDelegate> weak(this);

@@ -28,6 +28,7 @@ class LocalizationManager;
 class PinnedImageManager;
 }  // namespace NebrikShared
 namespace Platform {
+class DataFolderLock;
 class DesktopNotification;
 class Pasteboard;
 class Scheduler;
@@ -70,6 +71,8 @@ struct StiktoAppEnvironment {
     std::function<std::unique_ptr<SetAsidePresenting>(SetAsidePins& pins, SetAsideActions actions)> makeSetAsideWindow;
     // Tells the person something that stays after the program has ended.
     std::shared_ptr<Platform::DesktopNotification> desktopNotification;
+    // The data folder's lock main took for the run; none: the board takes one.
+    std::shared_ptr<Platform::DataFolderLock> dataFolderLock;
     // Where restored and reopened stickers may go; AppServices gives the
     // stickers' screens when unset.
     Platform::ScreenList* screens = nullptr;

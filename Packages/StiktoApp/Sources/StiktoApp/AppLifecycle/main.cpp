@@ -20,6 +20,7 @@
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/System/GraphicsDrivers.h"
 #include "Platform/System/TerminationSignals.h"
+#include "Platform/X11/X11HangUp.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 #include "StiktoApp/AppLifecycle/CommandLineHelp.h"
@@ -28,8 +29,10 @@
 #include "StiktoApp/AppLifecycle/ProcessEnd.h"
 #include "StiktoApp/AppLifecycle/RequestReasons.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
+#include "StiktoApp/AppLifecycle/StuckHolder.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Branding/StiktoMark.h"
+#include "StiktoApp/Pinning/Journal/PendingPins.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -98,6 +101,17 @@ LaunchArguments::Checked checkedFiles(const QStringList& uris, bool refusedWhole
     return checked;
 }
 
+// Why the copy that owns the name cannot take a request, when it is kept by
+// the kernel (see StuckHolder); `unanswered`: a request to it waited in vain.
+std::optional<QString> stuckOwner(bool unanswered)
+{
+    const std::optional<qint64> owner = SingleInstance::ownerPid();
+    if (!owner)
+        return std::nullopt;
+    const QString board = StickerBoardStore::defaultDirectory();
+    return StuckHolder::explain(*owner, unanswered, board.isEmpty() ? QString() : board + u'/' + PendingPins::fileName);
+}
+
 // Claims the name, or hands the URIs taken to the copy that holds it (none
 // when every one was left out). Answers the exit status when this start ends
 // here.
@@ -115,6 +129,12 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
         const int status = checked->refused.isEmpty() ? 0 : 1;
         if (!uris.isEmpty() && checked->taken.isEmpty())
             return status;
+        // An owner that has ended, but is kept by a read that never returns,
+        // will not answer: said at once, not after the request's timeout.
+        if (const std::optional<QString> stuck = stuckOwner(false)) {
+            printError(*stuck);
+            return 1;
+        }
         const std::optional<QString> failure = SingleInstance::handOff(checked->taken);
         if (!failure)
             return status;
@@ -122,22 +142,27 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
         const bool ownerGone =
             !SingleInstance::sessionConnection().interface()->isServiceRegistered(SingleInstance::serviceName());
         if (!ownerGone || attempt > 0) {
-            printError(L("stikto.launch.handOffFailed", *failure));
+            // The running copy's own refusals never read so.
+            const bool unanswered = *failure == L("stikto.launch.noAnswer");
+            const std::optional<QString> stuck = unanswered ? stuckOwner(true) : std::nullopt;
+            printError(stuck ? *stuck : L("stikto.launch.handOffFailed", *failure));
             return 1;
         }
     }
 }
 
-// Whether another copy (one in another session sharing the home) holds the
-// data folder now: its lock is tried and let go at once. The board takes it
-// for good before it reads the folder, and says again if it cannot.
-bool dataFolderHeldByAnother()
+// The data folder's lock, tried once for the whole run before the launch's
+// evidence is claimed, and handed to the board: a lock let go between the two
+// would let a copy starting meanwhile in another session claim the evidence
+// too. None without a data folder.
+std::shared_ptr<Platform::DataFolderLock> takeDataFolder()
 {
     const QString board = StickerBoardStore::defaultDirectory();
     if (board.isEmpty())
-        return false;
-    Platform::DataFolderLock probe(QFileInfo(board).absolutePath());
-    return !probe.tryLock() && probe.failure() == Platform::DataFolderLock::Failure::heldByAnother;
+        return nullptr;
+    auto lock = std::make_shared<Platform::DataFolderLock>(QFileInfo(board).absolutePath());
+    lock->tryLock();
+    return lock;
 }
 
 // With NEBRIK_TEST_MODE=1, NEBRIK_TEST_QUIT_WORK=<ms> stands for work still on
@@ -221,7 +246,9 @@ int main(int argc, char** argv)
     // Before the application exists, so that the platform plugin's own warnings
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
-    LaunchDiagnostics::claimEvidence(!dataFolderHeldByAnother());
+    const std::shared_ptr<Platform::DataFolderLock> dataFolder = takeDataFolder();
+    LaunchDiagnostics::claimEvidence(!dataFolder || dataFolder->isLocked() ||
+                                     dataFolder->failure() != Platform::DataFolderLock::Failure::heldByAnother);
     NebrikShared::ScrollbarStyle::applyOverride(defaults);
     if (claim.role == SingleInstance::Role::alone) {
         // The why is the bus library's, in English: it stays in the log.
@@ -250,7 +277,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
     configure(defaults);
-    AppServices services(AppServices::processFoundations(), std::move(requests));
+    const AppServices::Foundations foundations = AppServices::processFoundations();
+    AppServices::Desktop desktop = AppServices::runningDesktop(foundations);
+    desktop.delegate.dataFolderLock = dataFolder;
+    AppServices services(foundations, std::move(requests), std::move(desktop));
     services.connectApplication(app);
     if (!unpinnable.isEmpty())
         services.delegate().tellAtStart(RequestReasons::text(unpinnable));
@@ -273,6 +303,12 @@ int main(int argc, char** argv)
     // bus name given back: a call that returns once the answers sent before
     // it have left.
     services.endRequests();
+    // Let go of here, not left to the process's end: a thread still waiting
+    // in a read from a share that stopped answering holds the process, and
+    // all it has open, until the share answers or goes; a start meanwhile
+    // must find the data folder and the name free.
+    if (dataFolder)
+        dataFolder->unlock();
     if (claim.role == SingleInstance::Role::primary)
         SingleInstance::sessionConnection().interface()->unregisterService(SingleInstance::serviceName());
 #ifdef STIKTO_SANITIZED
@@ -280,6 +316,8 @@ int main(int argc, char** argv)
     Platform::GraphicsDrivers::keepLoadedUntilExit();
     return status;
 #else
+    // Its windows go now, with the connection, rather than with the process.
+    Platform::X11Session::hangUp();
     // Nothing else is left to keep but the settings changed last.
     endProcessAtOnce(defaults, status);
 #endif

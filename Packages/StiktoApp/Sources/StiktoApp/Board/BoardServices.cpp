@@ -195,8 +195,11 @@ bool BoardServices::launch()
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;
     if (!dataFolder.isEmpty()) {
-        m_lock = std::make_shared<Platform::DataFolderLock>(dataFolder);
-        if (!m_lock->tryLock()) {
+        m_lock = m_env.lock ? m_env.lock : std::make_shared<Platform::DataFolderLock>(dataFolder);
+        // The start's own verdict stands: it claimed the launch's evidence by
+        // it, and a folder taken now would be one whose evidence nobody keeps.
+        const bool heldByAnother = m_env.lock && m_lock->failure() == Platform::DataFolderLock::Failure::heldByAnother;
+        if (heldByAnother || !m_lock->tryLock()) {
             if (m_lock->failure() == Platform::DataFolderLock::Failure::heldByAnother) {
                 owner = false;
                 m_guard->lockOut(m_lock->holderDescription());

@@ -4,7 +4,8 @@
 // from hot keys, menus and URL commands (switch to a group, reopen the last
 // closed sticker).
 //
-// Launching first takes the data folder's lock. A copy that cannot take it
+// Launching first takes the data folder's lock (or the one the start took,
+// which is not tried again when another copy held it). A copy that cannot take it
 // (another copy runs in another session) is locked out: it neither restores
 // nor writes nor deletes anything in the folder, logs it, and tells the person
 // once through onLockedOut. The lock of a copy that has ended (a crash, a
@@ -102,6 +103,10 @@ public:
         // What tells the person, after the program has ended, that something
         // was not saved; none: only the next start tells it.
         std::shared_ptr<Platform::DesktopNotification> notification;
+        // The data folder's lock as the start tried it, held for the run (the
+        // launch's evidence was claimed by what it found); none: launch()
+        // takes one of its own.
+        std::shared_ptr<Platform::DataFolderLock> lock = {};
     };
 
     explicit BoardServices(Environment environment);

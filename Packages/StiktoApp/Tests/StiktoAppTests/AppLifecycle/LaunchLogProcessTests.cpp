@@ -1,6 +1,7 @@
 // The stikto executable's launch log as its runs leave it: crash blocks for each
 // crash-test mode, the next run's verdict on a launch that died, signals, and a
 // second copy running beside the first.
+#include "Platform/Files/DataFolderLock.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
@@ -410,6 +411,37 @@ TEST_F(StiktoRuns, ACopyLockedOutOfTheDataFolderLeavesTheHoldersEvidenceAlone)
     runAndTerminate();
     EXPECT_TRUE(lastSection().contains(QStringLiteral("ms] lastSession: phase=running ")))
         << lastSection().toStdString();
+}
+
+// The data folder's lock is tried once, before the launch's evidence is
+// claimed, and held for the run: a copy that found it held claimed no
+// evidence, so it stays out of the folder for the run even once the holder
+// (here: this test, in another session's place) lets go.
+TEST_F(StiktoRuns, ACopyThatFoundTheDataFolderHeldStaysOutOfItForTheRun)
+{
+    const QString dataFolder = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto");
+    Platform::DataFolderLock other(dataFolder);
+    ASSERT_TRUE(other.tryLock());
+    QProcess stikto;
+    start(stikto);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return sectionOf(stikto.processId())
+                .contains(QStringLiteral("ms] another copy holds the data folder: launch-state.json and "
+                                         "launch-signal are left to it\n"));
+        },
+        endTimeoutMs))
+        << log().toStdString();
+    other.unlock();
+    ASSERT_TRUE(waitUntilSettled(stikto)) << log().toStdString();
+    EXPECT_TRUE(sectionOf(stikto.processId()).contains(QStringLiteral("the data folder is in use by ")))
+        << log().toStdString();
+    Platform::DataFolderLock later(dataFolder);
+    EXPECT_TRUE(later.tryLock()) << "the copy took the folder it claimed no evidence for";
+    later.unlock();
+    ::kill(pid_t(stikto.processId()), SIGTERM);
+    ASSERT_TRUE(stikto.waitForFinished(endTimeoutMs));
+    EXPECT_EQ(stikto.exitCode(), 0);
 }
 
 // FIFOs where the log and the state file belong, in a folder left open to

@@ -49,16 +49,15 @@ struct FakeNotification : Platform::DesktopNotification {
 
 class BoardServicesTest : public ::testing::Test {
 protected:
-    std::unique_ptr<BoardServices> make()
+    // lock: the data folder's lock as the start tried it; none: the board takes its own.
+    std::unique_ptr<BoardServices> make(std::shared_ptr<Platform::DataFolderLock> lock = nullptr)
     {
         auto lines = desk.folder.lines;
-        auto made = std::make_unique<BoardServices>(
-            BoardServices::Environment{desk.manager, desk.scheduler, desk.test.screens,
-                                       [](const QString&) {
-                                           return std::optional<NebrikShared::PinnedContentPayload>();
-                                       },
-                                       [this] { return preferences; }, desk.folder.board,
-                                       [lines](const QString& line) { lines->append(line); }, notification});
+        auto made = std::make_unique<BoardServices>(BoardServices::Environment{
+            desk.manager, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
+            [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); },
+            notification, std::move(lock)});
         made->onLockedOut = [this](const QString& message) { lockedOut.append(message); };
         made->onFileSetAside = [this](const QString& message) { toldSetAside.append(message); };
         made->onNotSaved = [this](const QString& message) { toldNotSaved.append(message); };

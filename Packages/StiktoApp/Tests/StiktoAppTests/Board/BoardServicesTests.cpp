@@ -59,6 +59,43 @@ TEST_F(BoardServicesTest, ACopyThatCannotTakeTheFolderLockNeitherRestoresNorWrit
     EXPECT_EQ(lockedOut.size(), 1);
 }
 
+// The start tries the lock once, before it claims the launch's evidence, and
+// the board goes by what it found: a lock the start holds is the run's, and a
+// folder another copy held then stays the other's, even once it is free,
+// since this run claimed no evidence.
+TEST_F(BoardServicesTest, TheBoardGoesByTheLockTheStartTook)
+{
+    const QString dataFolder = QFileInfo(desk.folder.board).absolutePath();
+    writeLastBoard();
+    {
+        SCOPED_TRACE("held by the start");
+        auto lock = std::make_shared<Platform::DataFolderLock>(dataFolder);
+        ASSERT_TRUE(lock->tryLock());
+        auto services = make(lock);
+        EXPECT_TRUE(services->launch());
+        EXPECT_FALSE(services->isLockedOut());
+        EXPECT_TRUE(lock->isLocked());
+        services->terminate();
+    }
+    lockedOut.clear();
+    {
+        SCOPED_TRACE("held by another when the start tried it, let go since");
+        auto lock = std::make_shared<Platform::DataFolderLock>(dataFolder);
+        {
+            Platform::DataFolderLock other(dataFolder);
+            ASSERT_TRUE(other.tryLock());
+            ASSERT_FALSE(lock->tryLock());
+        }
+        auto services = make(lock);
+        EXPECT_FALSE(services->launch());
+        EXPECT_TRUE(services->isLockedOut());
+        EXPECT_EQ(lockedOut, QStringList{NebrikShared::L(QStringLiteral("stikto.board.folderInUse"))});
+        Platform::DataFolderLock later(dataFolder);
+        EXPECT_TRUE(later.tryLock()) << "the board took the folder after all";
+        services->terminate();
+    }
+}
+
 // The temporaries of the folder's writes may be those of the copy that holds
 // its lock, being written now: a copy locked out removes none of them. Once
 // the lock is let go, the next copy to hold it removes them as left over.

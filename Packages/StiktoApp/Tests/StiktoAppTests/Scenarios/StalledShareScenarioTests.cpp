@@ -1,7 +1,10 @@
 // A pin on a share that stopped answering holds up no pin after it: the next
 // Open's note comes on the desk once the queue's bound has passed, the stalled
 // pin waits in the journal, and a quit is not held by the read that never
-// returns.
+// returns. The process itself stays until the share answers: a quit leaves
+// the data folder and the name to the next start all the same, and a copy
+// killed so is named by the next start for what it is.
+#include "Platform/System/StuckProcess.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StalledShare.h"
 #include "Scenarios/StickerWindows.h"
@@ -68,6 +71,30 @@ protected:
                     "--method", "org.freedesktop.Application.Open", QStringLiteral("['%1']").arg(uri), "{}"},
                    20000);
     }
+    static bool nameOwned()
+    {
+        return run(QStringLiteral("gdbus"),
+                   {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                    "--method", "org.freedesktop.DBus.NameHasOwner", "app.nebrik.stikto"})
+            .out.contains("true");
+    }
+    // The program was asked for the stalled file and its read waits.
+    void pinTheStalledFile()
+    {
+        const auto stalled = open(QUrl::fromLocalFile(m_share->filePath()).toString(QUrl::FullyEncoded));
+        ASSERT_EQ(stalled.exitCode, 0) << stalled.err.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return m_share->opensWaiting() > 0; }, 20000 * slowdown))
+            << "the program never tried to read the file";
+    }
+    // The first start's process has ended but for the thread the read holds.
+    bool heldByTheRead() const
+    {
+        return waitUntil(
+            [&] {
+                return Platform::StuckProcess::examine(m_stikto.processId()) == Platform::StuckProcess::State::ended;
+            },
+            StiktoScenarios::quitTimeoutMs);
+    }
     std::unique_ptr<StiktoScenarios::StalledShare> m_share;
 };
 
@@ -89,6 +116,70 @@ TEST_F(StalledShareScenario, APinOnAShareThatStoppedAnsweringDoesNotHoldUpTheNex
         m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + StiktoApp::PendingPins::fileName));
     EXPECT_TRUE(journal.contains(QLatin1String(StiktoScenarios::StalledShare::fileName))) << journal.toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-next-pin")).isEmpty());
+}
+
+// The quit saved, let go of the data folder and the name, and took its
+// windows off the screen, while its process is still held by the read: a new
+// start is the one copy, restores the note and pins.
+TEST_F(StalledShareScenario, AStartAfterAQuitHeldByAStuckReadPins)
+{
+    const auto before = open(QStringLiteral("stikto://pin?text=Before%20the%20quit"));
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000 * slowdown));
+    pinTheStalledFile();
+    ::kill(pid_t(m_stikto.processId()), SIGTERM);
+    ASSERT_TRUE(waitUntil([] { return !nameOwned(); }, StiktoScenarios::quitTimeoutMs));
+#ifndef STIKTO_SANITIZED
+    // A sanitized build takes everything down on the way out instead, which
+    // may wait for the worker the read holds: only the lock and the name are
+    // let go before that.
+    ASSERT_TRUE(heldByTheRead()) << "the quit did not come to its end";
+    EXPECT_TRUE(waitUntil([] { return stickerWindows().isEmpty(); }, StiktoScenarios::quitTimeoutMs))
+        << "the held process's sticker stayed on screen";
+#endif
+
+    const qsizetype launches = log().count(QStringLiteral("ms] launch complete in "));
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedChannels);
+    next.start(TestSupport::stiktoExecutable(), {QStringLiteral("stikto://pin?text=After%20the%20quit")});
+    ASSERT_TRUE(next.waitForStarted(5000));
+    // The stalled pin, back from the journal, may hold the queue for its bound.
+    EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 2; },
+                          20000 * slowdown + int(StiktoApp::PinQueue::defaultResolveBound * 2000) * slowdown))
+        << log().toStdString();
+    EXPECT_GT(log().count(QStringLiteral("ms] launch complete in ")), launches);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-start-after-quit")).isEmpty());
+
+    ::kill(pid_t(next.processId()), SIGTERM);
+    EXPECT_TRUE(waitUntil([] { return !nameOwned(); }, StiktoScenarios::quitTimeoutMs));
+    m_share.reset();
+    EXPECT_TRUE(next.waitForFinished(StiktoScenarios::quitTimeoutMs));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+// Killed while its read waits, the copy keeps its name on the bus: the next
+// start says that it has ended and what it waits for, at once, rather than
+// that a running copy did not take the request.
+TEST_F(StalledShareScenario, AStartAfterAKillHeldByAStuckReadNamesTheShare)
+{
+    pinTheStalledFile();
+    ::kill(pid_t(m_stikto.processId()), SIGKILL);
+    ASSERT_TRUE(heldByTheRead());
+    ASSERT_TRUE(nameOwned());
+
+    const auto next = run(TestSupport::stiktoExecutable(), {QStringLiteral("stikto://pin?text=After%20the%20kill")},
+                          60000 * slowdown);
+    EXPECT_TRUE(next.finished);
+    EXPECT_EQ(next.exitCode, 1);
+    const QString said = QString::fromLocal8Bit(next.err);
+    EXPECT_TRUE(said.contains(QString::number(m_stikto.processId()))) << said.toStdString();
+    EXPECT_TRUE(said.contains(m_share->filePath())) << said.toStdString();
+
+    // Once the share goes, the kernel lets the process end, name and all.
+    m_expectsCleanExit = false;
+    m_share.reset();
+    EXPECT_TRUE(m_stikto.waitForFinished(StiktoScenarios::quitTimeoutMs));
+    EXPECT_TRUE(waitUntil([] { return !nameOwned(); }, StiktoScenarios::quitTimeoutMs));
 }
 
 }  // namespace
