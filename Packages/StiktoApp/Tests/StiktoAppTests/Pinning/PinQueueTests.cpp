@@ -221,10 +221,12 @@ TEST(PinQueueTest, AResolveThatNeverReturnsIsPassedOverAfterTheBoundAndTheQueueG
 // The bound is for reads that do not return, not for work that progresses,
 // and it is waited once for a run of reads that do not return, however long:
 // each row is a batch (S never returns while the test runs, W works on the
-// processor for three bounds, a letter gives itself), followed by a batch "z".
+// processor for one and a half bounds, a letter gives itself), followed by a
+// batch "z". A read is taken to wait after a twentieth of the bound, as the
+// program's are.
 TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkThatProgresses)
 {
-    const double bound = 1.0;
+    const double bound = 2.0;
     const struct Row {
         const char* name;
         QString batch;
@@ -232,10 +234,11 @@ TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkTha
         // How long the queue may take, in bounds.
         double within;
     } rows[] = {
-        {"work past the bound", "aWb", {"a", "W", "b", "z"}, 6},
-        // More than the workers there ever were: the last ones still get theirs.
-        {"forty that never return", QString(40, u'S') + u'c', {"c", "z"}, 3},
-        {"never returning around work", "SSSSSSSSWSSSSSSSSd", {"W", "d", "z"}, 6},
+        {"work past the bound", "aWb", {"a", "W", "b", "z"}, 3},
+        // More than the workers there ever were: the last ones still get
+        // theirs, and the bound is not waited again for each few.
+        {"eighty that never return", QString(80, u'S') + u'c', {"c", "z"}, 1.5},
+        {"never returning around work", "SSSSSSSSWSSSSSSSSd", {"W", "d", "z"}, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -245,7 +248,7 @@ TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkTha
         QStringList pinned;
         double took = 0;
         {
-            auto queue = std::make_unique<PinQueue>(scheduler, 0.008, 4, bound, 0.05);
+            auto queue = std::make_unique<PinQueue>(scheduler, 0.008, 4, bound, bound / 20);
             const auto pin = [&pinned](const PinnedContentPayload& payload, int, bool) {
                 pinned.append(payload.get<PinnedTextPayload>()->text);
             };
@@ -255,7 +258,7 @@ TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkTha
                     if (c == u'S')
                         opened.wait();
                     if (c == u'W') {
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(3 * bound);
+                        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(1.5 * bound);
                         volatile quint64 spun = 0;
                         while (std::chrono::steady_clock::now() < until)
                             spun = spun + 1;
