@@ -120,9 +120,10 @@ QList<std::optional<RequestReason>> fileRefusals(const QStringList& paths, bool 
         } else {
             if (logs)
                 qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << look->refusal;
-            const QString key = look->refusal == QLatin1String("a FIFO")     ? QStringLiteral("stikto.service.fileIsFIFO")
-                                : look->refusal == QLatin1String("a device") ? QStringLiteral("stikto.service.fileIsDevice")
-                                                                             : QStringLiteral("stikto.service.fileIsSpecial");
+            const QString key = look->refusal == QLatin1String("a FIFO") ? QStringLiteral("stikto.service.fileIsFIFO")
+                                : look->refusal == QLatin1String("a device")
+                                    ? QStringLiteral("stikto.service.fileIsDevice")
+                                    : QStringLiteral("stikto.service.fileIsSpecial");
             refusals.append(RequestReason{key, {shown}});
         }
     }

@@ -258,7 +258,8 @@ TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkTha
                     if (c == u'S')
                         opened.wait();
                     if (c == u'W') {
-                        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(1.5 * bound);
+                        const auto until =
+                            std::chrono::steady_clock::now() + std::chrono::duration<double>(1.5 * bound);
                         volatile quint64 spun = 0;
                         while (std::chrono::steady_clock::now() < until)
                             spun = spun + 1;

@@ -81,8 +81,8 @@ protected:
     static QString uriOf(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
     QString journal() const
     {
-        return QString::fromUtf8(TestSupport::readFile(
-            m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + StiktoApp::PendingPins::fileName));
+        return QString::fromUtf8(TestSupport::readFile(m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") +
+                                                       StiktoApp::PendingPins::fileName));
     }
     std::unique_ptr<StiktoScenarios::StalledShare> m_share;
 };
