@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,18 +81,27 @@ QList<std::optional<Look>> look(const QStringList& paths, double bound)
             slots.push_back(slot);
         }
     }
-    if (!mine.empty())
-        std::thread([mine = std::move(mine)] {
-            Looks& all = looks();
-            for (const std::shared_ptr<Slot>& slot : mine) {
-                Look look = lookAt(slot->path);
-                const std::lock_guard<std::mutex> locked(all.lock);
-                slot->answer = std::move(look);
-                slot->done = true;
+    if (!mine.empty()) {
+        try {
+            std::thread([mine] {
+                Looks& all = looks();
+                for (const std::shared_ptr<Slot>& slot : mine) {
+                    Look look = lookAt(slot->path);
+                    const std::lock_guard<std::mutex> locked(all.lock);
+                    slot->answer = std::move(look);
+                    slot->done = true;
+                    all.pending.remove(slot->path);
+                    all.answered.notify_all();
+                }
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: none of them is answered, and the next call tries again.
+            const std::lock_guard<std::mutex> locked(all.lock);
+            for (const std::shared_ptr<Slot>& slot : mine)
                 all.pending.remove(slot->path);
-                all.answered.notify_all();
-            }
-        }).detach();
+            deadline = now;
+        }
+    }
     QList<std::optional<Look>> answers;
     std::unique_lock<std::mutex> locked(all.lock);
     all.answered.wait_until(locked, deadline, [&slots] {
