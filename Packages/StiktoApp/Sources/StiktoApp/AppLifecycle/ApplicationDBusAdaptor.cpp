@@ -35,11 +35,14 @@ QVariant plain(const QVariant& value)
 // reason per file; none otherwise.
 QList<RequestReason> unpinnableFiles(const QList<QUrl>& urls)
 {
-    QList<RequestReason> refusals;
+    QStringList paths;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             return {};
-        const std::optional<RequestReason> why = RequestReasons::fileRefusal(url.toLocalFile());
+        paths.append(url.toLocalFile());
+    }
+    QList<RequestReason> refusals;
+    for (const std::optional<RequestReason>& why : RequestReasons::fileRefusals(paths)) {
         if (!why)
             return {};
         refusals.append(*why);

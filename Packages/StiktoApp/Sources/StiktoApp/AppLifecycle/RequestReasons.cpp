@@ -2,10 +2,9 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
-#include "Platform/Files/RegularFile.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/Pinning/Journal/FileLooks.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -100,19 +99,35 @@ QString escapedLines(const QString& text)
 
 std::optional<RequestReason> fileRefusal(const QString& path, bool logs)
 {
-    const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(path);
-    if (!QFileInfo::exists(path))
-        return RequestReason{QStringLiteral("stikto.service.fileMissing"), {shown}};
-    const QString reason = Platform::RegularFile::refusalReason(path);
-    if (reason.isEmpty())
-        return std::nullopt;
-    if (logs)
-        qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << reason;
-    if (reason == QLatin1String("a FIFO"))
-        return RequestReason{QStringLiteral("stikto.service.fileIsFIFO"), {shown}};
-    if (reason == QLatin1String("a device"))
-        return RequestReason{QStringLiteral("stikto.service.fileIsDevice"), {shown}};
-    return RequestReason{QStringLiteral("stikto.service.fileIsSpecial"), {shown}};
+    return fileRefusals({path}, logs).first();
+}
+
+QList<std::optional<RequestReason>> fileRefusals(const QStringList& paths, bool logs)
+{
+    const QList<std::optional<FileLooks::Look>> looks = FileLooks::look(paths);
+    QList<std::optional<RequestReason>> refusals;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::optional<FileLooks::Look>& look = looks[i];
+        const QString shown = NebrikShared::LaunchDiagnostics::escapeControlCharacters(paths[i]);
+        if (!look) {
+            if (logs)
+                qCInfo(lcApp).noquote() << "the file" << shown << "did not answer a look within the bound";
+            refusals.append(std::nullopt);
+        } else if (!look->there) {
+            refusals.append(RequestReason{QStringLiteral("stikto.service.fileMissing"), {shown}});
+        } else if (look->refusal.isEmpty()) {
+            refusals.append(std::nullopt);
+        } else {
+            if (logs)
+                qCInfo(lcApp).noquote() << "not pinned:" << shown << "is" << look->refusal;
+            const QString key = look->refusal == QLatin1String("a FIFO") ? QStringLiteral("stikto.service.fileIsFIFO")
+                                : look->refusal == QLatin1String("a device")
+                                    ? QStringLiteral("stikto.service.fileIsDevice")
+                                    : QStringLiteral("stikto.service.fileIsSpecial");
+            refusals.append(RequestReason{key, {shown}});
+        }
+    }
+    return refusals;
 }
 
 }  // namespace StiktoApp::RequestReasons

@@ -15,6 +15,7 @@
 // while one without, a path the running copy escaped already, stays as sent.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
@@ -43,9 +44,14 @@ QString escapedLines(const QString& text);
 
 // Why a local file cannot be pinned: it is not there or is never opened (a
 // FIFO, a device, a socket, a kernel pseudo file). None when it may be. Only
-// metadata is read, so a FIFO never holds the caller. What is never opened is
+// metadata is read, so a FIFO never holds the caller, and it is read off the
+// caller's thread (FileLooks): a file whose stat does not answer within the
+// bound (on a share that stopped answering) is not refused, it is pinned or
+// told later as one whose read does not answer. What is never opened is
 // logged unless `logs` is false (a later start, which writes nothing).
 std::optional<RequestReason> fileRefusal(const QString& path, bool logs = true);
+// fileRefusal() of each path, all within one bound.
+QList<std::optional<RequestReason>> fileRefusals(const QStringList& paths, bool logs = true);
 
 }  // namespace RequestReasons
 

@@ -218,6 +218,71 @@ TEST(PinQueueTest, AResolveThatNeverReturnsIsPassedOverAfterTheBoundAndTheQueueG
     }
 }
 
+// The bound is for reads that do not return, not for work that progresses,
+// and it is waited once for a run of reads that do not return, however long:
+// each row is a batch (S never returns while the test runs, W works on the
+// processor for one and a half bounds, a letter gives itself), followed by a
+// batch "z". A read is taken to wait after a twentieth of the bound, as the
+// program's are.
+TEST(PinQueueTest, TheBoundIsWaitedOnceForReadsThatDoNotReturnAndNeverForWorkThatProgresses)
+{
+    const double bound = 2.0;
+    const struct Row {
+        const char* name;
+        QString batch;
+        QStringList pinned;
+        // How long the queue may take, in bounds.
+        double within;
+    } rows[] = {
+        {"work past the bound", "aWb", {"a", "W", "b", "z"}, 3},
+        // More than the workers there ever were: the last ones still get
+        // theirs, and the bound is not waited again for each few.
+        {"eighty that never return", QString(80, u'S') + u'c', {"c", "z"}, 1.5},
+        {"never returning around work", "SSSSSSSSWSSSSSSSSd", {"W", "d", "z"}, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto gate = std::make_shared<std::promise<void>>();
+        const std::shared_future<void> opened = gate->get_future().share();
+        Platform::ManualScheduler scheduler;
+        QStringList pinned;
+        double took = 0;
+        {
+            auto queue = std::make_unique<PinQueue>(scheduler, 0.008, 4, bound, bound / 20);
+            const auto pin = [&pinned](const PinnedContentPayload& payload, int, bool) {
+                pinned.append(payload.get<PinnedTextPayload>()->text);
+            };
+            QList<PinQueue::Resolve> items;
+            for (const QChar c : row.batch)
+                items.append([c, opened, bound]() -> QList<PinnedContentPayload> {
+                    if (c == u'S')
+                        opened.wait();
+                    if (c == u'W') {
+                        const auto until =
+                            std::chrono::steady_clock::now() + std::chrono::duration<double>(1.5 * bound);
+                        volatile quint64 spun = 0;
+                        while (std::chrono::steady_clock::now() < until)
+                            spun = spun + 1;
+                    }
+                    return {PinnedContentPayload(PinnedTextPayload{QString(c), QString(), false})};
+                });
+            queue->add(items, pin);
+            queue->add({notes({"z"})}, pin);
+            const auto began = std::chrono::steady_clock::now();
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return queue->isIdle();
+                },
+                60000));
+            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        }
+        gate->set_value();
+        EXPECT_EQ(pinned, row.pinned);
+        EXPECT_LT(took, row.within * bound);
+    }
+}
+
 }  // namespace
 }  // namespace StiktoApp
 

@@ -1,14 +1,17 @@
 #pragma once
 // A share that stopped answering, made with the kernel's FUSE device alone
-// (no FUSE library, no helper program): a folder whose one file,
-// `stalled.png`, is there to stat, but whose open is never answered, as a
-// network share's whose server went away. Mounted in a mount namespace of this
+// (no FUSE library, no helper program): a folder whose files named
+// `stalled….png` (`stalled.png`, `stalled-7.png`) are there to stat, but
+// whose open is never answered, as a network share's whose server went away
+// after its metadata was cached; and whose `unanswered.png` is not even
+// answered a lookup, so that its stat never returns, as on a hard NFS mount. Mounted in a mount namespace of this
 // test's process (the program started from here shares it), so that a test
 // killed by its timeout leaves no mount behind; ended, every request still
 // waiting fails. Mounting needs root: isMounted() says whether it could.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLatin1String>
 #include <QString>
 #include <atomic>
 #include <cerrno>
@@ -29,6 +32,7 @@ namespace StiktoScenarios {
 class StalledShare {
 public:
     static constexpr const char* fileName = "stalled.png";
+    static constexpr const char* unansweredName = "unanswered.png";
 
     explicit StalledShare(const QString& at) : m_at(at)
     {
@@ -67,8 +71,14 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString filePath() const { return m_at + u'/' + QLatin1String(fileName); }
-    // How many opens of the file are waiting for an answer that never comes.
+    // Another name of the stalled file, as many as asked for.
+    QString filePath(int number) const { return m_at + QStringLiteral("/stalled-%1.png").arg(number); }
+    // The file whose stat never answers.
+    QString unansweredPath() const { return m_at + u'/' + QLatin1String(unansweredName); }
+    // How many opens of the stalled files are waiting for an answer that never comes.
     int opensWaiting() const { return m_opens.load(); }
+    // How many lookups of the unanswered file are waiting so.
+    int lookupsWaiting() const { return m_lookups.load(); }
 
 private:
     static constexpr quint64 rootNode = FUSE_ROOT_ID;
@@ -140,11 +150,19 @@ private:
             init.congestion_threshold = 12;
             init.max_write = 4096;
             init.time_gran = 1;
+            // A lookup never answered must not hold the others of the folder.
+            init.flags = asked.flags & FUSE_PARALLEL_DIROPS;
             reply(in.unique, init);
             return;
         }
         case FUSE_LOOKUP: {
-            if (in.nodeid != rootNode || std::strcmp(body, fileName) != 0) {
+            const QLatin1String name(body);
+            if (in.nodeid == rootNode && name == QLatin1String(unansweredName)) {
+                ++m_lookups;
+                return;
+            }
+            if (in.nodeid != rootNode || !name.startsWith(QLatin1String("stalled")) ||
+                !name.endsWith(QLatin1String(".png"))) {
                 reply(in.unique, ENOENT);
                 return;
             }
@@ -192,6 +210,7 @@ private:
     int m_stop[2] = {-1, -1};
     bool m_mounted = false;
     std::atomic<int> m_opens{0};
+    std::atomic<int> m_lookups{0};
     std::thread m_server;
 };
 

@@ -1,18 +1,21 @@
-// A pin on a share that stopped answering holds up no pin after it: the next
-// Open's note comes on the desk once the queue's bound has passed, the stalled
-// pin waits in the journal, and a quit is not held by the read that never
-// returns. The process itself stays until the share answers: a quit leaves
-// the data folder and the name to the next start all the same, and a copy
-// killed so is named by the next start for what it is.
+// Pins on a share that stopped answering hold up no pin after them longer
+// than the bound the documentation states, however many they are: the next
+// Open's note comes on the desk once it has passed, the stalled pins wait in
+// the journal, and a quit is not held by the reads that never return. A file
+// whose very stat never answers does not hold the Open that names it: the
+// call is answered, the file waits as the others do. The process itself stays
+// until the share answers: a quit leaves the data folder and the name to the
+// next start all the same, and a copy killed so is named by the next start for
+// what it is.
 #include "Platform/System/StuckProcess.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StalledShare.h"
 #include "Scenarios/StickerWindows.h"
 #include "StiktoApp/Pinning/Journal/PendingPins.h"
-#include "StiktoApp/Pinning/Queue/PinQueue.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QProcess>
+#include <QStringList>
 #include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -29,6 +32,11 @@ constexpr int slowdown = 3;
 #else
 constexpr int slowdown = 1;
 #endif
+
+// The bound docs/files.md states for a pin whose file does not answer, and
+// some seconds more for a loaded machine.
+constexpr int documentedBoundMs = 20000;
+constexpr int marginMs = 5000;
 
 class StalledShareScenario : public StiktoScenarios::RunningStikto {
 protected:
@@ -64,12 +72,21 @@ protected:
         }
         RunningStikto::TearDown();
     }
-    TestSupport::ProcessResult open(const QString& uri)
+    TestSupport::ProcessResult open(const QStringList& uris)
     {
+        QStringList quoted;
+        for (const QString& uri : uris)
+            quoted.append(u'\'' + uri + u'\'');
         return run(QStringLiteral("gdbus"),
                    {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto",
-                    "--method", "org.freedesktop.Application.Open", QStringLiteral("['%1']").arg(uri), "{}"},
+                    "--method", "org.freedesktop.Application.Open", u'[' + quoted.join(u',') + u']', "{}"},
                    20000);
+    }
+    static QString uriOf(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
+    QString journal() const
+    {
+        return QString::fromUtf8(TestSupport::readFile(m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") +
+                                                       StiktoApp::PendingPins::fileName));
     }
     static bool nameOwned()
     {
@@ -81,7 +98,7 @@ protected:
     // The program was asked for the stalled file and its read waits.
     void pinTheStalledFile()
     {
-        const auto stalled = open(QUrl::fromLocalFile(m_share->filePath()).toString(QUrl::FullyEncoded));
+        const auto stalled = open({uriOf(m_share->filePath())});
         ASSERT_EQ(stalled.exitCode, 0) << stalled.err.toStdString();
         ASSERT_TRUE(waitUntil([&] { return m_share->opensWaiting() > 0; }, 20000 * slowdown))
             << "the program never tried to read the file";
@@ -98,24 +115,36 @@ protected:
     std::unique_ptr<StiktoScenarios::StalledShare> m_share;
 };
 
-TEST_F(StalledShareScenario, APinOnAShareThatStoppedAnsweringDoesNotHoldUpTheNextPin)
+TEST_F(StalledShareScenario, PinsOnAShareThatStoppedAnsweringHoldUpTheNextPinOnlyOnce)
 {
-    const auto stalled = open(QUrl::fromLocalFile(m_share->filePath()).toString(QUrl::FullyEncoded));
-    ASSERT_EQ(stalled.exitCode, 0) << stalled.err.toStdString();
+    // Forty files whose reads never return: more than any count of workers.
+    QStringList stalled{uriOf(m_share->filePath())};
+    for (int number = 1; number < 40; ++number)
+        stalled.append(uriOf(m_share->filePath(number)));
+    const auto opened = open(stalled);
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
     ASSERT_TRUE(waitUntil([&] { return m_share->opensWaiting() > 0; }, 20000 * slowdown))
-        << "the program never tried to read the file";
-    const auto next = open(QStringLiteral("stikto://pin?text=The%20next%20pin"));
+        << "the program never tried to read the files";
+    const auto next = open({QStringLiteral("stikto://pin?text=The%20next%20pin")});
     ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
-    // The bound, and as long again for a loaded machine.
-    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; },
-                          int(StiktoApp::PinQueue::defaultResolveBound * 2000) * slowdown))
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, (documentedBoundMs + marginMs) * slowdown))
         << log().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("did not resolve within the bound"))) << log().toStdString();
-    // The stalled pin stays in the journal for a later start.
-    const QString journal = QString::fromUtf8(TestSupport::readFile(
-        m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + StiktoApp::PendingPins::fileName));
-    EXPECT_TRUE(journal.contains(QLatin1String(StiktoScenarios::StalledShare::fileName))) << journal.toStdString();
-    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-next-pin")).isEmpty());
+    // The stalled pins stay in the journal for a later start.
+    EXPECT_TRUE(journal().contains(QLatin1String(StiktoScenarios::StalledShare::fileName))) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(QStringLiteral("stalled-39.png"))) << journal().toStdString();
+
+    // A file whose stat never answers: the Open is answered all the same.
+    const auto unanswered = open({uriOf(m_share->unansweredPath())});
+    ASSERT_EQ(unanswered.exitCode, 0) << unanswered.err.toStdString();
+    EXPECT_GT(m_share->lookupsWaiting(), 0);
+    EXPECT_TRUE(journal().contains(QLatin1String(StiktoScenarios::StalledShare::unansweredName)))
+        << journal().toStdString();
+    const auto after = open({QStringLiteral("stikto://pin?text=After%20the%20unanswered%20file")});
+    ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, (documentedBoundMs + marginMs) * slowdown))
+        << log().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-next-pins")).isEmpty());
 }
 
 // The quit saved, let go of the data folder and the name, and took its
@@ -123,7 +152,7 @@ TEST_F(StalledShareScenario, APinOnAShareThatStoppedAnsweringDoesNotHoldUpTheNex
 // start is the one copy, restores the note and pins.
 TEST_F(StalledShareScenario, AStartAfterAQuitHeldByAStuckReadPins)
 {
-    const auto before = open(QStringLiteral("stikto://pin?text=Before%20the%20quit"));
+    const auto before = open({QStringLiteral("stikto://pin?text=Before%20the%20quit")});
     ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000 * slowdown));
     pinTheStalledFile();
@@ -145,7 +174,7 @@ TEST_F(StalledShareScenario, AStartAfterAQuitHeldByAStuckReadPins)
     ASSERT_TRUE(next.waitForStarted(5000));
     // The stalled pin, back from the journal, may hold the queue for its bound.
     EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 2; },
-                          20000 * slowdown + int(StiktoApp::PinQueue::defaultResolveBound * 2000) * slowdown))
+                          20000 * slowdown + (documentedBoundMs + marginMs) * slowdown))
         << log().toStdString();
     EXPECT_GT(log().count(QStringLiteral("ms] launch complete in ")), launches);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-start-after-quit")).isEmpty());

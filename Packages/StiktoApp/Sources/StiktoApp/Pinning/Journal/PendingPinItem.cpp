@@ -1,5 +1,7 @@
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
 
+#include "StiktoApp/Pinning/Journal/FileLooks.h"
+
 #include <QFile>
 #include <sys/stat.h>
 #include <utility>
@@ -41,6 +43,16 @@ std::optional<PendingPinItem::Stamp> PendingPinItem::stampOf(const QString& path
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
+}
+
+QList<std::optional<PendingPinItem::Stamp>> PendingPinItem::stampsOf(const QStringList& paths)
+{
+    QList<std::optional<Stamp>> stamps;
+    if (paths.isEmpty())
+        return stamps;
+    for (const std::optional<FileLooks::Look>& look : FileLooks::look(paths))
+        stamps.append(look && look->regular ? std::optional<Stamp>(Stamp{look->size, look->modified}) : std::nullopt);
+    return stamps;
 }
 
 }  // namespace StiktoApp

@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QUuid>
 #include <optional>
@@ -35,7 +36,8 @@ struct PendingPinItem {
     QList<Piece> pieces = {};
     // A file item's file as it was when accepted: its size in bytes and its
     // modification time in milliseconds since the epoch. None for a folder,
-    // a file that was not there, and an older build's items.
+    // a file that was not there or whose stat did not answer, and an older
+    // build's items.
     struct Stamp {
         qint64 size = 0;
         qint64 modified = 0;
@@ -45,8 +47,11 @@ struct PendingPinItem {
     friend bool operator==(const PendingPinItem&, const PendingPinItem&) = default;
 
     // The stamp of the regular file at the path (links followed); nothing for
-    // anything else.
+    // anything else. It stats the path on the calling thread: a worker's.
     static std::optional<Stamp> stampOf(const QString& path);
+    // stampOf() of each path, looked at off the calling thread (FileLooks):
+    // nothing for one whose stat does not answer within the bound.
+    static QList<std::optional<Stamp>> stampsOf(const QStringList& paths);
 
     // The name each kind is written under in the journal, and back.
     static QLatin1StringView kindName(Kind kind);

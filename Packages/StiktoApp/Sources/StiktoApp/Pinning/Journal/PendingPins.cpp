@@ -198,6 +198,14 @@ void PendingPins::stale(const QList<QUuid>& ids)
 
 QList<QUuid> PendingPins::hold(QList<Item>& items)
 {
+    // The files as they are now, to know them again at a later start; one
+    // whose stat does not answer keeps no stamp (any file there then is it).
+    QStringList unstamped;
+    for (const Item& item : std::as_const(items))
+        if (item.kind == Item::Kind::file && !item.stamp && item.valueFile.isEmpty())
+            unstamped.append(item.value);
+    const QList<std::optional<Item::Stamp>> stamps = Item::stampsOf(unstamped);
+    qsizetype stamped = 0;
     QList<QUuid> added;
     for (Item& item : items) {
         // An id of its own that a removed item had must not stand twice in the order.
@@ -205,9 +213,8 @@ QList<QUuid> PendingPins::hold(QList<Item>& items)
             dropGone();
         if (item.id.isNull() || m_states.contains(item.id))
             item.id = QUuid::createUuid();
-        // The file as it is now, to know it again at a later start.
         if (item.kind == Item::Kind::file && !item.stamp && item.valueFile.isEmpty())
-            item.stamp = Item::stampOf(item.value);
+            item.stamp = stamps[stamped++];
         State state;
         state.item = item;
         // A set-aside item taken back names its file, there already.

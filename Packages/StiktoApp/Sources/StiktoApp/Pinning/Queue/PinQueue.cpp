@@ -8,11 +8,12 @@
 #include <QThreadPool>
 #include <QtGlobal>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <time.h>
 #include <vector>
 
 namespace StiktoApp {
@@ -49,10 +50,19 @@ struct PinQueue::Batch {
 
 // Where one resolve stands, shared by the queue and its worker.
 struct PinQueue::Resolving {
-    enum State { queued, running, done, passedQueued, passedRunning };
-    std::atomic<int> state{queued};
-    // When the queue first saw it running (steady clock, seconds), main thread only.
+    enum State { queued, running, done, passedQueued };
+    // Under the workers' lock.
+    State state = queued;
+    // Counted as a worker beyond `threads` while it runs.
+    bool aside = false;
+    std::optional<clockid_t> processorClock;
+    // Main thread only: when it was first seen running and when its thread
+    // last used the processor (steady clock, seconds), that use as last
+    // seen, and whether the queue set it aside.
     std::optional<double> seenRunning;
+    double lastProgress = 0;
+    qint64 lastProcessorTime = -1;
+    bool setAside = false;
 };
 
 namespace {
@@ -74,49 +84,75 @@ struct PinQueue::Workers {
     QThreadPool pool;
     int threads = 1;
     std::mutex lock;
-    // Resolves running, and those of them passed over: each of those holds
-    // a worker of its own beyond `threads`.
+    // Resolves running, and those of them set aside (waiting on a read, or
+    // passed over): each of those holds a worker of its own beyond `threads`,
+    // however many there are, so that a read that never returns never takes
+    // the worker of one that does.
     int running = 0;
-    int passedRunning = 0;
+    int aside = 0;
 
-    void setThreads() { pool.setMaxThreadCount(threads + std::min(passedRunning, maximumLeftBehind)); }
+    void setThreads() { pool.setMaxThreadCount(threads + aside); }
     // Runs the resolve unless it was passed over before it began.
     QList<PinnedContentPayload> run(Resolving& resolving, const PinQueue::Resolve& resolve)
     {
         {
             const std::lock_guard<std::mutex> locked(lock);
-            int expected = Resolving::queued;
-            if (!resolving.state.compare_exchange_strong(expected, Resolving::running))
+            if (resolving.state != Resolving::queued)
                 return {};
+            resolving.state = Resolving::running;
+            clockid_t clock = 0;
+            if (::pthread_getcpuclockid(::pthread_self(), &clock) == 0)
+                resolving.processorClock = clock;
             ++running;
         }
         QList<PinnedContentPayload> payloads = resolved(resolve);
         const std::lock_guard<std::mutex> locked(lock);
         --running;
-        int expected = Resolving::running;
-        if (!resolving.state.compare_exchange_strong(expected, Resolving::done)) {
-            // Passed over: its worker is no longer one more.
-            --passedRunning;
+        resolving.state = Resolving::done;
+        if (resolving.aside) {
+            --aside;
             setThreads();
         }
         return payloads;
+    }
+    // Main thread: the processor time its thread used so far (nanoseconds)
+    // while it runs, else -1.
+    qint64 processorTime(const Resolving& resolving)
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        timespec used{};
+        if (resolving.state != Resolving::running || !resolving.processorClock ||
+            ::clock_gettime(*resolving.processorClock, &used) != 0)
+            return -1;
+        return qint64(used.tv_sec) * 1000000000 + used.tv_nsec;
+    }
+    // Main thread: a running resolve no longer counts among the workers.
+    void setAside(Resolving& resolving)
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        if (resolving.state != Resolving::running || resolving.aside)
+            return;
+        resolving.aside = true;
+        ++aside;
+        setThreads();
     }
     // Main thread. False when it returned meanwhile.
     bool passOver(Resolving& resolving)
     {
         const std::lock_guard<std::mutex> locked(lock);
-        int expected = Resolving::queued;
-        if (resolving.state.compare_exchange_strong(expected, Resolving::passedQueued))
+        if (resolving.state == Resolving::queued) {
+            resolving.state = Resolving::passedQueued;
             return true;
-        if (expected != Resolving::running ||
-            !resolving.state.compare_exchange_strong(expected, Resolving::passedRunning))
+        }
+        if (resolving.state != Resolving::running)
             return false;
-        ++passedRunning;
-        setThreads();
+        if (!resolving.aside) {
+            resolving.aside = true;
+            ++aside;
+            setThreads();
+        }
         return true;
     }
-    // At most this many workers are added for resolves that do not return.
-    static constexpr int maximumLeftBehind = 32;
 };
 
 struct PinQueue::Place::Token {
@@ -140,11 +176,13 @@ void PinQueue::Place::release() const
         m_token->release();
 }
 
-PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead, double resolveBound)
+PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead, double resolveBound,
+                   double waitingAfter)
     : m_scheduler(scheduler)
     , m_sliceSeconds(sliceSeconds)
     , m_resolvesAhead(std::max(1, resolvesAhead))
     , m_resolveBound(resolveBound)
+    , m_waitingAfter(std::min(waitingAfter, resolveBound / 4))
     , m_workers(std::make_unique<Workers>())
     , m_self(std::make_shared<PinQueue*>(this))
 {
@@ -161,9 +199,9 @@ PinQueue::~PinQueue()
     for (;;) {
         {
             const std::lock_guard<std::mutex> locked(m_workers->lock);
-            if (m_workers->passedRunning == 0 && m_workers->running == 0)
+            if (m_workers->running == 0)
                 break;
-            if (m_workers->running == m_workers->passedRunning || std::chrono::steady_clock::now() >= deadline) {
+            if (m_workers->running == m_workers->aside || std::chrono::steady_clock::now() >= deadline) {
                 // Left to them: their worker pool is never destroyed (it would
                 // wait for them), and they touch nothing else of the queue.
                 static auto* const leftBehind = new std::vector<Workers*>();
@@ -282,8 +320,12 @@ void PinQueue::submitAhead()
     for (const std::unique_ptr<Batch>& batch : m_batches) {
         if (batch->starting || batch->place)
             return;
-        while (batch->submitted < batch->items.size() &&
-               inFlight + (batch->submitted - batch->next) < m_resolvesAhead) {
+        // One set aside waits on a read and holds no worker of the few:
+        // another is resolved in its stead.
+        qsizetype ahead = 0;
+        for (qsizetype i = batch->next; i < batch->submitted; ++i)
+            ahead += batch->resolving[size_t(i)] && batch->resolving[size_t(i)]->setAside ? 0 : 1;
+        while (batch->submitted < batch->items.size() && inFlight + ahead < m_resolvesAhead) {
             auto resolving = std::make_shared<Resolving>();
             auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
                 [resolve = std::move(batch->items[batch->submitted]), resolving, workers = m_workers.get()] {
@@ -292,12 +334,13 @@ void PinQueue::submitAhead()
             batch->pending[size_t(batch->submitted)] = task->get_future();
             batch->resolving[size_t(batch->submitted)] = std::move(resolving);
             ++batch->submitted;
+            ++ahead;
             m_workers->pool.start([task] {
                 Platform::AlternateSignalStack::ensureForThisThread();
                 (*task)();
             });
         }
-        inFlight += batch->submitted - batch->next;
+        inFlight += ahead;
         if (inFlight >= m_resolvesAhead)
             return;
     }
@@ -306,6 +349,7 @@ void PinQueue::submitAhead()
 bool PinQueue::runSlice()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
+    watch();
     while (!m_batches.empty()) {
         // A kept place at the front: told once, then it holds the rest.
         if (Batch& held = *m_batches.front(); held.place) {
@@ -346,6 +390,8 @@ bool PinQueue::runSlice()
             } else {
                 batch.current = future.get();
                 batch.currentStalled = false;
+                // Something answers again: the next read that does not is given the whole bound.
+                m_stalling = false;
             }
             batch.pending[size_t(batch.next)] = {};
             batch.resolving[size_t(batch.next)].reset();
@@ -368,31 +414,68 @@ bool PinQueue::runSlice()
             if (done->finished)
                 done->finished(done->pinned);
         }
+        if (m_batches.empty())
+            m_stalling = false;
         if (std::chrono::steady_clock::now() >= deadline)
             return m_batches.empty();
     }
     return true;
 }
 
+namespace {
+
+// The clock of the machine, whatever the scheduler's: a read that never
+// returns takes real time.
+double steadyNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void PinQueue::watch()
+{
+    // Work that progresses (a huge picture being decoded) uses the processor;
+    // a read that does not return waits without it.
+    const double now = steadyNow();
+    for (const std::unique_ptr<Batch>& batch : m_batches) {
+        for (qsizetype i = batch->next; i < batch->submitted; ++i) {
+            Resolving* resolving = batch->resolving[size_t(i)].get();
+            if (!resolving)
+                continue;
+            const qint64 used = m_workers->processorTime(*resolving);
+            if (used < 0)
+                continue;
+            if (!resolving->seenRunning || used != resolving->lastProcessorTime) {
+                if (!resolving->seenRunning)
+                    resolving->seenRunning = now;
+                resolving->lastProcessorTime = used;
+                resolving->lastProgress = now;
+            } else if (!resolving->setAside && now - resolving->lastProgress >= m_waitingAfter) {
+                resolving->setAside = true;
+                m_workers->setAside(*resolving);
+            }
+        }
+    }
+}
+
 bool PinQueue::passOverStalled(Batch& batch)
 {
-    // The clock of the machine, whatever the scheduler's: a read that never
-    // returns takes real time.
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now = steadyNow();
     if (!batch.waitingSince)
         batch.waitingSince = now;
-    // The resolves ahead began together: one that was seen running long
-    // before its turn has had its time.
-    for (qsizetype i = batch.next; i < batch.submitted; ++i) {
-        const std::shared_ptr<Resolving>& resolving = batch.resolving[size_t(i)];
-        if (resolving && !resolving->seenRunning && resolving->state.load() != Resolving::queued)
-            resolving->seenRunning = now;
-    }
-    const Resolving& front = *batch.resolving[size_t(batch.next)];
-    const double since = std::min(*batch.waitingSince, front.seenRunning.value_or(now));
-    if (now - since < m_resolveBound)
+    // Waited for since its thread last used the processor, or, while no
+    // worker took it up, since the queue first waited for it. Once a read was
+    // passed over, the ones after it that wait as it did are not given the
+    // whole bound again each: they are on the same share, most likely.
+    Resolving& front = *batch.resolving[size_t(batch.next)];
+    const double since = front.seenRunning ? front.lastProgress : *batch.waitingSince;
+    const double bound = front.seenRunning && m_stalling ? m_waitingAfter : m_resolveBound;
+    if (now - since < bound || !m_workers->passOver(front))
         return false;
-    return m_workers->passOver(*batch.resolving[size_t(batch.next)]);
+    front.setAside = true;
+    m_stalling = true;
+    return true;
 }
 
 }  // namespace StiktoApp

@@ -15,13 +15,20 @@
 // read (reserve()) holds the batches after it until it is given up.
 //
 // A resolve that does not return (a file on a share that stopped answering)
-// holds up nothing after it for longer than the bound: once the queue has
-// waited that long for it, counted from when it was seen running or from
-// when the queue first waited for it, it is passed over as stalled and the
-// queue goes on. Its worker is left to it, and another takes its place. Main
-// thread; the workers only run the resolvers. Destroying the queue waits for
-// the resolvers still running, but not for those passed over (nor, past the
-// bound, for one that still does not return), and pins nothing more.
+// holds up nothing after it for longer than the bound. The bound is for reads
+// that do not return, not for work that progresses: it counts from when the
+// resolve's thread last used the processor (a huge picture being decoded is
+// waited for until it is done), or, while no worker took it up, from when the
+// queue first waited for it. Once past it, the resolve is passed over as
+// stalled and the queue goes on; the ones after it that wait without using
+// the processor as well (files of the same share) are then passed over as
+// soon as they were seen waiting so (waitingAfter), not given the bound again
+// each, until one answers. A resolve seen waiting so no longer counts among
+// the few resolved ahead, and its worker, like a passed-over one's, is left
+// to it: however many reads never return, the others have workers of their
+// own. Main thread; the workers only run the resolvers. Destroying the queue
+// waits for the resolvers still running, but not for those set aside (nor,
+// past the bound, for one that still does not return), and pins nothing more.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
 #include <QList>
@@ -48,9 +55,12 @@ public:
     // return within the bound), after its last pin.
     using ItemDone = std::function<void(qsizetype item, int pinned)>;
     static constexpr int stalled = -1;
-    // How long the queue waits for one resolve, in seconds of the machine's
-    // clock (not the scheduler's).
+    // How long the queue waits for a resolve that does not progress, in
+    // seconds of the machine's clock (not the scheduler's).
     static constexpr double defaultResolveBound = 20;
+    // How long a resolve goes without using the processor before it is taken
+    // to wait on a read (at most a quarter of the bound).
+    static constexpr double defaultWaitingAfter = 1;
     // Main thread: the batch is next and nothing of it is resolved yet;
     // false passes it over whole (nothing resolved or pinned, nothing called).
     using Starting = std::function<bool()>;
@@ -72,7 +82,7 @@ public:
     using AtFront = std::function<void(Place place)>;
 
     explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4,
-                      double resolveBound = defaultResolveBound);
+                      double resolveBound = defaultResolveBound, double waitingAfter = defaultWaitingAfter);
     ~PinQueue();
     PinQueue(const PinQueue&) = delete;
     PinQueue& operator=(const PinQueue&) = delete;
@@ -102,6 +112,8 @@ private:
     // Whether the item at the front has been waited for past the bound; it
     // is then passed over, unless it returned meanwhile.
     bool passOverStalled(Batch& batch);
+    // Notes which resolves ahead progress, and sets aside those that wait.
+    void watch();
     void submitAhead();
     void scheduleSlice();
     void giveUp(quint64 place);
@@ -112,6 +124,9 @@ private:
     double m_sliceSeconds;
     int m_resolvesAhead;
     double m_resolveBound;
+    double m_waitingAfter;
+    // A resolve was passed over as stalled, and none answered since.
+    bool m_stalling = false;
     std::deque<std::unique_ptr<Batch>> m_batches;
     bool m_sliceScheduled = false;
     quint64 m_lastPlace = 0;
