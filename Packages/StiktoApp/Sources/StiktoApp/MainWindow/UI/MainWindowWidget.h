@@ -8,12 +8,18 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+namespace Platform {
+class AboveWhileFocused;
+class WindowStack;
+}  // namespace Platform
 
 namespace StiktoApp {
 
@@ -24,7 +30,8 @@ class HistoryPane;
 
 class MainWindowWidget final : public QWidget, public MainWindowView {
 public:
-    explicit MainWindowWidget(StiktoMainWindow& controller);
+    // The window comes above the stickers in `stack` while it has the focus.
+    MainWindowWidget(StiktoMainWindow& controller, Platform::WindowStack& stack);
     ~MainWindowWidget() override;
 
     void showWindow(quint32 userTime) override;
@@ -71,6 +78,9 @@ private:
     DesktopPane* m_desktop;
     HistoryPane* m_history;
     HistoryPane* m_favorites;
+    Platform::WindowStack& m_stack;
+    // Made with the native window, on the first show.
+    std::unique_ptr<Platform::AboveWhileFocused> m_aboveWhileFocused;
     // The field an input method is composing in, if any.
     QPointer<QWidget> m_composing;
 };
