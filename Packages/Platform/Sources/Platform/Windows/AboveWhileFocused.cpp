@@ -35,21 +35,12 @@ AboveWhileFocused::Native AboveWhileFocused::standardNative(const QWindow& windo
     return native;
 }
 
-AboveWhileFocused::AboveWhileFocused(QWindow& window, WindowStack& stack)
-    : AboveWhileFocused(window, stack, standardNative(window))
-{}
+AboveWhileFocused::AboveWhileFocused(QWindow& window) : AboveWhileFocused(window, standardNative(window)) {}
 
-AboveWhileFocused::AboveWhileFocused(QWindow& window, WindowStack& stack, Native native)
-    : m_window(&window), m_stack(stack), m_native(std::move(native))
+AboveWhileFocused::AboveWhileFocused(QWindow& window, Native native) : m_window(&window), m_native(std::move(native))
 {
-    m_stack.add(*this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) { follow(focus); });
     follow(QGuiApplication::focusWindow());
-}
-
-AboveWhileFocused::~AboveWhileFocused()
-{
-    m_stack.remove(*this);
 }
 
 bool AboveWhileFocused::holdsFocus(const QWindow& window, const QWindow* focus)
@@ -69,15 +60,7 @@ void AboveWhileFocused::follow(const QWindow* focus)
     if (m_native.keepAbove)
         m_native.keepAbove(above);
     // On top of the stickers, and of the notices until one is clicked.
-    if (above) {
-        raiseAlone();
-        m_stack.raised(*this);
-    }
-}
-
-void AboveWhileFocused::raiseAlone()
-{
-    if (m_native.raise)
+    if (above && m_native.raise)
         m_native.raise();
 }
 

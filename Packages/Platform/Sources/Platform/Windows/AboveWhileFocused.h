@@ -2,14 +2,13 @@
 // A window of the program's that lives among the other programs' windows (the
 // main window) yet comes above the stickers, which always stay on top, while
 // the person works in it: while it or a window of its own (a sheet or prompt
-// transient for it) has the key focus, it keeps above other windows and takes
-// its place in the window stack at the alerts' level, raised on top; once the
-// focus leaves them it drops back among the other programs' windows.
+// transient for it) has the key focus, it keeps above other windows and is
+// raised on top of them, stickers and notices included; once the focus leaves
+// them it drops back among the other programs' windows. A sticker that comes
+// up meanwhile (a pin the person asked for) still shows on top of it.
 //
 // It follows QGuiApplication's focus window. Without X11 only its state
 // changes. Main thread only.
-#include "Platform/Windows/WindowStack.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
@@ -17,7 +16,7 @@
 
 namespace Platform {
 
-class AboveWhileFocused final : public QObject, private StackedWindow {
+class AboveWhileFocused final : public QObject {
     Q_OBJECT
 public:
     // What it does to the native window: keeps it above others or not, and
@@ -29,26 +28,18 @@ public:
     };
     static Native standardNative(const QWindow& window);
 
-    // The window joins `stack`, which outlives it.
-    AboveWhileFocused(QWindow& window, WindowStack& stack);
-    AboveWhileFocused(QWindow& window, WindowStack& stack, Native native);
-    ~AboveWhileFocused() override;
+    explicit AboveWhileFocused(QWindow& window);
+    AboveWhileFocused(QWindow& window, Native native);
 
     // Whether `focus` is the window or one transient for it, however deep.
     static bool holdsFocus(const QWindow& window, const QWindow* focus);
 
     bool isAbove() const { return m_above; }
-    WindowLevel level() const { return stackLevel(); }
 
 private:
     void follow(const QWindow* focus);
 
-    WindowLevel stackLevel() const override { return m_above ? WindowLevel::dialog : WindowLevel::normal; }
-    bool isStackVisible() const override { return m_above && m_window && m_window->isVisible(); }
-    void raiseAlone() override;
-
     QPointer<QWindow> m_window;
-    WindowStack& m_stack;
     Native m_native;
     bool m_above = false;
 };

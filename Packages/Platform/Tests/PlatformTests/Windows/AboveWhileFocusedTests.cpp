@@ -1,7 +1,6 @@
 // The main window's place above the stickers: taken while it or a window of its
-// own has the focus, given up once the focus goes elsewhere, and held in the
-// window stack at the alerts' level meanwhile. Offscreen windows; the native
-// side is a log.
+// own has the focus, given up once the focus goes elsewhere. Offscreen
+// windows; the native side is a log.
 #include "Platform/Windows/AboveWhileFocused.h"
 
 #include "TestSupport/TestSupport.h"
@@ -12,28 +11,10 @@
 #include <gtest/gtest.h>
 
 using Platform::AboveWhileFocused;
-using Platform::StackedWindow;
-using Platform::WindowLevel;
-using Platform::WindowStack;
 
 namespace {
 
 using TestSupport::PrintTo;
-
-class LoggedWindow final : public StackedWindow {
-public:
-    LoggedWindow(QString name, WindowLevel level, QStringList& log)
-        : m_name(std::move(name)), m_level(level), m_log(log)
-    {}
-    WindowLevel stackLevel() const override { return m_level; }
-    bool isStackVisible() const override { return true; }
-    void raiseAlone() override { m_log << m_name; }
-
-private:
-    QString m_name;
-    WindowLevel m_level;
-    QStringList& m_log;
-};
 
 bool focusTo(QWindow& window)
 {
@@ -62,31 +43,19 @@ TEST(AboveWhileFocused, TheFocusIsTheWindowsWhenItIsOnItOrOnAWindowTransientForI
         EXPECT_EQ(AboveWhileFocused::holdsFocus(main, c.focus), c.holds) << c.name;
 }
 
-TEST(AboveWhileFocused, TheWindowKeepsAboveTheStickersAndANoticeWhileItHasTheFocus)
+TEST(AboveWhileFocused, TheWindowKeepsAboveOthersWhileItOrItsSheetHasTheFocus)
 {
-    WindowStack stack;
     QStringList log;
-    LoggedWindow sticker(QStringLiteral("sticker"), WindowLevel::sticker, log);
-    LoggedWindow notice(QStringLiteral("notice"), WindowLevel::dialog, log);
-    stack.add(sticker);
-    stack.add(notice);
     QWindow main;
     main.setGeometry(20, 20, 300, 200);
-    AboveWhileFocused above(main, stack,
-                            {.keepAbove = [&](bool on) { log << (on ? "keep above" : "among others"); },
-                             .raise = [&] { log << QStringLiteral("main"); }});
+    AboveWhileFocused above(main, {.keepAbove = [&](bool on) { log << (on ? "keep above" : "among others"); },
+                                   .raise = [&] { log << QStringLiteral("raise"); }});
     EXPECT_FALSE(above.isAbove());
-    EXPECT_EQ(above.level(), WindowLevel::normal);
+    EXPECT_TRUE(log.isEmpty());
 
     ASSERT_TRUE(focusTo(main));
     EXPECT_TRUE(above.isAbove());
-    EXPECT_EQ(above.level(), WindowLevel::dialog);
-    EXPECT_EQ(log, (QStringList{"keep above", "main"}));
-    // A sticker comes up (a pin): the notice over it, the main window, which
-    // came up last, over both.
-    log.clear();
-    stack.raised(sticker);
-    EXPECT_EQ(log, (QStringList{"notice", "main"}));
+    EXPECT_EQ(log, (QStringList{"keep above", "raise"}));
 
     // Its own sheet takes the focus: nothing changes.
     QWindow sheet;
@@ -97,20 +66,15 @@ TEST(AboveWhileFocused, TheWindowKeepsAboveTheStickersAndANoticeWhileItHasTheFoc
     EXPECT_TRUE(above.isAbove());
     EXPECT_TRUE(log.isEmpty()) << log.join(u", ").toStdString();
 
-    // The focus leaves for another window: back among the others, and left
-    // where it is when a sticker comes up.
+    // The focus leaves for another window: back among the others.
     QWindow other;
     other.setGeometry(400, 40, 200, 100);
     ASSERT_TRUE(focusTo(other));
     EXPECT_FALSE(above.isAbove());
-    EXPECT_EQ(above.level(), WindowLevel::normal);
     EXPECT_EQ(log, QStringList{"among others"});
-    log.clear();
-    stack.raised(sticker);
-    EXPECT_EQ(log, QStringList{"notice"});
 
-    // And above again when the person comes back to it.
+    // And above again, on top, when the person comes back to it.
     log.clear();
     ASSERT_TRUE(focusTo(main));
-    EXPECT_EQ(log, (QStringList{"keep above", "main"}));
+    EXPECT_EQ(log, (QStringList{"keep above", "raise"}));
 }

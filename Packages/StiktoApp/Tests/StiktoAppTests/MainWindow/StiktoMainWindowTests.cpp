@@ -5,7 +5,6 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Windows/WindowStack.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
@@ -100,7 +99,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
             MainWindowActions{},
             [&widget](StiktoMainWindow& controller) {
-                auto made = std::make_unique<MainWindowWidget>(controller, Platform::WindowStack::shared());
+                auto made = std::make_unique<MainWindowWidget>(controller);
                 widget = made.get();
                 return made;
             },

@@ -16,10 +16,10 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
-#include "StiktoApp/Pinning/Composer/PinComposerModel.h"
-#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
 #include "StiktoApp/Pinning/Drops/DropZonePanel.h"
+#include "StiktoApp/Pinning/Composer/PinComposerModel.h"
 #include "StiktoApp/Pinning/Drops/UI/DropZoneView.h"
+#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "StiktoApp/Settings/StiktoSettingsRootModel.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsRoot.h"
@@ -95,9 +95,7 @@ protected:
         return std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
             std::move(actions),
-            [](StiktoMainWindow& controller) {
-                return std::make_unique<MainWindowWidget>(controller, Platform::WindowStack::shared());
-            },
+            [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
             [] { return nullptr; }, scheduler, NebrikShared::LocalizationManager::shared(),
             Platform::ScreenList::system());
     }

@@ -26,8 +26,8 @@
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/HighlightRingWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
-#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
 #include "StiktoApp/Pinning/Drops/UI/DropZoneView.h"
+#include "StiktoApp/Pinning/Composer/UI/PinComposerPanel.h"
 #include "StiktoApp/Pinning/SetAside/UI/SetAsideWindow.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
@@ -232,9 +232,7 @@ StiktoAppEnvironment StiktoAppEnvironment::standard(Platform::UserDefaults& defa
         };
         auto window = std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
-            [](StiktoMainWindow& controller) {
-                return std::make_unique<MainWindowWidget>(controller, Platform::WindowStack::shared());
-            },
+            [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
             [] { return std::make_unique<HighlightRingWindow>(Platform::WindowStack::shared()); }, scheduler,
             localization, Platform::ScreenList::system());
         // The board outlives the window (the delegate ends the window first).

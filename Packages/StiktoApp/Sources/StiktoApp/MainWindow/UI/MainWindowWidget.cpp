@@ -70,8 +70,7 @@ quint32 physicalKey(const QKeyEvent& event)
 
 }  // namespace
 
-MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller, Platform::WindowStack& stack)
-    : m_controller(controller), m_stack(stack)
+MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(controller)
 {
     setObjectName(QStringLiteral("StiktoMainWindow"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -187,7 +186,7 @@ void MainWindowWidget::showWindow(quint32)
     // The stickers stay on top of other programs' windows: the window comes
     // above them while the person works in it.
     if (!m_aboveWhileFocused && windowHandle())
-        m_aboveWhileFocused = std::make_unique<Platform::AboveWhileFocused>(*windowHandle(), m_stack);
+        m_aboveWhileFocused = std::make_unique<Platform::AboveWhileFocused>(*windowHandle());
     raise();
     activateWindow();
 }

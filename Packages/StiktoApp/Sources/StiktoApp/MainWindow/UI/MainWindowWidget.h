@@ -18,8 +18,7 @@ class QToolButton;
 
 namespace Platform {
 class AboveWhileFocused;
-class WindowStack;
-}  // namespace Platform
+}
 
 namespace StiktoApp {
 
@@ -30,8 +29,7 @@ class HistoryPane;
 
 class MainWindowWidget final : public QWidget, public MainWindowView {
 public:
-    // The window comes above the stickers in `stack` while it has the focus.
-    MainWindowWidget(StiktoMainWindow& controller, Platform::WindowStack& stack);
+    explicit MainWindowWidget(StiktoMainWindow& controller);
     ~MainWindowWidget() override;
 
     void showWindow(quint32 userTime) override;
@@ -78,7 +76,6 @@ private:
     DesktopPane* m_desktop;
     HistoryPane* m_history;
     HistoryPane* m_favorites;
-    Platform::WindowStack& m_stack;
     // Made with the native window, on the first show.
     std::unique_ptr<Platform::AboveWhileFocused> m_aboveWhileFocused;
     // The field an input method is composing in, if any.
