@@ -289,6 +289,8 @@ TEST_F(StackingAndFocusScenario, APinMadeWhileTheMainWindowIsActiveLeavesItCtrlW
     ASSERT_TRUE(waitUntil([&] { return active() == main.id; }, timeoutMs));
     const QString fromCommandLine = pin(picture(QStringLiteral("typed.png"), QStringLiteral("149x97")));
     ASSERT_FALSE(fromCommandLine.isEmpty());
+    // It shows on top of the main window all the same.
+    EXPECT_TRUE(waitUntil([&] { return above(number(fromCommandLine), main.id); }, timeoutMs)) << order().toStdString();
     screenshot(QStringLiteral("pin-while-main-window-active"));
     EXPECT_FALSE(waitUntil([&] { return active() == number(fromCommandLine); }, 1500 * slowdown))
         << "the sticker took the keys";

@@ -2,7 +2,8 @@
 // The main window on the desktop: a toolbar (pin menu, actions menu, search
 // field), the sidebar and the pane of the selected section. It forwards keys,
 // the search field's commands and closing to its controller and asks its
-// prompts as window-modal sheets.
+// prompts as window-modal sheets. While it or a sheet has the focus it keeps
+// above the stickers (Platform/Windows/AboveWhileFocused).
 #include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/MainWindowView.h"
 
