@@ -53,6 +53,10 @@ protected:
     {
         // Each test starts from an empty clipboard that nobody owns.
         QGuiApplication::clipboard()->clear();
+        // No first-run window: a pin leaves the keys with a window of the
+        // program's that has them, and the hot key here pins from the desktop.
+        ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
+                                           R"({"stikto.onboardingCompleted": true})"));
         m_expectsCleanExit = true;
         RunningStikto::SetUp();
     }

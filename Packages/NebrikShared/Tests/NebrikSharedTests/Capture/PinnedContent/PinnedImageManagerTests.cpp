@@ -7,6 +7,8 @@
 #include "StickerTestEnvironment.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QGuiApplication>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -131,6 +133,81 @@ TEST_F(PinnedImageManagerTest, APinThatWouldLandOnAVisibleStickersPlaceMovesOn)
     EXPECT_EQ(topLeft(restored), QPointF(350, 300)) << "a corner given is kept";
     const QUuid inPlace = manager.pin(imagePayload({300, 200}), Options{.preferredFrame = QRectF(378, 272, 300, 200)});
     EXPECT_EQ(topLeft(inPlace), QPointF(378, 272)) << "a frame given is kept";
+}
+
+// The same for a sticker that lies near such a place rather than on it: one
+// the person nudged with the arrow keys, one of another size, one the new pin
+// would cover whole. A place given is kept even there; the walk stops before
+// the work area's edge.
+TEST_F(PinnedImageManagerTest, APinMovesOffAStickerItWouldHideNudgedOrOfAnotherSize)
+{
+    const PinnedContentPayload picture = imagePayload({300, 200});
+    const PinnedContentPayload note = textPayload(QStringLiteral("Call Ada at four"));
+    struct Case {
+        const char* name;
+        PinnedContentPayload visible;
+        // How far the person moved it from where it went (y up).
+        QPointF nudge;
+        PinnedContentPayload pinned;
+        // Cascade steps the new pin goes on from where it would go alone.
+        int steps;
+    };
+    const Case cases[] = {
+        {"nudged 1 right", picture, {1, 0}, picture, 1},
+        {"nudged 10 right", picture, {10, 0}, picture, 1},
+        {"nudged 10 down", picture, {0, -10}, picture, 1},
+        {"nudged 10 left", picture, {-10, 0}, picture, 1},
+        {"nudged 27 right", picture, {27, 0}, picture, 1},
+        {"nudged 27 right and 27 down: a step is not enough", picture, {27, -27}, picture, 2},
+        {"a step away is apart", picture, {28, 0}, picture, 0},
+        {"a note nudged 10 right, a picture over it", note, {10, 0}, picture, 1},
+        {"a picture nudged 10 up, a wider note over it: corners close for two more steps", picture, {0, 10}, note, 3},
+        {"a wide picture with its corner 10 off", imagePayload({500, 100}), {110, -50}, picture, 1},
+        {"a large picture over a small one", imagePayload({120, 80}), {}, picture, 3},
+        {"a large picture over a small note", note, {}, imagePayload({600, 400}), 4},
+        {"at the edge of the work area it stays, still over it",
+         imagePayload({10, 10}),
+         {},
+         imagePayload({800, 600}),
+         3},
+    };
+    const double step = PinnedImageManager::cascadeStep;
+    for (const Case& c : cases) {
+        PinnedImageManager row(test.environment());
+        const auto frame = [&](const QUuid& id) { return row.controller(id)->sessionController().frame(); };
+        // Where the new pin goes alone: a hidden sticker's place is free.
+        const QRectF alone = frame(row.pin(c.pinned, Options{.startsHidden = true}));
+        const QUuid visible = row.pin(c.visible);
+        row.controller(visible)->sessionController().setFrame(frame(visible).translated(c.nudge));
+        const QUuid pinned = row.pin(c.pinned);
+        EXPECT_EQ(frame(pinned), alone.translated(c.steps * step, -c.steps * step)) << c.name;
+        const QUuid given = row.pin(c.pinned, Options{.topLeft = QPointF(alone.x(), alone.y() + alone.height())});
+        EXPECT_EQ(frame(given), alone) << c.name << ": a corner given is kept";
+    }
+}
+
+// Pinning from the main window (a pin again from its history, a drop) or from
+// the command line while the main window is active: the keys the person types
+// next are still the main window's.
+TEST_F(PinnedImageManagerTest, ANewStickerLeavesTheKeyboardWithAnotherWindowOfTheProgram)
+{
+    QWindow typedIn;
+    typedIn.setGeometry(10, 10, 200, 100);
+    typedIn.show();
+    typedIn.requestActivate();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QGuiApplication::focusWindow() == &typedIn; }, 10000));
+    const QUuid pinned = manager.pin(imagePayload({300, 200}), Options{.allowsInitialKey = true});
+    EXPECT_FALSE(window(pinned).isKeyWindow());
+    EXPECT_FALSE(window(pinned).log.contains(QStringLiteral("makeKeyAndOrderFront")));
+    EXPECT_TRUE(window(pinned).keyFocusGate().suppressesPassiveKeyRestoration);
+    // A click still gives it the keys.
+    window(pinned).click();
+    EXPECT_TRUE(window(pinned).isKeyWindow());
+
+    // Where a sticker has them, the next one takes them, as it does where no
+    // window of the program has them (above).
+    const QUuid next = manager.pin(textPayload(QStringLiteral("next")), Options{.allowsInitialKey = true});
+    EXPECT_TRUE(window(next).isKeyWindow());
 }
 
 TEST_F(PinnedImageManagerTest, AGivenOpacityIsClampedAndOverridesTheDefault)

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/PlaceholderWidth.h"
 #include "Platform/Input/KeyCodes.h"
+#include "Platform/Windows/AboveWhileFocused.h"
 #include "StiktoApp/AppLifecycle/UI/NoticeWindows.h"
 #include "StiktoApp/Groups/UI/GroupNameDialog.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
@@ -182,6 +183,10 @@ void MainWindowWidget::showWindow(quint32)
     buildMenuBar();
     reload();
     show();
+    // The stickers stay on top of other programs' windows: the window comes
+    // above them while the person works in it.
+    if (!m_aboveWhileFocused && windowHandle())
+        m_aboveWhileFocused = std::make_unique<Platform::AboveWhileFocused>(*windowHandle());
     raise();
     activateWindow();
 }

@@ -2,18 +2,24 @@
 // The main window on the desktop: a toolbar (pin menu, actions menu, search
 // field), the sidebar and the pane of the selected section. It forwards keys,
 // the search field's commands and closing to its controller and asks its
-// prompts as window-modal sheets.
+// prompts as window-modal sheets. While it or a sheet has the focus it keeps
+// above the stickers (Platform/Windows/AboveWhileFocused).
 #include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/MainWindowView.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+namespace Platform {
+class AboveWhileFocused;
+}
 
 namespace StiktoApp {
 
@@ -71,6 +77,8 @@ private:
     DesktopPane* m_desktop;
     HistoryPane* m_history;
     HistoryPane* m_favorites;
+    // Made with the native window, on the first show.
+    std::unique_ptr<Platform::AboveWhileFocused> m_aboveWhileFocused;
     // The field an input method is composing in, if any.
     QPointer<QWidget> m_composing;
 };

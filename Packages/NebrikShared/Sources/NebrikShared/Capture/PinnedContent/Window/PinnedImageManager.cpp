@@ -3,10 +3,12 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPlacement.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <algorithm>
 #include <cmath>
@@ -90,7 +92,7 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
 
 QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOptions& options)
 {
-    const bool withKey = options.allowsInitialKey && !options.startsHidden;
+    const bool withKey = options.allowsInitialKey && !options.startsHidden && !keyboardIsElsewhereInTheProgram();
     PinnedImageWindowController& controller =
         createSticker(payload, options.near, options.preferredFrame, options.restoring.has_value(), !withKey);
     const QUuid id = controller.id();
@@ -158,24 +160,56 @@ PinnedStickerVisibilityState PinnedImageManager::visibilityState() const
     return PinnedStickerVisibilityState::allHidden;
 }
 
+bool PinnedImageManager::keyboardIsElsewhereInTheProgram() const
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return false;
+    for (const auto& [id, controller] : m_controllers)
+        if (const PinnedStickerWindow* window = controller->window())
+            if (window->isKeyWindow() || window->nativeWindow() == focus)
+                return false;
+    return true;
+}
+
 QRectF PinnedImageManager::clearOfVisibleStickers(QRectF frame, const QUuid& self) const
 {
-    const auto same = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 1 && std::abs(a.y() - b.y()) < 1; };
+    // Corners or centres closer than a step read as one place: a sticker the
+    // person nudged by a few points is still hidden by a new one put there.
+    const auto near = [](QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) < cascadeStep && std::abs(a.y() - b.y()) < cascadeStep;
+    };
     QList<QRectF> taken;
     for (const auto& [id, controller] : m_controllers)
         if (id != self && visibility(*controller).value_or(false))
             taken.append(controller->sessionController().frame());
-    // Each step leaves one place behind: past as many as there are stickers,
-    // none is left to land on.
-    for (qsizetype steps = 0; steps < taken.size(); ++steps) {
-        const bool onOne = std::any_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) {
-            return same(frame.topLeft(), other.topLeft()) || same(frame.center(), other.center());
+    const auto hides = [&](const QRectF& at) {
+        return std::any_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) {
+            return near(at.topLeft(), other.topLeft()) || near(at.center(), other.center()) || at.contains(other);
         });
-        if (!onOne)
+    };
+    // The walk ends at the work area's right or bottom edge (y up: its
+    // minimum y): a sticker still on another there stays where it got to.
+    const QRectF area = workArea(frame.center());
+    while (hides(frame)) {
+        const QRectF next = frame.translated(cascadeStep, -cascadeStep);
+        if (next.right() > area.right() || next.top() < area.top())
             break;
-        frame.translate(cascadeStep, -cascadeStep);
+        frame = next;
     }
     return frame;
+}
+
+QRectF PinnedImageManager::workArea(QPointF point) const
+{
+    const QList<Platform::ScreenInfo> screens =
+        m_environment.screens ? m_environment.screens->screens() : QList<Platform::ScreenInfo>();
+    for (const Platform::ScreenInfo& screen : screens)
+        if (Platform::rectContains(screen.frame, point))
+            return screen.visibleFrame;
+    if (!screens.isEmpty())
+        return screens.first().visibleFrame;
+    return PinnedStickerPlacement::noScreenArea;
 }
 
 PinnedImageWindowController* PinnedImageManager::controller(const QUuid& id) const

@@ -48,9 +48,14 @@ public:
     // only; the board restores with its stored opacity, transform and top-left
     // corner, without key focus, hidden when stored hidden. A sticker placed
     // where its content puts it (no preferred frame, corner or restore given)
-    // that would land exactly on a visible sticker's place (the same top-left
-    // corner or the same centre) moves on by cascadeStep until it does not, so
-    // that no pin hides another whole.
+    // moves on by cascadeStep while it would hide a visible sticker: its
+    // top-left corner or centre less than a step from that sticker's in both
+    // directions, or that sticker wholly inside it. The walk stops before a
+    // step would take it past the work area's right or bottom edge.
+    //
+    // A sticker allowed initial key focus takes it only when no other window of
+    // the program (the main window, a panel) has the keyboard: the person types
+    // there, and a pin made from it must not take their next keys.
     struct PinOptions {
         const QWindow* near = nullptr;
         bool allowsInitialKey = false;
@@ -174,9 +179,13 @@ private:
     void hide(PinnedImageWindowController& controller);
     void setAllLevels(int level);
     void reportStickersChanged();
-    // The frame moved on by cascadeStep while it lies on a visible sticker's
-    // place, the sticker `self` aside.
+    // A window of the program's that is no sticker has the key focus.
+    bool keyboardIsElsewhereInTheProgram() const;
+    // The frame moved on by cascadeStep while it would hide a visible sticker,
+    // the sticker `self` aside, as far as the work area goes.
     QRectF clearOfVisibleStickers(QRectF frame, const QUuid& self) const;
+    // The visible frame of the screen holding the point, else of the first.
+    QRectF workArea(QPointF point) const;
 
     PinnedStickerEnvironment m_environment;
     std::map<QUuid, std::unique_ptr<PinnedImageWindowController>> m_controllers;

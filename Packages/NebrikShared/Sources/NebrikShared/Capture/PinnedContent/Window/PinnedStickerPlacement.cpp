@@ -19,8 +19,6 @@ namespace NebrikShared::PinnedStickerPlacement {
 
 namespace {
 
-const QRectF noScreenArea(0, 0, 960, 640);
-
 QRectF placementArea(const QWindow* sourceWindow, const Platform::ScreenList& screens)
 {
     const auto screen = targetScreen(sourceWindow, screens);

@@ -23,6 +23,9 @@ struct ScreenInfo;
 
 namespace NebrikShared::PinnedStickerPlacement {
 
+// Where stickers go without any screen.
+inline constexpr QRectF noScreenArea(0, 0, 960, 640);
+
 // The first frame of a sticker and its session's base size and scale.
 struct InitialLayout {
     QRectF frame;
