@@ -342,6 +342,13 @@ StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
         .groups = [weak]() -> StickerGroupController* { return weak ? &weak->board().groups() : nullptr; },
         .pasteboard = m_environment.pasteboard,
         .askNewGroupName = m_environment.askNewGroupName,
+        .isKeptCard =
+            [weak](const QUuid& sticker) { return weak && weak->board().board().pictureCards().isKept(sticker); },
+        .showPicture =
+            [weak](const QUuid& sticker) {
+                if (weak)
+                    weak->board().board().restorePicture(sticker);
+            },
     });
 }
 
