@@ -6,6 +6,7 @@
 #include "StiktoApp/Board/KeptPictureCards.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
