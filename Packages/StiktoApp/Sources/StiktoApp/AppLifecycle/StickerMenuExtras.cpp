@@ -39,6 +39,9 @@ QList<StickerMenuItem> StickerMenuExtras::stickerMenuExtras(const QUuid& sticker
     if (!snapshot)
         return {};
     const Services services = m_services;
+    if (services.isKeptCard && services.showPicture && services.isKeptCard(sticker))
+        return {{.title = L("stikto.board.pictureCard.show") + QChar(0x2026),
+                 .action = [services, sticker] { services.showPicture(sticker); }}};
     if (const auto* text = snapshot->payload.get<NebrikShared::PinnedTextPayload>()) {
         const bool isCode = snapshot->state.textIsCode.value_or(text->isCode);
         return {{.title = L("stikto.sticker.showAsCode"), .isChecked = isCode, .action = [services, sticker, isCode] {

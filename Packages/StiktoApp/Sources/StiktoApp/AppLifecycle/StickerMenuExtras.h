@@ -2,7 +2,8 @@
 // The application's own items in a sticker's context menu, built anew each time
 // the menu opens and capturing that moment's state: for a note, a switch
 // between plain text and code; for a colour sticker, a copy-as submenu (hex,
-// rgb, hsl); for every sticker, a move-to-group submenu whose last item
+// rgb, hsl); for the card of a picture kept as a card, Show Picture…, which
+// asks first; for every sticker, a move-to-group submenu whose last item
 // creates a group through a name prompt.
 //
 // Items are plain values (titles, checks, colour dots, actions, submenus);
@@ -54,6 +55,10 @@ public:
         // Asks for a new group's name, starting from the default one; nothing
         // when cancelled. Runs modally, while the stickers are lowered.
         std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
+        // Whether the sticker is the card of a picture kept as a card, and
+        // asking to show its picture (BoardCards::isKept, open).
+        std::function<bool(const QUuid& sticker)> isKeptCard;
+        std::function<void(const QUuid& sticker)> showPicture;
     };
 
     explicit StickerMenuExtras(Services services) : m_services(std::move(services)) {}

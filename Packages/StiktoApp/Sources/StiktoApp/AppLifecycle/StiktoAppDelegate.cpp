@@ -318,7 +318,13 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     m_board->launch();
     // History's pin again is kept as every other pin is.
     m_board->history().takePin = [weak](const StickerBoardRecord& record, std::function<QUuid()> pin) {
-        const std::optional<PendingPins::Item> item = PinIntake::recordItem(record);
+        // A long note goes to the journal by the name of its text's file, as
+        // history.json names it (the history read it from there): written out
+        // whole, its record took hundreds of megabytes of JSON, made and
+        // written here, on the main thread, before the pin went on.
+        const std::optional<StickerBoardRecord> named =
+            weak ? weak->m_board->store().written(record) : std::optional<StickerBoardRecord>();
+        const std::optional<PendingPins::Item> item = PinIntake::recordItem(named.value_or(record));
         if (!weak || !item)
             pin();
         else
@@ -343,6 +349,13 @@ StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
         .groups = [weak]() -> StickerGroupController* { return weak ? &weak->board().groups() : nullptr; },
         .pasteboard = m_environment.pasteboard,
         .askNewGroupName = m_environment.askNewGroupName,
+        .isKeptCard =
+            [weak](const QUuid& sticker) { return weak && weak->board().board().pictureCards().isKept(sticker); },
+        .showPicture =
+            [weak](const QUuid& sticker) {
+                if (weak)
+                    weak->board().board().restorePicture(sticker);
+            },
     });
 }
 

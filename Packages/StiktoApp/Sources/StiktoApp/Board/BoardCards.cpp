@@ -47,7 +47,11 @@ private:
 
 }  // namespace
 
-BoardCards::BoardCards(Board board) : m_board(std::move(board)), m_self(std::make_shared<BoardCards*>(this)) {}
+BoardCards::BoardCards(Board board)
+    : m_board(std::move(board))
+    , m_kept(m_board.c.store.directory(), m_board.c.store.guard())
+    , m_self(std::make_shared<BoardCards*>(this))
+{}
 
 BoardCards::~BoardCards() = default;
 
@@ -56,9 +60,9 @@ QUuid BoardCards::pin(const StickerBoardRecord& record, const std::optional<QPoi
     const QSizeF size = StickerPictureCard::size(record);
     const bool picture = StickerPictureCard::isPicture(record);
     const QString note =
-        NebrikShared::L(!picture                 ? QStringLiteral("stikto.board.textCard.click")
-                        : m_board.picturesOpen() ? QStringLiteral("stikto.board.pictureCard.click")
-                                                 : QStringLiteral("stikto.board.pictureCard.safeMode"));
+        NebrikShared::L(!picture                   ? QStringLiteral("stikto.board.textCard.click")
+                        : opensWhenPressed(record) ? QStringLiteral("stikto.board.pictureCard.click")
+                                                   : QStringLiteral("stikto.board.pictureCard.safeMode"));
     PinnedImagePayload card;
     card.image = StickerPictureCard::image(size, record.title.value_or(QString()), note, picture);
     card.title = record.title.value_or(QString());
@@ -126,7 +130,25 @@ void BoardCards::watchPresses(bool watching)
 
 bool BoardCards::opensWhenPressed(const StickerBoardRecord& record) const
 {
-    return !StickerPictureCard::isPicture(record) || m_board.picturesOpen();
+    return !StickerPictureCard::isPicture(record) || m_board.picturesOpen() ||
+           (!m_board.cardsStay() && m_kept.holds(record));
+}
+
+void BoardCards::keepAfter(RunEvidence previous, QString thisRun)
+{
+    m_previousRun.emplace(std::move(previous), std::move(thisRun));
+}
+
+void BoardCards::boardRead(const QList<StickerBoardRecord>& records)
+{
+    if (m_previousRun)
+        m_kept.take(m_previousRun->first, m_previousRun->second, records);
+}
+
+bool BoardCards::isKept(const QUuid& card) const
+{
+    const auto found = m_records.constFind(card);
+    return found != m_records.cend() && m_kept.holds(*found) && opensWhenPressed(*found);
 }
 
 std::optional<StickerBoardRecord> BoardCards::record(const QUuid& card) const
@@ -135,11 +157,30 @@ std::optional<StickerBoardRecord> BoardCards::record(const QUuid& card) const
     return found == m_records.cend() ? std::nullopt : std::optional(*found);
 }
 
-void BoardCards::open(const QUuid& card, std::optional<Wish> wish)
+void BoardCards::open(const QUuid& card, std::optional<Wish> wish, bool confirmed)
 {
     const auto found = m_records.constFind(card);
     if (found == m_records.cend() || !opensWhenPressed(*found))
         return;
+    if (!confirmed && m_kept.holds(*found)) {
+        // Showing it ended Stikto before: only once the person says so, and
+        // one question per card at a time.
+        if (!confirmShowing || m_asking.contains(card))
+            return;
+        m_asking.insert(card);
+        std::weak_ptr<BoardCards*> weak = m_self;
+        const QString title =
+            found->title && !found->title->isEmpty() ? *found->title : StickerPictureCard::description(*found);
+        confirmShowing(title, [weak, card, wish](bool show) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            (*self)->m_asking.remove(card);
+            if (show)
+                (*self)->open(card, wish, true);
+        });
+        return;
+    }
     if (wish)
         m_wishes.insert(card, *wish);
     if (m_queue.contains(card))
@@ -243,6 +284,8 @@ std::optional<QUuid> BoardCards::swap(const QUuid& card, const std::optional<QSt
     m_records.remove(card);
     const QUuid id = m_board.takePlace(card, [&] { return m_board.c.stickers.pin(*content, options); });
     m_board.c.store.guard()->log(QStringLiteral("restored the picture of a card: ") + description);
+    // Back whole: a later start shows it as itself.
+    m_kept.shown(record);
     if (std::none_of(m_records.cbegin(), m_records.cend(),
                      [this](const StickerBoardRecord& kept) { return opensWhenPressed(kept); }))
         watchPresses(false);

@@ -1,16 +1,20 @@
 #pragma once
 // The cards a board shows in its stickers' places (see StickerBoardController):
-// a picture's after a run that died restoring pictures, and in safe mode; a
-// note's while its text is left in its file. Each card keeps its record as
-// board.json holds it. A press on a card (or annotating, translating, copying
-// or saving it) asks for its sticker, which takes the card's place, one card
-// at a time, pictureSettleDelay apart; a note's text is read on a worker
-// thread first (a note of 60 MB took the main thread half a second), and the
-// card stays until it is read.
+// a picture's that showing ended Stikto (KeptPictureCards), and every
+// picture's in safe mode; a note's while its text is left in its file. Each
+// card keeps its record as board.json holds it. A press on a card (or
+// annotating, translating, copying or saving it) asks for its sticker, which
+// takes the card's place, one card at a time, pictureSettleDelay apart; a
+// note's text is read on a worker thread first (a note of 60 MB took the main
+// thread half a second), and the card stays until it is read. A picture kept
+// as a card is shown only once the person says so (confirmShowing), and stays
+// kept until it is back whole.
 //
 // Main thread only. The callbacks scheduled and posted do nothing once the
 // cards are gone.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
+#include "StiktoApp/AppLifecycle/RunEvidence.h"
+#include "StiktoApp/Board/KeptPictureCards.h"
 #include "StiktoApp/Board/StickerBoardCollaborators.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 
@@ -18,6 +22,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QThreadPool>
 #include <QUuid>
 #include <functional>
@@ -33,9 +38,10 @@ public:
     // What the board lends its cards.
     struct Board {
         StickerBoardCollaborators& c;
-        // Whether a press on a picture's card brings its picture back (cards
-        // stay cards in safe mode).
+        // Whether a press on a picture's card brings its picture back; kept
+        // pictures' cards open unless cards stay cards (safe mode).
         std::function<bool()> picturesOpen;
+        std::function<bool()> cardsStay;
         // Pins the sticker that takes a card's place (`pin` pins it) as the
         // board's own restore pins one, and closes the card; answers the sticker.
         std::function<QUuid(const QUuid& card, const std::function<QUuid()>& pin)> takePlace;
@@ -58,10 +64,24 @@ public:
     // Asks for the card's sticker: brought back after the ones asked for
     // before, one at a time. Nothing when the sticker is no card or stays a
     // card. With a wish, the sticker does it once it is back.
-    void open(const QUuid& card, std::optional<Wish> wish = std::nullopt);
+    // A kept picture's card asks confirmShowing first, unless `confirmed`.
+    void open(const QUuid& card, std::optional<Wish> wish = std::nullopt, bool confirmed = false);
     // Sees presses on the cards from now on while any card opens when
     // pressed (once the board is restored).
     void watch();
+
+    // Before the board is read: how the run before ended, which the kept
+    // pictures take in once it is (see KeptPictureCards).
+    void keepAfter(RunEvidence previous, QString thisRun);
+    // Once board.json is read, before any of its pictures is decoded.
+    void boardRead(const QList<StickerBoardRecord>& records);
+    // Whether the record's picture comes back as a card, kept so.
+    bool keeps(const StickerBoardRecord& record) const { return m_kept.holds(record); }
+    // Whether the card is a kept picture's that shows once the person says so.
+    bool isKept(const QUuid& card) const;
+    // Asks the person whether to show a kept picture (its title given);
+    // `answered` gets the answer. None: kept pictures stay cards.
+    std::function<void(const QString& title, std::function<void(bool show)> answered)> confirmShowing;
 
 private:
     // Whether a press on the record's card brings back its sticker: a
@@ -83,6 +103,10 @@ private:
     QList<QUuid> m_queue;
     QHash<QUuid, Wish> m_wishes;
     bool m_inFlight = false;
+    // The kept cards whose question is open.
+    QSet<QUuid> m_asking;
+    KeptPictureCards m_kept;
+    std::optional<std::pair<RunEvidence, QString>> m_previousRun;
     // Sees the presses on cards while there are any.
     std::unique_ptr<QObject> m_presses;
     // Scheduled and posted callbacks hold this weakly.

@@ -44,6 +44,7 @@ StickerBoardController::StickerBoardController(Collaborators collaborators)
     , m_save(m_c.scheduler, saveDelay, longestSaveWait, [this] { saveNow(); })
     , m_self(std::make_shared<StickerBoardController*>(this))
     , m_cards({m_c, [this] { return m_pictures == Pictures::cardsUntilClicked; },
+               [this] { return m_pictures == Pictures::cards; },
                [this](const QUuid& card, const std::function<QUuid()>& pin) { return takeCardsPlace(card, pin); }})
 {}
 
@@ -96,16 +97,20 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         m_restoredMembership.insert(id, record.group);
         m_restored.insert(id);
     };
-    if (m_pictures != Pictures::decoded) {
-        run->pinCard = asCard;
-        run->asCard = m_cardPictures;
-    }
+    // The pictures kept as cards (known once the board is read) come back as
+    // cards whatever else does.
+    run->pinCard = asCard;
+    run->asCard = [this](const StickerBoardRecord& record) {
+        return (m_pictures != Pictures::decoded && (!m_cardPictures || m_cardPictures(record))) ||
+               m_cards.keeps(record);
+    };
     // A text past what one start reads comes back as a card that reads it
     // when opened: every such sticker is on the desk at every start.
     run->pinUnread = asCard;
     // Kept as read and written back with the others that wait.
     run->keepPicture = [this](const QJsonValue& entry) { m_asRead.keepWaiting(entry); };
     run->onDocument = [this](const StickerBoardDocument& document) {
+        m_cards.boardRead(document.stickers);
         m_lastSaved = document;
         m_acceptedPinsAsRead = document.acceptedPins;
         m_asRead.take(document);

@@ -39,11 +39,11 @@
 // stickers, and the restore, which goes on from the board it read, pins each
 // record once.
 //
-// Pictures can come back as cards instead (after a run that died restoring
-// them, and in safe mode): each picture record is pinned as a card drawn from
-// its title alone, kept in board.json as it was written, and, unless the cards
-// stay cards, replaced by its picture when the person clicks it, one at a time
-// (see BoardCards).
+// Pictures can come back as cards instead (those that showing ended Stikto,
+// see KeptPictureCards, and every one in safe mode): each is pinned as a card
+// drawn from its title alone, kept in board.json as it was written, and,
+// unless the cards stay cards, replaced by its picture once the person asks,
+// one at a time (see BoardCards).
 // Whatever is being restored that may crash the program (decoding a picture)
 // goes to the progress callback first, so the next start can say what it was.
 //
@@ -151,8 +151,9 @@ public:
     const StickerBoardRecord* cardBeingPinned() const { return m_cards.beingPinned(); }
     // The record a card stands for, while it is a card.
     std::optional<StickerBoardRecord> cardRecord(const QUuid& card) const { return m_cards.record(card); }
-    // The stickers shown as cards, in no particular order.
+    // The stickers shown as cards, in no particular order; the cards themselves.
     QList<QUuid> cards() const { return m_cards.ids(); }
+    BoardCards& pictureCards() { return m_cards; }
     // Asks for the card's picture: restored after the ones asked for before,
     // one at a time. Nothing when the sticker is no card or cards stay cards.
     // With a wish (what was asked of the card: annotate, translate, copy,
@@ -164,8 +165,7 @@ public:
     }
     // The board as board.json holds it since the last save (or as read).
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
-    // Whether the last save failed whole (board.json stayed as it was).
-    bool lastSaveFailed() const { return m_saveFailed; }
+    bool lastSaveFailed() const { return m_saveFailed; }  // Failed whole: board.json stayed as it was.
     // The stickers the last save could not write as they are: after a save
     // that failed whole, every one that board.json does not hold as it is.
     qsizetype unsavedStickers() const { return m_unsaved; }

@@ -81,19 +81,19 @@ namespace {
 const QString picturesPrefix = QStringLiteral("restoring picture: ");
 const QString picturesSeparator = QStringLiteral("; ");
 
-// Titles and names come from the file: one plain line, whatever they hold.
-QString shownName(const StickerBoardRecord& record)
+}  // namespace
+
+QString StickerBoardRestore::pictureName(const StickerBoardRecord& record)
 {
+    // Titles and names come from the file: one plain line, whatever they hold.
     return NebrikShared::LaunchDiagnostics::escapeControlCharacters(StickerPictureCard::description(record));
 }
-
-}  // namespace
 
 QString StickerBoardRestore::picturesDetail(const QList<StickerBoardRecord>& inHand)
 {
     QStringList names;
     for (const StickerBoardRecord& record : inHand)
-        names.append(shownName(record));
+        names.append(pictureName(record));
     return picturesPrefix + names.join(picturesSeparator);
 }
 
@@ -103,7 +103,7 @@ bool StickerBoardRestore::namesPicture(const QString& detail, const StickerBoard
         return false;
     // A name may hold the separator itself: it is found whole between them.
     const QString names = detail.mid(picturesPrefix.size());
-    const QString name = shownName(record);
+    const QString name = pictureName(record);
     return names == name || names.startsWith(name + picturesSeparator) || names.endsWith(picturesSeparator + name) ||
            names.contains(picturesSeparator + name + picturesSeparator);
 }

@@ -93,6 +93,8 @@ public:
     // whether such a detail names a record's picture.
     static QString picturesDetail(const QList<StickerBoardRecord>& inHand);
     static bool namesPicture(const QString& detail, const StickerBoardRecord& record);
+    // The record's picture as such a detail names it: one plain line.
+    static QString pictureName(const StickerBoardRecord& record);
     // When set before the first slice: pins a record whose text the board's
     // reading left in its file (past the texts one start reads, see
     // StickerBoardStore::load) without reading it.

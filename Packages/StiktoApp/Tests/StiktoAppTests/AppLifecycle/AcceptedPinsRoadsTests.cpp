@@ -4,6 +4,8 @@
 #include "AppLifecycle/AcceptedPinsFixture.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -133,7 +135,8 @@ TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightA
         data.setData(QStringLiteral("image/png"), picture);
         ASSERT_TRUE(delegate().drop(data));
     };
-    // Its record is a value file of the journal's own, read when it comes back.
+    // Its record names the file the board keeps its text in, as the history
+    // does: the journal holds no copy of the text.
     const QString longNote = QStringLiteral("a long note pinned again ").repeated(300);
     const struct Row {
         const char* name;
@@ -160,6 +163,18 @@ TEST_F(AcceptedPinsTest, HistorysPinAgainIsOnTheDeskOnceWhenTheProgramEndsRightA
             const QUuid entry = history.history().entries[0].id;
             ASSERT_TRUE(history.pinAgain(entry));
             EXPECT_EQ(signs(), QStringList{row.sign});
+            if (row.sign == longNote) {
+                const QList<Item> kept = journal();
+                const auto record = std::find_if(kept.cbegin(), kept.cend(),
+                                                 [](const Item& item) { return item.kind == Item::Kind::record; });
+                ASSERT_NE(record, kept.cend());
+                const QJsonObject written =
+                    QJsonDocument::fromJson(record->valueFile.isEmpty() ? record->value.toUtf8()
+                                                                        : TestSupport::readFile(record->valueFile))
+                        .object();
+                EXPECT_TRUE(written.value(u"textAsset").isString());
+                EXPECT_FALSE(written.contains(u"text")) << "the text itself";
+            }
             if (row.removesEntry)
                 history.remove(entry);
             if (quits)

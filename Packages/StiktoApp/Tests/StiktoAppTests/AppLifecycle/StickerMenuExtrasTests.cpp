@@ -156,3 +156,27 @@ TEST_F(StickerMenuExtrasTest, TheNewGroupPromptCreatesOnlyANamedGroup)
     for (const auto* window : test.windows)
         EXPECT_EQ(window->level(), NebrikShared::PinnedStickerWindow::stickerLevel);
 }
+
+// The card of a picture kept as a card offers Show Picture…, which asks for
+// the picture (the board asks the person first); no other sticker offers it.
+TEST_F(StickerMenuExtrasTest, OnlyAKeptPicturesCardOffersShowPicture)
+{
+    NebrikShared::PinnedImagePayload face;
+    face.image = QImage(40, 30, QImage::Format_ARGB32_Premultiplied);
+    face.image.fill(Qt::lightGray);
+    const QUuid card = manager.pin(face);
+    const QUuid picture = manager.pin(face);
+    QList<QUuid> shown;
+    StickerMenuExtras::Services services{.stickers = [this] { return &manager; },
+                                         .groups = [this] { return &groups; },
+                                         .pasteboard = &pasteboard,
+                                         .isKeptCard = [card](const QUuid& sticker) { return sticker == card; },
+                                         .showPicture = [&shown](const QUuid& sticker) { shown.append(sticker); }};
+    const StickerMenuExtras menu(services);
+    EXPECT_TRUE(menu.stickerMenuExtras(picture).isEmpty());
+    const QList<StickerMenuItem> items = menu.stickerMenuExtras(card);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].title, L("stikto.board.pictureCard.show") + QChar(0x2026));
+    items[0].action();
+    EXPECT_EQ(shown, QList<QUuid>{card});
+}

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 
 using TestSupport::run;
 using TestSupport::waitUntil;
@@ -128,6 +129,52 @@ protected:
         ASSERT_TRUE(TestSupport::writeFile(logs + QStringLiteral("/launch-state.json"), QJsonDocument(state).toJson()));
         ASSERT_TRUE(TestSupport::writeFile(logs + QStringLiteral("/launch-signal"), "crashed\n11\n"));
     }
+    // The colour near a window's top-left corner, inside it: a card's light
+    // face there (above its drawing), a filled picture's own colour.
+    static QColor faceOf(const Window& window)
+    {
+        const QPoint at =
+            window.geometry.topLeft() + QPoint(window.geometry.width() / 4, std::max(2, window.geometry.height() / 10));
+        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+    // Waits until the one window of that name shows that colour near its corner.
+    bool showsAs(const QString& name, const QColor& colour) const
+    {
+        return waitUntil(
+            [&] {
+                const QList<Window> shown = viewable(name);
+                return shown.size() == 1 && near(faceOf(shown[0]), colour);
+            },
+            timeoutMs);
+    }
+    // Presses the window and answers the question that comes up.
+    void pressAndShow(const Window& card)
+    {
+        const QList<Window> before = viewable(QStringLiteral("Stikto"));
+        xdotool({"mousemove", "--sync", QString::number(card.geometry.center().x()),
+                 QString::number(card.geometry.center().y())});
+        xdotool({"click", "1"});
+        answerShow(before);
+    }
+    // Answers Show Picture to the question that comes up beside the windows
+    // named so before: Tab goes from its default, Keep as Card, to Show Picture.
+    void answerShow(const QList<Window>& before)
+    {
+        std::optional<Window> question;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const Window& window : viewable(QStringLiteral("Stikto")))
+                    if (std::none_of(before.begin(), before.end(), [&](const Window& w) { return w.id == window.id; }))
+                        question = window;
+                return question.has_value();
+            },
+            timeoutMs))
+            << "the press asks first";
+        StickerScenarios::screenshot(QStringLiteral("rescue-kept-card-question"));
+        xdotool({"windowactivate", "--sync", QString::number(question->id)});
+        xdotool({"key", "Tab", "space"});
+    }
+
     // The colour in the middle of a window.
     static QColor middleOf(const Window& window)
     {
@@ -237,13 +284,12 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
 
     // The sick one is a card; the sound one comes back as its picture, or as
     // a card too when it was being decoded beside the sick one, and a click
-    // then brings it back in a window of its own, where the card was.
+    // then, once the person says so, brings it back in a window of its own,
+    // where the card was.
     const Window soundFirst = viewable(QStringLiteral("sound"))[0];
     const Window sickCard = viewable(QStringLiteral("sick"))[0];
     if (crashLine.captured(1).contains(assetName(sound))) {
-        xdotool({"mousemove", "--sync", QString::number(soundFirst.geometry.center().x()),
-                 QString::number(soundFirst.geometry.center().y())});
-        xdotool({"click", "1"});
+        pressAndShow(soundFirst);
         EXPECT_TRUE(waitUntil(
             [&] {
                 const QList<Window> shown = viewable(QStringLiteral("sound"));
@@ -268,6 +314,66 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
     EXPECT_TRUE(kept) << TestSupport::readFile(file(QStringLiteral("board.json"))).toStdString();
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sick))), sick);
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sound))), sound);
+}
+
+// A picture that crashed Stikto stays a card at every start after, orderly
+// quits between them, until the person shows it: showing it crashes again,
+// and it is a card once more; shown whole, it comes back as itself.
+TEST_F(StickerRescueScenario, APictureThatCrashedStiktoIsACardAtEveryStartUntilItIsShownWhole)
+{
+    const QColor red(200, 40, 40);
+    const QColor cardFace(236, 236, 240);
+    const QByteArray sick = TestSupport::filledPng({160, 100}, red) + "NEBRIK-CRASH-ON-DECODE";
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "sick", "baseSize": {"width": 160, "height": 100},
+   "frame": {"x": 420, "y": 420, "width": 160, "height": 100}, "opacity": 1}
+]})")
+                                                        .arg(assetName(sick))
+                                                        .toUtf8()));
+    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
+    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
+    launch(armed);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs)) << "the picture crashes the first start";
+    ASSERT_EQ(m_stikto.exitStatus(), QProcess::CrashExit);
+
+    for (int again = 1; again <= 3; ++again) {
+        SCOPED_TRACE(again);
+        launch(armed);
+        ASSERT_TRUE(launched()) << log().toStdString();
+        ASSERT_TRUE(showsAs(QStringLiteral("sick"), cardFace)) << "a card, not the picture";
+        if (again == 1)
+            StickerScenarios::screenshot(QStringLiteral("rescue-kept-card"));
+        stop();
+    }
+    EXPECT_TRUE(
+        QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("picture-cards.json")))).contains(assetName(sick)));
+
+    // Shown again, it crashes again, and it is still a card after.
+    launch(armed);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(showsAs(QStringLiteral("sick"), cardFace));
+    pressAndShow(viewable(QStringLiteral("sick"))[0]);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs)) << "showing it crashes";
+    ASSERT_EQ(m_stikto.exitStatus(), QProcess::CrashExit);
+    launch(armed);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(showsAs(QStringLiteral("sick"), cardFace)) << "still a card";
+    stop();
+
+    // Shown whole where nothing crashes: a picture from then on.
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(showsAs(QStringLiteral("sick"), cardFace));
+    pressAndShow(viewable(QStringLiteral("sick"))[0]);
+    ASSERT_TRUE(showsAs(QStringLiteral("sick"), red)) << "the picture takes the card's place";
+    StickerScenarios::screenshot(QStringLiteral("rescue-kept-card-shown"));
+    stop();
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    EXPECT_TRUE(showsAs(QStringLiteral("sick"), red)) << "the picture itself at the next start";
+    EXPECT_FALSE(
+        QString::fromUtf8(TestSupport::readFile(file(QStringLiteral("picture-cards.json")))).contains(assetName(sick)));
 }
 
 // A kill in a run's first seconds is evidence against nothing: every picture
@@ -444,8 +550,11 @@ TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
                            [](const Window& w) { return w.overrideRedirect && w.geometry.height() > 150; });
     };
     ASSERT_TRUE(waitUntil(menuOpen, timeoutMs)) << "the card's menu opens";
-    // E chooses Edit in the open menu.
+    // E chooses Edit in the open menu; the picture crashed Stikto, so the
+    // person is asked first.
+    const QList<Window> before = viewable(QStringLiteral("Stikto"));
     xdotool({"key", "e"});
+    answerShow(before);
 
     // The picture takes the card's place, and the editor's crop frame goes
     // round it.

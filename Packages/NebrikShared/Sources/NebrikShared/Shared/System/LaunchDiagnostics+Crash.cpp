@@ -365,15 +365,24 @@ void runCrashTestIfRequested()
 
 void runDecodeCrashTestIfRequested(const QByteArray& encoded)
 {
-    // Only where the tests run the program.
-    static const QString mode = qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1")
-                                    ? qEnvironmentVariable("NEBRIK_CRASH_TEST")
-                                    : QString();
-    if (!encoded.contains(decodeCrashMarker))
+    // Only where the tests run the program, and only in these two modes: every
+    // other run returns here, before looking at the picture's bytes.
+    enum class DecodeCrash { none, storeThroughNull, overflow };
+    static const DecodeCrash crash = [] {
+        if (qEnvironmentVariable("NEBRIK_TEST_MODE") != QLatin1String("1"))
+            return DecodeCrash::none;
+        const QString mode = qEnvironmentVariable("NEBRIK_CRASH_TEST");
+        if (mode == QLatin1String("decode"))
+            return DecodeCrash::storeThroughNull;
+        if (mode == QLatin1String("decode-overflow"))
+            return DecodeCrash::overflow;
+        return DecodeCrash::none;
+    }();
+    if (crash == DecodeCrash::none || !encoded.contains(decodeCrashMarker))
         return;
-    if (mode == QLatin1String("decode"))
+    if (crash == DecodeCrash::storeThroughNull)
         storeThroughNull();
-    else if (mode == QLatin1String("decode-overflow"))
+    else
         recurseForever(0);
 }
 
