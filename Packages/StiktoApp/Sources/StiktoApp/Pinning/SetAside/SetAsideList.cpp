@@ -55,14 +55,17 @@ QString SetAsideList::reasonName(PinSetAsideReason reason)
     switch (reason) {
     case PinSetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
     case PinSetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
+    case PinSetAsideReason::pictureUndecodable: return QStringLiteral("its picture cannot be decoded");
     }
     return {};
 }
 
 PinSetAsideReason SetAsideList::reasonNamed(const QString& name)
 {
-    return name == reasonName(PinSetAsideReason::valueUnreadable) ? PinSetAsideReason::valueUnreadable
-                                                                  : PinSetAsideReason::pinningEndedTheProgram;
+    for (const PinSetAsideReason reason : {PinSetAsideReason::valueUnreadable, PinSetAsideReason::pictureUndecodable})
+        if (name == reasonName(reason))
+            return reason;
+    return PinSetAsideReason::pinningEndedTheProgram;
 }
 
 std::optional<QJsonArray> SetAsideList::readPins()
