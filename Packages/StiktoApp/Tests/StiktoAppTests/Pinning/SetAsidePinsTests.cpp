@@ -565,7 +565,8 @@ TEST_F(SetAsidePinsTest, TheNoteOfAListKeptAsideSaysHowManyPinsItHeldAndHowToGet
         ASSERT_TRUE(QDir().mkpath(folder.board));
         ASSERT_TRUE(row.make(folder.path(copy)));
         const QString note = SetAsideList::keptAsideNote(folder.board, copy);
-        EXPECT_TRUE(note.startsWith(QString::fromUtf8(row.says))) << qPrintable(note);
+        const QString says = QString::fromUtf8(row.says);
+        EXPECT_TRUE(says.isEmpty() ? note.isEmpty() : note.startsWith(says)) << qPrintable(note);
         if (!note.isEmpty()) {
             EXPECT_TRUE(note.contains(QStringLiteral("/pending-pins"))) << qPrintable(note);
             EXPECT_TRUE(note.contains(QStringLiteral("rename it to pending-pins.set-aside.json"))) << qPrintable(note);

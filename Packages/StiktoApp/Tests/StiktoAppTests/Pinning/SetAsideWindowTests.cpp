@@ -107,13 +107,16 @@ TEST_F(SetAsideWindowTest, ReturnAndADoubleClickNeverPinAgainAPinThatCrashedStik
         });
     };
     const QRect crashedRow = list()->visualItemRect(list()->item(0));
+    // Each row answers a question with its key, should one show.
     const struct Row {
         const char* name;
+        Qt::Key answer;
         std::function<void()> act;
         QStringList calls;
         bool asked;
     } rows[] = {
         {"Return in the list",
+         Qt::Key_Escape,
          [&] {
              list()->setFocus();
              QTest::keyClick(list(), Qt::Key_Return);
@@ -121,28 +124,19 @@ TEST_F(SetAsideWindowTest, ReturnAndADoubleClickNeverPinAgainAPinThatCrashedStik
          {},
          false},
         {"a double click on its row",
+         Qt::Key_Escape,
          [&] { QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, crashedRow.center()); },
          {},
          false},
         {"Pin Again, then Return on the question",
-         [&] {
-             answerWith(Qt::Key_Return);
-             button(QStringLiteral("Pin Again"))->click();
-         },
+         Qt::Key_Return,
+         [&] { button(QStringLiteral("Pin Again"))->click(); },
          {},
          true},
-        {"Pin Again, then Escape",
-         [&] {
-             answerWith(Qt::Key_Escape);
-             button(QStringLiteral("Pin Again"))->click();
-         },
-         {},
-         true},
+        {"Pin Again, then Escape", Qt::Key_Escape, [&] { button(QStringLiteral("Pin Again"))->click(); }, {}, true},
         {"Pin Again, confirmed",
-         [&] {
-             answerWith(Qt::Key_Space);
-             button(QStringLiteral("Pin Again"))->click();
-         },
+         Qt::Key_Space,
+         [&] { button(QStringLiteral("Pin Again"))->click(); },
          {"pin again 2"},
          true},
     };
@@ -154,6 +148,7 @@ TEST_F(SetAsideWindowTest, ReturnAndADoubleClickNeverPinAgainAPinThatCrashedStik
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         for (int i = 0; i < list()->count(); ++i)
             check(i, true);
+        answerWith(row.answer);
         row.act();
         EXPECT_EQ(calls, row.calls);
         ASSERT_EQ(asked.size(), row.asked ? 1 : 0);
