@@ -247,7 +247,7 @@ TEST_F(AcceptedPicturesTest, APictureSetAsideInTheRunThatTookItIsOfferedToBeSave
         QStringList titles;
         for (const auto& choice : offers[0].choices)
             titles.append(choice.title + (choice.isDefault ? QStringLiteral(" (default)") : QString()));
-        EXPECT_EQ(titles, (QStringList{"Save As…", "Discard", "Show…", "Later (default)"}));
+        ASSERT_EQ(titles, (QStringList{"Save As…", "Discard", "Show…", "Later (default)"}));
         ASSERT_EQ(asideList().size(), 1);
         EXPECT_EQ(asideList()[0].toObject().value("setAside").toString(),
                   QStringLiteral("its picture cannot be decoded"));
@@ -269,6 +269,7 @@ TEST_F(AcceptedPicturesTest, APictureSetAsideInTheRunThatTookItIsOfferedToBeSave
         EXPECT_EQ(asideList().size(), 1) << "saved, still set aside";
 
         // Let go from the window: the notice's choices find nothing to act on.
+        ASSERT_EQ(asideList().size(), 1);
         const QUuid id = QUuid::fromString(asideList()[0].toObject().value("id").toString());
         delegate().discardSetAside({id});
         EXPECT_TRUE(asideList().isEmpty());

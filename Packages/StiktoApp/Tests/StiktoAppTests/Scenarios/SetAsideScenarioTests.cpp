@@ -208,10 +208,11 @@ protected:
     }
     // The window's Pin Again clicked, and the question it asks then
     // answered with its own Pin Again; what the question said.
-    QString pinAgainConfirmed(const StickerScenarios::WindowInfo& window)
+    QString pinAgainConfirmed(const StickerScenarios::WindowInfo& window, QList<ShownWord> words = {})
     {
-        const QList<ShownWord> words =
-            wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-pin-again"), QStringLiteral("Close"));
+        if (words.isEmpty())
+            words =
+                wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-pin-again"), QStringLiteral("Close"));
         const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
         EXPECT_TRUE(pinAgain) << textOf(words).toStdString();
         if (!pinAgain)
@@ -419,7 +420,7 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
     click(*keptNow);
     run(QStringLiteral("xdotool"), {"key", "space"});
-    ASSERT_NO_FATAL_FAILURE(pinAgainConfirmed(window));
+    ASSERT_NO_FATAL_FAILURE(pinAgainConfirmed(window, words));
     EXPECT_TRUE(waitUntil([&] { return boardNotes() == QStringList{kept.note}; }, timeoutMs))
         << boardNotes().join(u'|').left(300).toStdString();
     EXPECT_TRUE(waitUntil([&] { return setAside().isEmpty(); }, timeoutMs));
