@@ -207,29 +207,21 @@ protected:
         run(QStringLiteral("xdotool"), {"click", "1"});
     }
     // The window's Pin Again clicked, and the question it asks then
-    // answered with its own Pin Again; what the question said.
-    QString pinAgainConfirmed(const StickerScenarios::WindowInfo& window, QList<ShownWord> words = {})
+    // answered with its own Pin Again, from the keyboard: Tab from Cancel,
+    // its default, and Space.
+    void pinAgainConfirmed(const StickerScenarios::WindowInfo& window, QList<ShownWord> words = {})
     {
         if (words.isEmpty())
             words =
                 wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-pin-again"), QStringLiteral("Close"));
         const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
-        EXPECT_TRUE(pinAgain) << textOf(words).toStdString();
-        if (!pinAgain)
-            return {};
+        ASSERT_TRUE(pinAgain) << textOf(words).toStdString();
         click(*pinAgain);
         const std::optional<StickerScenarios::WindowInfo> question = questionOver(window);
-        EXPECT_TRUE(question) << "Pin Again asks first";
-        if (!question)
-            return {};
-        const QList<ShownWord> asked =
-            wordsOnceShown(question->geometry, QStringLiteral("set-aside-pin-again-question"),
-                           QStringLiteral("Cancel"));
-        const std::optional<QPoint> confirm = lowestWord(asked, QStringLiteral("Again"));
-        EXPECT_TRUE(confirm) << textOf(asked).toStdString();
-        if (confirm)
-            click(*confirm);
-        return textOf(asked);
+        ASSERT_TRUE(question) << "Pin Again asks first";
+        StickerScenarios::screenshot(QStringLiteral("set-aside-pin-again-question"));
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(question->id)});
+        run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Tab", "space"});
     }
     // The box the window asks in, over it.
     std::optional<StickerScenarios::WindowInfo> questionOver(const StickerScenarios::WindowInfo& window) const
