@@ -112,17 +112,22 @@ QList<NoticeChoice> SetAsideOffer::choices(const SetAsidePins::Notice& notice)
                 then(*weak);
         };
     };
+    // Each acts only on those still listed (Save As finds none gone): the
+    // window may have pinned or let go some meanwhile.
     QList<NoticeChoice> choices;
-    if (notice.endedIds.size() == 1 && m_ports.chooseSaveFile)
+    const QList<QUuid> savable = notice.endedIds + notice.undecodableIds;
+    if (savable.size() == 1 && m_ports.chooseSaveFile)
         choices.append({L("stikto.setAside.button.saveAs"),
-                        answer([id = notice.endedIds.first()](SetAsideOffer& offer) { offer.saveAs(id); })});
+                        answer([id = savable.first()](SetAsideOffer& offer) { offer.saveAs(id); })});
     if (!notice.endedIds.isEmpty())
         choices.append({L("stikto.setAside.button.pinAgain"),
                         answer([pins = notice.endedIds](SetAsideOffer& offer) { offer.pinAgain(pins); })});
-    // Nothing can bring their content back: let go from here.
-    if (notice.endedIds.isEmpty() && !notice.unreadIds.isEmpty())
+    // What the notice offers to let go; a pin whose content is kept may be
+    // saved first.
+    const QList<QUuid> toDiscard = notice.unreadIds + notice.undecodableIds;
+    if (!toDiscard.isEmpty())
         choices.append({L("stikto.setAside.confirm.discard"),
-                        answer([pins = notice.unreadIds](SetAsideOffer& offer) { offer.discard(pins); })});
+                        answer([pins = toDiscard](SetAsideOffer& offer) { offer.discard(pins); })});
     choices.append({L("stikto.setAside.button.show"), answer([](SetAsideOffer& offer) { offer.show(); })});
     // What Return takes does nothing the person might regret.
     choices.append({L("stikto.setAside.button.later"), answer({}), true});
@@ -169,7 +174,11 @@ void SetAsideOffer::show()
 void SetAsideOffer::pinAgain(const QList<QUuid>& ids)
 {
     // Kept as the person's pins are; what cannot be kept stays in the list.
-    const std::optional<PinIntake::NotKept> why = m_pins->pinAgain(ids);
+    m_pins->refresh();
+    const QList<QUuid> listed = m_pins->listed(ids);
+    if (listed.isEmpty())
+        return;
+    const std::optional<PinIntake::NotKept> why = m_pins->pinAgain(listed);
     if (!why || !m_ports.tellUser)
         return;
     m_ports.tellUser(why->why == PinIntake::NotKept::Why::lockedOut ? L("stikto.service.notKeptLockedOut")
@@ -178,7 +187,10 @@ void SetAsideOffer::pinAgain(const QList<QUuid>& ids)
 
 void SetAsideOffer::discard(const QList<QUuid>& ids)
 {
-    m_pins->discard(ids);
+    m_pins->refresh();
+    const QList<QUuid> listed = m_pins->listed(ids);
+    if (!listed.isEmpty())
+        m_pins->discard(listed);
 }
 
 void SetAsideOffer::saveAs(const QUuid& id)

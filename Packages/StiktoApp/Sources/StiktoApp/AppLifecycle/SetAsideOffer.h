@@ -9,7 +9,9 @@
 // with the notice unanswered leaves it to the next one. A pin Stikto crashed
 // on may be saved to a file (Save As…) without pinning it; pinning it again
 // is offered, never the default. A pin whose content can no longer be read
-// is offered to be let go, never pinned again.
+// is offered to be let go, never pinned again; a picture no decoder reads
+// to be saved or let go. A choice taken after the window pinned or let go
+// some of its pins acts on the others alone.
 //
 // Main thread only.
 #include "StiktoApp/AppLifecycle/NoticeChoice.h"

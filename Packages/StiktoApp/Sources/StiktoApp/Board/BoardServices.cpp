@@ -12,6 +12,7 @@
 #include "Platform/Heavy/HeavyModules.h"
 #include "StiktoApp/Board/LeftOverTemporaries.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
+#include "StiktoApp/Pinning/SetAside/SetAsideList.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 
@@ -148,20 +149,25 @@ bool BoardServices::launch()
 {
     // Files are set aside on the restore's worker thread too: the person hears
     // of it on the main thread.
-    m_guard->setSetAsideNotice(
-        [weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, const QString& keptAs) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weak, name, keptAs] {
-                    const auto self = weak.lock();
-                    if (self && (*self)->onFileSetAside)
-                        (*self)->tellSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
-                                                              Platform::StandardFolders::shownPath(
-                                                                  (*self)->m_env.boardDirectory)),
-                                              name, std::nullopt);
-                },
-                Qt::QueuedConnection);
-        });
+    m_guard->setSetAsideNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name,
+                                                                              const QString& keptAs) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, name, keptAs] {
+                const auto self = weak.lock();
+                if (!self || !(*self)->onFileSetAside)
+                    return;
+                QString message = NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs,
+                                                  Platform::StandardFolders::shownPath((*self)->m_env.boardDirectory));
+                // The pins it lists are set aside already: what the person needs is the way back to them.
+                if (name == SetAsideList::fileName)
+                    if (const QString pins = SetAsideList::keptAsideNote((*self)->m_env.boardDirectory, keptAs);
+                        !pins.isEmpty())
+                        message += u' ' + pins;
+                (*self)->tellSetAside(message, name, std::nullopt);
+            },
+            Qt::QueuedConnection);
+    });
     m_guard->setEntriesNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name, int count,
                                                                              const QString& keptAs) {
         QMetaObject::invokeMethod(

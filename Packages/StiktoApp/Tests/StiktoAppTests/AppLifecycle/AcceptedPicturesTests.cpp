@@ -202,7 +202,7 @@ TEST_F(AcceptedPicturesTest, AKeptPictureThatDoesNotDecodeIsSetAsideWithItsBytes
     const QJsonArray aside = asideList();
     ASSERT_EQ(aside.size(), 4);
     for (const QJsonValue& pin : aside)
-        EXPECT_EQ(pin.toObject().value("setAside").toString(), QStringLiteral("its value file cannot be read"));
+        EXPECT_EQ(pin.toObject().value("setAside").toString(), QStringLiteral("its picture cannot be decoded"));
     EXPECT_EQ(asideValuesThere(), (QList<bool>{true, true}));
     const qsizetype told = offers.size();
     EXPECT_GE(told, 1);
@@ -216,6 +216,74 @@ TEST_F(AcceptedPicturesTest, AKeptPictureThatDoesNotDecodeIsSetAsideWithItsBytes
     EXPECT_EQ(asideList().size(), 4);
     EXPECT_EQ(asideValuesThere(), (QList<bool>{true, true}));
     EXPECT_EQ(offers.size(), told);
+}
+
+// A picture cut short on the clipboard, set aside in the run that took it:
+// the notice says it could not be shown, offers its bytes to be saved as
+// received and to be let go, and counts as told only once answered (a run
+// ended before that tells it again). Once the window let it go, the notice's
+// choices do nothing with it.
+TEST_F(AcceptedPicturesTest, APictureSetAsideInTheRunThatTookItIsOfferedToBeSavedWithItsBytes)
+{
+    const QByteArray png = magick(QStringLiteral("png"));
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    for (const int dataBytes : {150, 20000}) {
+        SCOPED_TRACE(dataBytes);
+        const QByteArray cut = spoiltPng(pngHeaderOf(png), dataBytes);
+        launch();
+        settle([&] { return !delegate().isGatheringStartNotice(); });
+        offers.clear();
+        told.clear();
+        savePanels.clear();
+        copy({{QStringLiteral("image/png"), cut}});
+        ASSERT_TRUE(ask(ApplicationRequest::perform(ApplicationCommand::pinClipboard)).has_value());
+        settle([&] { return !offers.isEmpty(); });
+        ASSERT_EQ(offers.size(), 1);
+        const QString message = offers[0].message;
+        EXPECT_TRUE(message.contains(QStringLiteral("could not be shown: its picture cannot be decoded")))
+            << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("can no longer be read"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("Discard it"))) << qPrintable(message);
+        QStringList titles;
+        for (const auto& choice : offers[0].choices)
+            titles.append(choice.title + (choice.isDefault ? QStringLiteral(" (default)") : QString()));
+        ASSERT_EQ(titles, (QStringList{"Save As…", "Discard", "Show…", "Later (default)"}));
+        ASSERT_EQ(asideList().size(), 1);
+        EXPECT_EQ(asideList()[0].toObject().value("setAside").toString(),
+                  QStringLiteral("its picture cannot be decoded"));
+        EXPECT_FALSE(asideList()[0].toObject().value("told").toBool()) << "shown is not told";
+
+        // Ended unanswered: the next start tells it again.
+        restart();
+        launch();
+        settle([&] { return offers.size() == 2; });
+        ASSERT_EQ(offers.size(), 2);
+        EXPECT_TRUE(offers[1].message.contains(QStringLiteral("its picture cannot be decoded")))
+            << qPrintable(offers[1].message);
+
+        // Saved as received.
+        saveTo = home.path() + QStringLiteral("/cut.png");
+        QFile::remove(saveTo);
+        offers[1].choices[0].chosen();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(saveTo) == cut; }, 20000));
+        EXPECT_EQ(asideList().size(), 1) << "saved, still set aside";
+
+        // Let go from the window: the notice's choices find nothing to act on.
+        ASSERT_EQ(asideList().size(), 1);
+        const QUuid id = QUuid::fromString(asideList()[0].toObject().value("id").toString());
+        delegate().discardSetAside({id});
+        EXPECT_TRUE(asideList().isEmpty());
+        const qsizetype panels = savePanels.size();
+        for (const auto& choice : offers[1].choices)
+            if (choice.title != QStringLiteral("Show…") && choice.chosen)
+                choice.chosen();
+        settle([] { return true; });
+        EXPECT_EQ(savePanels.size(), panels);
+        EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'|'));
+        EXPECT_TRUE(signs().isEmpty());
+        restart();
+        QFile::remove(boardFolder() + u'/' + PendingPins::setAsideFileName);
+    }
 }
 
 }  // namespace

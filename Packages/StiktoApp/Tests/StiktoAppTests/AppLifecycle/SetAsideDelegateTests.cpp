@@ -220,6 +220,42 @@ TEST_F(SetAsideNoticeTest, APinStiktoCrashedOnIsOfferedToBeSavedAndNotPinnedByDe
     EXPECT_EQ(delegate().setAsidePins().rows().size(), 1);
 }
 
+// A save panel cancelled saves nothing and lets nothing go: the pin stays
+// listed with its value file, to be saved at the next try.
+TEST_F(SetAsideNoticeTest, ACancelledSaveAsKeepsThePinSetAsideWithItsValueFile)
+{
+    const QString note = QStringLiteral("A note to keep. ") + QString(5000, u'k');
+    const QString valueFile = boardFolder() + QStringLiteral("/pending-pins/") + ids[0] + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(valueFile, note.toUtf8()));
+    writeList(QStringLiteral(R"({"id": "%1", "kind": "text", "valueFile": "%1.txt",
+                                 "setAside": "pinning it ended the program"})")
+                  .arg(ids[0]));
+    launch();
+    turn();
+    ASSERT_EQ(offers.size(), 1);
+    saveTo.clear();
+    choice(offers[0], QStringLiteral("Save As…")).chosen();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
+            return savePanels.size() == 1;
+        },
+        20000));
+    turn();
+    letSavesRun();
+    EXPECT_EQ(delegate().setAsidePins().rows().size(), 1);
+    EXPECT_EQ(toldOnDisk(), QList<bool>{true}) << "still in the list, told";
+    EXPECT_EQ(TestSupport::readFile(valueFile), note.toUtf8());
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(u'|'));
+
+    // The next try saves it.
+    saveTo = home.path() + QStringLiteral("/kept note.txt");
+    delegate().setAsideOffer().saveAs(QUuid::fromString(ids[0]));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(saveTo) == note.toUtf8(); }, 20000));
+    EXPECT_EQ(delegate().setAsidePins().rows().size(), 1);
+}
+
 // A pin whose content is gone: said so, offered to be let go, never pinned again.
 TEST_F(SetAsideNoticeTest, APinWhoseContentIsGoneIsOfferedToBeDiscardedNotPinnedAgain)
 {
@@ -238,6 +274,28 @@ TEST_F(SetAsideNoticeTest, APinWhoseContentIsGoneIsOfferedToBeDiscardedNotPinned
     turn();
     EXPECT_TRUE(delegate().setAsidePins().isEmpty());
     EXPECT_TRUE(toldOnDisk().isEmpty());
+}
+
+// A damaged list is kept aside, and the start's notice says how many pins it
+// held as far as it can be read and how to get them back; their value files stay.
+TEST_F(SetAsideNoticeTest, ADamagedListIsToldWithThePinsItHeld)
+{
+    const QString valueFile = boardFolder() + QStringLiteral("/pending-pins/") + ids[1] + QStringLiteral(".txt");
+    ASSERT_TRUE(TestSupport::writeFile(valueFile, "a long note"));
+    ASSERT_TRUE(TestSupport::writeFile(boardFolder() + u'/' + PendingPins::setAsideFileName,
+                                       (QStringLiteral(R"({"version": 1, "pins": [)") +
+                                        crashed(ids[0], QStringLiteral("first")) + u',' + unreadable(ids[1]))
+                                           .toUtf8()));
+    launch();
+    turn();
+    QStringList said = told;
+    for (const Offer& offer : offers)
+        said.append(offer.message);
+    const QString all = said.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("could not read pending-pins.set-aside.json"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QStringLiteral("It held 2 set-aside pins, as far as it can be read."))) << qPrintable(all);
+    EXPECT_TRUE(delegate().setAsidePins().isEmpty());
+    EXPECT_TRUE(QFile::exists(valueFile));
 }
 
 // What a start tells is one notice: its own arguments' refusals, told before

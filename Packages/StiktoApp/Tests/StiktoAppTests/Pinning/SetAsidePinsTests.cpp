@@ -12,11 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -235,6 +238,51 @@ TEST_F(SetAsidePinsTest, ADiscardedPinsValueFileStaysWhileAJournalSetAsideNamesI
     EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(m_ids[2]))));
 }
 
+// Letting a pin go keeps its value file while a journal set aside may name
+// it: one read whole that names it, and one that cannot be read whole (cut
+// short, a link, a FIFO), whatever it names.
+TEST_F(SetAsidePinsTest, ADiscardedPinsValueFileStaysWhileAJournalSetAsideCannotBeReadWhole)
+{
+    const QString copyName = PendingPins::fileName + QStringLiteral(".corrupt-20261201-101010");
+    const QByteArray naming = R"({"version": 1, "items": [{"id": ")" + id(2).toUtf8() + R"(", "kind": "text"}]})";
+    const QByteArray other = R"({"version": 1, "items": [{"id": ")" +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + R"(", "kind": "text"}]})";
+    QTemporaryDir elsewhere;
+    const struct Row {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        bool stays;
+    } rows[] = {
+        {"whole, naming it", [&](const QString& path) { return TestSupport::writeFile(path, naming); }, true},
+        {"whole, naming another", [&](const QString& path) { return TestSupport::writeFile(path, other); }, false},
+        {"cut short", [&](const QString& path) { return TestSupport::writeFile(path, other.left(other.size() - 3)); },
+         true},
+        {"a link to one whole",
+         [&](const QString& path) {
+             const QString target = elsewhere.filePath(QStringLiteral("journal.json"));
+             return TestSupport::writeFile(target, other) && QFile::link(target, path);
+         },
+         true},
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_folder.write(PendingPins::setAsideFileName, list()));
+        ASSERT_TRUE(m_folder.write(valueFile(m_ids[2]), m_longNote.toUtf8()));
+        QFile::remove(m_folder.path(copyName));
+        ASSERT_TRUE(row.make(m_folder.path(copyName)));
+        {
+            Program start(m_folder);
+            EXPECT_TRUE(start.aside.discard({m_ids[2]}));
+            EXPECT_EQ(listed(), (QList<QUuid>{m_ids[0], m_ids[1]}));
+        }
+        EXPECT_EQ(QFile::exists(m_folder.path(valueFile(m_ids[2]))), row.stays);
+        // Nor does the next start's sweep take it.
+        Program next(m_folder);
+        EXPECT_EQ(QFile::exists(m_folder.path(valueFile(m_ids[2]))), row.stays);
+    }
+}
+
 // Told at the first start that gets that far: a start cut short before it
 // could tell leaves it to the next, and once told no start tells again,
 // while the list still lists them.
@@ -354,6 +402,12 @@ TEST_F(SetAsidePinsTest, TheNoticeSaysHowManyAndWhy)
          {"One pin could not be pinned again", "can no longer be read", "Discard it"},
          {"crashed", "pin it again", "Pinning it again", "Nothing of it is lost"}},
         {{{}, 2, 5}, {"pinning 2 pins", "5 pins could not be pinned again", "Discard them"}, {}},
+        {{{}, 0, 0, 0, 1},
+         {"One pin could not be shown: its picture cannot be decoded", "save it to a file", "Discard it"},
+         {"can no longer be read", "crashed", "could not be pinned"}},
+        {{{}, 0, 1, 0, 2},
+         {"One pin could not be pinned again", "2 pins could not be shown", "save each to a file", "Discard them"},
+         {"crashed"}},
     };
     for (const auto& row : rows) {
         const QString text = row.notice.text();
@@ -429,6 +483,95 @@ TEST_F(SetAsidePinsTest, AListThatCannotBeReadIsNeverReplacedAndNothingItNamesIs
                           Reason::pinningEndedTheProgram, &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::setAsideFileName)), "{\"pins\": [tr");
+}
+
+// A readable list behind a link (a dotfile tool's) is read: its pins are
+// listed and pinned again as before, the link kept aside as it is and what
+// it points to left alone. One that cannot be read through its link is set
+// aside as any list that cannot be used.
+TEST_F(SetAsidePinsTest, AReadableListBehindALinkIsReadAndTheLinkKeptAside)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("set-aside.json"));
+    ASSERT_TRUE(TestSupport::writeFile(target, list()));
+    const QString path = m_folder.path(PendingPins::setAsideFileName);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(target, path));
+
+    Program start(m_folder);
+    EXPECT_EQ(start.ids(), (QList<QUuid>{m_ids[0], m_ids[1], m_ids[2]}));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(listed(), (QList<QUuid>{m_ids[0], m_ids[1], m_ids[2]}));
+    const QStringList kept =
+        QDir(m_folder.board)
+            .entryList({PendingPins::setAsideFileName + QStringLiteral(".link-*")}, QDir::Files | QDir::System);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(m_folder.path(kept[0])).symLinkTarget(), target);
+    EXPECT_EQ(TestSupport::readFile(target), list());
+    EXPECT_TRUE(start.aside.pinAgain({m_ids[0]}) == std::nullopt);
+    start.settle();
+    EXPECT_EQ(start.pinned, QStringList{"a short note"});
+    EXPECT_EQ(TestSupport::readFile(target), list()) << "nothing is written through the link";
+    EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(m_ids[2]))));
+
+    // A link to what is not a list: set aside, its value file kept.
+    BoardFolderFixture::Folder other;
+    ASSERT_TRUE(other.write(valueFile(m_ids[2]), "kept"));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.filePath(QStringLiteral("gone.json")), other.path(PendingPins::setAsideFileName)));
+    SetAsideList linked(other.board, other.makeGuard());
+    EXPECT_EQ(linked.read(), QList<SetAsideList::Entry>{}) << "none now";
+    EXPECT_EQ(QDir(other.board)
+                  .entryList({PendingPins::setAsideFileName + QStringLiteral(".corrupt-*")}, QDir::Files | QDir::System)
+                  .size(),
+              1);
+    EXPECT_TRUE(QFile::exists(other.path(valueFile(m_ids[2]))));
+}
+
+// What the person is told of a list kept aside: how many pins it held as far
+// as the copy can be read (each id once), where their content is, and how to
+// get them back; how many cannot be said of a copy that cannot be read.
+TEST_F(SetAsidePinsTest, TheNoteOfAListKeptAsideSaysHowManyPinsItHeldAndHowToGetThemBack)
+{
+    const QString a = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString b = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString copy = PendingPins::setAsideFileName + QStringLiteral(".corrupt-20261201-101010");
+    const struct Row {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        const char* says;
+    } rows[] = {
+        {"cut short after two",
+         [&](const QString& path) {
+             return TestSupport::writeFile(path, QStringLiteral(R"({"version": 1, "pins": [{"id": "%1"}, {"id":"%2",
+                 "kind": "text"}, {"id": "%1"}, {"id": "%2)")
+                                                     .arg(a, b)
+                                                     .toUtf8());
+         },
+         "It held 2 set-aside pins, as far as it can be read."},
+        {"one of a newer version",
+         [&](const QString& path) {
+             return TestSupport::writeFile(
+                 path, QStringLiteral(R"({"version": 2, "pins": [{"id": "{%1}"}]})").arg(a).toUtf8());
+         },
+         "It held one set-aside pin, as far as it can be read."},
+        {"none", [](const QString& path) { return TestSupport::writeFile(path, "{\"pins\": ["); }, ""},
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "How many set-aside pins it held cannot be read."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BoardFolderFixture::Folder folder;
+        ASSERT_TRUE(QDir().mkpath(folder.board));
+        ASSERT_TRUE(row.make(folder.path(copy)));
+        const QString note = SetAsideList::keptAsideNote(folder.board, copy);
+        const QString says = QString::fromUtf8(row.says);
+        EXPECT_TRUE(says.isEmpty() ? note.isEmpty() : note.startsWith(says)) << qPrintable(note);
+        if (!note.isEmpty()) {
+            EXPECT_TRUE(note.contains(QStringLiteral("/pending-pins"))) << qPrintable(note);
+            EXPECT_TRUE(note.contains(QStringLiteral("rename it to pending-pins.set-aside.json"))) << qPrintable(note);
+        }
+    }
 }
 
 // What this build cannot read of the list, and keys it does not know, go

@@ -2,19 +2,23 @@
 // desktop: the first start shows a notice that offers to pin them again
 // (whether the person answered it is kept in the list), the window that lists
 // them opens from the tray's action over D-Bus beside the notice, Return on
-// the notice puts it off for later, Return in the window pins them again, and
-// they are on the board once, the list empty, the window closed, no notice at
-// the next start. In the window a person unticks a pin
+// the notice puts it off for later, Pin Again in the window, confirmed, pins
+// them again, and they are on the board once, the list empty, the window
+// closed, no notice at the next start. Return in the window on a picture that
+// crashes Stikto closes it and crashes nothing. In the window a person unticks a pin
 // and discards the rest, confirmed, with the keys and the pointer: they leave
 // the list and the value files nothing else names, the tray menu counts what
 // is left, and the pin left out is pinned again from the same window. A
-// set-aside list that is a symbolic link (as a dotfile tool makes) is moved
-// aside, and every value file it names is still there after two starts.
+// set-aside list that is a symbolic link (as a dotfile tool makes) is read,
+// its pins offered as before and the link kept aside as it is, and every
+// value file it names is still there after two starts.
 #include "AppLifecycle/PrivateSessionBus.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "Scenarios/TrayMenu.h"
 #include "StiktoApp/Pinning/Journal/PendingPins.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/ScreenText.h"
 #include "TestSupport/TestSupport.h"
@@ -26,6 +30,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <csignal>
@@ -200,6 +206,37 @@ protected:
         run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         run(QStringLiteral("xdotool"), {"click", "1"});
     }
+    // The window's Pin Again clicked, and the question it asks then
+    // answered with its own Pin Again, from the keyboard: Tab from Cancel,
+    // its default, and Space.
+    void pinAgainConfirmed(const StickerScenarios::WindowInfo& window, QList<ShownWord> words = {})
+    {
+        if (words.isEmpty())
+            words =
+                wordsOnceShown(window.geometry, QStringLiteral("set-aside-window-pin-again"), QStringLiteral("Close"));
+        const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
+        ASSERT_TRUE(pinAgain) << textOf(words).toStdString();
+        click(*pinAgain);
+        const std::optional<StickerScenarios::WindowInfo> question = questionOver(window);
+        ASSERT_TRUE(question) << "Pin Again asks first";
+        StickerScenarios::screenshot(QStringLiteral("set-aside-pin-again-question"));
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(question->id)});
+        run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Tab", "space"});
+    }
+    // The box the window asks in, over it.
+    std::optional<StickerScenarios::WindowInfo> questionOver(const StickerScenarios::WindowInfo& window) const
+    {
+        std::optional<StickerScenarios::WindowInfo> question;
+        waitUntil(
+            [&] {
+                for (const StickerScenarios::WindowInfo& shown : windowsNamed(QStringLiteral("Set-Aside Pins")))
+                    if (shown.id != window.id)
+                        question = shown;
+                return question.has_value();
+            },
+            timeoutMs);
+        return question;
+    }
     // What the tray menu reads, opened with a click on the icon as a person
     // opens it, and closed again.
     QString trayMenuText(const QString& name)
@@ -265,9 +302,9 @@ TEST_F(SetAsideScenario, TheNoticeOffersThePinsSetAsideAndPinAgainPutsThemOnTheB
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).isEmpty(); }, timeoutMs));
     EXPECT_TRUE(boardNotes().isEmpty());
 
-    // Return in the window takes its default button: Pin Again, all ticked.
+    // Pin Again, all ticked, pins them once the person confirmed: they crashed Stikto.
     run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
-    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
+    ASSERT_NO_FATAL_FAILURE(pinAgainConfirmed(window));
     EXPECT_TRUE(waitUntil(
         [&] {
             QStringList notes = boardNotes();
@@ -375,14 +412,93 @@ TEST_F(SetAsideScenario, DiscardLetsTheTickedPinsGoOnceConfirmedAndKeepsTheOneLe
     run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
     click(*keptNow);
     run(QStringLiteral("xdotool"), {"key", "space"});
-    const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
-    ASSERT_TRUE(pinAgain) << textOf(words).toStdString();
-    click(*pinAgain);
+    ASSERT_NO_FATAL_FAILURE(pinAgainConfirmed(window, words));
     EXPECT_TRUE(waitUntil([&] { return boardNotes() == QStringList{kept.note}; }, timeoutMs))
         << boardNotes().join(u'|').left(300).toStdString();
     EXPECT_TRUE(waitUntil([&] { return setAside().isEmpty(); }, timeoutMs));
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).isEmpty(); }, timeoutMs));
     EXPECT_FALSE(trayMenuText(QStringLiteral("set-aside-tray-none")).contains(QStringLiteral("Set-Aside")));
+}
+
+// A picture that crashes Stikto when decoded (the test build's marker), set
+// aside by an earlier run: the notice's Show… opens the window, whose row
+// says it crashed Stikto; Return there closes it, and Pin Again asks first,
+// Return taking the question's Cancel. Stikto runs on, and so does the next start.
+TEST_F(SetAsideScenario, ReturnInTheWindowOnAPinThatCrashedStiktoCrashesNothing)
+{
+    QTemporaryDir folder;
+    const QString sick = folder.path() + QStringLiteral("/sick.png");
+    ASSERT_TRUE(TestSupport::writeFile(sick, TestSupport::filledPng({48, 30}, QColor(30, 160, 90)) +
+                                                 NebrikShared::LaunchDiagnostics::decodeCrashMarker));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(board()));
+    ASSERT_TRUE(TestSupport::writeFile(
+        file(StiktoApp::PendingPins::setAsideFileName),
+        QJsonDocument(QJsonObject{{"version", 1},
+                                  {"pins", QJsonArray{QJsonObject{{"id", id},
+                                                                  {"kind", QStringLiteral("file")},
+                                                                  {"value", sick},
+                                                                  {"begun", 1},
+                                                                  {"setAside",
+                                                                   QStringLiteral("pinning it ended the program")}}}}})
+            .toJson()));
+    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
+    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
+    m_stikto.setProcessEnvironment(armed);
+    const auto stillSetAside = [&] { return setAsideIds() == QStringList{id}; };
+
+    startUntilRestored(timeoutMs);
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Stikto")).size() == 1; }, timeoutMs));
+    const StickerScenarios::WindowInfo notice = windowsNamed(QStringLiteral("Stikto")).first();
+    QList<ShownWord> words =
+        wordsOnceShown(notice.geometry, QStringLiteral("set-aside-crashed-notice"), QStringLiteral("Later"));
+    const std::optional<QPoint> show = lowestWord(words, QStringLiteral("Show"));
+    ASSERT_TRUE(show) << textOf(words).toStdString();
+    click(*show);
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs));
+    const StickerScenarios::WindowInfo window = windowsNamed(QStringLiteral("Set-Aside Pins")).first();
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-crashed-row"), QStringLiteral("Close"));
+    EXPECT_TRUE(textOf(words).contains(QStringLiteral("crashed Stikto"))) << textOf(words).toStdString();
+
+    // Return, the focus where Show… left it.
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window.id)});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).isEmpty(); }, timeoutMs))
+        << "Return takes Close";
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    EXPECT_TRUE(stillSetAside());
+    EXPECT_TRUE(boardNotes().isEmpty());
+
+    // Pin Again asks first; Return there takes Cancel.
+    const QDBusMessage shown = action(QStringLiteral("showSetAside"));
+    ASSERT_NE(shown.type(), QDBusMessage::ErrorMessage) << shown.errorMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs));
+    words = wordsOnceShown(window.geometry, QStringLiteral("set-aside-crashed-again"), QStringLiteral("Close"));
+    const std::optional<QPoint> pinAgain = lowestWord(words, QStringLiteral("Again"));
+    ASSERT_TRUE(pinAgain) << textOf(words).toStdString();
+    click(*pinAgain);
+    const std::optional<StickerScenarios::WindowInfo> question = questionOver(window);
+    ASSERT_TRUE(question) << "Pin Again asks first";
+    words = wordsOnceShown(question->geometry, QStringLiteral("set-aside-crashed-question"), QStringLiteral("Cancel"));
+    EXPECT_TRUE(textOf(words).contains(QStringLiteral("crash again"))) << textOf(words).toStdString();
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(question->id)});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Set-Aside Pins")).size() == 1; }, timeoutMs))
+        << "the question closes, the window stays";
+    StickerScenarios::screenshot(QStringLiteral("set-aside-crashed-after-return"));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    EXPECT_TRUE(stillSetAside());
+
+    // The next start runs too, the pin still set aside.
+    ::kill(pid_t(m_stikto.processId()), SIGTERM);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs));
+    EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+    startUntilRestored(timeoutMs);
+    EXPECT_TRUE(
+        trayMenuText(QStringLiteral("set-aside-crashed-next-start")).contains(QStringLiteral("Set-Aside Pins (1)")));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    EXPECT_TRUE(stillSetAside());
+    EXPECT_TRUE(boardNotes().isEmpty());
 }
 
 TEST_F(SetAsideScenario, ALinkedSetAsideListKeepsEveryValueFileOverTwoStarts)
@@ -395,6 +511,7 @@ TEST_F(SetAsideScenario, ALinkedSetAsideListKeepsEveryValueFileOverTwoStarts)
     const QString listPath = file(StiktoApp::PendingPins::setAsideFileName);
     const QString elsewhere = m_home.configHome() + QStringLiteral("/dotfiles/set-aside.json");
     ASSERT_TRUE(TestSupport::writeFile(elsewhere, TestSupport::readFile(listPath)));
+    const QByteArray original = TestSupport::readFile(elsewhere);
     ASSERT_TRUE(QFile::remove(listPath));
     ASSERT_TRUE(QFile::link(elsewhere, listPath));
     const auto valueFilesThere = [&] {
@@ -410,18 +527,24 @@ TEST_F(SetAsideScenario, ALinkedSetAsideListKeepsEveryValueFileOverTwoStarts)
             [&] { return log().mid(logged).contains(QStringLiteral("no value file of pending pins is removed")); },
             timeoutMs))
             << log().mid(logged).toStdString();
-        // The first start tells the person the list was moved aside.
+        // Its pins are offered as before, from a list of the folder's own.
         if (start == 1) {
             EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Stikto")).isEmpty(); }, timeoutMs));
         }
+        EXPECT_EQ(setAsideIds(), (QStringList{note.id, first.id, second.id}));
         StickerScenarios::screenshot(QStringLiteral("set-aside-linked-list-start-") + QString::number(start));
         EXPECT_TRUE(valueFilesThere());
         ::kill(pid_t(m_stikto.processId()), SIGTERM);
         ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs));
     }
     EXPECT_TRUE(valueFilesThere());
-    EXPECT_EQ(TestSupport::readFile(elsewhere).size() > 0, true) << "what the link points to is left alone";
+    EXPECT_EQ(TestSupport::readFile(elsewhere), original) << "what the link points to is left alone";
     EXPECT_FALSE(QFileInfo(listPath).isSymLink());
+    const QStringList kept =
+        QDir(board()).entryList({StiktoApp::PendingPins::setAsideFileName + QStringLiteral(".link-*")},
+                                QDir::Files | QDir::System);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(file(kept[0])).symLinkTarget(), elsewhere);
 }
 
 }  // namespace

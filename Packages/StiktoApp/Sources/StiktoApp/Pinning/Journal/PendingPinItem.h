@@ -82,6 +82,8 @@ enum class PinSetAsideReason {
     pinningEndedTheProgram,
     // Its value file is missing or cannot be read.
     valueUnreadable,
+    // Its bytes are whole as received, but no decoder reads its picture.
+    pictureUndecodable,
 };
 
 // An item of the set-aside list, why it is there, and whether the person

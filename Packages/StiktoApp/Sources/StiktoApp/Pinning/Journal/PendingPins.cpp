@@ -392,21 +392,27 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinW
     }
     // A value that could not be read (an earlier run's value file, a picture no
     // decoder reads) gave nothing: kept aside, not lost.
+    // A picture no decoder reads has its bytes whole: kept aside for what it
+    // is, so that the person is offered to save them.
     QList<QUuid> unread;
+    QList<QUuid> undecoded;
     QString refused;
     const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
     for (const QUuid& id : ids) {
         const auto state = m_states.constFind(id);
         if (state == m_states.cend() || waiting.contains(id))
             continue;
-        if (undecodable.contains(id) ||
-            (!state->item.valueFile.isEmpty() && !PendingValues::readable(folder.get(), state->valueFile, true)))
+        if (!state->item.valueFile.isEmpty() && !PendingValues::readable(folder.get(), state->valueFile, true))
             unread.append(id);
+        else if (undecodable.contains(id))
+            undecoded.append(id);
     }
     setAside(unread, SetAsideReason::valueUnreadable);
+    setAside(undecoded, SetAsideReason::pictureUndecodable);
     // Those the list could not take stay in the journal.
     QList<QUuid> gone = ids;
-    gone.removeIf([&](const QUuid& id) { return unread.contains(id) || waiting.contains(id); });
+    gone.removeIf(
+        [&](const QUuid& id) { return unread.contains(id) || undecoded.contains(id) || waiting.contains(id); });
     remove(gone);
 }
 

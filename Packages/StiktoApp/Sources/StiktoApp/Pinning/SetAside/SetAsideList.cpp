@@ -1,12 +1,17 @@
 #include "StiktoApp/Pinning/SetAside/SetAsideList.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/PrivateFile.h"
+#include "Platform/Files/StandardFolders.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Pinning/Journal/PendingValues.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <sys/stat.h>
@@ -41,6 +46,25 @@ QJsonArray without(const QJsonArray& pins, const QSet<QString>& ids)
 
 }  // namespace
 
+QString SetAsideList::keptAsideNote(const QString& boardDirectory, const QString& keptAs)
+{
+    using namespace Platform::PrivateFile;
+    const ReadResult read = Platform::PrivateFile::read(boardDirectory + u'/' + keptAs, Links::refuse, Owner::thisUser,
+                                                        BoardFileGuard::maximumFileBytes);
+    const QString values = Platform::StandardFolders::shownPath(boardDirectory + u'/' + PendingValues::folderName);
+    if (read.status != ReadResult::Status::ok)
+        return NebrikShared::L(QStringLiteral("stikto.setAside.keptAside.unknown"), values, fileName);
+    // As far as it can be read: every entry's id, however the list was cut or spoilt.
+    static const QRegularExpression entryId(QStringLiteral(
+        R"re("id"\s*:\s*"\{?([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})\}?")re"));
+    QSet<QUuid> ids;
+    for (const QRegularExpressionMatch& match : entryId.globalMatch(QString::fromUtf8(read.data)))
+        ids.insert(QUuid::fromString(match.capturedView(1)));
+    if (ids.isEmpty())
+        return {};
+    return NebrikShared::LPlural(QStringLiteral("stikto.setAside.keptAside"), ids.size(), {values, fileName});
+}
+
 SetAsideList::SetAsideList(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard)
     : m_directory(std::move(boardDirectory)), m_guard(std::move(guard))
 {}
@@ -55,20 +79,67 @@ QString SetAsideList::reasonName(PinSetAsideReason reason)
     switch (reason) {
     case PinSetAsideReason::pinningEndedTheProgram: return QStringLiteral("pinning it ended the program");
     case PinSetAsideReason::valueUnreadable: return QStringLiteral("its value file cannot be read");
+    case PinSetAsideReason::pictureUndecodable: return QStringLiteral("its picture cannot be decoded");
     }
     return {};
 }
 
 PinSetAsideReason SetAsideList::reasonNamed(const QString& name)
 {
-    return name == reasonName(PinSetAsideReason::valueUnreadable) ? PinSetAsideReason::valueUnreadable
-                                                                  : PinSetAsideReason::pinningEndedTheProgram;
+    for (const PinSetAsideReason reason : {PinSetAsideReason::valueUnreadable, PinSetAsideReason::pictureUndecodable})
+        if (name == reasonName(reason))
+            return reason;
+    return PinSetAsideReason::pinningEndedTheProgram;
+}
+
+std::optional<QJsonArray> SetAsideList::fromLink()
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path()).constData(), &info) != 0 || !S_ISLNK(info.st_mode) || !m_guard->ensureLock())
+        return std::nullopt;
+    using namespace Platform::PrivateFile;
+    const ReadResult read =
+        Platform::PrivateFile::read(path(), Links::follow, Owner::thisUser, BoardFileGuard::maximumFileBytes);
+    const std::optional<QJsonArray> pins = read.status == ReadResult::Status::ok ? pinsIn(read.data) : std::nullopt;
+    if (!pins)
+        return std::nullopt;
+    // The link stays as it is beside the list (what it points to untouched);
+    // the list is this folder's own file from now on.
+    const QString kept = Platform::AtomicFile::moveAside(path(), QStringLiteral("link"));
+    if (kept.isEmpty())
+        return std::nullopt;
+    QString why;
+    if (!Platform::AtomicFile::write(path(), read.data, &why)) {
+        m_guard->log(QStringLiteral("%1 was a link, kept as %2; its pins could not be written to a list of its own "
+                                    "(%3): they are read from the link kept")
+                         .arg(fileName, QFileInfo(kept).fileName(), why));
+        return std::nullopt;
+    }
+    m_guard->log(QStringLiteral("%1 was a link: its %2 pins are listed as read through it, the link kept as %3")
+                     .arg(fileName)
+                     .arg(pins->size())
+                     .arg(QFileInfo(kept).fileName()));
+    return pins;
+}
+
+std::optional<QJsonArray> SetAsideList::pinsIn(const QByteArray& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonObject list = document.object();
+    if (error.error == QJsonParseError::NoError && document.isObject() && list.value("pins").isArray() &&
+        list.value("version").toInt(version) == version)
+        return list.value("pins").toArray();
+    return std::nullopt;
 }
 
 std::optional<QJsonArray> SetAsideList::readPins()
 {
     if (!m_guard || path().isEmpty() || m_guard->isLockedOut())
         return std::nullopt;
+    // A list a dotfile tool linked here is read as the person left it.
+    if (std::optional<QJsonArray> linked = fromLink())
+        return linked;
     const std::optional<QByteArray> data = m_guard->read(path());
     if (!data) {
         // Missing, or moved aside by the guard: no list now. One the guard
@@ -78,13 +149,10 @@ std::optional<QJsonArray> SetAsideList::readPins()
             return std::nullopt;
         return QJsonArray();
     }
+    if (std::optional<QJsonArray> pins = pinsIn(*data))
+        return pins;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    const QJsonObject list = document.object();
-    const int written = list.value("version").toInt(version);
-    if (error.error == QJsonParseError::NoError && document.isObject() && list.value("pins").isArray() &&
-        written == version)
-        return list.value("pins").toArray();
+    const int written = QJsonDocument::fromJson(*data, &error).object().value("version").toInt(version);
     if (error.error == QJsonParseError::NoError && written > version)
         m_guard->setAside(path(), QStringLiteral("v%1").arg(written),
                           QStringLiteral("a list of pins set aside of a newer version"));

@@ -11,8 +11,11 @@
 // The list goes through the board's file guard as every file of the folder
 // does: a list that cannot be used (damaged, too large, a newer version, not
 // a file of this user) is moved aside, never overwritten, and the guard tells
-// the person; its value files stay (PendingPinsFiles::namedAside reads the
-// copy). While it cannot even be moved aside nothing is written in its place.
+// the person, with how many pins it held and how to get them back
+// (keptAsideNote); its value files stay (PendingPinsFiles::namedAside reads
+// the copy). While it cannot even be moved aside nothing is written in its
+// place. A readable list of this user's behind a symbolic link (as a dotfile
+// tool makes) is read: the link is kept aside as it is and its pins listed.
 // Entries this build cannot read, and keys it does not know, are kept as they
 // are through every change. Each change reads the list and writes it whole,
 // atomically and synced.
@@ -56,6 +59,12 @@ public:
     // Answers in `removed` the ids the list held: only their value files may go.
     bool remove(const QList<QUuid>& ids, QString* why = nullptr, QList<QUuid>* removed = nullptr);
 
+    // What the person is told of a list kept aside as `keptAs` in the board
+    // folder, beside that it was: how many pins it held as far as the copy
+    // can be read, where their content is, and how to get them back. Empty
+    // when the copy holds no pin.
+    static QString keptAsideNote(const QString& boardDirectory, const QString& keptAs);
+
     // The words the list gives each reason, and back (an unknown one counts
     // as the first: Stikto ended while pinning it).
     static QString reasonName(PinSetAsideReason reason);
@@ -64,6 +73,11 @@ public:
 private:
     // The list's entries as written; nothing when it cannot be used.
     std::optional<QJsonArray> readPins();
+    // The entries of a list of this version in the bytes; nothing when they hold none.
+    static std::optional<QJsonArray> pinsIn(const QByteArray& data);
+    // A readable list of this user's behind a symbolic link: the link moved
+    // aside as it is, its entries written to a list of the folder's own.
+    std::optional<QJsonArray> fromLink();
     // Reads the list, lets `edit` change its entries and writes it whole.
     bool change(const std::function<void(QJsonArray& pins)>& edit, QString* why);
 

@@ -125,10 +125,12 @@ QString SetAsidePins::Notice::text() const
         sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.crashedAgain"), again));
     if (ended > 0)
         sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.kept"), ended));
-    if (unread > 0) {
+    if (unread > 0)
         sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.unread"), unread));
-        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.discard"), unread));
-    }
+    if (undecodable > 0)
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.undecodable"), undecodable));
+    if (unread + undecodable > 0)
+        sentences.append(LPlural(QStringLiteral("stikto.setAside.notice.discard"), unread + undecodable));
     return sentences.join(u' ');
 }
 
@@ -142,10 +144,15 @@ void SetAsidePins::refresh()
     QList<PendingPins::Item> items;
     QList<QUuid> untold;
     for (const PendingPins::AsideItem& entry : aside ? *aside : QList<PendingPins::AsideItem>()) {
+        // A value kept in the list itself is there whatever the reason: an
+        // earlier build set a picture no decoder read aside as unreadable.
+        Reason reason = entry.reason;
+        if (reason == Reason::valueUnreadable && entry.item.valueFile.isEmpty() && !entry.item.value.isEmpty())
+            reason = Reason::pictureUndecodable;
         const bool readable =
-            entry.reason != Reason::valueUnreadable ||
+            reason != Reason::valueUnreadable ||
             (!entry.item.valueFile.isEmpty() && QFile(entry.item.valueFile).open(QIODevice::ReadOnly));
-        rows.append({entry.item.id, entry.item.kind, excerpt(entry.item), entry.reason, entry.times, readable});
+        rows.append({entry.item.id, entry.item.kind, excerpt(entry.item), reason, entry.times, readable});
         items.append(entry.item);
         if (!entry.told)
             untold.append(entry.item.id);
@@ -169,13 +176,20 @@ std::optional<SetAsidePins::Notice> SetAsidePins::notice(const QSet<QUuid>& left
         if (!untold.contains(row.id))
             continue;
         notice.ids.append(row.id);
-        if (row.reason != Reason::valueUnreadable) {
+        switch (row.reason) {
+        case Reason::pinningEndedTheProgram:
             ++notice.ended;
             notice.again += row.times > 1 ? 1 : 0;
             notice.endedIds.append(row.id);
-        } else {
+            break;
+        case Reason::valueUnreadable:
             ++notice.unread;
             notice.unreadIds.append(row.id);
+            break;
+        case Reason::pictureUndecodable:
+            ++notice.undecodable;
+            notice.undecodableIds.append(row.id);
+            break;
         }
     }
     return notice;
@@ -193,6 +207,16 @@ std::optional<PendingPins::Item> SetAsidePins::item(const QUuid& id) const
         if (item.id == id)
             return item;
     return std::nullopt;
+}
+
+QList<QUuid> SetAsidePins::listed(const QList<QUuid>& ids) const
+{
+    QSet<QUuid> rows;
+    for (const Row& row : m_rows)
+        rows.insert(row.id);
+    QList<QUuid> kept = ids;
+    kept.removeIf([&](const QUuid& id) { return !rows.contains(id); });
+    return kept;
 }
 
 std::optional<PinIntake::NotKept> SetAsidePins::pinAgain(const QList<QUuid>& ids)

@@ -37,6 +37,8 @@ public:
         // set aside for its value file while that file is still not to be read.
         bool readable = true;
         bool isReadable() const { return readable; }
+        // Whether pinning it may end Stikto again: never pinned without asking.
+        bool mayEndStikto() const { return reason == PendingPins::SetAsideReason::pinningEndedTheProgram; }
         friend bool operator==(const Row&, const Row&) = default;
     };
 
@@ -51,10 +53,14 @@ public:
         // Of those it crashed on, how many it had set aside before (pinned
         // again, and it happened again).
         int again = 0;
-        // The ids of each: only the first may be pinned again or saved, only
-        // the others let go from the notice itself.
+        // Set aside because their picture cannot be decoded (its bytes kept whole).
+        int undecodable = 0;
+        // The ids of each: those it crashed on may be pinned again from the
+        // notice, the others let go from it; all whose bytes are kept (not
+        // those that can no longer be read) saved.
         QList<QUuid> endedIds = {};
         QList<QUuid> unreadIds = {};
+        QList<QUuid> undecodableIds = {};
         QString text() const;
     };
 
@@ -88,6 +94,8 @@ public:
     static QString excerpt(const PendingPins::Item& item);
     // The item listed under the id, as the list holds it; nothing when gone.
     std::optional<PendingPins::Item> item(const QUuid& id) const;
+    // The ids still listed, in the order given.
+    QList<QUuid> listed(const QList<QUuid>& ids) const;
 
 private:
     PinIntake& m_intake;

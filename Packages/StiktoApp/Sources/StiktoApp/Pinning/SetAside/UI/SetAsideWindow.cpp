@@ -27,6 +27,18 @@ using NebrikShared::LPlural;
 constexpr int idRole = Qt::UserRole;
 constexpr int readableRole = Qt::UserRole + 1;
 
+// What the person knows the pin by, and why it is here.
+QString rowText(const SetAsidePins::Row& row)
+{
+    const QString excerpt = row.excerpt.isEmpty() ? QStringLiteral("—") : row.excerpt;
+    switch (row.reason) {
+    case PendingPins::SetAsideReason::pinningEndedTheProgram: return L("stikto.setAside.row.crashed", excerpt);
+    case PendingPins::SetAsideReason::valueUnreadable: return L("stikto.setAside.row.gone", excerpt);
+    case PendingPins::SetAsideReason::pictureUndecodable: return L("stikto.setAside.row.undecodable", excerpt);
+    }
+    return excerpt;
+}
+
 }  // namespace
 
 SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Platform::WindowStack& stack)
@@ -46,15 +58,17 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
     m_pinAgain = buttons->addButton(L("stikto.setAside.button.pinAgain"), QDialogButtonBox::AcceptRole);
     m_discard = buttons->addButton(L("stikto.setAside.button.discard"), QDialogButtonBox::DestructiveRole);
     m_saveAs = buttons->addButton(L("stikto.setAside.button.saveAs"), QDialogButtonBox::ActionRole);
-    QPushButton* close = buttons->addButton(L("stikto.setAside.button.close"), QDialogButtonBox::RejectRole);
-    m_pinAgain->setDefault(true);
+    m_close = buttons->addButton(L("stikto.setAside.button.close"), QDialogButtonBox::RejectRole);
+    // What Return takes does nothing the person might regret.
+    m_close->setDefault(true);
     layout->addWidget(buttons);
     resize(520, 380);
 
     connect(m_list, &QListWidget::itemChanged, this, [this] { checkedChanged(); });
     connect(m_pinAgain, &QPushButton::clicked, this, [this] {
-        if (m_actions.pinAgain)
-            m_actions.pinAgain(checked(true));
+        const QList<QUuid> ids = checked(true);
+        if (!ids.isEmpty() && m_actions.pinAgain && confirmPinAgain(ids))
+            m_actions.pinAgain(ids);
     });
     connect(m_saveAs, &QPushButton::clicked, this, [this] {
         const QList<QUuid> ids = checked(true);
@@ -66,28 +80,43 @@ SetAsideWindow::SetAsideWindow(SetAsidePins& pins, SetAsideActions actions, Plat
         if (ids.isEmpty())
             return;
         // Nothing brings a pin back once it is let go.
-        QMessageBox confirm(QMessageBox::Question, L("stikto.setAside.title"),
-                            LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()),
-                            QMessageBox::NoButton, this);
-        QPushButton* cancel = confirm.addButton(L("stikto.setAside.confirm.cancel"), QMessageBox::RejectRole);
-        QPushButton* discard = confirm.addButton(L("stikto.setAside.confirm.discard"), QMessageBox::DestructiveRole);
-        confirm.setDefaultButton(cancel);
-        confirm.setEscapeButton(cancel);
-        const QPointer<QWidget> focused = focusWidget();
-        confirm.exec();
-        if (confirm.clickedButton() == discard && m_actions.discard) {
+        if (confirm(LPlural(QStringLiteral("stikto.setAside.discardConfirm"), ids.size()),
+                    L("stikto.setAside.confirm.discard")) &&
+            m_actions.discard)
             m_actions.discard(ids);
-            return;
-        }
-        // Back where the person was.
-        activateWindow();
-        (focused ? focused.data() : static_cast<QWidget*>(m_list))->setFocus(Qt::OtherFocusReason);
     });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     m_floating =
         Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::dialog, stack);
     m_floating->setAcceptsKeyFocus(true);
+}
+
+bool SetAsideWindow::confirmPinAgain(const QList<QUuid>& ids)
+{
+    const QSet<QUuid> asked(ids.cbegin(), ids.cend());
+    qsizetype risky = 0;
+    for (const SetAsidePins::Row& row : m_pins.rows())
+        risky += asked.contains(row.id) && row.mayEndStikto() ? 1 : 0;
+    return risky == 0 || confirm(LPlural(QStringLiteral("stikto.setAside.pinAgainConfirm"), risky),
+                                 L("stikto.setAside.button.pinAgain"));
+}
+
+bool SetAsideWindow::confirm(const QString& question, const QString& action)
+{
+    QMessageBox box(QMessageBox::Question, L("stikto.setAside.title"), question, QMessageBox::NoButton, this);
+    QPushButton* cancel = box.addButton(L("stikto.setAside.confirm.cancel"), QMessageBox::RejectRole);
+    QPushButton* taken = box.addButton(action, QMessageBox::DestructiveRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    const QPointer<QWidget> focused = focusWidget();
+    box.exec();
+    if (box.clickedButton() == taken)
+        return true;
+    // Back where the person was.
+    activateWindow();
+    (focused ? focused.data() : static_cast<QWidget*>(m_list))->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void SetAsideWindow::show()
@@ -121,7 +150,7 @@ void SetAsideWindow::reload()
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     for (const SetAsidePins::Row& row : m_pins.rows()) {
-        auto* item = new QListWidgetItem(row.excerpt.isEmpty() ? QStringLiteral("—") : row.excerpt, m_list);
+        auto* item = new QListWidgetItem(rowText(row), m_list);
         item->setData(idRole, row.id);
         item->setData(readableRole, row.isReadable());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -155,7 +184,7 @@ void SetAsideWindow::keyPressEvent(QKeyEvent* event)
     // button that has the focus, else the default one.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* taken = focused ? focused : m_pinAgain;
+        QPushButton* taken = focused ? focused : m_close;
         if (taken->isEnabled())
             taken->click();
         return;
