@@ -1,5 +1,8 @@
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
+
 #include <QFile>
 #include <sys/stat.h>
 #include <utility>
@@ -41,6 +44,17 @@ std::optional<PendingPinItem::Stamp> PendingPinItem::stampOf(const QString& path
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000};
+}
+
+QString ValueBlocked::text() const
+{
+    const QString shown = Platform::StandardFolders::shownPath(path);
+    switch (cause) {
+    case Cause::link: return NebrikShared::L("stikto.pending.blocked.link", shown);
+    case Cause::otherOwner: return NebrikShared::L("stikto.pending.blocked.otherOwner", shown);
+    case Cause::notPermitted: break;
+    }
+    return NebrikShared::L("stikto.pending.blocked.notPermitted", shown);
 }
 
 }  // namespace StiktoApp

@@ -42,7 +42,10 @@
 // as begun just before the pin queue starts on it (begin()), and as done once
 // the queue is through with it (ended()). An item the rule holds back is
 // moved to the set-aside list instead, as is an item whose value file is
-// missing or cannot be read, and onSetAside tells the person. An item that
+// lost (missing, spoilt), and onSetAside tells the person. An item whose
+// value file cannot be read now (a values folder linked elsewhere, a file of
+// another user's: PendingValues::look()) is not: it waits, is not handed to
+// the queue, and cannot be let go, as nothing of it was read. An item that
 // waits (PinWait) takes its start's "begun" back: nothing was in hand.
 //
 // Main thread only.
@@ -113,8 +116,7 @@ public:
     // accepted in this run are the pin queue's and never answered here.
     // `run` is this run's id, written with each begun mark.
     using Batches = QList<QList<Item>>;
-    Batches resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
-                   const QString& run = {});
+    Batches resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {}, const QString& run = {});
     // Writes that the pinning of these items (a batch resume() answered)
     // begins now, with the items done since the last mark. False when that
     // cannot be written (the journal refuses the write, the folder lock is
@@ -165,11 +167,12 @@ public:
 
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
-    // Nothing came of these items: removed now, with one write (an earlier run's
-    // unreadable value file, and any `undecodable` picture, set aside), but those
-    // `waits` names: this start's pinning of them no longer counts as begun, and
-    // a later start pins them (waiting(), in order) unless the person lets one
-    // go (false when none waits under that id).
+    // Nothing came of these items: removed now, with one write (a value file
+    // lost, and any `undecodable` picture, set aside), but those `waits` names,
+    // and those whose value file cannot be read now: this start's pinning of
+    // them no longer counts as begun, and a later start pins them (waiting(),
+    // in order) unless the person lets one go (false when none waits under
+    // that id, or its value was never read).
     void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits = {},
                        const QSet<QUuid>& undecodable = {});
     QList<PinWaiting> waiting() const;
@@ -221,6 +224,8 @@ private:
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
         std::optional<PinWait> waits;
+        // Its value file cannot be read now: it waits for a later start.
+        std::optional<ValueBlocked> blocked;
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

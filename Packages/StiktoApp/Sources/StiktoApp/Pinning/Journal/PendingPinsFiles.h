@@ -27,9 +27,16 @@ bool isSweepable(const QString& name);
 // `refused` (empty when it is merely missing).
 std::unique_ptr<Platform::OpenFolder> openValues(const QString& path, bool make, QString* refused);
 
-// Whether the value file is one to read now: a regular file, not a link,
-// within maxBytes.
-bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes);
+// What stands between a reader and the values folder or a value file now.
+// missing and spoilt: what was kept there is gone (nothing, something other
+// than a folder or a regular file, a file past the bound); link, otherOwner
+// and notPermitted: it may be whole behind them, only not to be read now.
+enum class Access { readable, missing, spoilt, link, otherOwner, notPermitted };
+// The values folder at `path`, a link not followed.
+Access folderAccess(const QString& path);
+// The value file in the open folder: readable when it is a regular file of
+// this user, within maxBytes, that may be read.
+Access fileAccess(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes);
 // Removes the file relative to the open folder (a regular file or a link only).
 void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name);
 
