@@ -62,9 +62,9 @@
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
+#include "StiktoApp/Pinning/Composer/PinComposerWindow.h"
 #include "StiktoApp/Pinning/Drops/DragEdgeWatch.h"
 #include "StiktoApp/Pinning/Drops/DropZonePanel.h"
-#include "StiktoApp/Pinning/Composer/PinComposerWindow.h"
 #include "StiktoApp/Pinning/Queue/PinIntake.h"
 #include "StiktoApp/Pinning/Queue/PinQueue.h"
 #include "StiktoApp/Pinning/SetAside/SetAsidePresenting.h"
@@ -144,6 +144,11 @@ public:
     // A pin of an Open with this many or more pins still waiting behind it
     // does not take the keyboard.
     static constexpr qsizetype keyboardBurst = 16;
+    // How the intake rebuilds a history entry's record on a worker: holding
+    // only `assetData`, as a read passed over as stalled may return after the
+    // queue, the board and this are gone.
+    static decltype(PinIntake::Desk::recordPayload)
+    recordPayload(std::function<std::optional<QByteArray>(const QString&)> assetData);
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.

@@ -129,7 +129,7 @@ QList<PendingPins::Item> PendingPins::load()
     return items();
 }
 
-PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous,
+PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous,
                                          const QString& run)
 {
     m_marks.setRun(run);

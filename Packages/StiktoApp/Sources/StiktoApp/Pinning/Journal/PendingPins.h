@@ -116,7 +116,7 @@ public:
     // accepted in this run are the pin queue's and never answered here.
     // `run` is this run's id, written with each begun mark.
     using Batches = QList<QList<Item>>;
-    Batches resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {}, const QString& run = {});
+    Batches resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous = {}, const QString& run = {});
     // Writes that the pinning of these items (a batch resume() answered)
     // begins now, with the items done since the last mark. False when that
     // cannot be written (the journal refuses the write, the folder lock is
