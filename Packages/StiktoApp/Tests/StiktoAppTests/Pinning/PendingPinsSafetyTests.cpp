@@ -278,7 +278,7 @@ TEST_F(PendingPinsSafetyTest, AValueThatCannotBeReadNowWaitsKeptAndComesBackWhol
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.skip) {
-            std::cout << "[  SKIPPED ] " << row.name << ": " << row.skip << std::endl;
+            std::cout << "row not run here: " << row.name << " (" << row.skip << ")" << std::endl;
             continue;
         }
         BoardFolderFixture::Folder folder;

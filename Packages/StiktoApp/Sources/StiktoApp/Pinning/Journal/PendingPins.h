@@ -50,6 +50,7 @@
 //
 // Main thread only.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
+#include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 #include "StiktoApp/Pinning/Journal/PendingValues.h"
 #include "StiktoApp/Pinning/Journal/PinJournalFile.h"
 #include "StiktoApp/Pinning/Journal/PinMarks.h"
@@ -80,7 +81,7 @@ class BoardFileGuard;
 
 class PendingPins {
 public:
-    static inline const QString fileName = QStringLiteral("pending-pins.json");
+    static inline const QString& fileName = PendingPinsFiles::journalName;
     static inline const QString& valuesFolderName = PendingValues::folderName;
     // The items set aside, beside the journal: kept, never deleted.
     static inline const QString& setAsideFileName = SetAsideList::fileName;

@@ -145,8 +145,7 @@ private:
 
 }  // namespace
 
-std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName, QString* why)
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, QString* why)
 {
     static const QRegularExpression ids(idPattern, QRegularExpression::CaseInsensitiveOption);
     const auto refuse = [&](const QString& name, const QString& reason) -> std::optional<QSet<QString>> {
@@ -158,7 +157,7 @@ std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QSt
     // Every kind of entry: a link, a FIFO or a folder in a list's place is
     // one whose names are not known.
     const QStringList lists = QDir(boardDirectory)
-                                  .entryList({journalName + QStringLiteral(".*"), setAsideName + u'*'},
+                                  .entryList({journalName + QStringLiteral(".*"), setAsideListName + u'*'},
                                              QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& list : lists) {
         struct stat info = {};

@@ -16,6 +16,12 @@ class OpenFolder;
 
 namespace StiktoApp::PendingPinsFiles {
 
+// The lists beside the values folder in the board folder, named here, below
+// every part that reads them: the journal (PendingPins), and the list of the
+// pins set aside (SetAsideList).
+inline const QString journalName = QStringLiteral("pending-pins.json");
+inline const QString setAsideListName = QStringLiteral("pending-pins.set-aside.json");
+
 // A value file's name: the id alone, so that nothing read from a file names a path.
 QString valueFileName(const QString& id);
 // Whether the name is one a value file of this build has (or its temporary
@@ -41,14 +47,14 @@ Access fileAccess(const Platform::OpenFolder& folder, const QString& name, qint6
 void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name);
 
 // The value files named by the set-aside list and by the journals and lists
-// set aside in the board folder ("<journal>.<label>-<time>",
-// "<list>.<label>-<time>"): every id found in them, as a value file's name.
+// set aside in the board folder ("<journalName>.<label>-<time>",
+// "<setAsideListName>.<label>-<time>"): every id found in them, as a value
+// file's name.
 // Nothing, and why, unless each of them was read whole as a regular file of
 // its own (not a link, a FIFO or a folder, however it came there; its
 // outermost braces closed, not cut short): then no value file may go, as
 // what it named is not known.
-std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName, QString* why = nullptr);
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, QString* why = nullptr);
 
 // Appends `bytes` to the journal at `path`, which holds `length` bytes as
 // this run knows it (more is the torn end of a write an earlier run never

@@ -7,7 +7,6 @@
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
-#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 
 #include <QFile>
@@ -47,8 +46,7 @@ qint64 PendingValues::bytesOf(const Item& item)
 std::optional<QSet<QString>> PendingValues::namedAside(const QString& boardDirectory, const BoardFileGuard* guard)
 {
     QString why;
-    std::optional<QSet<QString>> aside =
-        Files::namedAside(boardDirectory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
+    std::optional<QSet<QString>> aside = Files::namedAside(boardDirectory, &why);
     if (!aside && guard)
         guard->log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not "
                                   "read whole: ") +
