@@ -111,9 +111,13 @@ TEST_F(PendingValueBlockedScenario, ANoteBehindALinkedValuesFolderWaitsToldAndIs
     ASSERT_TRUE(QDir().rename(synced, values));
     startUntilRestored(timeoutMs);
     EXPECT_TRUE(waitUntil([&] { return windows(true).size() == 1; }, timeoutMs)) << log().toStdString();
-    EXPECT_TRUE(
-        waitUntil([&] { return !TestSupport::readFile(file(StiktoApp::PendingPins::fileName)).contains(id.toUtf8()); },
-                  timeoutMs));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto entries =
+                StiktoApp::PendingPins::entriesOf(TestSupport::readFile(file(StiktoApp::PendingPins::fileName)));
+            return entries && entries->isEmpty();
+        },
+        timeoutMs));
     screenshot(QStringLiteral("pending-value-back"));
 }
 

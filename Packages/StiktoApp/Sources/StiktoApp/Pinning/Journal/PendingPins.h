@@ -41,16 +41,12 @@
 // items in batches, as PinsInFlight's rule has it, and each batch is marked
 // as begun just before the pin queue starts on it (begin()), and as done once
 // the queue is through with it (ended()). An item the rule holds back is
-// moved to the set-aside list instead, as is an item whose value file is
-// lost (missing, spoilt), and onSetAside tells the person. An item whose
-// value file cannot be read now (a values folder linked elsewhere, a file of
-// another user's: PendingValues::look()) is not: it waits, is not handed to
-// the queue, and cannot be let go, as nothing of it was read. An item that
-// waits (PinWait) takes its start's "begun" back: nothing was in hand.
+// moved to the set-aside list instead, as is one whose value file is lost
+// (one that cannot be read now waits), and onSetAside tells the person. An
+// item that waits (PinWait) takes its start's begun back: nothing was in hand.
 //
 // Main thread only.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
-#include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 #include "StiktoApp/Pinning/Journal/PendingValues.h"
 #include "StiktoApp/Pinning/Journal/PinJournalFile.h"
 #include "StiktoApp/Pinning/Journal/PinMarks.h"
@@ -168,12 +164,11 @@ public:
 
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
-    // Nothing came of these items: removed now, with one write (a value file
-    // lost, and any `undecodable` picture, set aside), but those `waits` names,
-    // and those whose value file cannot be read now: this start's pinning of
-    // them no longer counts as begun, and a later start pins them (waiting(),
-    // in order) unless the person lets one go (false when none waits under
-    // that id, or its value was never read).
+    // Nothing came of these items: removed now, with one write (a lost value
+    // file, any `undecodable` picture set aside), but those `waits` names and
+    // those whose value cannot be read now: their begun is taken back, and a
+    // later start pins them (waiting()) unless the person lets one go (false
+    // when none waits under that id, or its value was never read).
     void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits = {},
                        const QSet<QUuid>& undecodable = {});
     QList<PinWaiting> waiting() const;
@@ -225,8 +220,7 @@ private:
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
         std::optional<PinWait> waits;
-        // Its value file cannot be read now: it waits for a later start.
-        std::optional<ValueBlocked> blocked;
+        std::optional<ValueBlocked> blocked;  // Its value cannot be read now.
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

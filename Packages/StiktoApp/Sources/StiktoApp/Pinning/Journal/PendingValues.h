@@ -30,6 +30,7 @@
 //
 // Main thread only; read(), readBack() and writeFile() any thread.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
+#include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 
 #include <QList>
 #include <QSet>
