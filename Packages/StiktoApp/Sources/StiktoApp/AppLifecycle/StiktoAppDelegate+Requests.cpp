@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/RunEvidence.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 
@@ -36,8 +37,8 @@ void StiktoAppDelegate::pinWhatWasAccepted()
     // The board as read names the pins it already holds; the others come
     // back in the order they were accepted, each as it was first pinned. One
     // whose pinning ended Stikto is set aside (PinsInFlight).
-    const bool again = m_intake->resume(m_board->board().acceptedPinsAsRead(), PinsInFlight::previousRun(),
-                                        LaunchDiagnostics::runId());
+    const bool again =
+        m_intake->resume(m_board->board().acceptedPinsAsRead(), RunEvidence::read(), LaunchDiagnostics::runId());
     // Told at the first start that gets this far, with what this one set aside.
     offerSetAside();
     if (!again)

@@ -1,7 +1,10 @@
 // The pins accepted before the program ended that wait in the journal (their
 // file not there, another file in its place, or not answering): told once,
 // and listed in the main window beside the board's waiting stickers, where
-// the person drops them or pins the file that is there now.
+// the person drops them or pins the file that is there now. Those whose
+// content cannot be read now are told at each start and only listed: nothing
+// of them was read, so nothing of them is let go.
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Board/BoardServices.h"
@@ -26,6 +29,10 @@ WaitingSticker waitingSticker(const PinWaiting& waiting)
     WaitingSticker sticker;
     sticker.id = item.id;
     sticker.reason = WaitingSticker::Reason::unread;
+    if (waiting.blocked) {
+        sticker.reason = WaitingSticker::Reason::valueBlocked;
+        sticker.blockedBy = waiting.blocked->text();
+    }
     switch (item.kind) {
     case Kind::file:
         sticker.record.kind = StickerBoardRecord::Kind::file;
@@ -62,10 +69,18 @@ PinIntake::Desk StiktoAppDelegate::withWaitingPins(PinIntake::Desk desk)
         // A file that did not answer may be on a share not connected, as one not there.
         QStringList away;
         QStringList changed;
+        QList<ValueBlocked> blocked;
         for (const PinWaiting& each : waiting)
-            if (each.item.kind == PendingPins::Item::Kind::file && each.item.valueFile.isEmpty())
+            if (each.blocked)
+                blocked.append(*each.blocked);
+            else if (each.item.kind == PendingPins::Item::Kind::file && each.item.valueFile.isEmpty())
                 (each.why == Wait::fileChanged ? changed : away).append(each.item.value);
         weak->m_board->tellPinsWaiting(away, changed);
+        // At each start while they wait: what they hold is out of reach until
+        // the person mends what stands in the way.
+        if (!blocked.isEmpty())
+            weak->tellAtStart(NebrikShared::LPlural(QStringLiteral("stikto.pending.valuesBlocked"), int(blocked.size()),
+                                                    {blocked.first().text()}));
         if (!waiting.isEmpty())
             weak->interfaceChanged();
     };

@@ -92,12 +92,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
             [weak](const QUuid& id) { return weak && StickersDrawn::awaitsPaint(weak->m_stickers, id); },
             std::move(then));
     };
-    // Holds only what it reads: a resolve the queue passed over as stalled
-    // may return after the queue and the board services are gone.
-    desk.recordPayload = [assetData = m_board->store().assetReader()](const StickerBoardRecord& record) {
-        return StickerBoardCodec::payload(record, assetData,
-                                          [](const QString& path) { return PinSourceResolver::payloadForFile(path); });
-    };
+    desk.recordPayload = recordPayload(m_board->store().assetReader());
     m_intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(m_board->store().directory(),
                                                                          m_board->store().guard()),
                                            *m_pinQueue, services.scheduler(), withWaitingPins(std::move(desk)));
@@ -107,6 +102,17 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
 }
 
 StiktoAppDelegate::~StiktoAppDelegate() = default;
+
+decltype(PinIntake::Desk::recordPayload)
+StiktoAppDelegate::recordPayload(std::function<std::optional<QByteArray>(const QString&)> assetData)
+{
+    // Holds only what it reads: a resolve the queue passed over as stalled
+    // may return after the queue and the board services are gone.
+    return [assetData = std::move(assetData)](const StickerBoardRecord& record) {
+        return StickerBoardCodec::payload(record, assetData,
+                                          [](const QString& path) { return PinSourceResolver::payloadForFile(path); });
+    };
+}
 
 // ---- Launch ----
 

@@ -144,6 +144,11 @@ public:
     // A pin of an Open with this many or more pins still waiting behind it
     // does not take the keyboard.
     static constexpr qsizetype keyboardBurst = 16;
+    // How the intake rebuilds a history entry's record on a worker: holding
+    // only `assetData`, as a read passed over as stalled may return after the
+    // queue, the board and this are gone.
+    static decltype(PinIntake::Desk::recordPayload)
+    recordPayload(std::function<std::optional<QByteArray>(const QString&)> assetData);
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.

@@ -26,11 +26,17 @@ struct WaitingSticker {
         fileChanged,
         // Its file did not answer in time (`file` names it).
         fileNotAnswering,
+        // A pin accepted before the program ended whose content cannot be
+        // read now (`blockedBy` says why): it cannot be closed, as nothing
+        // of it was read.
+        valueBlocked,
     };
     QUuid id;
     StickerBoardRecord record;
     Reason reason = Reason::unread;
     QString file;
+    // What keeps its content from being read, in the person's words.
+    QString blockedBy;
 };
 
 }  // namespace StiktoApp

@@ -186,6 +186,10 @@ StickerListRow StickerListRow::waiting(const WaitingSticker& sticker)
     case WaitingSticker::Reason::fileNotAnswering:
         row.state = L("stikto.list.waiting.fileNotAnswering", sticker.file);
         break;
+    case WaitingSticker::Reason::valueBlocked:
+        row.state = L("stikto.list.waiting.valueBlocked", sticker.blockedBy);
+        row.closes = false;
+        break;
     }
     row.haystack = ListSearch::Haystack({row.title, *row.state});
     return row;

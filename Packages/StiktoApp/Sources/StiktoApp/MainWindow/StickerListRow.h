@@ -62,6 +62,8 @@ struct StickerListRow {
     std::optional<QString> state;
     // Such an entry whose file is another now: it may be pinned as it is.
     bool pinsAsItIs = false;
+    // Such an entry whose content was never read cannot be closed.
+    bool closes = true;
 
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 

@@ -283,7 +283,7 @@ TEST_F(PendingPinsJournalTest, AJournalOfOneListIsReadPinnedOnceAndCarriedOn)
         auto pins = run();
         EXPECT_EQ(pins->load().size(), 2);
         const PendingPins::Batches batches =
-            pins->resume({}, {PinsInFlight::Ending::crashed, QStringLiteral("first run")}, QStringLiteral("next"));
+            pins->resume({}, {RunEvidence::Ending::crashed, QStringLiteral("first run")}, QStringLiteral("next"));
         EXPECT_EQ(batches.size(), 2);
         EXPECT_EQ(allOf(batches).size(), 2);
         EXPECT_EQ(run()->load().size(), 2);

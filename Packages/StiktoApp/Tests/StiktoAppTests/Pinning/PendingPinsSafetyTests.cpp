@@ -2,10 +2,12 @@
 // keep the value files they name at every later start, a values folder that
 // is a link is never written or emptied through, an item the board holds is
 // not let go before the journal says so (which pins a start holds back is
-// PinsInFlightTests'), a value file that is missing sets its item aside,
+// PinsInFlightTests'), a value file that is missing sets its item aside
+// while one that cannot be read now only waits,
 // and whatever step of the file layer fails, or wherever the run stops,
 // every pin acknowledged comes back once.
 #include "Board/BoardFolderFixture.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Files/AtomicFile.h"
 #include "StiktoApp/Pinning/Journal/PendingPins.h"
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <unistd.h>
 
@@ -213,6 +216,161 @@ TEST_F(PendingPinsSafetyTest, AnItemWhoseValueFileIsMissingOrUnreadableIsSetAsid
     ASSERT_TRUE(m_folder.write(valueFile(accepted[3].id), "back again"));
     start()->load();
     EXPECT_TRUE(QFile::exists(m_folder.path(valueFile(accepted[3].id))));
+}
+
+// What keeps a value file from being read now (a sync tool that linked the
+// values folder elsewhere, a file of another user's or one that may not be
+// read) loses nothing: its item waits, told as such, is neither set aside
+// (with a Discard) nor let go, nothing is read or deleted through the link,
+// and a start that can read it again pins it whole.
+TEST_F(PendingPinsSafetyTest, AValueThatCannotBeReadNowWaitsKeptAndComesBackWholeOnceItCanBeRead)
+{
+    using Cause = ValueBlocked::Cause;
+    const bool root = ::geteuid() == 0;
+    const struct Row {
+        const char* name;
+        // Blocks the value file `name` of the values folder at `values` (a
+        // folder `aside` beside the board's is there to move things to);
+        // answers what mends it, and what stands in the way.
+        std::function<std::function<void()>(const QString& values, const QString& name, const QString& aside)> block;
+        Cause cause;
+        // Stands in the way: the folder, else the value file.
+        bool folder = false;
+        const char* skip = nullptr;
+    } rows[] = {
+        {"the values folder linked elsewhere",
+         [](const QString& values, const QString&, const QString& aside) -> std::function<void()> {
+             const QString moved = aside + QStringLiteral("/synced");
+             EXPECT_TRUE(QDir().rename(values, moved));
+             EXPECT_TRUE(QFile::link(moved, values));
+             return [=] {
+                 EXPECT_TRUE(QFile::remove(values));
+                 EXPECT_TRUE(QDir().rename(moved, values));
+             };
+         },
+         Cause::link, true},
+        {"the value file linked elsewhere",
+         [](const QString& values, const QString& name, const QString& aside) -> std::function<void()> {
+             const QString moved = aside + u'/' + name;
+             EXPECT_TRUE(QFile::rename(values + u'/' + name, moved));
+             EXPECT_TRUE(QFile::link(moved, values + u'/' + name));
+             return [=] {
+                 EXPECT_TRUE(QFile::remove(values + u'/' + name));
+                 EXPECT_TRUE(QFile::rename(moved, values + u'/' + name));
+             };
+         },
+         Cause::link},
+        {"a value file of another user's",
+         [](const QString& values, const QString& name, const QString&) -> std::function<void()> {
+             const QByteArray path = QFile::encodeName(values + u'/' + name);
+             EXPECT_EQ(::chown(path.constData(), 65534, 65534), 0);
+             return [=] { EXPECT_EQ(::chown(path.constData(), ::geteuid(), ::getegid()), 0); };
+         },
+         Cause::otherOwner, false, root ? nullptr : "only root gives a file to another user"},
+        {"a value file of mode 000",
+         [](const QString& values, const QString& name, const QString&) -> std::function<void()> {
+             const QString path = values + u'/' + name;
+             EXPECT_TRUE(QFile::setPermissions(path, {}));
+             return [=] { EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)); };
+         },
+         Cause::notPermitted, false, root ? "root reads a file of mode 000" : nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.skip) {
+            std::cout << "row not run here: " << row.name << " (" << row.skip << ")" << std::endl;
+            continue;
+        }
+        BoardFolderFixture::Folder folder;
+        const QString values = folder.path(PendingPins::valuesFolderName);
+        const QString aside = folder.root.path() + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(QDir().mkpath(aside));
+        // A 9,600-character note and a 5 MB one: the first is blocked, both
+        // when their folder is.
+        const Item note{{}, Item::Kind::text, QString(9600, u'n')};
+        const Item large{{}, Item::Kind::text, QString(5 * 1024 * 1024, u'l')};
+        const QList<Item> accepted = *PendingPins(folder.board, folder.guard).accept({note, large, url("short")});
+        const auto nameOf = [](const Item& item) -> QString {
+            return item.id.toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
+        };
+        const QString name = nameOf(accepted[0]);
+        const std::function<void()> mend = row.block(values, name, aside);
+        const qsizetype blocked = row.folder ? 2 : 1;
+        QList<QUuid> others;
+        for (qsizetype i = blocked; i < accepted.size(); ++i)
+            others.append(accepted[i].id);
+
+        m_told.clear();
+        const auto later = [&] {
+            auto journal = std::make_unique<PendingPins>(folder.board, folder.makeGuard());
+            journal->onSetAside = [this](PendingPins::SetAsideReason reason, int count, const QString&) {
+                m_told.append({reason, count});
+            };
+            journal->load();
+            return journal;
+        };
+        // Two starts: neither reads it, sets it aside, lets it go or deletes
+        // anything; the others, pinned at the first, gave nothing.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::unique_ptr<PendingPins> journal = later();
+            EXPECT_EQ(ids(allOf(journal->resume({}))), start == 1 ? others : QList<QUuid>{});
+            const QList<PinWaiting> waiting = journal->waiting();
+            ASSERT_EQ(waiting.size(), blocked);
+            EXPECT_EQ(waiting[0].item.id, accepted[0].id);
+            EXPECT_EQ(waiting[0].why, PinWait::valueBlocked);
+            EXPECT_EQ(waiting[0].blocked,
+                      std::optional<ValueBlocked>({row.cause, row.folder ? values : values + u'/' + name}));
+            EXPECT_FALSE(journal->dropWaiting(accepted[0].id)) << "let go unread";
+            journal->nothingPinned(ids(accepted));
+            EXPECT_EQ(journal->waiting().size(), blocked);
+            EXPECT_TRUE(m_told.isEmpty()) << "set aside, with a Discard, as if it were lost";
+            EXPECT_FALSE(QFile::exists(folder.path(PendingPins::setAsideFileName)));
+        }
+        EXPECT_EQ(folder.lines->filter(QStringLiteral("cannot be read now")).size(), 2)
+            << qPrintable(folder.lines->join(u'\n'));
+        mend();
+
+        // Readable again: pinned with their whole values.
+        std::unique_ptr<PendingPins> journal = later();
+        const QList<Item> back = allOf(journal->resume({}));
+        ASSERT_EQ(back.size(), blocked);
+        QStringList kept;
+        for (qsizetype i = 0; i < blocked; ++i) {
+            EXPECT_EQ(back[i].id, accepted[i].id);
+            EXPECT_EQ(PendingPins::readValue(back[i]), accepted[i].value);
+            kept.append(nameOf(accepted[i]));
+        }
+        kept.sort();
+        EXPECT_TRUE(journal->waiting().isEmpty());
+        EXPECT_TRUE(m_told.isEmpty());
+        EXPECT_EQ(folder.entries(PendingPins::valuesFolderName), kept) << "the others gave nothing";
+    }
+}
+
+// Read when its pin comes to it, not at the start: blocked meanwhile, it
+// waits as one blocked at the start does.
+TEST_F(PendingPinsSafetyTest, AValueBlockedAfterTheStartReadItWaitsInsteadOfBeingSetAside)
+{
+    const QList<Item> accepted = *PendingPins(m_folder.board, m_folder.guard).accept({longNote(u'w'), longNote(u'x')});
+    std::unique_ptr<PendingPins> next = start();
+    next->load();
+    const QList<Item> again = allOf(next->resume({}));
+    ASSERT_EQ(again.size(), 2);
+    const QString values = m_folder.path(PendingPins::valuesFolderName);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().rename(values, elsewhere.path() + QStringLiteral("/values")));
+    ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/values"), values));
+
+    QString why;
+    EXPECT_FALSE(PendingPins::readValue(again[0], &why).has_value()) << "read through the link";
+    EXPECT_EQ(why,
+              NebrikShared::L("stikto.pending.value.blocked", ValueBlocked{ValueBlocked::Cause::link, values}.text()));
+    next->nothingPinned({again[0].id, again[1].id});
+    EXPECT_TRUE(m_told.isEmpty());
+    ASSERT_EQ(next->waiting().size(), 2);
+    EXPECT_EQ(next->waiting()[1].why, PinWait::valueBlocked);
+    EXPECT_EQ(PendingPins(m_folder.board, m_folder.makeGuard()).load().size(), 2) << "the journal still holds both";
 }
 
 // One run: pins accepted short and long, some pinned and saved, one that

@@ -7,7 +7,7 @@
 #include "Board/BoardFolderFixture.h"
 #include "NebrikCore/Models/UTI.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Pinning/Queue/PinIntake.h"
 #include "StiktoApp/Pinning/Queue/StickersDrawn.h"
@@ -285,7 +285,7 @@ TEST(PinIntakeTest, AnEarlierRunsFileThatIsNotThereWaitsInTheJournalUntilAStartF
     };
     // Two starts without the drive, each ended early (killed).
     const auto killed = [](int start) {
-        return PinsInFlight::PreviousRun{PinsInFlight::Ending::early, QStringLiteral("start %1").arg(start - 1)};
+        return RunEvidence{RunEvidence::Ending::early, QStringLiteral("start %1").arg(start - 1)};
     };
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
@@ -519,7 +519,7 @@ TEST(PinIntakeTest, AStartMarksWhatTheQueueComesToAndPinsNothingWhenTheMarkCanno
         next.desk.onPin = [&] { begunWhilePinning.append(begunOnDisk()); };
         next.intake.load();
         ASSERT_TRUE(
-            next.intake.resume({}, {PinsInFlight::Ending::early, QStringLiteral("first")}, QStringLiteral("next")));
+            next.intake.resume({}, {RunEvidence::Ending::early, QStringLiteral("first")}, QStringLiteral("next")));
         EXPECT_EQ(TestSupport::readFile(folder.path(PendingPins::fileName)), journal) << "nothing marked yet";
         next.settle();
         if (unwritable) {
@@ -576,8 +576,7 @@ TEST(PinIntakeTest, ABatchAloneIsMarkedUntilItsStickersWereFirstDrawn)
         PinQueue queue{scheduler};
         PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
         intake.load();
-        ASSERT_TRUE(
-            intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
+        ASSERT_TRUE(intake.resume({}, {RunEvidence::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
         // The batches before are drawn as they are handed over.
         for (int batch = 0; batch <= painting; ++batch) {
             ASSERT_TRUE(TestSupport::waitUntil(
@@ -640,7 +639,7 @@ TEST(PinIntakeTest, OnceABatchWasNotDrawnWithinTheBoundTheRestDoNotWaitForDrawin
     PinQueue queue{scheduler};
     PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
     intake.load();
-    ASSERT_TRUE(intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
+    ASSERT_TRUE(intake.resume({}, {RunEvidence::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             scheduler.advance(0);
@@ -664,8 +663,9 @@ TEST(PinIntakeTest, OnceABatchWasNotDrawnWithinTheBoundTheRestDoNotWaitForDrawin
 }
 
 // A history entry's picture read by a worker the queue passed over as
-// stalled (its read held past the bound): the queue, the intake and the
-// board's store are gone when it returns, and it reads what it holds only.
+// stalled (its read held past the bound, as on a share that stopped
+// answering): the queue, the intake and the board's store are gone when it
+// returns, and the delegate's own rebuilder reads what it holds only.
 TEST(PinIntakeTest, ARecordsReadLeftToAStalledWorkerTouchesNothingGoneWhenItReturns)
 {
     BoardFolderFixture::Folder folder;
@@ -676,6 +676,14 @@ TEST(PinIntakeTest, ARecordsReadLeftToAStalledWorkerTouchesNothingGoneWhenItRetu
     picture.frame = {10, 10, 23, 7};
     auto gate = std::make_shared<std::promise<void>>();
     const std::shared_future<void> opened = gate->get_future().share();
+    // The asset's read held on the disk until the gate opens.
+    const BoardFolderFixture::FileFaults stalled(
+        [opened](Platform::FileFaults::Step step, const QString& path) {
+            if (step == Platform::FileFaults::Step::read && path.endsWith(QLatin1String("/assets/odd.png")))
+                opened.wait();
+            return 0;
+        },
+        true);
     // The width of the picture read once the gate opened; -1 until then.
     const auto width = std::make_shared<std::atomic<int>>(-1);
     auto store = std::make_unique<StickerBoardStore>(folder.board, folder.guard);
@@ -683,13 +691,13 @@ TEST(PinIntakeTest, ARecordsReadLeftToAStalledWorkerTouchesNothingGoneWhenItRetu
     auto queue = std::make_unique<PinQueue>(scheduler, 0.008, 4, 0.2);
     FakeDesk shown;
     PinIntake::Desk desk = shown.desk();
-    desk.recordPayload = [opened, width, read = store->assetReader()](const StickerBoardRecord& record) {
-        opened.wait();
-        std::optional<PinIntake::Payload> payload = StickerBoardCodec::payload(record, read, {});
-        const auto* image = payload ? payload->get<NebrikShared::PinnedImagePayload>() : nullptr;
-        width->store(image ? image->image.width() : 0);
-        return payload;
-    };
+    desk.recordPayload =
+        [width, rebuild = StiktoAppDelegate::recordPayload(store->assetReader())](const StickerBoardRecord& record) {
+            std::optional<PinIntake::Payload> payload = rebuild(record);
+            const auto* image = payload ? payload->get<NebrikShared::PinnedImagePayload>() : nullptr;
+            width->store(image ? image->image.width() : 0);
+            return payload;
+        };
     auto intake = std::make_unique<PinIntake>(std::make_unique<PendingPins>(folder.board, folder.guard), *queue,
                                               scheduler, std::move(desk));
     intake->load();

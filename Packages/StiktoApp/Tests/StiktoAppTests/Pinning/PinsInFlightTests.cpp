@@ -24,7 +24,7 @@ namespace StiktoApp {
 namespace {
 
 using Item = PendingPins::Item;
-using Ending = PinsInFlight::Ending;
+using Ending = RunEvidence::Ending;
 using Step = Platform::FileFaults::Step;
 
 // How one start after the accepting run goes.
@@ -81,7 +81,7 @@ TEST_P(PinsInFlightTest, HoldsBackOnlyWhatEvidenceNames)
 
     QHash<QUuid, int> desk;
     QList<QUuid> onBoard;
-    PinsInFlight::PreviousRun previous{row.accepting, QStringLiteral("accepting run")};
+    RunEvidence previous{row.accepting, QStringLiteral("accepting run")};
     int starts = 0;
     QList<Start> script = row.starts;
     while (true) {
@@ -239,12 +239,12 @@ TEST(PinsInFlightPlan, PinsBegunBeforeTheRunJustBeforeCountAgainAndTheRestGoInBa
               QList<QUuid>{waiting[4].id});
 }
 
-TEST(PinsInFlightEnding, OnlyTheProgramsOwnFaultsAreCrashes)
+TEST(RunEvidenceEnding, OnlyTheProgramsOwnFaultsAreCrashes)
 {
     for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        EXPECT_TRUE(PinsInFlight::isCrash(signal)) << signal;
+        EXPECT_TRUE(RunEvidence::isCrash(signal)) << signal;
     for (const int signal : {SIGKILL, SIGTERM, SIGHUP, SIGINT, SIGTRAP, SIGSYS, SIGQUIT})
-        EXPECT_FALSE(PinsInFlight::isCrash(signal)) << signal;
+        EXPECT_FALSE(RunEvidence::isCrash(signal)) << signal;
 }
 
 }  // namespace

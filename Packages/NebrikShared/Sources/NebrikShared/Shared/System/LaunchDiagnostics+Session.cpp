@@ -282,6 +282,13 @@ void takePreviousRun(bool peek)
     s.earlyStage = earlyStage;
 }
 
+// Held while a stage is chosen and until it is written, by every writer of
+// one (the main thread's stages, a worker's details and their ends): each
+// reaches the disk in the order it was chosen, so that no older choice lands
+// over a newer one and names work no longer in hand. Taken before the
+// state's locks, never while one is held.
+std::mutex stageWrites;
+
 // What launch-state.json holds as the stage: the latest detail in hand, else
 // the run's own. Called with the state's lock held.
 QString stageInHand(const State& s, const QString& own)
@@ -359,6 +366,7 @@ void claimEvidence(bool holdsDataFolder)
     }
     for (const QString& note : notes)
         log(QStringLiteral("NOTE: ") + note);
+    std::lock_guard ordered(stageWrites);
     bool launched = false;
     QString stage;
     {
@@ -376,6 +384,7 @@ void stage(const QString& name)
     QString previous;
     QString stored;
     double elapsed = 0;
+    std::lock_guard ordered(stageWrites);
     {
         std::lock_guard guard(s.lock);
         previous = s.currentStage;
@@ -417,26 +426,23 @@ void launchDidFinish()
     }
     QString stored;
     {
-        std::lock_guard guard(s.lock);
-        s.launched = true;
-        // Work in hand (the journal's pins) stays the stage.
-        stored = stageInHand(s, QStringLiteral("running"));
+        std::lock_guard ordered(stageWrites);
+        {
+            std::lock_guard guard(s.lock);
+            s.launched = true;
+            // Work in hand (the journal's pins) stays the stage.
+            stored = stageInHand(s, QStringLiteral("running"));
+        }
+        writeSessionState(SessionState::Phase::running, stored);
     }
-    writeSessionState(SessionState::Phase::running, stored);
     startEnvironmentInventory();
 }
-
-namespace {
-
-// Keeps the state writes of progress() in the order they were asked for.
-std::mutex progressLock;
-
-}  // namespace
 
 void progress(Work work, const QString& detail)
 {
     State& s = state();
     bool launched = false;
+    std::lock_guard ordered(stageWrites);
     {
         std::lock_guard guard(s.lock);
         if (!s.didBegin)
@@ -446,7 +452,6 @@ void progress(Work work, const QString& detail)
         s.inHand.append({work, detail});
     }
     breadcrumb(detail);
-    std::lock_guard ordered(progressLock);
     writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, detail);
 }
 
@@ -455,6 +460,7 @@ void progressEnded(Work work)
     State& s = state();
     bool launched = false;
     QString stage;
+    std::lock_guard ordered(stageWrites);
     {
         std::lock_guard guard(s.lock);
         if (!s.didBegin)
@@ -466,13 +472,13 @@ void progressEnded(Work work)
         stage = stageInHand(s, s.settled ? QString::fromLatin1(settledStage) : s.currentStage);
     }
     breadcrumb(stage);
-    std::lock_guard ordered(progressLock);
     writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, stage);
 }
 
 void settled()
 {
     State& s = state();
+    std::lock_guard ordered(stageWrites);
     {
         std::lock_guard guard(s.lock);
         if (!s.launched || s.settled)
@@ -484,7 +490,6 @@ void settled()
         if (!s.inHand.isEmpty())
             return;
     }
-    std::lock_guard ordered(progressLock);
     writeSessionState(SessionState::Phase::running, QString::fromLatin1(settledStage));
 }
 

@@ -1,10 +1,14 @@
 // Who keeps the evidence of how a run ended (launch-state.json and
 // launch-signal), the work each kind of progress holds in hand, and the early
 // ends in a row that the next start reads.
+#include "Platform/Files/FileFaults.h"
 #include "Shared/System/LaunchLogFixture.h"
 
 #include <QDir>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 using namespace NebrikShared;
 
@@ -158,6 +162,74 @@ TEST_F(LaunchEvidenceTest, EachWorkKeepsItsDetailUntilItsOwnEnd)
     LaunchDiagnostics::settled();
     LaunchDiagnostics::progressEnded(Work::journal);
     EXPECT_EQ(storedState()->stage, settled);
+}
+
+// Whether the thread is asleep (on a lock, as no step of a state write here sleeps otherwise).
+bool asleep(pid_t thread)
+{
+    const QByteArray stat = TestSupport::readFile(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end >= 0 && stat.size() > end + 2 && stat[end + 2] == 'S';
+}
+
+// The main thread's state write held up on the disk (a slow or stalled
+// sync), a worker's detail asked for meanwhile: each is chosen and written
+// under one lock, so the detail lands after it, never under it, and a kill
+// then still implicates the picture in hand.
+TEST_F(LaunchEvidenceTest, AStateWriteHeldUpOnTheDiskNeverLandsOverADetailChosenAfterIt)
+{
+    const QString picture = QStringLiteral("restoring picture: odd 23x7.png");
+    const struct Row {
+        const char* name;
+        // Before the main thread's write: what the run did already.
+        std::function<void()> before;
+        std::function<void()> write;
+    } rows[] = {
+        {"a stage", [] {}, [] { LaunchDiagnostics::stage(QStringLiteral("a stage")); }},
+        {"the launch's end", [] {}, [] { LaunchDiagnostics::launchDidFinish(); }},
+        {"settling", [] { LaunchDiagnostics::launchDidFinish(); }, [] { LaunchDiagnostics::settled(); }},
+        {"the journal's end", [] { LaunchDiagnostics::progress(Work::journal, QStringLiteral("journal")); },
+         [] { LaunchDiagnostics::progressEnded(Work::journal); }},
+        {"the journal's detail", [] {}, [] { LaunchDiagnostics::progress(Work::journal, QStringLiteral("journal")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LaunchDiagnostics::Testing::reset();
+        LaunchDiagnostics::begin();
+        row.before();
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::atomic<std::thread::id> holder{};
+        Platform::FileFaults::setHook([&](Platform::FileFaults::Step step, const QString& path) {
+            if (step == Platform::FileFaults::Step::write && path.endsWith(QLatin1String("/launch-state.json")) &&
+                std::this_thread::get_id() == holder.load()) {
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+            }
+            return 0;
+        });
+        std::thread writer([&] {
+            holder = std::this_thread::get_id();
+            row.write();
+        });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return held.load(); }, 20000));
+        std::atomic<pid_t> workerId{0};
+        std::atomic<bool> workerDone{false};
+        std::thread worker([&] {
+            workerId = ::gettid();
+            LaunchDiagnostics::progress(Work::boardRestore, picture);
+            workerDone = true;
+        });
+        // Through, or waiting for the main thread's write.
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] { return workerDone.load() || (workerId.load() != 0 && asleep(workerId.load())); }, 20000));
+        release = true;
+        writer.join();
+        worker.join();
+        Platform::FileFaults::setHook({});
+        EXPECT_EQ(storedState()->stage, picture);
+    }
 }
 
 // How many runs in a row ended early with the same stage: a crash or a kill

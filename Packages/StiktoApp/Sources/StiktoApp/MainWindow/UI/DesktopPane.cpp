@@ -73,6 +73,8 @@ protected:
             return {{QString(), pin, std::nullopt, pin},
                     {QStringLiteral("xmark"), L("stikto.list.close"), std::nullopt}};
         }
+        if (r->state && !r->closes)
+            return {};
         if (r->state)
             return {{QStringLiteral("xmark"), L("stikto.list.close"), std::nullopt}};
         return {{QStringLiteral("scope"), L("stikto.list.locate"), std::nullopt},
@@ -89,6 +91,8 @@ protected:
         const StickerListRow r = *found;
         StickerListModel& model = m_controller.desktop();
         if (r.state) {
+            if (!r.closes)
+                return;
             if (r.pinsAsItIs && button == 0)
                 model.pinAsItIs(r.id);
             else

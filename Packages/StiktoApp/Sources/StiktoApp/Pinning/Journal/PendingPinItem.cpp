@@ -1,6 +1,8 @@
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
 
 #include "StiktoApp/Pinning/Journal/FileLooks.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -53,6 +55,17 @@ QList<std::optional<PendingPinItem::Stamp>> PendingPinItem::stampsOf(const QStri
     for (const std::optional<FileLooks::Look>& look : FileLooks::look(paths))
         stamps.append(look && look->regular ? std::optional<Stamp>(Stamp{look->size, look->modified}) : std::nullopt);
     return stamps;
+}
+
+QString ValueBlocked::text() const
+{
+    const QString shown = Platform::StandardFolders::shownPath(path);
+    switch (cause) {
+    case Cause::link: return NebrikShared::L("stikto.pending.blocked.link", shown);
+    case Cause::otherOwner: return NebrikShared::L("stikto.pending.blocked.otherOwner", shown);
+    case Cause::notPermitted: break;
+    }
+    return NebrikShared::L("stikto.pending.blocked.notPermitted", shown);
 }
 
 }  // namespace StiktoApp

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QUuid>
+#include <cstdint>
 #include <optional>
 
 namespace StiktoApp {
@@ -70,17 +71,38 @@ enum class PinWait {
     fileChanged,
     // Its resolve did not return within the pin queue's bound.
     stalled,
+    // Its value file cannot be read now (ValueBlocked).
+    valueBlocked,
 };
+
+// What keeps an earlier run's value file from being read now, though what it
+// holds may be whole behind it (a values folder linked elsewhere, a file of
+// another user's or one that may not be read): its pin waits, never set aside
+// as lost, and nothing is read or deleted through it.
+struct ValueBlocked {
+    enum class Cause : std::uint8_t { link, otherOwner, notPermitted };
+    Cause cause = Cause::link;
+    // What stands in the way: the values folder or the value file.
+    QString path;
+    friend bool operator==(const ValueBlocked&, const ValueBlocked&) = default;
+
+    // In the person's words: "… is a symbolic link".
+    QString text() const;
+};
+
 struct PinWaiting {
     PendingPinItem item;
     PinWait why = PinWait::fileAway;
+    // For valueBlocked: what stands in the way.
+    std::optional<ValueBlocked> blocked = {};
 };
 
 enum class PinSetAsideReason {
     // Stikto ended while pinning it: a crash with it alone in flight, or
     // three starts in a row that ended early (PinsInFlight).
     pinningEndedTheProgram,
-    // Its value file is missing or cannot be read.
+    // Its value file is missing, spoilt or cut short: what it held is gone.
+    // One that cannot be read now only waits (PinWait::valueBlocked).
     valueUnreadable,
     // Its bytes are whole as received, but no decoder reads its picture.
     pictureUndecodable,

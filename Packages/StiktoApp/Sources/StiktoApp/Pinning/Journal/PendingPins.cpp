@@ -49,6 +49,7 @@ QList<PendingPins::Item> PendingPins::load()
     const std::optional<QByteArray> data = m_guard->read(path);
     QSet<QString> named;
     QList<QUuid> unreadable;
+    QList<QUuid> blocked;
     QString refused;
     const std::unique_ptr<Platform::OpenFolder> values = m_values.open(false, &refused);
     if (!refused.isEmpty())
@@ -88,9 +89,21 @@ QList<PendingPins::Item> PendingPins::load()
             state.item.value.clear();
             state.item.valueFile = valuesFolder() + u'/' + state.valueFile;
             named.insert(state.valueFile);
-            if (!PendingValues::readable(values.get(), state.valueFile, *kind == Item::Kind::offer)) {
-                log(QStringLiteral("the value of a pending pin is missing or cannot be read: it is set aside"));
+            ValueBlocked by;
+            switch (
+                PendingValues::look(valuesFolder(), values.get(), state.valueFile, *kind == Item::Kind::offer, &by)) {
+            case PendingValues::Look::readable: break;
+            case PendingValues::Look::lost:
+                log(QStringLiteral("the value of a pending pin is missing or spoilt: it is set aside"));
                 unreadable.append(id);
+                break;
+            // Whole, perhaps, behind what stands in the way: nothing of it is
+            // read or deleted, and it waits for a start that can read it.
+            case PendingValues::Look::blocked:
+                state.waits = PinWait::valueBlocked;
+                state.blocked = by;
+                blocked.append(id);
+                break;
             }
         }
         m_order.append(id);
@@ -105,13 +118,18 @@ QList<PendingPins::Item> PendingPins::load()
     m_values.sweep(named, !entries && ::lstat(QFile::encodeName(path).constData(), &info) == 0);
     if (!unreadable.isEmpty())
         setAside(unreadable, SetAsideReason::valueUnreadable);
+    if (!blocked.isEmpty())
+        log(QStringLiteral("%1 pins accepted before the program ended cannot be read now (%2): they wait, kept, "
+                           "and are pinned at a later start that can read them")
+                .arg(blocked.size())
+                .arg(m_states[blocked.first()].blocked->text()));
     if (!m_states.isEmpty())
         log(QStringLiteral("%1 pins accepted before the program ended are pinned again once the board is back")
                 .arg(m_states.size()));
     return items();
 }
 
-PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous,
+PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous,
                                          const QString& run)
 {
     m_marks.setRun(run);
@@ -130,7 +148,8 @@ PendingPins::Batches PendingPins::resume(const QList<QUuid>& onBoardAsRead, cons
     waiting.reserve(m_order.size());
     for (const QUuid& id : std::as_const(m_order)) {
         const auto found = m_states.constFind(id);
-        if (found != m_states.cend() && found->fromEarlierRun && !found->pinned) {
+        // One whose value cannot be read now is not handed to the queue at all.
+        if (found != m_states.cend() && found->fromEarlierRun && !found->pinned && !found->blocked) {
             const PinMarks::Mark mark = m_marks.of(id);
             waiting.append({id, mark.begun, mark.begunIn});
         }
@@ -358,21 +377,52 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinW
     // or is another, waits, as the board's stickers of such files do; this
     // run's own gave nothing (a file gone before it was read) and leaves. A
     // resolve that stalled waits whoever accepted it.
+    // A value file that could not be read (an earlier run's, or a set-aside
+    // pin's taken back) is lost, and set aside, or cannot be read now, and
+    // waits as the files not there do.
+    // One that waits for its value already was never handed out: it stays as it is.
     QSet<QUuid> waiting;
-    QStringList files[3];
+    for (const QUuid& id : ids)
+        if (const auto state = m_states.constFind(id); state != m_states.cend() && state->blocked)
+            waiting.insert(id);
+    QStringList files[4];
+    QList<QUuid> unread;
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
+    QHash<QUuid, ValueBlocked> blocked;
+    for (const QUuid& id : ids) {
+        const auto state = m_states.constFind(id);
+        if (state == m_states.cend() || undecodable.contains(id) || state->item.valueFile.isEmpty() ||
+            waits.contains(id) || waiting.contains(id))
+            continue;
+        ValueBlocked by;
+        switch (PendingValues::look(valuesFolder(), folder.get(), state->valueFile, true, &by)) {
+        case PendingValues::Look::readable: break;
+        case PendingValues::Look::lost: unread.append(id); break;
+        case PendingValues::Look::blocked: blocked.insert(id, by); break;
+        }
+    }
     for (const QUuid& id : ids) {
         const auto wait = waits.constFind(id);
-        const auto state = wait != waits.cend() ? m_states.find(id) : m_states.end();
-        if (state == m_states.end() || waiting.contains(id) ||
-            (*wait != PinWait::stalled && (!state->fromEarlierRun || state->item.kind != Item::Kind::file)))
+        const auto by = blocked.constFind(id);
+        const auto state = wait != waits.cend() || by != blocked.cend() ? m_states.find(id) : m_states.end();
+        if (state == m_states.end() || waiting.contains(id))
+            continue;
+        const PinWait why = by != blocked.cend() ? PinWait::valueBlocked : *wait;
+        if (why != PinWait::stalled && why != PinWait::valueBlocked &&
+            (!state->fromEarlierRun || state->item.kind != Item::Kind::file))
             continue;
         m_marks.takeBack(id);
         state->json.clear();
-        state->waits = *wait;
+        state->waits = why;
+        if (by != blocked.cend())
+            state->blocked = *by;
         waiting.insert(id);
-        files[int(*wait)].append(state->item.valueFile.isEmpty() ? state->item.value : state->item.valueFile);
+        files[int(why)].append(by != blocked.cend()              ? by->path
+                               : state->item.valueFile.isEmpty() ? state->item.value
+                                                                 : state->item.valueFile);
     }
-    if (!waiting.isEmpty()) {
+    if (std::any_of(files, files + 4, [](const QStringList& each) { return !each.isEmpty(); })) {
         // At once, not with the removals: a start ended meanwhile must not
         // count it as in hand.
         m_trimDue = true;
@@ -384,29 +434,20 @@ void PendingPins::nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinW
             "among them; its size or time differ): they are not pinned in its place and wait for the person",
             "pins did not resolve within the bound (%2 among them, perhaps on a share that stopped answering): they "
             "are passed over, kept and pinned at a later start",
+            "pins cannot read their values now (%2 stands in the way among them): they are kept, nothing of them "
+            "deleted, and pinned at a later start that can read them",
         };
-        for (int why = 0; why < 3; ++why)
+        for (int why = 0; why < 4; ++why)
             if (!files[why].isEmpty())
                 log(QString::number(files[why].size()) + u' ' +
                     QString::fromLatin1(said[why]).arg(StickerBoardStore::quotedName(files[why].first())));
     }
-    // A value that could not be read (an earlier run's value file, a picture no
-    // decoder reads) gave nothing: kept aside, not lost.
     // A picture no decoder reads has its bytes whole: kept aside for what it
     // is, so that the person is offered to save them.
-    QList<QUuid> unread;
     QList<QUuid> undecoded;
-    QString refused;
-    const std::unique_ptr<Platform::OpenFolder> folder = m_values.open(false, &refused);
-    for (const QUuid& id : ids) {
-        const auto state = m_states.constFind(id);
-        if (state == m_states.cend() || waiting.contains(id))
-            continue;
-        if (!state->item.valueFile.isEmpty() && !PendingValues::readable(folder.get(), state->valueFile, true))
-            unread.append(id);
-        else if (undecodable.contains(id))
+    for (const QUuid& id : ids)
+        if (undecodable.contains(id) && m_states.contains(id) && !waiting.contains(id))
             undecoded.append(id);
-    }
     setAside(unread, SetAsideReason::valueUnreadable);
     setAside(undecoded, SetAsideReason::pictureUndecodable);
     // Those the list could not take stay in the journal.
@@ -421,14 +462,15 @@ QList<PinWaiting> PendingPins::waiting() const
     QList<PinWaiting> waiting;
     for (const QUuid& id : m_order)
         if (const auto state = m_states.constFind(id); state != m_states.cend() && state->waits)
-            waiting.append({state->item, *state->waits});
+            waiting.append({state->item, *state->waits, state->blocked});
     return waiting;
 }
 
 bool PendingPins::dropWaiting(const QUuid& id)
 {
+    // Content never read is not let go: it may be whole behind what stands in the way.
     const auto state = m_states.constFind(id);
-    if (state == m_states.cend() || !state->waits)
+    if (state == m_states.cend() || !state->waits || state->blocked)
         return false;
     remove({id});
     return true;

@@ -41,9 +41,9 @@
 // items in batches, as PinsInFlight's rule has it, and each batch is marked
 // as begun just before the pin queue starts on it (begin()), and as done once
 // the queue is through with it (ended()). An item the rule holds back is
-// moved to the set-aside list instead, as is an item whose value file is
-// missing or cannot be read, and onSetAside tells the person. An item that
-// waits (PinWait) takes its start's "begun" back: nothing was in hand.
+// moved to the set-aside list instead, as is one whose value file is lost
+// (one that cannot be read now waits), and onSetAside tells the person. An
+// item that waits (PinWait) takes its start's begun back: nothing was in hand.
 //
 // Main thread only.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
@@ -77,7 +77,7 @@ class BoardFileGuard;
 
 class PendingPins {
 public:
-    static inline const QString fileName = QStringLiteral("pending-pins.json");
+    static inline const QString& fileName = PendingPinsFiles::journalName;
     static inline const QString& valuesFolderName = PendingValues::folderName;
     // The items set aside, beside the journal: kept, never deleted.
     static inline const QString& setAsideFileName = SetAsideList::fileName;
@@ -113,8 +113,7 @@ public:
     // accepted in this run are the pin queue's and never answered here.
     // `run` is this run's id, written with each begun mark.
     using Batches = QList<QList<Item>>;
-    Batches resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
-                   const QString& run = {});
+    Batches resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous = {}, const QString& run = {});
     // Writes that the pinning of these items (a batch resume() answered)
     // begins now, with the items done since the last mark. False when that
     // cannot be written (the journal refuses the write, the folder lock is
@@ -165,11 +164,11 @@ public:
 
     // The item's stickers are on the desk now: these.
     void pinned(const QUuid& id, const QList<QUuid>& stickers = {});
-    // Nothing came of these items: removed now, with one write (an earlier run's
-    // unreadable value file, and any `undecodable` picture, set aside), but those
-    // `waits` names: this start's pinning of them no longer counts as begun, and
-    // a later start pins them (waiting(), in order) unless the person lets one
-    // go (false when none waits under that id).
+    // Nothing came of these items: removed now, with one write (a lost value
+    // file, any `undecodable` picture set aside), but those `waits` names and
+    // those whose value cannot be read now: their begun is taken back, and a
+    // later start pins them (waiting()) unless the person lets one go (false
+    // when none waits under that id, or its value was never read).
     void nothingPinned(const QList<QUuid>& ids, const QHash<QUuid, PinWait>& waits = {},
                        const QSet<QUuid>& undecodable = {});
     QList<PinWaiting> waiting() const;
@@ -221,6 +220,7 @@ private:
         // again once the board is back (this run's own are in the pin queue).
         bool fromEarlierRun = false;
         std::optional<PinWait> waits;
+        std::optional<ValueBlocked> blocked;  // Its value cannot be read now.
         // Its entry in the journal, as written: a write costs a copy per item.
         QByteArray json;
     };

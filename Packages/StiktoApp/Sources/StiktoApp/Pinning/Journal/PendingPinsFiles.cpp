@@ -65,13 +65,35 @@ std::unique_ptr<Platform::OpenFolder> openValues(const QString& path, bool make,
     return folder;
 }
 
-bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes)
+Access folderAccess(const QString& path)
 {
     struct stat info = {};
-    if (::fstatat(folder.descriptor(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size <= maxBytes &&
-           ::faccessat(folder.descriptor(), QFile::encodeName(name).constData(), R_OK, AT_EACCESS) == 0;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Access::missing : Access::notPermitted;
+    if (S_ISLNK(info.st_mode))
+        return Access::link;
+    if (!S_ISDIR(info.st_mode))
+        return Access::spoilt;
+    if (::access(QFile::encodeName(path).constData(), R_OK | X_OK) != 0)
+        return info.st_uid != ::geteuid() ? Access::otherOwner : Access::notPermitted;
+    return Access::readable;
+}
+
+Access fileAccess(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes)
+{
+    const QByteArray native = QFile::encodeName(name);
+    struct stat info = {};
+    if (::fstatat(folder.descriptor(), native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Access::missing : Access::notPermitted;
+    if (S_ISLNK(info.st_mode))
+        return Access::link;
+    if (!S_ISREG(info.st_mode) || info.st_size > maxBytes)
+        return Access::spoilt;
+    if (info.st_uid != ::geteuid())
+        return Access::otherOwner;
+    if (::faccessat(folder.descriptor(), native.constData(), R_OK, AT_EACCESS) != 0)
+        return Access::notPermitted;
+    return Access::readable;
 }
 
 void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name)
@@ -123,8 +145,7 @@ private:
 
 }  // namespace
 
-std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName, QString* why)
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, QString* why)
 {
     static const QRegularExpression ids(idPattern, QRegularExpression::CaseInsensitiveOption);
     const auto refuse = [&](const QString& name, const QString& reason) -> std::optional<QSet<QString>> {
@@ -136,7 +157,7 @@ std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QSt
     // Every kind of entry: a link, a FIFO or a folder in a list's place is
     // one whose names are not known.
     const QStringList lists = QDir(boardDirectory)
-                                  .entryList({journalName + QStringLiteral(".*"), setAsideName + u'*'},
+                                  .entryList({journalName + QStringLiteral(".*"), setAsideListName + u'*'},
                                              QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& list : lists) {
         struct stat info = {};

@@ -16,6 +16,12 @@ class OpenFolder;
 
 namespace StiktoApp::PendingPinsFiles {
 
+// The lists beside the values folder in the board folder, named here, below
+// every part that reads them: the journal (PendingPins), and the list of the
+// pins set aside (SetAsideList).
+inline const QString journalName = QStringLiteral("pending-pins.json");
+inline const QString setAsideListName = QStringLiteral("pending-pins.set-aside.json");
+
 // A value file's name: the id alone, so that nothing read from a file names a path.
 QString valueFileName(const QString& id);
 // Whether the name is one a value file of this build has (or its temporary
@@ -27,21 +33,28 @@ bool isSweepable(const QString& name);
 // `refused` (empty when it is merely missing).
 std::unique_ptr<Platform::OpenFolder> openValues(const QString& path, bool make, QString* refused);
 
-// Whether the value file is one to read now: a regular file, not a link,
-// within maxBytes.
-bool isReadable(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes);
+// What stands between a reader and the values folder or a value file now.
+// missing and spoilt: what was kept there is gone (nothing, something other
+// than a folder or a regular file, a file past the bound); link, otherOwner
+// and notPermitted: it may be whole behind them, only not to be read now.
+enum class Access { readable, missing, spoilt, link, otherOwner, notPermitted };
+// The values folder at `path`, a link not followed.
+Access folderAccess(const QString& path);
+// The value file in the open folder: readable when it is a regular file of
+// this user, within maxBytes, that may be read.
+Access fileAccess(const Platform::OpenFolder& folder, const QString& name, qint64 maxBytes);
 // Removes the file relative to the open folder (a regular file or a link only).
 void remove(const Platform::OpenFolder& folder, const QString& folderPath, const QString& name);
 
 // The value files named by the set-aside list and by the journals and lists
-// set aside in the board folder ("<journal>.<label>-<time>",
-// "<list>.<label>-<time>"): every id found in them, as a value file's name.
+// set aside in the board folder ("<journalName>.<label>-<time>",
+// "<setAsideListName>.<label>-<time>"): every id found in them, as a value
+// file's name.
 // Nothing, and why, unless each of them was read whole as a regular file of
 // its own (not a link, a FIFO or a folder, however it came there; its
 // outermost braces closed, not cut short): then no value file may go, as
 // what it named is not known.
-std::optional<QSet<QString>> namedAside(const QString& boardDirectory, const QString& journalName,
-                                        const QString& setAsideName, QString* why = nullptr);
+std::optional<QSet<QString>> namedAside(const QString& boardDirectory, QString* why = nullptr);
 
 // Appends `bytes` to the journal at `path`, which holds `length` bytes as
 // this run knows it (more is the torn end of a write an earlier run never

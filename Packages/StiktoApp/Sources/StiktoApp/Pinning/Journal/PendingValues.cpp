@@ -1,12 +1,12 @@
 #include "StiktoApp/Pinning/Journal/PendingValues.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/OpenFolder.h"
 #include "Platform/Files/PrivateFile.h"
 #include "StiktoApp/Board/BoardFileGuard.h"
-#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 
 #include <QFile>
@@ -46,8 +46,7 @@ qint64 PendingValues::bytesOf(const Item& item)
 std::optional<QSet<QString>> PendingValues::namedAside(const QString& boardDirectory, const BoardFileGuard* guard)
 {
     QString why;
-    std::optional<QSet<QString>> aside =
-        Files::namedAside(boardDirectory, PendingPins::fileName, PendingPins::setAsideFileName, &why);
+    std::optional<QSet<QString>> aside = Files::namedAside(boardDirectory, &why);
     if (!aside && guard)
         guard->log(QStringLiteral("no value file of pending pins is removed while a list that may name it is not "
                                   "read whole: ") +
@@ -66,28 +65,79 @@ std::unique_ptr<Platform::OpenFolder> PendingValues::open(bool make, QString* re
     return Files::openValues(folder(), make, refused);
 }
 
-bool PendingValues::readable(const Platform::OpenFolder* folder, const QString& name, bool whole)
+namespace {
+
+std::optional<ValueBlocked::Cause> causeOf(Files::Access access)
 {
-    return folder && Files::isReadable(*folder, name, maximumValueBytes) && (!whole || Files::isWhole(*folder, name));
+    switch (access) {
+    case Files::Access::link: return ValueBlocked::Cause::link;
+    case Files::Access::otherOwner: return ValueBlocked::Cause::otherOwner;
+    case Files::Access::notPermitted: return ValueBlocked::Cause::notPermitted;
+    case Files::Access::readable:
+    case Files::Access::missing:
+    case Files::Access::spoilt: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+PendingValues::Look PendingValues::look(const QString& folderPath, const Platform::OpenFolder* folder,
+                                        const QString& name, bool whole, ValueBlocked* blocked)
+{
+    Files::Access access =
+        folder ? Files::fileAccess(*folder, name, maximumValueBytes) : Files::folderAccess(folderPath);
+    // A folder that is there but would not open is not this user's to read now.
+    if (!folder && access == Files::Access::readable)
+        access = Files::Access::notPermitted;
+    if (access == Files::Access::readable)
+        return !whole || Files::isWhole(*folder, name) ? Look::readable : Look::lost;
+    const std::optional<ValueBlocked::Cause> cause = causeOf(access);
+    if (!cause)
+        return Look::lost;
+    if (blocked)
+        *blocked = {*cause, folder ? folderPath + u'/' + name : folderPath};
+    return Look::blocked;
 }
 
 namespace {
 
+// Why the value file at `path` was not read, in the person's words.
+QString whyUnread(const QString& path, const Platform::PrivateFile::ReadResult& read)
+{
+    const QFileInfo file(path);
+    QString refused;
+    const std::unique_ptr<Platform::OpenFolder> folder = Files::openValues(file.path(), false, &refused);
+    ValueBlocked blocked;
+    if (PendingValues::look(file.path(), folder.get(), file.fileName(), false, &blocked) ==
+        PendingValues::Look::blocked)
+        return NebrikShared::L("stikto.pending.value.blocked", blocked.text());
+    if (read.status == Platform::PrivateFile::ReadResult::Status::missing)
+        return NebrikShared::L("stikto.pending.value.missing");
+    return NebrikShared::L("stikto.pending.value.unreadable", read.reason);
+}
+
 // A value file's bytes, read as the journal reads its own files: no link,
-// this user's only, within the bound; held under the bound of the values
-// read at once (its bytes, and their text's two bytes a character or its
-// pieces while they are taken apart) until `use` returns.
+// the folder's as little as the file's, this user's only, within the bound;
+// held under the bound of the values read at once (its bytes, and their
+// text's two bytes a character or its pieces while they are taken apart)
+// until `use` returns.
 template <typename Use>
 auto readHeld(const QString& path, QString* why, Use use) -> decltype(use(std::declval<QByteArray&>()))
 {
+    using namespace Platform::PrivateFile;
+    if (Files::folderAccess(QFileInfo(path).path()) == Files::Access::link) {
+        if (why)
+            *why = whyUnread(path, {});
+        return std::nullopt;
+    }
     const Files::ReadBudget budget(std::min(QFileInfo(path).size(), PendingValues::maximumValueBytes) * 3,
                                    PendingValues::valueReadBudget);
-    using namespace Platform::PrivateFile;
     ReadResult read =
         Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, PendingValues::maximumValueBytes);
     if (read.status != ReadResult::Status::ok) {
         if (why)
-            *why = read.status == ReadResult::Status::missing ? QStringLiteral("missing") : read.reason;
+            *why = whyUnread(path, read);
         return std::nullopt;
     }
     return use(read.data);
@@ -118,7 +168,7 @@ std::optional<PendingValues::Item> PendingValues::readBack(const Item& item, QSt
         const std::optional<Files::Header> header = Files::piecesOf(data, data.size());
         if (!header) {
             if (why)
-                *why = QStringLiteral("its bytes are cut short or spoilt");
+                *why = NebrikShared::L("stikto.pending.value.spoilt");
             return std::nullopt;
         }
         qsizetype at = header->length;

@@ -19,8 +19,9 @@
 //     [{"type":"image/png","bytes":12345},{"type":"text/plain","bytes":12}]\n
 //     <the 12345 bytes><the 12 bytes>
 // A file of this form that is cut short, or longer than its header says, is
-// a value that cannot be read (set aside as one); a value file without the
-// header is text, as an earlier build wrote every value. writeLater() writes
+// a value that is lost (set aside as one); a value file without the header is
+// text, as an earlier build wrote every value. One that cannot be read now
+// (look()) is not lost: its pin waits. writeLater() writes
 // long values of bytes on a worker, so that a picture of many megabytes
 // never holds the main thread while it is kept.
 //
@@ -29,6 +30,7 @@
 //
 // Main thread only; read(), readBack() and writeFile() any thread.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
+#include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 
 #include <QList>
 #include <QSet>
@@ -83,14 +85,20 @@ public:
     // The folder, opened without following a link (made when `make`);
     // nothing, and why in `refused`, when it cannot be.
     std::unique_ptr<Platform::OpenFolder> open(bool make, QString* refused) const;
-    // Whether the value file is there to be read: a regular file of this
-    // user within the bound, and for `whole`, a value of bytes as long as its
-    // header says.
-    static bool readable(const Platform::OpenFolder* folder, const QString& name, bool whole);
+    // Whether the value file `name` of the folder at `folderPath` can be read
+    // now: readable (a regular file of this user within the bound, and for
+    // `whole`, a value of bytes as long as its header says); lost, when what
+    // it held is gone (missing, spoilt, cut short); or blocked, what stands in
+    // the way in `blocked`, when it may be whole behind it. `folder` is the
+    // folder as open() opened it, nothing when it could not be.
+    enum class Look { readable, lost, blocked };
+    static Look look(const QString& folderPath, const Platform::OpenFolder* folder, const QString& name, bool whole,
+                     ValueBlocked* blocked = nullptr);
 
     // The value of an item (the value file's content when it names one);
-    // nothing when that file cannot be read, and why. Any thread: the values
-    // being read at once stay under valueReadBudget.
+    // nothing when that file cannot be read, and why, in the person's words
+    // (never read through a values folder that is a link). Any thread: the
+    // values being read at once stay under valueReadBudget.
     static std::optional<QString> read(const Item& item, QString* why = nullptr);
     // The item with its value read: its text, or its pieces when its value
     // file holds bytes (the file no longer named); the item as it is when

@@ -15,7 +15,7 @@
 // pinned, nor is any after it: those pins stay waiting. The run that
 // accepted a pin marks nothing: its pinning there does not count.
 //
-// How each run ended (RunEvidence, previousRun()): in order (it exited,
+// How each run ended (RunEvidence, its one vocabulary): in order (it exited,
 // or it settled and was not busy with the journal's pins), early (a kill,
 // the OOM killer, a lost X server, a power cut, a hang the person ended:
 // evidence against no pin), or crashed: a fatal signal of Stikto's own
@@ -24,8 +24,8 @@
 //
 // Which pins are held back (set aside, and offered back to the person):
 // - after a crash, the one pin that was alone in flight in that run;
-// - a pin in flight at startsInARow starts in a row that pinned it again
-//   from the journal and all ended early.
+// - a pin in flight at RunEvidence::endsInARow starts in a row that pinned
+//   it again from the journal and all ended early.
 // So one or two kills of such starts never set anything aside, and a pin
 // that hangs Stikto stops hanging it after the third time.
 //
@@ -45,19 +45,7 @@ namespace StiktoApp {
 
 class PinsInFlight {
 public:
-    static constexpr int startsInARow = RunEvidence::endsInARow;
     static constexpr int batchSize = 8;
-
-    enum class Ending { orderly, early, crashed };
-    struct PreviousRun {
-        Ending ending = Ending::orderly;
-        // Its id, as its marks name it.
-        QString run;
-    };
-    // How the run before this one ended, as the launch log recorded it.
-    static PreviousRun previousRun();
-    // Whether a fatal signal is a crash of the program's own kind.
-    static bool isCrash(int signal);
 
     // A waiting pin as the journal marks it: begun at that many starts in a
     // row, the last of them the run named.
@@ -74,8 +62,9 @@ public:
         // queue: a pin alone when it is pinned one by one.
         QList<QList<QUuid>> batches;
     };
-    // The waiting pins in the journal's order.
-    static Plan plan(const PreviousRun& previous, const QList<Waiting>& waiting);
+    // The waiting pins in the journal's order, after the run `previous`
+    // (its ending and its id; RunEvidence::read() at a start).
+    static Plan plan(const RunEvidence& previous, const QList<Waiting>& waiting);
 };
 
 }  // namespace StiktoApp

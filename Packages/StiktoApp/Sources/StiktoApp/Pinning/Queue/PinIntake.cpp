@@ -341,7 +341,7 @@ void PinIntake::load()
     m_journal->load();
 }
 
-bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous, const QString& run)
+bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous, const QString& run)
 {
     load();
     const PendingPins::Batches batches = m_journal->resume(onBoardAsRead, previous, run);

@@ -139,8 +139,7 @@ public:
     // mark cannot be written is not pinned, nor is any after it: they stay
     // waiting, and keptWaiting tells how many. `run` is this run's id.
     // Whether anything is to be pinned again.
-    bool resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
-                const QString& run = {});
+    bool resume(const QList<QUuid>& onBoardAsRead, const RunEvidence& previous = {}, const QString& run = {});
     // Pins the set-aside list holds that the person pins again: kept in the
     // journal as the person's pins are (PendingPins::takeBack), then pinned
     // in their turn, each as it was first pinned. Nothing when they are kept,

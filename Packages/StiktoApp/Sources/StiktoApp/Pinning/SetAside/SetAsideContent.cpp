@@ -2,6 +2,7 @@
 
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikCore/Models/UTI.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
@@ -135,7 +136,7 @@ std::optional<SetAsideContent> SetAsideContent::of(const PendingPins::Item& item
     case Kind::record: content = ofRecord(read->value, assetData); break;
     }
     if (!content && why)
-        *why = QStringLiteral("it holds nothing that can be saved");
+        *why = NebrikShared::L("stikto.setAside.saveAs.nothing");
     return content;
 }
 

@@ -21,7 +21,9 @@ struct SetAsideContent {
 
     // The bytes of a board asset a history entry names; nothing when gone.
     using AssetData = std::function<std::optional<QByteArray>(const QString& name)>;
-    // Nothing when the value cannot be read or holds nothing to save, and why.
+    // Nothing when the value cannot be read or holds nothing to save, and
+    // why, in the person's words (one that cannot be read now says what
+    // stands in the way).
     static std::optional<SetAsideContent> of(const PendingPins::Item& item, const AssetData& assetData,
                                              QString* why = nullptr);
 };

@@ -22,6 +22,7 @@
 //
 // Main thread only.
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
+#include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,7 +42,7 @@ public:
     static constexpr int version = 1;
 
     using Entry = PinAsideItem;
-    static inline const QString fileName = QStringLiteral("pending-pins.set-aside.json");
+    static inline const QString& fileName = PendingPinsFiles::setAsideListName;
 
     SetAsideList(QString boardDirectory, std::shared_ptr<BoardFileGuard> guard);
 

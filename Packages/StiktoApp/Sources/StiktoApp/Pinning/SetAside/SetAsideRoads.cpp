@@ -1,7 +1,6 @@
 #include "StiktoApp/Pinning/SetAside/SetAsideRoads.h"
 
 #include "StiktoApp/Board/BoardFileGuard.h"
-#include "StiktoApp/Pinning/Journal/PendingPins.h"
 #include "StiktoApp/Pinning/Journal/PendingPinsFiles.h"
 #include "StiktoApp/Pinning/Journal/PendingValues.h"
 
@@ -48,7 +47,7 @@ bool SetAsideRoads::add(const QList<QUuid>& ids, const QList<QJsonObject>& entri
     }
     log(QStringLiteral("%1 pending pins are set aside in %2: %3")
             .arg(ids.size())
-            .arg(PendingPins::setAsideFileName, SetAsideList::reasonName(reason)));
+            .arg(SetAsideList::fileName, SetAsideList::reasonName(reason)));
     // Their value files stay: the list names them.
     for (const QUuid& id : ids)
         m_alsoAside.insert(id);
