@@ -234,6 +234,13 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
     // One separator right above Close, which shows "Esc".
     EXPECT_EQ(words.mid(words.size() - 3), (QStringList{"Flip Vertical", "|", "Close"}));
     EXPECT_EQ(plain.menuAction(Action::close)->text().section(u'\t', 1), "Esc");
+    // Edit and Translate show the keys that do them on the sticker.
+    PinnedImageContextMenuWidget editable(PinnedImageContextMenu::items({.allowsAnnotationEditing = true,
+                                                                         .allowsTranslation = true,
+                                                                         .isVideoPlaying = std::nullopt}),
+                                          {});
+    EXPECT_EQ(editable.menuAction(Action::editAnnotation)->text().section(u'\t', 1), "Return");
+    EXPECT_EQ(editable.menuAction(Action::translate)->text().section(u'\t', 1), "Shift+T");
     EXPECT_TRUE(plain.menuAction(Action::toggleShadow)->isChecked());
     EXPECT_FALSE(plain.menuAction(Action::zoomIn)->isCheckable());
 
