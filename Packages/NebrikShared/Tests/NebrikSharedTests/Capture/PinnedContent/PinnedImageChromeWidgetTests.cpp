@@ -234,13 +234,6 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
     // One separator right above Close, which shows "Esc".
     EXPECT_EQ(words.mid(words.size() - 3), (QStringList{"Flip Vertical", "|", "Close"}));
     EXPECT_EQ(plain.menuAction(Action::close)->text().section(u'\t', 1), "Esc");
-    // Edit and Translate show the keys that do them on the sticker.
-    PinnedImageContextMenuWidget editable(PinnedImageContextMenu::items({.allowsAnnotationEditing = true,
-                                                                         .allowsTranslation = true,
-                                                                         .isVideoPlaying = std::nullopt}),
-                                          {});
-    EXPECT_EQ(editable.menuAction(Action::editAnnotation)->text().section(u'\t', 1), "Return");
-    EXPECT_EQ(editable.menuAction(Action::translate)->text().section(u'\t', 1), "Shift+T");
     EXPECT_TRUE(plain.menuAction(Action::toggleShadow)->isChecked());
     EXPECT_FALSE(plain.menuAction(Action::zoomIn)->isCheckable());
 
@@ -285,9 +278,10 @@ TEST(PinnedImageContextMenuWidget, MenuOnlyKeysAreMnemonicsAndTheColumnHoldsTheS
         Action action;
         const char* shown;
     } rows[] = {
-        {Action::editAnnotation, "&Edit"},
+        // Return edits and Shift+T translates on the sticker too.
+        {Action::editAnnotation, "&Edit\tReturn"},
         {Action::toggleImageTextSelection, "Select &Text"},
-        {Action::translate, "Tr&anslate"},
+        {Action::translate, "Tr&anslate\tShift+T"},
         {Action::copyAllImageText, "&Copy All Text"},
         {Action::saveToFile, "Save to &File\u2026\tCtrl+S"},
         {Action::toggleShadow, "Sho&w Shadow\tS"},
