@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <QDir>
 
@@ -175,7 +176,7 @@ void CaptureCoordinator::reportAudioFailure(const CaptureCoordinatorServices& se
     if (!notice.isEmpty() && !partialPath)
         tell(notice, 3.2);
     else if (partialPath)
-        tell(L(QStringLiteral("capture.audio.failedKept"), QDir::toNativeSeparators(*partialPath)), 2.4);
+        tell(L(QStringLiteral("capture.audio.failedKept"), Platform::StandardFolders::shownPath(*partialPath)), 2.4);
     else
         tell(L(QStringLiteral("capture.audio.failed")), 2.4);
 }

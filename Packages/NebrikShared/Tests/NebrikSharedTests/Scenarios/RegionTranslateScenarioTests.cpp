@@ -188,5 +188,25 @@ TEST_F(RegionAnnotationScenario, EnglishTextIntoEnglishNamesOnlyTheTargetsAperti
     EXPECT_GT(ink, 0) << "the status shows";
     EXPECT_EQ(red, 0);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-already-english")).isEmpty());
+
+    // The language menu says the same from the text's own language: no
+    // package of the distribution translates English into French or Italian.
+    click(rectOf(controls().value(QStringLiteral("translateTargets"))).center());
+    QJsonArray items;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            items = controls().value(QStringLiteral("targetItems")).toArray();
+            return !items.isEmpty();
+        },
+        timeoutMs));
+    QStringList titles;
+    for (const QJsonValue& item : items)
+        titles.append(item.toObject().value(QStringLiteral("title")).toString());
+    const std::string all = titles.join('|').toStdString();
+    for (const char* none : {"French", "Italian", "German"})
+        EXPECT_TRUE(titles.contains(QStringLiteral("%1 \u2014 no language pair in this system").arg(none))) << all;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Spanish"))) << all;
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-english-languages")).isEmpty());
     key(QStringLiteral("Escape"));
 }

@@ -131,7 +131,7 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut, Links
     const QFileInfo info(path);
     if (!StandardFolders::ensurePrivateFolder(info.absolutePath())) {
         if (errorOut)
-            *errorOut = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+            *errorOut = QStringLiteral("cannot create folder %1").arg(StandardFolders::shownPath(info.absolutePath()));
         return false;
     }
     return links == Links::replace ? writeReplacing(path, data, errorOut, durability)

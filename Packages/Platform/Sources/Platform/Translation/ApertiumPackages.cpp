@@ -8,13 +8,14 @@ const QList<Package>& table()
 {
     // The packages whose two languages are both in the code table, with the
     // contents of their modes folders. apertium-rus-ukr installs, but its
-    // tagger crashes inside the pipeline: the engine reports that as a failure.
+    // tagger crashes inside the pipeline: it is never offered, and the engine
+    // reports the failure when it is installed anyway.
     static const QList<Package> packages = {
         {"apertium-eng-spa", {"eng-spa", "spa-eng", "spa-eng_US"}},
         {"apertium-fr-es", {"eco-es-fr", "eco-fr-es", "es-fr", "fr-es"}},
         {"apertium-spa-ita", {"ita-spa", "spa-ita"}},
         {"apertium-es-pt", {"es-pt", "es-pt_BR", "pt-es"}},
-        {"apertium-rus-ukr", {"rus-ukr", "ukr-rus"}},
+        {"apertium-rus-ukr", {"rus-ukr", "ukr-rus"}, false},
         {"apertium-eng-cat",
          {"cat-eng", "cat-eng_US", "eng-cat", "eng-cat_iec2017", "eng-cat_valencia", "eng-cat_valencia_iec2017",
           "eng-cat_valencia_uni", "eng-cat_valencia_uni_iec2017"}},
@@ -31,10 +32,14 @@ const QList<Package>& table()
     return packages;
 }
 
-std::optional<QString> packageFor(const QString& source, const QString& target)
+std::optional<QString> packageFor(const std::optional<QString>& source, const QString& target)
 {
     for (const Package& package : table()) {
-        if (ApertiumModes::modeFor(package.modes, source, target))
+        if (!package.works)
+            continue;
+        const bool reaches = source ? ApertiumModes::modeFor(package.modes, *source, target).has_value()
+                                    : !ApertiumModes::reachableTargets(package.modes, {target}).isEmpty();
+        if (reaches)
             return package.name;
     }
     return std::nullopt;

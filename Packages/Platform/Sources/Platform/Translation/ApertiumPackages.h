@@ -14,11 +14,15 @@ struct Package {
     QString name;
     // The mode names the package installs, variants and tool modes included.
     QStringList modes;
+    // Whether its pair translates as shipped; one that does not is never
+    // offered for installing.
+    bool works = true;
 };
 const QList<Package>& table();
 
-// The package that installs a mode for source → target (our codes); nothing
-// when no package of the distribution does.
-std::optional<QString> packageFor(const QString& source, const QString& target);
+// The package that installs a working mode for source → target (our codes),
+// from any language when the source is unset; nothing when no package of the
+// distribution does. The one answer for every place that names a package.
+std::optional<QString> packageFor(const std::optional<QString>& source, const QString& target);
 
 }  // namespace Platform::ApertiumPackages

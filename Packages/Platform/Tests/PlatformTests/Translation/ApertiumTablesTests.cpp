@@ -128,7 +128,7 @@ TEST(ApertiumModes, TheTargetsReachedAreTheOfferedOnesSomeInstalledModeTranslate
 
 struct PackageCase {
     const char* name;
-    QString source;
+    std::optional<QString> source;
     QString target;
     std::optional<QString> package;
 };
@@ -144,7 +144,13 @@ TEST(ApertiumPackages, APairIsInstallableFromThePackageWhoseModesGiveIt)
         {.name = "Italian to Spanish", .source = "it", .target = "es", .package = QStringLiteral("apertium-spa-ita")},
         {.name = "Portuguese to Spanish", .source = "pt", .target = "es", .package = QStringLiteral("apertium-es-pt")},
         {.name = "Spanish to Portuguese", .source = "es", .target = "pt", .package = QStringLiteral("apertium-es-pt")},
-        {.name = "Russian to Ukrainian", .source = "ru", .target = "uk", .package = QStringLiteral("apertium-rus-ukr")},
+        // apertium-rus-ukr installs but fails as shipped: never offered.
+        {.name = "Russian to Ukrainian", .source = "ru", .target = "uk", .package = std::nullopt},
+        {.name = "any language to Ukrainian", .source = std::nullopt, .target = "uk", .package = std::nullopt},
+        {.name = "any language to French",
+         .source = std::nullopt,
+         .target = "fr",
+         .package = QStringLiteral("apertium-fr-es")},
         {.name = "English to German", .source = "en", .target = "de", .package = std::nullopt},
         {.name = "English to French", .source = "en", .target = "fr", .package = std::nullopt},
         {.name = "Japanese to English", .source = "ja", .target = "en", .package = std::nullopt},

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/System/AppVersion.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Build/BuildPaths.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ QString usage(const QString& documentationFolder)
                       L(QStringLiteral("stikto.help.commands"))};
     QStringList more;
     if (!documentationFolder.isEmpty())
-        more << L(QStringLiteral("stikto.help.documentation"), documentationFolder);
+        more << L(QStringLiteral("stikto.help.documentation"),
+                  Platform::StandardFolders::shownPath(documentationFolder));
     if (NebrikShared::BuildTarget::current().websiteLinkEnabled())
         more << L(QStringLiteral("stikto.help.website"),
                   NebrikShared::BuildTarget::current().websiteURL().toString(QUrl::FullyEncoded));

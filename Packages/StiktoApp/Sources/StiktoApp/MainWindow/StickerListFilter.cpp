@@ -13,7 +13,8 @@ bool matches(StickerListFilter filter, const StickerListRow& row)
     case StickerListFilter::text: return row.kind == Kind::text || row.kind == Kind::code;
     case StickerListFilter::web: return row.kind == Kind::web;
     case StickerListFilter::documents: return row.kind == Kind::pdf || row.kind == Kind::document;
-    case StickerListFilter::other: return row.kind == Kind::color || row.kind == Kind::audio || row.kind == Kind::file;
+    case StickerListFilter::other:
+        return row.kind == Kind::color || row.kind == Kind::audio || row.kind == Kind::file || row.kind == Kind::folder;
     case StickerListFilter::hidden: return !row.isVisible;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/MainWindow/ListSearch.h"
@@ -83,8 +84,10 @@ Content content(const PinnedStickerSnapshot& snapshot)
     }
     if (const auto* text = payload.get<PinnedTextPayload>())
         return textContent(snapshot, *text);
+    // A folder is pinned as a file card; its row says which it is. Asked once,
+    // when the row's content is made.
     if (const auto* file = payload.get<PinnedFilePayload>())
-        return {Kind::file, title, file->path, {}, {}, {}};
+        return {QFileInfo(file->path).isDir() ? Kind::folder : Kind::file, title, file->path, {}, {}, {}};
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
         return {Kind::pdf, title, pdf->path, {}, {}, {}};
     if (const auto* audio = payload.get<PinnedAudioPayload>())
@@ -175,17 +178,16 @@ StickerListRow StickerListRow::waiting(const WaitingSticker& sticker)
         row.title = L("stikto.composer.noteTitle");
     else
         row.title = name(row.kind);
+    const QString file = Platform::StandardFolders::shownPath(sticker.file);
     switch (sticker.reason) {
-    case WaitingSticker::Reason::fileMissing: row.state = L("stikto.list.waiting.fileMissing", sticker.file); break;
+    case WaitingSticker::Reason::fileMissing: row.state = L("stikto.list.waiting.fileMissing", file); break;
     case WaitingSticker::Reason::textUnread: row.state = L("stikto.list.waiting.textUnread"); break;
     case WaitingSticker::Reason::unread: row.state = L("stikto.list.waiting.unread"); break;
     case WaitingSticker::Reason::fileChanged:
-        row.state = L("stikto.list.waiting.fileChanged", sticker.file);
+        row.state = L("stikto.list.waiting.fileChanged", file);
         row.pinsAsItIs = true;
         break;
-    case WaitingSticker::Reason::fileNotAnswering:
-        row.state = L("stikto.list.waiting.fileNotAnswering", sticker.file);
-        break;
+    case WaitingSticker::Reason::fileNotAnswering: row.state = L("stikto.list.waiting.fileNotAnswering", file); break;
     case WaitingSticker::Reason::valueBlocked:
         row.state = L("stikto.list.waiting.valueBlocked", sticker.blockedBy);
         row.closes = false;
@@ -272,6 +274,7 @@ QString StickerListRow::symbol(Kind kind)
     case Kind::document: return QStringLiteral("doc.text");
     case Kind::audio: return QStringLiteral("waveform");
     case Kind::file: return QStringLiteral("doc");
+    case Kind::folder: return QStringLiteral("folder");
     }
     return QStringLiteral("doc");
 }

@@ -32,8 +32,9 @@ namespace StiktoApp {
 struct WaitingSticker;
 
 struct StickerListRow {
-    enum class Kind : std::uint8_t { image, video, text, code, color, web, pdf, document, audio, file };
-    friend RawTexts<u"image", u"video", u"text", u"code", u"color", u"web", u"pdf", u"document", u"audio", u"file">
+    enum class Kind : std::uint8_t { image, video, text, code, color, web, pdf, document, audio, file, folder };
+    friend RawTexts<u"image", u"video", u"text", u"code", u"color", u"web", u"pdf", u"document", u"audio", u"file",
+                    u"folder">
         rawValues(Kind);
 
     // A frame in screen points (y up) to the name of the display showing it.

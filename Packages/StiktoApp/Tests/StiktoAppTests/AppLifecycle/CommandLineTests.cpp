@@ -106,6 +106,11 @@ TEST(CommandLine, TheDocumentationIsFoundWhereItIs)
     const QString installed = prefix.filePath(QStringLiteral("share/doc/stikto"));
     ASSERT_TRUE(TestSupport::writeFile(installed + QStringLiteral("/README.md"), "# Stikto\n"));
     EXPECT_EQ(CommandLineHelp::documentationFolder(bin), installed);
+    // Under the home folder it reads as "~/…".
+    const QString home = qEnvironmentVariable("HOME");
+    const QString help = CommandLineHelp::usage(home + QStringLiteral("/src/stikto"));
+    EXPECT_TRUE(help.contains(QStringLiteral(" ~/src/stikto"))) << help.toStdString();
+    EXPECT_FALSE(help.contains(home)) << help.toStdString();
 }
 
 // The files a start can hand on, and why each other one cannot be pinned,

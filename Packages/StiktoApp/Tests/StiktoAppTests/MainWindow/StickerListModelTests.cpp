@@ -424,7 +424,7 @@ TEST_F(StickerListModelTest, OnlyAWaitingPinWhoseFileIsAnotherMayBePinnedAsItIs)
 {
     StickerBoardRecord file;
     file.kind = StickerBoardRecord::Kind::file;
-    file.path = QStringLiteral("/media/share/plan.pdf");
+    file.path = qEnvironmentVariable("HOME") + QStringLiteral("/Documents/plan.pdf");
     const QList<WaitingSticker> waiting{
         {QUuid::createUuid(), file, WaitingSticker::Reason::fileChanged, *file.path},
         {QUuid::createUuid(), file, WaitingSticker::Reason::fileNotAnswering, *file.path},
@@ -434,8 +434,9 @@ TEST_F(StickerListModelTest, OnlyAWaitingPinWhoseFileIsAnotherMayBePinnedAsItIs)
     model.setWaiting({[&] { return waiting; }, [](const QUuid&) {}, [&](const QUuid& id) { pinned.append(id); }});
     model.refresh();
     ASSERT_EQ(model.rows().size(), 3);
-    EXPECT_EQ(model.rows()[0].state, L("stikto.list.waiting.fileChanged", *file.path));
-    EXPECT_EQ(model.rows()[1].state, L("stikto.list.waiting.fileNotAnswering", *file.path));
+    // A path under the home folder reads as the person knows it.
+    EXPECT_EQ(model.rows()[0].state, QStringLiteral("Another file is at ~/Documents/plan.pdf now"));
+    EXPECT_EQ(model.rows()[1].state, QStringLiteral("File not answering: ~/Documents/plan.pdf"));
     QList<bool> offers;
     for (const StickerListRow& row : model.rows())
         offers.append(row.pinsAsItIs);

@@ -112,6 +112,13 @@ TEST(StickerListRowTest, EachContentGivesItsKindTitlePathAndExcerpt)
          .title = "Report.key",
          .path = "/d/Report.key",
          .excerpt = {}},
+        // A folder is pinned as a file card.
+        {.name = "folder",
+         .snapshot = snapshotOf(PinnedFilePayload{"/tmp"}),
+         .kind = Kind::folder,
+         .title = "tmp",
+         .path = "/tmp",
+         .excerpt = {}},
         {.name = "pdf",
          .snapshot = snapshotOf(PinnedPDFPayload{"/d/a.pdf"}),
          .kind = Kind::pdf,
@@ -221,6 +228,8 @@ TEST(StickerListRowTest, TheMetaLineJoinsWhatIsPresentInItsOrder)
     row.zoomPercent = 99;
     row.opacityPercent = 40;
     EXPECT_EQ(row.metaLine(), "PDF \u00B7 DP-2 \u00B7 99% \u00B7 40% opacity \u00B7 Hidden");
+    row = rowOf(snapshotOf(PinnedFilePayload{"/tmp"}));
+    EXPECT_EQ(row.metaLine(), "Folder");
 }
 
 TEST(StickerListRowTest, TheScreenNameNeedsTwoDisplaysAndTheCentreOnOne)

@@ -45,10 +45,15 @@ std::optional<QStringList> reachableTargets(Controller& controller, const Target
 // The language of the picture's text, as the last run found it.
 std::optional<QString> sourceLanguage(const Controller& controller)
 {
-    if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(
-            &controller.recognition().translateState()))
+    const AnnotationRecognitionRun::TranslateState& state = controller.recognition().translateState();
+    if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&state))
         if (pack->source)
             return pack->source;
+    // Text already in the target: what it could become is worked out from its
+    // own language, never from any language.
+    if (const auto* target = std::get_if<AnnotationRecognitionRun::TranslateNeedsTarget>(&state))
+        if (target->detected)
+            return target->detected;
     const std::optional<NebrikCore::TranslationLanguagePair>& last = controller.recognition().lastPair();
     return last ? last->source : std::nullopt;
 }
@@ -74,9 +79,11 @@ QString statusText(const Controller& controller)
                            : L(QStringLiteral("annotation.translate.running"));
     }
     if (const auto* ready = std::get_if<AnnotationRecognitionRun::TranslateReady>(&state)) {
-        QString text = L(QStringLiteral("annotation.translate.ready"), ready->count, ready->pairLabel, ready->engine);
+        QString text =
+            LPlural(QStringLiteral("annotation.translate.ready"), ready->count, {ready->pairLabel, ready->engine});
         if (ready->overflow > 0)
-            text += QStringLiteral(" \u00B7 ") + L(QStringLiteral("annotation.translate.overflow"), ready->overflow);
+            text +=
+                QStringLiteral(" \u00B7 ") + LPlural(QStringLiteral("annotation.translate.overflow"), ready->overflow);
         return text;
     }
     if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&state))

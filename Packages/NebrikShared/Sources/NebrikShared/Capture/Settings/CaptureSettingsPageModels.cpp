@@ -86,8 +86,11 @@ PickerEntries<qint64> delay()
 
 PickerEntries<qint64> libraryLimit()
 {
-    return formatted({0, 50, 100, 200, 500}, QStringLiteral("library.limit.count"),
-                     QStringLiteral("library.limit.unlimited"));
+    PickerEntries<qint64> entries;
+    for (const qint64 value : {0, 50, 100, 200, 500})
+        entries.append({value, value == 0 ? L(QStringLiteral("library.limit.unlimited"))
+                                          : LPlural(QStringLiteral("library.limit.count"), value)});
+    return entries;
 }
 
 PickerEntries<qint64> dismiss()
@@ -183,7 +186,7 @@ QString OCRLanguageSelection::summary(const std::function<QString(const QString&
         return QStringLiteral("—");
     if (names.size() <= 2)
         return names.join(QStringLiteral("、"));
-    return L(QStringLiteral("ocr.languages.count"), int(names.size()));
+    return LPlural(QStringLiteral("ocr.languages.count"), names.size());
 }
 
 QList<DeviceEntry> deviceEntries(const QString& defaultTitle, const QString& unavailableTitle,

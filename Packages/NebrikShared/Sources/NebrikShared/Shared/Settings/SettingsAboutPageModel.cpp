@@ -93,11 +93,7 @@ PermissionSummary permissionSummary(const QList<SystemPermissions::Row>& rows)
         summary.tone = Tone::green;
     } else {
         summary.symbol = QStringLiteral("exclamationmark.triangle.fill");
-        // Built apart: at -O3 GCC 12 takes the count inlined into the argument
-        // list for a string that may be used uninitialised.
-        QList<LocalizedArgument> count;
-        count.append(LocalizedArgument(summary.missing));
-        summary.text = L(QStringLiteral("about.permissions.missing"), count);
+        summary.text = LPlural(QStringLiteral("about.permissions.missing"), summary.missing);
         summary.tone = Tone::orange;
     }
     return summary;

@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/FileReveal.h"
+#include "Platform/Files/StandardFolders.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -39,7 +40,7 @@ void select(const QStringList& paths, TellFolder tellFolder)
 
 QString notShownText(const QString& folder)
 {
-    return L(QStringLiteral("reveal.noFileManager"), QDir::toNativeSeparators(folder));
+    return L(QStringLiteral("reveal.noFileManager"), Platform::StandardFolders::shownPath(folder));
 }
 
 }  // namespace NebrikShared::FinderReveal

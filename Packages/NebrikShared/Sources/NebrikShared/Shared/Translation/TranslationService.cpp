@@ -56,7 +56,7 @@ std::optional<TranslationError> overlongAnswer(const QList<TranslationRequest>& 
         const qsizetype source = sourceLengths.value(answer.id, answer.sourceText.size());
         if (answer.targetText.size() > TranslationService::longestAnswer(source))
             return TranslationError{TranslationError::Provider{
-                L(QStringLiteral("translate.error.answerTooLong"), answer.targetText.size(), source)}};
+                LPlural(QStringLiteral("translate.error.answerTooLong"), answer.targetText.size(), {source})}};
     }
     return std::nullopt;
 }

@@ -81,10 +81,7 @@ QString title(const Language& language, const QString& name)
 
 QString packageInto(const std::optional<QString>& source, const QString& target)
 {
-    for (const Platform::ApertiumPackages::Package& package : Platform::ApertiumPackages::table())
-        if (modesReach(package.modes, source, target))
-            return package.name;
-    return {};
+    return Platform::ApertiumPackages::packageFor(source, target).value_or(QString());
 }
 
 bool canBeDefault(const QString& current, const QString& preferred, const std::optional<QStringList>& reachable)

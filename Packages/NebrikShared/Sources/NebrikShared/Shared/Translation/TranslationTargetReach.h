@@ -62,8 +62,9 @@ QString reason();
 // system reaches it.
 QString title(const Language& language, const QString& name);
 
-// The distribution package whose pair translates `source` (any language when
-// unset) into `target`; empty when none does.
+// The distribution package whose working pair translates `source` (any
+// language when unset) into `target`; empty when none does. The settings'
+// pair rows ask the same table (ApertiumPackages::packageFor).
 QString packageInto(const std::optional<QString>& source, const QString& target);
 
 // Whether `current` may become the default target: it is not the default

@@ -13,6 +13,7 @@ namespace {
 using NebrikCore::TranslationProviderConfiguration;
 using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::L;
+using NebrikShared::LPlural;
 namespace Row = NebrikShared::AnnotationTranslateRowModel;
 using Controller = AnnotationEditorController;
 
@@ -52,10 +53,10 @@ TEST_F(RowTest, StatusTexts)
         {"running 2 s", AnnotationRecognitionRun::TranslateRunning{}, 2, L("annotation.translate.running.elapsed", 2),
          false},
         {"ready", AnnotationRecognitionRun::TranslateReady{3, 0, "ES → EN", "apertium"}, 0,
-         L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")), false},
+         LPlural("annotation.translate.ready", 3, {QStringLiteral("ES → EN"), QStringLiteral("apertium")}), false},
         {"ready, overflow", AnnotationRecognitionRun::TranslateReady{3, 2, "ES → EN", "apertium"}, 0,
-         L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")) +
-             QStringLiteral(" \u00B7 ") + L("annotation.translate.overflow", 2),
+         LPlural("annotation.translate.ready", 3, {QStringLiteral("ES → EN"), QStringLiteral("apertium")}) +
+             QStringLiteral(" \u00B7 ") + LPlural("annotation.translate.overflow", 2),
          false},
         {"failed", AnnotationRecognitionRun::TranslateFailed{"<b>down</b>"}, 0, QStringLiteral("<b>down</b>"), true},
         {"a target to pick", AnnotationRecognitionRun::TranslateNeedsTarget{"Already"}, 0, QStringLiteral("Already"),
@@ -134,6 +135,7 @@ TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy
         QStringList reached;
         QStringList fromSpanish;
         QStringList titles;
+        AnnotationRecognitionRun::TranslateState state = AnnotationRecognitionRun::TranslateIdle{};
     } cases[] = {
         {"no pair installed: only the current one",
          "apple",
@@ -153,6 +155,15 @@ TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy
          {"en", "es"},
          {"en"},
          {hint, "<en>", package("fr", "apertium-fr-es"), "-<es>", makeDefault}},
+        // No pair of the distribution translates English into French.
+        {"English text already in English: packages from English only",
+         "apple",
+         {},
+         {"es"},
+         {},
+         {hint, "<en>", QStringLiteral("-") + L("annotation.translate.target.none", QStringLiteral("<fr>")), "<es>",
+          makeDefault},
+         AnnotationRecognitionRun::TranslateNeedsTarget{QStringLiteral("Already"), QStringLiteral("en")}},
         {"several pairs reach every language", "apple", {}, {"fr", "es"}, {}, {"<en>", "<fr>", "<es>", makeDefault}},
         {"an engine of a service reaches every one", "deepl", {}, {}, {}, {"<en>", "<fr>", "<es>", makeDefault}},
     };
@@ -160,6 +171,7 @@ TEST_F(RowTest, LanguagesTheInstalledPairsCannotReachAreOffUnderALineThatSaysWhy
         SCOPED_TRACE(test.name);
         c.recognition().setProviderID(test.engine);
         c.recognition().setLastPair(test.last);
+        c.recognition().setTranslateState(test.state);
         reached = test.reached;
         fromSpanish = test.fromSpanish;
         EXPECT_EQ(shown(), test.titles);

@@ -280,9 +280,10 @@ TEST(PinnedImageContextMenuWidget, MenuOnlyKeysAreMnemonicsAndTheColumnHoldsTheS
         Action action;
         const char* shown;
     } rows[] = {
-        {Action::editAnnotation, "&Edit"},
+        // Return edits and Shift+T translates on the sticker too.
+        {Action::editAnnotation, "&Edit\tReturn"},
         {Action::toggleImageTextSelection, "Select &Text"},
-        {Action::translate, "Tr&anslate"},
+        {Action::translate, "Tr&anslate\tShift+T"},
         {Action::copyAllImageText, "&Copy All Text"},
         {Action::saveToFile, "Save to &File\u2026\tCtrl+S"},
         {Action::toggleShadow, "Sho&w Shadow\tS"},

@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "PinnedImageFixtures.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -154,16 +155,29 @@ TEST(PinnedImageContextMenu, KeyEquivalentsAndTheirDisplay)
         EXPECT_EQ(Presentation::keySequence(c.action), c.keys) << int(c.action);
     EXPECT_EQ(Presentation::keyEquivalent(Action::close), QString(QChar(0x1B)));
 
-    const auto items = PinnedImageContextMenu::items(
-        {.allowsAnnotationEditing = true, .allowsTranslation = true, .isVideoPlaying = std::nullopt});
-    for (const auto& item : items) {
+    // Beside an item, the key that does it on the sticker, as the README names
+    // them: Return edits, Shift+T translates, Esc closes.
+    const QMap<Action, QString> shown{{Action::close, QStringLiteral("Esc")},
+                                      {Action::editAnnotation, QStringLiteral("Return")},
+                                      {Action::toggleTextEditing, QStringLiteral("Return")},
+                                      {Action::translate, QStringLiteral("Shift+T")}};
+    const auto image = PinnedImageContextMenu::items({.allowsImageTransforms = true,
+                                                      .allowsImageTextSelection = true,
+                                                      .allowsAnnotationEditing = true,
+                                                      .allowsTranslation = true,
+                                                      .isVideoPlaying = std::nullopt});
+    const auto note = PinnedImageContextMenu::items({.allowsTextEditing = true, .isVideoPlaying = std::nullopt});
+    for (const auto& item : image + note) {
         const std::optional<QString> expected =
-            item.action == Action::close ? std::optional<QString>(QStringLiteral("Esc")) : std::nullopt;
+            shown.contains(item.action) ? std::optional<QString>(shown.value(item.action)) : std::nullopt;
         EXPECT_EQ(Presentation::keyEquivalentDisplayOverride(item), expected) << int(item.action);
-        if (item.action == Action::translate) {
-            EXPECT_EQ(item.shortcut, QStringLiteral("Shift+T"));
-        }
     }
+    // While a note is edited, Return writes a new line: Finish Editing shows no key.
+    for (const auto& item : PinnedImageContextMenu::items(
+             {.allowsTextEditing = true, .isEditingText = true, .isVideoPlaying = std::nullopt}))
+        if (item.action == Action::toggleTextEditing) {
+            EXPECT_EQ(Presentation::keyEquivalentDisplayOverride(item), std::nullopt);
+        }
 }
 
 // In every interface language the menu-only keys are underlined on their own

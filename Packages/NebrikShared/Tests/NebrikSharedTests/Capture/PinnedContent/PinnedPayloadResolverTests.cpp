@@ -1,6 +1,7 @@
 // Pasteboard contents, stored clips and files turned into sticker payloads.
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageInitialLayout.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextFilePayloadLoader.h"
 #include "NebrikShared/Shared/System/ImageDownsampler.h"
@@ -394,6 +395,9 @@ TEST(PinnedImageResolution, ASixteenBitPictureOfMillionsOfPixelsIsReadWithinTheB
             EXPECT_GT(qint64(pixels.width()) * pixels.height(), ImageDownsampler::pixelBudget * 9 / 10);
             EXPECT_NEAR(image->image.deviceIndependentSize().width(), row.size.width(), 2);
             EXPECT_NEAR(image->image.deviceIndependentSize().height(), row.size.height(), 2);
+            // Its real size, which "1" goes back to, is the picture's, not the reduced copy's.
+            EXPECT_NEAR(PinnedImagePixelSize::of(image->image).width(), row.size.width(), 2);
+            EXPECT_NEAR(PinnedImagePixelSize::of(image->image).height(), row.size.height(), 2);
             const QColor top = image->image.pixelColor(pixels.width() / 2, 0);
             const QColor bottom = image->image.pixelColor(pixels.width() / 2, pixels.height() - 1);
             EXPECT_GT(top.red(), 240);

@@ -62,7 +62,7 @@ TEST(CaptureSettingsPickers, FixedEntriesAndTheirTexts)
     EXPECT_EQ(values(P::dismiss()), (QList<qint64>{0, 5, 10, 20, 60}));
     EXPECT_EQ(P::dismiss().first().second, L(QStringLiteral("card.dismiss.never")));
     EXPECT_EQ(P::libraryLimit().first().second, L(QStringLiteral("library.limit.unlimited")));
-    EXPECT_EQ(P::libraryLimit()[1].second, L(QStringLiteral("library.limit.count"), 50));
+    EXPECT_EQ(P::libraryLimit()[1].second, LPlural(QStringLiteral("library.limit.count"), 50));
     EXPECT_EQ(values(P::audioMaxLength()), (QList<qint64>{0, 15, 30, 60, 120}));
     EXPECT_EQ(P::audioMaxLength()[2].second, L(QStringLiteral("capture.audio.maxLength.minutes"), 30));
     // Fixed texts, the same in every language.
@@ -119,7 +119,7 @@ TEST(OCRLanguageSelection, StoresInOfferedOrderKeepsTheLastAndSummarises)
     only.toggle(QStringLiteral("de-DE"), true);
     EXPECT_EQ(only.toggle(QStringLiteral("fr-FR"), true),
               (QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("de-DE")}));
-    EXPECT_EQ(only.summary(name), L(QStringLiteral("ocr.languages.count"), 3));
+    EXPECT_EQ(only.summary(name), LPlural(QStringLiteral("ocr.languages.count"), 3));
     EXPECT_EQ(only.toggle(QStringLiteral("de-DE"), false),
               (QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR")}));
     EXPECT_EQ(only.summary(name), QStringLiteral("<en-US>、<fr-FR>"));

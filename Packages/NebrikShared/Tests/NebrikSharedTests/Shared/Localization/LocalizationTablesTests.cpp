@@ -151,8 +151,9 @@ TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirecti
 // Words of another desktop's own wording where GNOME and KDE say something
 // else: German "Sichern" and "Einsetzen" (Linux: "Speichern", "Einfügen"),
 // Chinese "拷贝" and "存储" (复制, 保存), Japanese "ペースト" (貼り付け), and so on;
-// and one word for one thing: French says "sticker" (not "autocollant") and
-// names the settings "Paramètres", as its menus do.
+// and one word for one thing: French and Spanish say "sticker" (not
+// "autocollant", "nota adhesiva") and French names the settings "Paramètres",
+// as its menus do.
 TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
 {
     const struct {
@@ -164,7 +165,8 @@ TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
         {"zh-Hant", {u"拷貝"_qs}},
         {"ja", {u"ペースト"_qs, u"取り消す"_qs}},
         {"ko", {u"복사하기"_qs, u"오려두기"_qs, u"실행 복귀"_qs}},
-        {"fr", {u"autocollant"_qs, u"Réglages"_qs}},
+        {"fr", {u"autocollant"_qs, u"Autocollant"_qs, u"Réglages"_qs}},
+        {"es", {u"nota adhesiva"_qs, u"notas adhesivas"_qs, u"Notas adhesivas"_qs}},
     };
     for (const auto& language : tables) {
         const std::optional<LocalizationManager::Table> table =
@@ -177,6 +179,104 @@ TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
                 EXPECT_FALSE(text.contains(word))
                     << language.code << ".json \"" << it.key().toStdString() << "\": " << it->toStdString();
             }
+    }
+}
+
+// A count of things takes its noun's (or verb's) form from the language's
+// plural rule: "1 translated" is right in English and wrong in French. Every
+// text that takes a whole number is therefore a plural pair, "<key>.one" and
+// "<key>.other", looked up through LPlural and never one form by name; the
+// others hold a number that counts nothing (a unit, a percentage, a position).
+TEST(LocalizationTables, EveryCountGoesThroughThePluralRules)
+{
+    const QHash<QString, const char*> notCounts{
+        {"annotation.translate.running.elapsed", "seconds as a unit"},
+        {"capture.audio.maxLength.minutes", "minutes as a unit"},
+        {"capture.delay.seconds", "seconds as a unit"},
+        {"card.dismiss.seconds", "seconds as a unit"},
+        {"present.settings.lifetime.seconds", "seconds as a unit"},
+        {"record.camera.size.custom", "points as a unit"},
+        {"sticker.text.pinnedInPart", "kilobytes as a unit"},
+        {"sticker.zoomPercent", "a percentage"},
+        {"stikto.list.opacity", "a percentage"},
+        {"stikto.groups.defaultName", "a number in a name"},
+        {"stikto.menu.closeAll", "a bare number after the noun"},
+        {"stikto.menu.setAside", "a bare number after the noun"},
+        {"stikto.service.fileURIRefused", "a position"},
+        {"stikto.service.uriRefused", "a position"},
+        {"delete.confirm.title.many", "two or more: one file is named instead"},
+    };
+    static const QRegularExpression whole(QStringLiteral(R"(%(\d+\$)?(l|ll|q|z|j|t)?[dioux])"));
+    const auto isForm = [](const QString& key) {
+        return key.endsWith(QLatin1String(".one")) || key.endsWith(QLatin1String(".other"));
+    };
+    const auto base = [](const QString& key) { return key.left(key.lastIndexOf(u'.')); };
+    QSet<QString> pairs;
+    for (const QString& code : tableCodes) {
+        SCOPED_TRACE(code.toStdString() + ".json");
+        const std::optional<LocalizationManager::Table> table =
+            LocalizationManager::readTable(tableFolder + "/" + code + ".json");
+        ASSERT_TRUE(table);
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            if (!whole.match(*it).hasMatch())
+                continue;
+            if (!isForm(it.key())) {
+                EXPECT_TRUE(notCounts.contains(it.key()))
+                    << "\"" << it.key().toStdString() << "\" counts without plural forms: " << it->toStdString();
+                continue;
+            }
+            pairs.insert(base(it.key()));
+            const QString other = base(it.key()) + (it.key().endsWith(QLatin1String(".one")) ? ".other" : ".one");
+            EXPECT_TRUE(table->contains(other))
+                << "\"" << it.key().toStdString() << "\" lacks \"" << other.toStdString() << "\"";
+        }
+    }
+    ASSERT_TRUE(pairs.contains("stikto.main.count.stickers")) << "the scan found no plural pair";
+    // One form looked up by name skips the rule.
+    static const QRegularExpression byName(
+        QStringLiteral(R"re((?<![\w.>:])L\(\s*(?:QStringLiteral\(\s*)?"([^"\n]+)\.(one|other)")re"));
+    QDirIterator files(TestSupport::sourceDir() + QStringLiteral("/Packages"), {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.contains(QLatin1String("/Sources/")))
+            continue;
+        for (auto it = byName.globalMatch(QString::fromUtf8(TestSupport::readFile(path))); it.hasNext();) {
+            const QString key = it.next().captured(1);
+            EXPECT_FALSE(pairs.contains(key))
+                << path.toStdString() << " looks up a form of \"" << key.toStdString() << "\" by name";
+        }
+    }
+}
+
+// Words a rename leaves behind: an elision before the new word that begins
+// with a consonant ("d’stickers"), and the help's placeholders, each of which
+// the list of arguments below it explains.
+TEST(LocalizationTables, RenamedWordsLeaveNoBrokenGrammarBehind)
+{
+    const std::optional<LocalizationManager::Table> french = LocalizationManager::readTable(tableFolder + "/fr.json");
+    ASSERT_TRUE(french);
+    static const QRegularExpression elided(
+        QStringLiteral(R"((?<!\p{L})(?:[dlnsjmtc]|qu|jusqu|lorsqu|puisqu)[’'](?=\p{L})(?![aeiouyhéèêëàâîïôûœæ]))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (auto it = french->cbegin(); it != french->cend(); ++it)
+        EXPECT_FALSE(elided.match(*it).hasMatch())
+            << "fr.json \"" << it.key().toStdString() << "\": " << it->toStdString();
+
+    static const QRegularExpression placeholders(QStringLiteral(R"(\[([^\]]+)\])"));
+    for (const QString& code : tableCodes) {
+        SCOPED_TRACE(code.toStdString() + ".json");
+        const std::optional<LocalizationManager::Table> table =
+            LocalizationManager::readTable(tableFolder + "/" + code + ".json");
+        ASSERT_TRUE(table);
+        const QRegularExpressionMatch usage = placeholders.match(table->value("stikto.help.usage"));
+        ASSERT_TRUE(usage.hasMatch());
+        QStringList explained;
+        for (const QString& line : table->value("stikto.help.arguments").split(u'\n'))
+            explained.append(line.simplified().section(u' ', 0, 0));
+        for (const QString& name : usage.captured(1).split(u'|'))
+            EXPECT_TRUE(explained.contains(name.trimmed()))
+                << name.trimmed().toStdString() << " is not among the arguments explained";
     }
 }
 

@@ -257,7 +257,7 @@ TEST(SettingsAboutPageModel, PermissionSummaryCountsOnlyRequiredMissing)
         About::permissionSummary({Row{P::accessibility, false}, Row{P::screenRecording, true}, Row{P::camera, false}});
     EXPECT_EQ(one.missing, 1);
     EXPECT_EQ(one.tone, About::Tone::orange);
-    EXPECT_EQ(one.text, L(QStringLiteral("about.permissions.missing"), 1));
+    EXPECT_EQ(one.text, LPlural(QStringLiteral("about.permissions.missing"), 1));
     EXPECT_TRUE(one.text.contains(QLatin1Char('1')));
     EXPECT_TRUE(SymbolImage::isKnown(allGranted.symbol));
     EXPECT_TRUE(SymbolImage::isKnown(one.symbol));

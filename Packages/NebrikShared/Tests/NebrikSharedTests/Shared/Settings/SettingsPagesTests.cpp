@@ -166,7 +166,7 @@ TEST_F(Pages, TheOtherProductsShowAPermissionSummary)
     ASSERT_TRUE(page.group(About::Group::permissions));
     ASSERT_TRUE(page.permissionSummary());
     // Offscreen there is no X session: accessibility and screen contents are missing.
-    EXPECT_EQ(page.permissionSummary()->look().text, L(QStringLiteral("about.permissions.missing"), 2));
+    EXPECT_EQ(page.permissionSummary()->look().text, LPlural(QStringLiteral("about.permissions.missing"), 2));
     EXPECT_EQ(page.permissionSummary()->look().tone, About::Tone::orange);
 }
 

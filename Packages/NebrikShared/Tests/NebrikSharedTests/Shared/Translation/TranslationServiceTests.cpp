@@ -564,7 +564,7 @@ TEST_F(TranslationServiceTest, AnAnswerFarLongerThanItsSourceIsRefused)
         }
         EXPECT_FALSE(result.outcome);
         EXPECT_EQ(result.error(), (TranslationError{TranslationError::Provider{
-                                      L("translate.error.answerTooLong", c.answerLength, c.source.size())}}));
+                                      LPlural("translate.error.answerTooLong", c.answerLength, {c.source.size()})}}));
         EXPECT_TRUE(m_log.stages().last().startsWith("engine.failed: ")) << m_log.stages().last().toStdString();
         // Neither kept for the next call nor recorded.
         translate(call({{"a", c.source}}));

@@ -60,7 +60,8 @@ TEST_F(TranslationTargetReachTest, ADimmedLanguageNamesThePackageThatReachesItFr
           {"de", ""},
           {"ja", ""},
           {"zh-Hant", ""},
-          {"ru", "apertium-rus-ukr"}}},
+          // apertium-rus-ukr fails as shipped: not offered.
+          {"ru", ""}}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

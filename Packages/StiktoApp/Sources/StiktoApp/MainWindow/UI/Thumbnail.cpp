@@ -24,7 +24,8 @@ QColor Thumbnail::tint(Kind kind)
 {
     switch (kind) {
     case Kind::image:
-    case Kind::file: return QColor(142, 142, 147);
+    case Kind::file:
+    case Kind::folder: return QColor(142, 142, 147);
     case Kind::video:
     case Kind::color: return QColor(255, 45, 85);
     case Kind::text: return QColor(255, 149, 0);

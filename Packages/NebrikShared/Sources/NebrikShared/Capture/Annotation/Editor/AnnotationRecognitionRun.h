@@ -60,6 +60,8 @@ public:
     // targets can be picked, or that none can.
     struct TranslateNeedsTarget {
         QString message;
+        // The text's language, which the target menu translates from.
+        std::optional<QString> detected;
         bool operator==(const TranslateNeedsTarget&) const = default;
     };
     struct TranslateFailed {

@@ -131,9 +131,10 @@ void AnnotationTranslateMode::runFinished(TranslationPipeline::Result result,
                undecided && m_recognition.services().installedTargets) {
         // Text already in the target: the targets the engine has, and the
         // menu of the bar that picks them.
-        m_recognition.setTranslateState(
-            AnnotationRecognitionRun::TranslateNeedsTarget{AnnotationTranslateRowModel::undecidedTargetMessage(
-                undecided->detected, m_recognition.services().installedTargets(undecided->detected))});
+        m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateNeedsTarget{
+            AnnotationTranslateRowModel::undecidedTargetMessage(
+                undecided->detected, m_recognition.services().installedTargets(undecided->detected)),
+            undecided->detected});
         run->end(QStringLiteral("already %1, asking for a target").arg(undecided->detected));
     } else {
         m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateFailed{failureMessage(result)});

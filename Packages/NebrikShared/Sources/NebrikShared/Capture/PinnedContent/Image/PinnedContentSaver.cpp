@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Annotation/AnnotationOutput.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/StandardFolders.h"
 #include "Platform/Windows/SavePanel.h"
 
 #include <QBuffer>
@@ -55,7 +56,7 @@ Platform::SavePanelRequest request(const QString& directory, const QString& prop
 void tellFailure(Platform::SavePanel& panel, const QString& path)
 {
     panel.showError(L(QStringLiteral("sticker.save.failedTitle")),
-                    L(QStringLiteral("sticker.save.failed"), QDir::toNativeSeparators(path)));
+                    L(QStringLiteral("sticker.save.failed"), Platform::StandardFolders::shownPath(path)));
 }
 
 bool sameFile(const QString& a, const QString& b)

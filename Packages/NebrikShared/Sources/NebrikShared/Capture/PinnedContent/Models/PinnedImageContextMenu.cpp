@@ -17,15 +17,15 @@ QList<Item> PinnedImageContextMenu::items(const Abilities& a)
         list.append({action, title, std::move(shortcut), checked});
     };
     if (a.allowsAnnotationEditing)
-        add(Action::editAnnotation, L("sticker.edit"), QStringLiteral("E"));
+        add(Action::editAnnotation, L("sticker.edit"), ShortcutText::of(Qt::Key_Return));
     if (a.isVideoPlaying)
         add(Action::toggleVideoPlayback, *a.isVideoPlaying ? L("sticker.pauseVideo") : L("sticker.playVideo"));
     if (a.allowsTextEditing)
         add(Action::toggleTextEditing, a.isEditingText ? L("sticker.finishEditing") : L("sticker.editText"),
-            QStringLiteral("E"), a.isEditingText);
+            a.isEditingText ? std::nullopt : std::optional(ShortcutText::of(Qt::Key_Return)), a.isEditingText);
     if (a.allowsImageTextSelection) {
         add(Action::toggleImageTextSelection,
-            a.isSelectingImageText ? L("sticker.finishSelecting") : L("sticker.selectText"), QStringLiteral("T"),
+            a.isSelectingImageText ? L("sticker.finishSelecting") : L("sticker.selectText"), std::nullopt,
             a.isSelectingImageText);
         add(Action::copyAllImageText, L("sticker.copyAllText"));
     }
@@ -125,7 +125,13 @@ QKeySequence PinnedImageContextMenuPresentation::keySequence(Action action)
 
 std::optional<QString> PinnedImageContextMenuPresentation::keyEquivalentDisplayOverride(const Item& item)
 {
-    return item.action == Action::close ? item.shortcut : std::nullopt;
+    switch (item.action) {
+    case Action::close:
+    case Action::editAnnotation:
+    case Action::toggleTextEditing:
+    case Action::translate: return item.shortcut;
+    default: return std::nullopt;
+    }
 }
 
 bool PinnedImageContextMenuPresentation::showsKeyBeside(Action action)

@@ -38,8 +38,8 @@ struct Item {
     Action action = Action::copy;
     // Already localised.
     QString title;
-    // How the item's shortcut reads ("E", "Shift+T", "Esc"); the menu shows it only
-    // for close, whose key would otherwise read as a glyph.
+    // How the item's key on the sticker reads ("Return", "Shift+T", "Esc"),
+    // for the items whose key is not the menu's own (keyEquivalentDisplayOverride).
     std::optional<QString> shortcut;
     bool isChecked = false;
     bool operator==(const Item&) const = default;
@@ -92,12 +92,15 @@ QString keyEquivalent(PinnedImageContextMenu::Action action);
 Modifier keyEquivalentModifiers(PinnedImageContextMenu::Action action);
 // The key equivalent as Qt keys (Command → Ctrl, Control → Meta); empty for none.
 QKeySequence keySequence(PinnedImageContextMenu::Action action);
-// The close item's shortcut text; nothing for every other item.
+// The text beside an item whose key on the sticker differs from the open
+// menu's (Edit and Edit Text: Return; Translate: Shift+T) or would read as a
+// glyph (Close: Esc); nothing for every other item.
 std::optional<QString> keyEquivalentDisplayOverride(const PinnedImageContextMenu::Item& item);
 // Whether the item's key shows beside it. Beside an item a key reads as one
 // that works on the sticker too, so only those show (save, hide all, shadow,
 // zoom, turn, flips, close); the keys that only the open menu answers (edit,
-// select text) are the items' mnemonics instead.
+// select text) are the items' mnemonics instead, and Edit shows the sticker's
+// own key through keyEquivalentDisplayOverride.
 bool showsKeyBeside(PinnedImageContextMenu::Action action);
 // The titles as the menu shows them, in the items' order: each with its
 // mnemonic, the menu's own key where it has one ("&Edit", "Select &Text"),

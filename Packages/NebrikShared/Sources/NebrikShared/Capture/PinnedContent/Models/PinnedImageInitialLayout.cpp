@@ -16,7 +16,7 @@ double atLeastOne(double side)
 
 QSizeF PinnedImagePixelSize::of(const QImage& image)
 {
-    if (image.width() > 0 && image.height() > 0)
+    if (image.width() > 0 && image.height() > 0 && !(image.devicePixelRatio() < 1))
         return QSizeF(image.size());
     const QSizeF points = image.deviceIndependentSize();
     return {atLeastOne(points.width()), atLeastOne(points.height())};

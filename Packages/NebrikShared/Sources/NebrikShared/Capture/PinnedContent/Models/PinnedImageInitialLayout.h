@@ -9,8 +9,11 @@
 namespace NebrikShared {
 
 namespace PinnedImagePixelSize {
-// The bitmap's size; for an empty image its device-independent size, each side
-// at least 1.
+// The picture's own size in pixels: the bitmap's; for a picture decoded with
+// fewer pixels than it has (its device pixel ratio below 1, its natural size
+// kept as its device-independent size) that natural size, so that the real
+// size is the picture's and not the reduced copy's; for an empty image its
+// device-independent size. Each side at least 1.
 QSizeF of(const QImage& image);
 }  // namespace PinnedImagePixelSize
 

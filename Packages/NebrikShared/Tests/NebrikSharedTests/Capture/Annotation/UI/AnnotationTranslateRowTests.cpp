@@ -173,11 +173,12 @@ TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
         const QString undecided =
             NebrikShared::AnnotationTranslateRowModel::undecidedTargetMessage(QStringLiteral("en"),
                                                                               {QStringLiteral("es")});
-        const QString ready =
-            L(QStringLiteral("annotation.translate.ready"), 2,
-              NebrikShared::AnnotationTranslateMode::pairLabel({QStringLiteral("en"), QStringLiteral("es")}),
-              L(QStringLiteral("translate.kind.apple"))) +
-            QStringLiteral(" \u00b7 ") + L(QStringLiteral("annotation.translate.overflow"), 1);
+        const QString ready = NebrikShared::LPlural(QStringLiteral("annotation.translate.ready"), 2,
+                                                    {NebrikShared::AnnotationTranslateMode::pairLabel(
+                                                         {QStringLiteral("en"), QStringLiteral("es")}),
+                                                     L(QStringLiteral("translate.kind.apple"))}) +
+                              QStringLiteral(" \u00b7 ") +
+                              NebrikShared::LPlural(QStringLiteral("annotation.translate.overflow"), 1);
         for (const QString& message : {undecided, ready}) {
             const bool fits = metrics.horizontalAdvance(message) <= width;
             cases.append({"ownStatus", message, fits ? 1 : 2, false});

@@ -27,12 +27,12 @@ PinnedImageContextMenuWidget::PinnedImageContextMenuWidget(const QList<PinnedIma
         }
         // The key goes into the shortcut column as text, not as a shortcut of
         // the action: the menu runs its keys itself while it is open, and the
-        // sticker its own. Close shows "Esc", as its display asks.
-        QString key;
-        if (Presentation::showsKeyBeside(item.action)) {
+        // sticker its own. Close shows "Esc", Edit the sticker's Return and
+        // Translate Shift+T, as their displays ask.
+        QString key = Presentation::keyEquivalentDisplayOverride(item).value_or(QString());
+        if (key.isEmpty() && Presentation::showsKeyBeside(item.action)) {
             const QKeySequence keys = Presentation::keySequence(item.action);
-            key = Presentation::keyEquivalentDisplayOverride(item).value_or(keys.isEmpty() ? QString()
-                                                                                           : ShortcutText::of(keys[0]));
+            key = keys.isEmpty() ? QString() : ShortcutText::of(keys[0]);
         }
         QAction* action = addAction(key.isEmpty() ? titles[n] : titles[n] + u'\t' + key);
         if (item.isChecked) {
