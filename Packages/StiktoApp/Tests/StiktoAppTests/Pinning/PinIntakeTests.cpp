@@ -538,35 +538,12 @@ TEST(PinIntakeTest, AStartMarksWhatTheQueueComesToAndPinsNothingWhenTheMarkCanno
     }
 }
 
-// The ids the journal on disk marks begun (by the run named, when one is), in its order.
-QList<QUuid> begunOnDisk(BoardFolderFixture::Folder& folder, const QString& run = {})
+// A batch's marks stay until its stickers were first drawn, and the next
+// batch is not begun before: a crash while a sticker of any batch is first
+// painted finds that batch alone marked on disk.
+TEST(PinIntakeTest, ABatchAloneIsMarkedUntilItsStickersWereFirstDrawn)
 {
-    QList<QUuid> begun;
-    for (const QJsonObject& entry : PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
-                                        .value_or(QList<QJsonObject>()))
-        if (entry.value("begun").toInt() > 0 && (run.isEmpty() || entry.value("begunIn").toString() == run))
-            begun.append(QUuid::fromString(entry.value("id").toString()));
-    return begun;
-}
-
-// Turns of the queue until `done`, or false after a bound that holds on a loaded machine.
-bool turnUntil(Platform::ManualScheduler& scheduler, const std::function<bool()>& done)
-{
-    return TestSupport::waitUntil(
-        [&] {
-            scheduler.advance(0);
-            return done();
-        },
-        20000);
-}
-
-// A batch's marks stay until its stickers were first drawn: a crash while a
-// sticker of any batch is first painted finds its batch marked on disk. The
-// next batch is begun and pinned meanwhile (its reading and decoding wait for
-// nothing), none after it, so that a crash names two batches at most.
-TEST(PinIntakeTest, ABatchIsMarkedUntilItsStickersWereFirstDrawnWithTheNextAloneBegunMeanwhile)
-{
-    const int batches = 4;
+    const int batches = 3;
     const int count = PinsInFlight::batchSize * (batches - 1) + 2;
     for (int painting = 0; painting < batches; ++painting) {
         SCOPED_TRACE("first paint of batch " + std::to_string(painting));
@@ -583,6 +560,16 @@ TEST(PinIntakeTest, ABatchIsMarkedUntilItsStickersWereFirstDrawnWithTheNextAlone
             for (const Item& item : std::get<QList<Item>>(kept))
                 ids.append(item.id);
         }
+        // The ids the journal on disk marks begun, in its order.
+        const auto begunOnDisk = [&] {
+            QList<QUuid> begun;
+            for (const QJsonObject& entry :
+                 PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
+                     .value_or(QList<QJsonObject>()))
+                if (entry.value("begun").toInt() > 0)
+                    begun.append(QUuid::fromString(entry.value("id").toString()));
+            return begun;
+        };
         FakeDesk held;
         held.holdDrawing = true;
         Platform::ManualScheduler scheduler;
@@ -593,84 +580,43 @@ TEST(PinIntakeTest, ABatchIsMarkedUntilItsStickersWereFirstDrawnWithTheNextAlone
             intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
         // The batches before are drawn as they are handed over.
         for (int batch = 0; batch <= painting; ++batch) {
-            ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() > batch; }));
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return held.drawing.size() > batch;
+                },
+                20000));
             if (batch < painting)
                 held.drawing[batch].second();
         }
-        // However long its first paint takes, the batch after it is the only one to follow.
-        const int following = std::min(painting + 2, batches);
-        ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() >= following; }));
+        // However long its first paint takes, nothing after it begins.
         for (int turn = 0; turn < 20; ++turn)
             scheduler.advance(0);
-        const int inFlight = std::min(count, following * PinsInFlight::batchSize) - painting * PinsInFlight::batchSize;
-        EXPECT_EQ(held.drawing.size(), following);
-        EXPECT_EQ(held.drawing[painting].first.size(), std::min(PinsInFlight::batchSize, inFlight));
-        EXPECT_EQ(held.pinned.size(), painting * PinsInFlight::batchSize + inFlight);
-        EXPECT_EQ(begunOnDisk(folder), ids.mid(painting * PinsInFlight::batchSize, inFlight))
-            << "a crash now is blamed on the batch being drawn and the one after it";
+        const QList<QUuid> inHand = ids.mid(painting * PinsInFlight::batchSize, PinsInFlight::batchSize);
+        EXPECT_EQ(held.drawing.size(), painting + 1);
+        EXPECT_EQ(held.drawing[painting].first.size(), inHand.size());
+        EXPECT_EQ(held.pinned.size(), painting * PinsInFlight::batchSize + inHand.size());
+        EXPECT_EQ(begunOnDisk(), inHand) << "a crash now is blamed on the batch being drawn";
         // Drawn: the rest follows, and nothing stays marked.
         held.drawing[painting].second();
         for (int batch = painting + 1; batch < batches; ++batch) {
-            ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() > batch; }));
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    scheduler.advance(0);
+                    return held.drawing.size() > batch;
+                },
+                20000));
             held.drawing[batch].second();
         }
-        ASSERT_TRUE(turnUntil(scheduler, [&] { return queue.isIdle(); }));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                scheduler.advance(0);
+                return queue.isIdle();
+            },
+            20000));
         EXPECT_EQ(held.pinned.size(), count);
-        EXPECT_TRUE(begunOnDisk(folder).isEmpty());
+        EXPECT_TRUE(begunOnDisk().isEmpty());
     }
-}
-
-// After a start ended while pins were in flight, those come back one by one:
-// each alone marked and pinned until its sticker was first drawn, so that
-// another ending names it alone; the batches after them follow as above.
-TEST(PinIntakeTest, PinsPinnedOneByOneAreEachAloneInFlightUntilDrawn)
-{
-    BoardFolderFixture::Folder folder;
-    const int count = PinsInFlight::batchSize * 3;
-    QList<Item> items;
-    for (int i = 0; i < count; ++i)
-        items.append({{}, Item::Kind::text, QStringLiteral("waiting %1").arg(i)});
-    {
-        Program first(folder);
-        first.intake.load();
-        ASSERT_FALSE(first.intake.accept(items, Asker::otherProgram).index());
-    }
-    // A start that ends (killed) while its first batches wait to be drawn.
-    QList<QUuid> inFlight;
-    {
-        FakeDesk held;
-        held.holdDrawing = true;
-        Platform::ManualScheduler scheduler;
-        PinQueue queue{scheduler};
-        PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
-        intake.load();
-        ASSERT_TRUE(
-            intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("killed")));
-        ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() == 2; }));
-        inFlight = begunOnDisk(folder);
-        ASSERT_EQ(inFlight.size(), 2 * PinsInFlight::batchSize);
-    }
-    FakeDesk held;
-    held.holdDrawing = true;
-    Platform::ManualScheduler scheduler;
-    PinQueue queue{scheduler};
-    PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
-    intake.load();
-    ASSERT_TRUE(intake.resume({}, {PinsInFlight::Ending::early, QStringLiteral("killed")}, QStringLiteral("next")));
-    for (int one = 0; one < inFlight.size(); ++one) {
-        ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() > one; }));
-        for (int turn = 0; turn < 20; ++turn)
-            scheduler.advance(0);
-        EXPECT_EQ(held.drawing.size(), one + 1);
-        EXPECT_EQ(held.pinned.size(), one + 1);
-        EXPECT_EQ(begunOnDisk(folder, QStringLiteral("next")), QList<QUuid>{inFlight[one]});
-        held.drawing[one].second();
-    }
-    ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() == inFlight.size() + 1; }));
-    held.drawing[inFlight.size()].second();
-    ASSERT_TRUE(turnUntil(scheduler, [&] { return queue.isIdle(); }));
-    EXPECT_EQ(held.pinned.size(), count);
-    EXPECT_TRUE(begunOnDisk(folder).isEmpty());
 }
 
 // Stickers not drawn within the bound (a desk covered whole): the batches
@@ -695,15 +641,22 @@ TEST(PinIntakeTest, OnceABatchWasNotDrawnWithinTheBoundTheRestDoNotWaitForDrawin
     PinIntake intake(std::make_unique<PendingPins>(folder.board, folder.guard), queue, scheduler, held.desk());
     intake.load();
     ASSERT_TRUE(intake.resume({}, {PinsInFlight::Ending::orderly, QStringLiteral("first")}, QStringLiteral("next")));
-    // The first batch and the one begun meanwhile wait; both waits run out.
-    ASSERT_TRUE(turnUntil(scheduler, [&] { return held.drawing.size() == 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
+            return !held.drawing.isEmpty();
+        },
+        20000));
     scheduler.advance(StickersDrawn::bound);
-    const auto waits = held.drawing;
-    for (const auto& wait : waits)
-        wait.second();
-    ASSERT_TRUE(turnUntil(scheduler, [&] { return queue.isIdle(); }));
+    held.drawing[0].second();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scheduler.advance(0);
+            return queue.isIdle();
+        },
+        20000));
     EXPECT_EQ(held.pinned.size(), count);
-    EXPECT_EQ(held.drawing.size(), 2);
+    EXPECT_EQ(held.drawing.size(), 1);
     // Done with all of them.
     for (const QJsonObject& entry : PendingPins::entriesOf(TestSupport::readFile(folder.path(PendingPins::fileName)))
                                         .value_or(QList<QJsonObject>()))

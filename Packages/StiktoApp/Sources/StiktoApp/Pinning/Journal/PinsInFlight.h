@@ -10,10 +10,9 @@
 // decoded (PendingPins::begin()); once the queue is done with a batch and its
 // stickers were first drawn (a crash at a first paint is one of its pinning),
 // its pins are written as done (their count cleared), with the next batch's
-// mark or at once after the last. The next batch is begun while it is drawn,
-// none after that: two batches at most are in flight, and a pin pinned one by
-// one is alone in flight until drawn. A batch whose mark cannot be written is
-// not pinned, nor is any after it: those pins stay waiting. The run that
+// mark or at once after the last, and only then is the next batch begun: one
+// batch alone is in flight. A batch whose mark cannot be written is not
+// pinned, nor is any after it: those pins stay waiting. The run that
 // accepted a pin marks nothing: its pinning there does not count.
 //
 // How each run ended (RunEvidence, previousRun()): in order (it exited,

@@ -380,34 +380,27 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
         };
         waiting -= int(batch.size());
         queueAsFirstPinned(batch, starting, true);
-        // Once the queue is through with the batch its stickers are waited
-        // for (StickersDrawn's bound at most): a crash at a first paint finds
-        // it still marked. Its marks are cleared then, with the next mark, or
-        // written at once when no batch is left to begin. Meanwhile the
-        // next batch begins, but none after it until this one was drawn; a pin
-        // pinned alone (the one-by-one pins after an ending) is the only one
-        // in flight until drawn, so that another ending names it alone.
-        const bool alone = batch.size() == 1;
-        ++m_batchesToBegin;
-        m_queue.reserve([weak, ids, stopped, alone](PinQueue::Place place) {
+        // Once the queue is through with the batch, nothing after it begins
+        // until its stickers were first drawn (StickersDrawn's bound at
+        // most): a crash at a first paint finds this batch alone marked. Its
+        // marks are cleared then: with the next batch's mark, or written at
+        // once after the last batch.
+        const bool last = b == batches.size() - 1;
+        m_queue.reserve([weak, ids, stopped, last](PinQueue::Place place) {
             const auto self = weak.lock();
             if (!self || *stopped)
                 return;
-            PinIntake& intake = **self;
-            --intake.m_batchesToBegin;
-            const std::shared_ptr<QList<QUuid>> drawn = std::exchange(intake.m_batchStickers, nullptr);
-            ++intake.m_undrawn;
-            intake.m_held = Held{std::move(place), alone};
-            const auto cleared = [weak, ids] {
+            const std::shared_ptr<QList<QUuid>> drawn = std::exchange((*self)->m_batchStickers, nullptr);
+            const auto cleared = [weak, ids, last, place = std::move(place)] {
                 if (const auto self = weak.lock())
-                    (*self)->batchDrawn(ids);
+                    (*self)->m_journal->ended(ids, last);
+                place.release();
             };
-            if (!intake.m_desk.whenDrawn || !drawn || intake.m_notDrawing)
+            if (!(*self)->m_desk.whenDrawn || !drawn || (*self)->m_notDrawing)
                 return cleared();
-            intake.makeRoom();
             // A wait that ran out its bound: nothing is being drawn (the desk
             // is covered), and each batch after would pay the bound again.
-            intake.m_desk.whenDrawn(*drawn, [weak, cleared, since = intake.m_scheduler.uptime()] {
+            (*self)->m_desk.whenDrawn(*drawn, [weak, cleared, since = (*self)->m_scheduler.uptime()] {
                 if (const auto self = weak.lock())
                     (*self)->m_notDrawing = (*self)->m_scheduler.uptime() - since >= StickersDrawn::bound;
                 cleared();
@@ -427,22 +420,6 @@ bool PinIntake::resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::Pr
                 (*self)->m_scheduler.after(0, tellResumed);
         });
     return !batches.isEmpty();
-}
-
-void PinIntake::batchDrawn(const QList<QUuid>& ids)
-{
-    --m_undrawn;
-    // With no batch left to begin no mark would carry these soon: written now.
-    m_journal->ended(ids, m_batchesToBegin == 0);
-    makeRoom();
-}
-
-void PinIntake::makeRoom()
-{
-    if (!m_held || m_undrawn > (m_held->alone ? 0 : 1))
-        return;
-    const PinQueue::Place place = std::exchange(m_held, std::nullopt)->place;
-    place.release();
 }
 
 std::optional<PinIntake::NotKept> PinIntake::takeBack(const QList<QUuid>& ids)

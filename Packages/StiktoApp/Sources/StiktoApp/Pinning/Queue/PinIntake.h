@@ -132,14 +132,12 @@ public:
     // Once the board is restored (with the ids its file named): what the
     // journal holds of an earlier run and the board does not, pinned again in
     // order, each as it was first pinned, a batch at a time, each marked
-    // begun as the queue comes to it and done once its stickers were first
-    // drawn (whenDrawn). The next batch begins while the one before is drawn,
-    // none further, so that two batches at most are in flight; a pin pinned
-    // alone is alone in flight until it was drawn. Those PinsInFlight holds
-    // back after how the run before ended are set aside (PendingPins::resume).
-    // A batch whose mark cannot be written is not pinned, nor is any after
-    // it: they stay waiting, and keptWaiting tells how many. `run` is this
-    // run's id.
+    // begun as the queue comes to it, and the next one begun only once the
+    // stickers of the one before were first drawn (whenDrawn), so that one
+    // batch alone is in flight; those PinsInFlight holds back after how
+    // the run before ended are set aside (PendingPins::resume). A batch whose
+    // mark cannot be written is not pinned, nor is any after it: they stay
+    // waiting, and keptWaiting tells how many. `run` is this run's id.
     // Whether anything is to be pinned again.
     bool resume(const QList<QUuid>& onBoardAsRead, const PinsInFlight::PreviousRun& previous = {},
                 const QString& run = {});
@@ -208,10 +206,6 @@ private:
     // this is gone); the items accepted with it (null ids left out) are
     // marked pinned with the stickers it answers.
     void pinInTurn(const QList<Item>& accepted, std::function<QList<QUuid>()> pin);
-    // An earlier run's batch was first drawn (or its wait ran out).
-    void batchDrawn(const QList<QUuid>& ids);
-    // Lets the batch after the one held begin once few enough wait to be drawn.
-    void makeRoom();
 
     std::unique_ptr<PendingPins> m_journal;
     PinQueue& m_queue;
@@ -228,17 +222,6 @@ private:
     // A batch's stickers were not drawn within the bound: the batches after
     // are not held for their drawing.
     bool m_notDrawing = false;
-    // Earlier runs' batches the queue has not come to yet, and those it is
-    // through with whose stickers were not drawn yet.
-    int m_batchesToBegin = 0;
-    int m_undrawn = 0;
-    // The place after the batch the queue was last through with, kept until
-    // the batches before it were drawn; `alone`: a pin pinned alone.
-    struct Held {
-        PinQueue::Place place;
-        bool alone = false;
-    };
-    std::optional<Held> m_held;
     std::shared_ptr<PinIntake*> m_self;
 };
 
