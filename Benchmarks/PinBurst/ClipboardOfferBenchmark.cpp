@@ -4,8 +4,9 @@
 // Each round starts the given stikto in a home of its own and waits for its
 // launch; then, while a thread asks it a D-Bus call every 10 ms, xclip offers
 // on the clipboard, one after another: a note of a few words (the reference,
-// a plain small pin), a 12 MB and a 50 MB PNG picture (image/png) of noise, as
-// another program offers them. For each, the pinClipboard
+// a plain small pin), a 12 MB and a 50 MB PNG picture (image/png) of noise and
+// a 24 MB one of 16 bits a channel (2000 × 2000, as ImageMagick writes noise),
+// as another program offers them. For each, the pinClipboard
 // action is called over D-Bus and answered once the offer is kept in the
 // journal of accepted pins; the sticker is then pinned and saved.
 //
@@ -14,7 +15,7 @@
 // call and its answer: a call asked just before the answer may wait for what
 // follows it), and the longest asked until the board held the sticker (its
 // pin and first paint, and the history's record). Goals: no call
-// over 100 ms while the picture and the 50 MB offer are kept; with the 12 MB
+// over 100 ms while the pictures are kept; with the 12 MB
 // picture no call over 250 ms at all. With REFERENCE (the stikto of another
 // build), it is started and asked the same, in turns.
 //
@@ -99,15 +100,17 @@ QByteArray chunk(const char* type, const QByteArray& data)
 }
 
 // A PNG of noise, stored without compression (deflate's stored blocks): a
-// picture of `side` × `side` RGB pixels of about 3 × side² bytes, made at once.
-QByteArray noisePng(int side)
+// picture of `side` × `side` RGB pixels of `depth` bits a channel, about
+// 3 × side² bytes at 8 bits (6 × at 16, as ImageMagick writes noise), made at once.
+QByteArray noisePng(int side, int depth = 8)
 {
     QByteArray raw;
-    const QByteArray pixels = noise(qsizetype(side) * side * 3 + 4, 7);
-    raw.reserve(qsizetype(side) * (side * 3 + 1));
+    const qsizetype row = qsizetype(side) * 3 * depth / 8;
+    const QByteArray pixels = noise(row * side + 4, 7);
+    raw.reserve(side * (row + 1));
     for (int y = 0; y < side; ++y) {
         raw += char(0);
-        raw += pixels.mid(qsizetype(y) * side * 3, side * 3);
+        raw += pixels.mid(qsizetype(y) * row, row);
     }
     QByteArray zlib("\x78\x01", 2);
     for (qsizetype at = 0; at < raw.size(); at += 65535) {
@@ -125,7 +128,7 @@ QByteArray noisePng(int side)
     QByteArray header(13, 0);
     qToBigEndian(quint32(side), header.data());
     qToBigEndian(quint32(side), header.data() + 4);
-    header[8] = 8;
+    header[8] = char(depth);
     header[9] = 2;
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
 }
@@ -334,6 +337,7 @@ int main(int argc, char** argv)
         {"a note (reference)", QStringLiteral("text/plain"), "a note of a few words"},
         {"12 MB PNG picture", QStringLiteral("image/png"), noisePng(2000)},
         {"50 MB PNG picture", QStringLiteral("image/png"), noisePng(4096)},
+        {"24 MB PNG of 16 bits", QStringLiteral("image/png"), noisePng(2000, 16)},
     };
     for (const Offer& offer : offers)
         std::fprintf(stderr, "%s: %.1f MB\n", offer.name.c_str(), double(offer.bytes.size()) / 1e6);
@@ -377,8 +381,9 @@ int main(int argc, char** argv)
     const Figures& note = medians[offers[0].name];
     const Figures& picture = medians[offers[1].name];
     const Figures& large = medians[offers[2].name];
-    const double kept = std::max(picture.keptHeldMs, large.keptHeldMs);
-    std::printf("while the 12 MB picture and the 50 MB offer are kept: the longest call %.0f ms (goal <= 100 ms): %s; "
+    const Figures& deep = medians[offers[3].name];
+    const double kept = std::max({picture.keptHeldMs, large.keptHeldMs, deep.keptHeldMs});
+    std::printf("while the pictures are kept: the longest call %.0f ms (goal <= 100 ms): %s; "
                 "beside a note: %.0f ms\n",
                 kept, kept <= 100 ? "met" : "missed", note.keptHeldMs);
     std::printf("the 12 MB picture, until saved: the longest call %.0f ms (goal <= 250 ms): %s\n", picture.savedHeldMs,

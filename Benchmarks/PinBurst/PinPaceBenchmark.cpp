@@ -26,6 +26,16 @@
 // journal's notes are in the saved board. The reference is the same with a
 // board of REFERENCE_COUNT notes (default 1,000) in the same run.
 //
+//     StiktoPinPaceBenchmark repin STIKTO REFERENCE [COUNT] [ROUNDS]
+//
+// COUNT notes (default 1,000) sent in one Open to a freshly started stikto,
+// which is killed (SIGKILL) as soon as it has answered: the notes wait in the
+// journal, none of them begun. Its next start is timed until every note is in
+// the saved board: the pins of an earlier run pinned again. REFERENCE, the
+// stikto of another build, is asked the same, the two in turns, ROUNDS each
+// (default 3); the times of each and their medians are printed, with the load
+// average before and after.
+//
 // Throughout, a thread asks stikto a D-Bus call every 10 ms (BusProbe::Probe):
 // the longest call is the longest its main thread kept the bus waiting.
 // Goals: all notes on the desk within 60 s, the last thousand's pace no lower
@@ -464,6 +474,70 @@ int restoreBenchmark(const QString& stikto, int count, int journal, int referenc
     return 0;
 }
 
+// One fresh start sent `count` notes and killed once it answered; the next
+// start timed until every note is on the saved board. Milliseconds.
+std::optional<double> repinRun(const QString& stikto, int count)
+{
+    QTemporaryDir dir;
+    const Home home{dir.path()};
+    QProcess program;
+    waitForTheDesk();
+    start(program, stikto, home);
+    if (!program.waitForStarted(10000) || !waitFor([&] { return launched(home); }, 60000)) {
+        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
+        end(program);
+        return std::nullopt;
+    }
+    QThread::msleep(1000);
+    QDBusPendingCall answer = open(noteURIs(count, QStringLiteral("Notiz")));
+    answer.waitForFinished();
+    program.kill();
+    program.waitForFinished(10000);
+    if (answer.isError()) {
+        std::fprintf(stderr, "bench: the Open failed: %s\n", qPrintable(answer.error().message()));
+        return std::nullopt;
+    }
+    const qsizetype before = savedStickers(home.board()).size();
+    waitForTheDesk();
+    QElapsedTimer started;
+    started.start();
+    start(program, stikto, home);
+    const bool all = waitFor([&] { return savedStickers(home.board()).size() >= count; }, limitMs, 100);
+    const double ms = double(started.elapsed());
+    end(program);
+    std::fprintf(stderr, "bench: %s: %lld on the board at the kill, all %d %s in %.1f s\n", qPrintable(stikto),
+                 qlonglong(before), count, all ? "back" : "NOT back", ms / 1000);
+    if (!all)
+        return std::nullopt;
+    return ms;
+}
+
+int repinBenchmark(const QString& stikto, const QString& reference, int count, int rounds)
+{
+    const QString loadBefore = loadAverage();
+    std::vector<double> times[2];
+    const QString programs[2] = {stikto, reference};
+    for (int round = 0; round < rounds; ++round)
+        for (int turn = 0; turn < 2; ++turn) {
+            // Alternated, each first in every other round.
+            const int which = (turn + round) % 2;
+            const std::optional<double> ms = repinRun(programs[which], count);
+            if (!ms)
+                return 1;
+            times[which].push_back(*ms);
+        }
+    std::printf("load average before %s, after %s\n", qPrintable(loadBefore), qPrintable(loadAverage()));
+    for (int which = 0; which < 2; ++which) {
+        std::printf("%s: %d notes of a killed run back in", which == 0 ? "this build" : "reference  ", count);
+        for (const double ms : times[which])
+            std::printf(" %.1f s", ms / 1000);
+        std::printf("; median %.1f s\n", median(times[which]) / 1000);
+    }
+    const double ratio = median(times[1]) > 0 ? median(times[0]) / median(times[1]) : 0;
+    std::printf("this build / reference: %.2f (goal <= 1.10): %s\n", ratio, ratio <= 1.10 ? "met" : "missed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -478,7 +552,10 @@ int main(int argc, char** argv)
     if (arguments.size() >= 2 && arguments[0] == QStringLiteral("restore"))
         return restoreBenchmark(arguments[1], number(2, 5000), arguments.size() > 3 ? arguments[3].toInt() : 500,
                                 number(4, 1000));
+    if (arguments.size() >= 3 && arguments[0] == QStringLiteral("repin"))
+        return repinBenchmark(arguments[1], arguments[2], number(3, 1000), number(4, 3));
     std::fprintf(stderr, "usage: StiktoPinPaceBenchmark pin STIKTO [COUNT] [REFERENCE_COUNT]\n"
+                         "       StiktoPinPaceBenchmark repin STIKTO REFERENCE [COUNT] [ROUNDS]\n"
                          "       StiktoPinPaceBenchmark restore STIKTO [COUNT] [JOURNAL] [REFERENCE_COUNT]\n");
     return 2;
 }

@@ -133,6 +133,43 @@ TEST_F(PinnedImageLargePictureTest, IsDrawnFromASampleWhileItsReductionWaitsForA
     EXPECT_EQ(qAlpha(reduced.pixel(0, 0)), 0);
 }
 
+// The sticker is through with its first drawing once its reductions after
+// the first paint are done, or were not needed: the view's for the screen
+// (held here while its workers are busy), and the sticker's own to what a
+// screen can show (past 2 × 1000 pixels on the test's screen), which starts
+// only on a turn after the first paint.
+TEST_F(PinnedImageLargePictureTest, AwaitsItsFirstDrawUntilItsReductionsAreDoneOrNeeded)
+{
+    struct Case {
+        const char* name;
+        QSize pixels;
+        QSizeF points;
+        bool reducedForTheScreen;
+    };
+    for (const Case& one : {Case{"reduced for the screen", {2000, 2000}, {500, 500}, true},
+                            Case{"reduced to what a screen shows", {2600, 500}, {520, 100}, false},
+                            Case{"no reduction", {900, 300}, {300, 100}, false}}) {
+        SCOPED_TRACE(one.name);
+        BusyWorkers workers;
+        ASSERT_TRUE(workers.held());
+        pin(stripes(one.pixels), one.points);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller->window()->awaitsFirstPaint(); }, 20000));
+        const bool needsReduction = std::max(one.pixels.width(), one.pixels.height()) > 2000;
+        if (one.reducedForTheScreen || needsReduction) {
+            EXPECT_TRUE(controller->awaitsFirstDraw());
+        }
+        if (one.reducedForTheScreen) {
+            // However long the worker is held.
+            EXPECT_FALSE(TestSupport::waitUntil([&] { return !controller->awaitsFirstDraw(); }, 300));
+            workers.letGo();
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller->awaitsFirstDraw(); }, 20000));
+        const QImage& kept = controller->payload().get<PinnedImagePayload>()->image;
+        EXPECT_LE(std::max(kept.width(), kept.height()), 2000) << "drawn before its reduction was done";
+        controller.reset();
+    }
+}
+
 TEST_F(PinnedImageLargePictureTest, APictureOfFewerPixelsIsReducedAsItIsDrawn)
 {
     BusyWorkers workers;

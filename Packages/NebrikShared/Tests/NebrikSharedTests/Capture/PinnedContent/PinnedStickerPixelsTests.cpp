@@ -52,6 +52,29 @@ TEST(PinnedStickerPixelsPart, AReductionToTheLimitRunsOnceAndKeepsTheSizeInPoint
     EXPECT_FALSE(TestSupport::waitUntil([&] { return rig.reductions > 1; }, 300));
 }
 
+// Until its reduction is done a shown picture past the limit is not through
+// with its first drawing, however soon the worker ends: the reduced picture
+// comes on a later turn. One within the limit awaits nothing, nor does one
+// put away before its reduction began.
+TEST(PinnedStickerPixelsPart, APictureAwaitsItsReductionUntilItIsDoneOrWhenItNeedsNone)
+{
+    QImage wide(2500, 30, QImage::Format_RGB32);
+    wide.fill(Qt::darkYellow);
+    PixelsRig large(wide, "bytes", 1200);
+    EXPECT_TRUE(large.pixels.awaitsReduction(true));
+    EXPECT_FALSE(large.pixels.awaitsReduction(false)) << "put away before it began";
+    large.pixels.keepOnlyShowablePixels();
+    EXPECT_TRUE(large.pixels.awaitsReduction(false)) << "running, shown or not";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return large.reductions == 1; }, 20000));
+    EXPECT_FALSE(large.pixels.awaitsReduction(true));
+    EXPECT_FALSE(large.pixels.awaitsReduction(false));
+
+    PixelsRig small(wide.copy(0, 0, 1200, 30), "bytes", 1200);
+    EXPECT_FALSE(small.pixels.awaitsReduction(true));
+    small.pixels.keepOnlyShowablePixels();
+    EXPECT_FALSE(small.pixels.awaitsReduction(true));
+}
+
 TEST(PinnedStickerPixelsPart, APictureDecodedSmallIsDecodedAgainWhenShownClearlyLarger)
 {
     QImage natural(1600, 1000, QImage::Format_RGB32);

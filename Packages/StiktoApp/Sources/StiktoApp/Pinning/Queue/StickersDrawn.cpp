@@ -2,7 +2,6 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <memory>
@@ -29,7 +28,7 @@ void poll(Platform::Scheduler& scheduler, QList<QUuid> ids, double until, std::f
 bool awaitsPaint(const NebrikShared::PinnedImageManager& stickers, const QUuid& id)
 {
     const NebrikShared::PinnedImageWindowController* controller = stickers.controller(id);
-    return controller && controller->window() && controller->window()->awaitsFirstPaint();
+    return controller && controller->awaitsFirstDraw();
 }
 
 void wait(Platform::Scheduler& scheduler, const QList<QUuid>& ids, std::function<bool(const QUuid&)> awaits,

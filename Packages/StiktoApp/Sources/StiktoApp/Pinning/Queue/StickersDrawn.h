@@ -1,7 +1,8 @@
 #pragma once
 // Waits for stickers to be first drawn: a crash while a picture is first
-// painted is still one of its pinning, so what marks a pin as begun is cleared
-// only once its stickers were drawn. Main thread.
+// painted, or reduced on a worker after that first paint, is still one of its
+// pinning, so what marks a pin as begun is cleared only once its stickers were
+// drawn. Main thread.
 #include <QList>
 #include <QUuid>
 #include <functional>
@@ -19,7 +20,9 @@ namespace StiktoApp::StickersDrawn {
 inline constexpr double bound = 5.0;
 inline constexpr double pollInterval = 0.004;
 
-// Whether the sticker is shown but not drawn yet.
+// Whether the sticker is shown but not drawn yet, or its picture's reduction
+// that follows the first draw is not done (PinnedImageWindowController::
+// awaitsFirstDraw).
 bool awaitsPaint(const NebrikShared::PinnedImageManager& stickers, const QUuid& id);
 
 // Runs `then` once `awaits` answers false for every one of the stickers, or

@@ -83,6 +83,10 @@ public:
     const PinnedContentPayload& payload() const { return m_payload; }
     PinnedImageSessionController& sessionController() const { return *m_session; }
     PinnedStickerWindow* window() const { return m_window.get(); }
+    // Whether its first drawing is still to finish: the window is not drawn
+    // yet, or a large picture's reductions that follow the first draw on
+    // workers are not done (a crash in one is still one of the first drawing).
+    bool awaitsFirstDraw() const;
     bool showsShadow() const { return m_showsShadow; }
     // Whether it was made to be shown without key focus (see PinnedStickerEnvironment).
     bool showsPassively() const { return m_environment.showsPassively; }

@@ -47,6 +47,7 @@ void PinnedStickerPixels::keepOnlyShowablePixels()
     if (m_reductionStarted || !payload || std::max(payload->image.width(), payload->image.height()) <= limit)
         return;
     m_reductionStarted = true;
+    m_reducing = true;
     const QPointer<PinnedStickerPixels> self(this);
     QThreadPool::globalInstance()->start([self, source = payload->image, limit] {
         Platform::AlternateSignalStack::ensureForThisThread();
@@ -54,12 +55,21 @@ void PinnedStickerPixels::keepOnlyShowablePixels()
         Platform::MainThread::post([self, reduced] {
             if (!self)
                 return;
+            self->m_reducing = false;
             if (auto* image = self->m_payload.get<PinnedImagePayload>()) {
                 image->image = reduced;
                 self->m_sticker.imageReduced();
             }
         });
     });
+}
+
+bool PinnedStickerPixels::awaitsReduction(bool shown) const
+{
+    if (m_reductionStarted)
+        return m_reducing;
+    const auto* payload = m_payload.get<PinnedImagePayload>();
+    return shown && payload && std::max(payload->image.width(), payload->image.height()) > m_limit;
 }
 
 void PinnedStickerPixels::keepEnoughPixels()

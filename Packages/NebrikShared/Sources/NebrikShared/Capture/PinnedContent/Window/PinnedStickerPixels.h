@@ -45,12 +45,17 @@ public:
     // Once per sticker.
     void keepOnlyShowablePixels();
     void keepEnoughPixels();
+    // Whether the reduction is still to come: it runs, or it is needed and
+    // the sticker is `shown` (its first drawing starts it). One put away
+    // unseen before its reduction began waits for none.
+    bool awaitsReduction(bool shown) const;
 
 private:
     PinnedContentPayload& m_payload;
     int m_limit;
     Sticker m_sticker;
     bool m_reductionStarted = false;
+    bool m_reducing = false;
     bool m_sharpening = false;
     // The longer side last asked of a sharper decode: only a larger one is tried again.
     int m_sharpenedTo = 0;

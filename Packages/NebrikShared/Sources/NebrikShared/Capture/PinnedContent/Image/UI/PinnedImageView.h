@@ -75,6 +75,9 @@ public:
     void showSharperImage(const QImage& image);
 
     bool showsShadow() const { return m_showsShadow; }
+    // Whether it draws a quick sample while the picture is reduced for the
+    // screen on a worker (reductionWorkers()).
+    bool drawsSample() const { return m_displayIsSample || m_reducing; }
     void setShadowVisible(bool visible);
     bool isAnimating() const;
 

@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerPixels.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/UI/CardMaterial.h"
 
@@ -77,6 +78,26 @@ private:
 };
 
 }  // namespace
+
+bool PinnedImageWindowController::awaitsFirstDraw() const
+{
+    if (!m_window)
+        return false;
+    if (m_window->awaitsFirstPaint())
+        return true;
+    const bool shown = m_session->isVisible();
+    if (m_pixels->awaitsReduction(shown))
+        return true;
+    if (!shown || m_payload.kind() != PinnedContentPayload::Kind::image)
+        return false;
+    // A video's picture view is inside its own.
+    const auto* panel = dynamic_cast<const PinnedImagePanel*>(m_window.get());
+    QWidget* content = panel ? panel->contentView() : nullptr;
+    const auto* view = qobject_cast<const PinnedImageView*>(content);
+    if (!view && content)
+        view = content->findChild<const PinnedImageView*>();
+    return view && view->drawsSample();
+}
 
 QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& payload, PinnedImagePanel& panel)
 {
