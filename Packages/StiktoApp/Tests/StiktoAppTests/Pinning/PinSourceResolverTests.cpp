@@ -217,8 +217,9 @@ TEST(PinSourceResolver, AFileWhoseStatNeverAnswersMayGivePayloadsWithinTheBound)
     // On a thread of its own, so that a judgement stuck in the stat fails
     // this test rather than holding it; it ends once the share goes.
     std::thread judging([&, unanswered = share->unansweredPath()] {
-        judged.set_value({PinSourceResolver::mayGivePayloads({fileURL(unanswered), fileURL(gone)}),
-                          PinSourceResolver::mayGivePayloads({fileURL(gone), fileURL(QStringLiteral("/dev/zero"))})});
+        judged.set_value({PinSourceResolver::mayGivePayloads({fileURL(gone), fileURL(unanswered)}),
+                          PinSourceResolver::mayGivePayloads(
+                              {fileURL(gone + QStringLiteral(".too")), fileURL(QStringLiteral("/dev/zero"))})});
     });
     const bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     EXPECT_TRUE(answered) << "the look at a file that does not answer held its caller";
