@@ -14,6 +14,15 @@ namespace StiktoApp {
 
 using NebrikShared::PinnedContentPayload;
 
+namespace {
+
+RequestFailure nothingToPin()
+{
+    return RequestFailure::because(RequestFailure::Kind::nothingToPin, {{QStringLiteral("stikto.service.nothing")}});
+}
+
+}  // namespace
+
 RequestRouter::RequestRouter(PinIntake& intake, PinQueue& queue, Ports ports)
     : m_intake(&intake), m_pinQueue(&queue), m_ports(std::move(ports))
 {}
@@ -182,25 +191,30 @@ void RequestRouter::perform(ApplicationCommand action)
 
 std::optional<RequestFailure> RequestRouter::pin(const PinServiceRequest& request)
 {
+    if (const auto* text = std::get_if<QString>(&request.content)) {
+        QList<PinnedContentPayload> payloads =
+            PinSourceResolver::payloads(NebrikCore::Representations{{NebrikCore::UTI::plainText, text->toUtf8()}});
+        if (payloads.isEmpty())
+            return nothingToPin();
+        // Kept on disk, then pinned after what was asked for before.
+        if (const std::optional<PinIntake::NotKept> why =
+                m_intake->takeResolved({{{}, PendingPins::Item::Kind::text, *text}}, std::move(payloads), asker()))
+            return notKept(*why);
+        return std::nullopt;
+    }
+    // Files are judged from their metadata alone, within FileLooks' bound, and
+    // read on the queue's workers in their turn, as an Open's are: a file on a
+    // share whose open never answers holds neither the call nor the program.
     NebrikCore::Representations content;
     QList<PendingPins::Item> accepted;
-    if (const auto* text = std::get_if<QString>(&request.content)) {
-        content.append({NebrikCore::UTI::plainText, text->toUtf8()});
-        accepted.append({{}, PendingPins::Item::Kind::text, *text});
-    } else {
-        for (const QUrl& url : std::get<QList<QUrl>>(request.content)) {
-            content.append({NebrikCore::UTI::fileURL, url.toEncoded()});
-            accepted.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
-        }
+    for (const QUrl& url : std::get<QList<QUrl>>(request.content)) {
+        content.append({NebrikCore::UTI::fileURL, url.toEncoded()});
+        accepted.append({{}, PendingPins::Item::Kind::file, url.toLocalFile()});
     }
-    // The caller learns whether anything can be pinned: judged now.
-    QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
-    if (payloads.isEmpty())
-        return RequestFailure::because(RequestFailure::Kind::nothingToPin,
-                                       {{QStringLiteral("stikto.service.nothing")}});
-    // Kept on disk, then pinned after what was asked for before.
+    if (!PinSourceResolver::mayGivePayloads(content))
+        return nothingToPin();
     if (const std::optional<PinIntake::NotKept> why =
-            m_intake->takeResolved(std::move(accepted), std::move(payloads), asker()))
+            m_intake->take(std::move(accepted), asker(), PinIntake::Placement::cascaded))
         return notKept(*why);
     return std::nullopt;
 }

@@ -2,14 +2,18 @@
 // clipboards by the order of their content, typed text and web addresses, and
 // files that are no regular files, which are never opened.
 #include "NebrikCore/Models/UTI.h"
+#include "Scenarios/StalledShare.h"
 #include "StiktoApp/Pinning/Queue/PinSourceResolver.h"
 #include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -195,6 +199,37 @@ TEST(PinSourceResolver, DevicesSocketsAndKernelFilesAreNeverPinnedWhileAFolderIs
 NebrikCore::Representation fileURL(const QString& path)
 {
     return {UTI::fileURL, QUrl::fromLocalFile(path).toEncoded()};
+}
+
+// A drop's files are judged on the event loop: a file whose stat never
+// answers (a hard mount whose server went away) is judged within the looks'
+// bound, and taken, to wait in its turn; files that are plainly not there or
+// never opened are still refused.
+TEST(PinSourceResolver, AFileWhoseStatNeverAnswersMayGivePayloadsWithinTheBound)
+{
+    TestSupport::ScopedHome home;
+    auto share = std::make_unique<StiktoScenarios::StalledShare>(home.path() + QStringLiteral("/share"));
+    if (!share->isMounted())
+        GTEST_SKIP() << "mounting the stand-in share needs root and /dev/fuse";
+    const QString gone = home.path() + QStringLiteral("/gone.txt");
+    std::promise<std::pair<bool, bool>> judged;
+    std::future<std::pair<bool, bool>> answer = judged.get_future();
+    // On a thread of its own, so that a judgement stuck in the stat fails
+    // this test rather than holding it; it ends once the share goes.
+    std::thread judging([&, unanswered = share->unansweredPath()] {
+        judged.set_value({PinSourceResolver::mayGivePayloads({fileURL(gone), fileURL(unanswered)}),
+                          PinSourceResolver::mayGivePayloads(
+                              {fileURL(gone + QStringLiteral(".too")), fileURL(QStringLiteral("/dev/zero"))})});
+    });
+    const bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the look at a file that does not answer held its caller";
+    if (answered) {
+        const auto [stalled, refused] = answer.get();
+        EXPECT_TRUE(stalled);
+        EXPECT_FALSE(refused);
+    }
+    share.reset();
+    judging.join();
 }
 
 TEST(PinSourceResolver, APasteboardIsDecidedByTheFirstContentThatApplies)

@@ -6,7 +6,7 @@
 // call is answered, the file waits as the others do. The process itself stays
 // until the share answers: a quit leaves the data folder and the name to the
 // next start all the same, and a copy killed so is named by the next start for
-// what it is.
+// what it is. The pin action's files are read on the same road as an Open's.
 #include "Platform/System/StuckProcess.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StalledShare.h"
@@ -82,6 +82,14 @@ protected:
                     "--method", "org.freedesktop.Application.Open", u'[' + quoted.join(u',') + u']', "{}"},
                    20000);
     }
+    // The pin action, with a gdbus parameter as docs/dbus-and-urls.md writes it.
+    static TestSupport::ProcessResult pinAction(const QString& parameter)
+    {
+        return run(QStringLiteral("gdbus"),
+                   {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto",
+                    "--method", "org.freedesktop.Application.ActivateAction", "pin", u'[' + parameter + u']', "{}"},
+                   20000);
+    }
     static QString uriOf(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
     QString journal() const
     {
@@ -145,6 +153,28 @@ TEST_F(StalledShareScenario, PinsOnAShareThatStoppedAnsweringHoldUpTheNextPinOnl
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, (documentedBoundMs + marginMs) * slowdown))
         << log().toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-next-pins")).isEmpty());
+}
+
+// The pin action reads its files where an Open does, off the event loop: a
+// call naming a file whose open never answers, or one whose very stat never
+// answers, is answered once its pins are kept, and a note asked for after
+// them comes on the desk once the stalled reads' bound has passed.
+TEST_F(StalledShareScenario, ThePinActionOfFilesOnAShareThatStoppedAnsweringIsAnswered)
+{
+    for (const QString& path : {m_share->filePath(), m_share->unansweredPath()}) {
+        const auto pinned = pinAction(QStringLiteral("<['") + uriOf(path) + QStringLiteral("']>"));
+        ASSERT_TRUE(pinned.finished) << "the pin action of " << path.toStdString() << " was not answered";
+        ASSERT_EQ(pinned.exitCode, 0) << pinned.err.toStdString();
+        EXPECT_TRUE(journal().contains(QUrl::fromLocalFile(path).fileName())) << journal().toStdString();
+    }
+    EXPECT_GT(m_share->lookupsWaiting(), 0);
+    const auto note = pinAction(QStringLiteral("<'After the stalled files'>"));
+    ASSERT_TRUE(note.finished);
+    ASSERT_EQ(note.exitCode, 0) << note.err.toStdString();
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, (documentedBoundMs + marginMs) * slowdown))
+        << log().toStdString();
+    EXPECT_GT(m_share->opensWaiting(), 0);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("stalled-share-pin-action")).isEmpty());
 }
 
 // The quit saved, let go of the data folder and the name, and took its

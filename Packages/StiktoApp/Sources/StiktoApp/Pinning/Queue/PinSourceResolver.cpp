@@ -18,6 +18,7 @@
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/Pinning/Journal/FileLooks.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -341,8 +342,12 @@ bool mayGivePayloads(const Representations& representations)
 {
     if (hasFileURLs(representations)) {
         const QStringList paths = NebrikCore::FileURLPathDecoder::paths(representations);
-        return std::any_of(paths.begin(), paths.end(), [](const QString& path) {
-            return QFileInfo::exists(path) && Platform::RegularFile::refusalReason(path).isEmpty();
+        // Looked at off this thread (the caller's may be the event loop's): a
+        // file that does not answer within the bound is taken, and waits in
+        // its turn as a stalled read does.
+        const QList<std::optional<FileLooks::Look>> looks = FileLooks::look(paths);
+        return std::any_of(looks.begin(), looks.end(), [](const std::optional<FileLooks::Look>& look) {
+            return !look || (look->there && look->refusal.isEmpty());
         });
     }
     if (colorObject(representations))

@@ -14,8 +14,9 @@
 // and then within fixed bounds (text files up to 256 KiB, images up to the
 // shared resolver's limit); a FIFO, socket or device, or a file of the
 // kernel's pseudo file systems (/proc, /sys), whatever its name, is never
-// opened nor pinned, and the log says why. Everything runs synchronously on
-// the caller's thread, and may run on any thread.
+// opened nor pinned, and the log says why. Everything but mayGivePayloads'
+// look at files runs synchronously on the caller's thread, and may run on any
+// thread.
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -55,7 +56,9 @@ QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
 // and file metadata alone (nothing is read or decoded): file URLs of which one
 // names a file or folder that may be pinned, a colour object, or a non-empty
 // representation of a type the pasteboard's table knows (not a marker) or of
-// a picture's MIME type.
+// a picture's MIME type. The files are looked at through FileLooks, within
+// its bound: one that does not answer by then counts as one that may be
+// pinned (it waits in its turn as a stalled read does).
 bool mayGivePayloads(const NebrikCore::Representations& representations);
 // Whether an offer read whole (the clipboard's) can be shown, judged before
 // anyone is told that it was kept: false only for an offer of pictures whose
