@@ -1,8 +1,8 @@
 #include "StiktoApp/Pinning/Journal/PendingPinItem.h"
 
-#include "StiktoApp/Pinning/Journal/FileLooks.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Files/StandardFolders.h"
+#include "StiktoApp/Pinning/Journal/FileLooks.h"
 
 #include <QFile>
 #include <sys/stat.h>
