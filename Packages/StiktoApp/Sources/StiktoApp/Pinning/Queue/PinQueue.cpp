@@ -300,7 +300,7 @@ void PinQueue::scheduleSlice()
         if (!self)
             return;
         (*self)->m_sliceScheduled = false;
-        if (!(*self)->runSlice())
+        if ((*self)->runSlice() == SliceEnd::moreToDo)
             (*self)->scheduleSlice();
     });
 }
@@ -346,7 +346,7 @@ void PinQueue::submitAhead()
     }
 }
 
-bool PinQueue::runSlice()
+PinQueue::SliceEnd PinQueue::runSlice()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
     watch();
@@ -354,7 +354,7 @@ bool PinQueue::runSlice()
         // A kept place at the front: told once, then it holds the rest.
         if (Batch& held = *m_batches.front(); held.place) {
             if (!held.atFront)
-                return true;
+                return SliceEnd::heldByPlace;
             const AtFront atFront = std::exchange(held.atFront, {});
             atFront(Place(std::move(held.token)));
             continue;
@@ -384,7 +384,7 @@ bool PinQueue::runSlice()
             std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
             if (future.wait_until(deadline) != std::future_status::ready) {
                 if (!passOverStalled(batch))
-                    return false;
+                    return SliceEnd::moreToDo;
                 batch.current = {};
                 batch.currentStalled = true;
             } else {
@@ -417,9 +417,9 @@ bool PinQueue::runSlice()
         if (m_batches.empty())
             m_stalling = false;
         if (std::chrono::steady_clock::now() >= deadline)
-            return m_batches.empty();
+            return m_batches.empty() ? SliceEnd::allDone : SliceEnd::moreToDo;
     }
-    return true;
+    return SliceEnd::allDone;
 }
 
 namespace {

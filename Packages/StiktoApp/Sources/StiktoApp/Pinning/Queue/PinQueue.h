@@ -107,8 +107,11 @@ private:
     struct Batch;
     struct Workers;
     struct Resolving;
-    // True when every batch is done.
-    bool runSlice();
+    // How a slice of pinning ended: with more to do now (the next slice is
+    // scheduled), with every batch done, or held by a kept place at the front
+    // (giving the place up schedules the next slice).
+    enum class SliceEnd { moreToDo, allDone, heldByPlace };
+    SliceEnd runSlice();
     // Whether the item at the front has been waited for past the bound; it
     // is then passed over, unless it returned meanwhile.
     bool passOverStalled(Batch& batch);
