@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace StickerScenarios {
 
@@ -66,6 +67,24 @@ inline WindowInfo windowInfo(quint32 window)
     static const QRegularExpression title(QStringLiteral("xwininfo: Window id: 0x[0-9a-f]+ \"(.*)\""));
     info.name = title.match(text).captured(1);
     return info;
+}
+
+// The first window of a process that is mapped and whose title holds
+// `marker`, as xdotool finds the process's windows.
+inline std::optional<WindowInfo> viewableWindowOf(qint64 pid, const QString& marker, int timeoutMs)
+{
+    const auto found =
+        TestSupport::run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}, timeoutMs);
+    for (const QByteArray& line : found.out.split('\n')) {
+        bool ok = false;
+        const quint32 id = line.trimmed().toUInt(&ok);
+        if (!ok)
+            continue;
+        const WindowInfo window = windowInfo(id);
+        if (window.viewable && window.name.contains(marker))
+            return window;
+    }
+    return std::nullopt;
 }
 
 inline void screenshot(const QString& name)

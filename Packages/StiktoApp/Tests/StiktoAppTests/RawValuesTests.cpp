@@ -29,7 +29,7 @@ TEST(StiktoRawValues, InCaseOrder)
                                          "reopenAll", "quit", "openSettings", "openAbout", "showSetAside"});
     expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
     expectRawValues<StickerListRow::Kind>(
-        {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file"});
+        {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file", "folder"});
     expectRawValues<StickerListFilter>({"all", "images", "text", "web", "documents", "other", "hidden"});
 }
 
@@ -46,7 +46,7 @@ TEST(StiktoRawValues, EveryTitleKeyHasAText)
         listKeys.append(QStringLiteral("stikto.kind.") + toRaw(kind));
     for (const StickerListFilter filter : allCases<StickerListFilter>())
         listKeys.append(QStringLiteral("stikto.list.filter.") + toRaw(filter));
-    EXPECT_EQ(listKeys.size(), 17);
+    EXPECT_EQ(listKeys.size(), 18);
     const QString folder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");
     const std::optional<QString> path = NebrikShared::LocalizationManager::tableURL(QStringLiteral("en"), {folder});
     ASSERT_TRUE(path.has_value());

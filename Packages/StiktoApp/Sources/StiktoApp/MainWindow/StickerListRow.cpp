@@ -7,6 +7,7 @@
 #include "StiktoApp/Board/WaitingSticker.h"
 #include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/MainWindow/RowExcerpt.h"
+#include "StiktoApp/Pinning/Journal/FileLooks.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -85,9 +86,13 @@ Content content(const PinnedStickerSnapshot& snapshot)
     if (const auto* text = payload.get<PinnedTextPayload>())
         return textContent(snapshot, *text);
     // A folder is pinned as a file card; its row says which it is. Asked once,
-    // when the row's content is made.
-    if (const auto* file = payload.get<PinnedFilePayload>())
-        return {QFileInfo(file->path).isDir() ? Kind::folder : Kind::file, title, file->path, {}, {}, {}};
+    // when the row's content is made, off the event loop and within the
+    // looks' bound: a share that stopped answering shows its row as a file.
+    if (const auto* file = payload.get<PinnedFilePayload>()) {
+        const std::optional<FileLooks::Look> look = FileLooks::look({file->path}).value(0);
+        const bool folder = look && look->there && !look->regular && look->refusal.isEmpty();
+        return {folder ? Kind::folder : Kind::file, title, file->path, {}, {}, {}};
+    }
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
         return {Kind::pdf, title, pdf->path, {}, {}, {}};
     if (const auto* audio = payload.get<PinnedAudioPayload>())

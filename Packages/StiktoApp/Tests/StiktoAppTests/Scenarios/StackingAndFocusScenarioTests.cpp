@@ -105,18 +105,7 @@ protected:
     // "section — count".
     std::optional<Window> mainWindow() const
     {
-        const auto found =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : found.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            if (!ok)
-                continue;
-            const Window window = windowInfo(id);
-            if (window.viewable && window.name.contains(QStringLiteral(" \u2014 ")))
-                return window;
-        }
-        return std::nullopt;
+        return StickerScenarios::viewableWindowOf(m_stikto.processId(), QStringLiteral(" \u2014 "), timeoutMs);
     }
     Window shownMainWindow()
     {

@@ -109,18 +109,7 @@ protected:
     // "section — count".
     std::optional<Window> mainWindow() const
     {
-        const auto result =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : result.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            if (!ok)
-                continue;
-            const Window window = windowInfo(id);
-            if (window.viewable && window.name.contains(QStringLiteral(" \u2014 ")))
-                return window;
-        }
-        return std::nullopt;
+        return StickerScenarios::viewableWindowOf(m_stikto.processId(), QStringLiteral(" \u2014 "), timeoutMs);
     }
     bool mainWindowTitled(const QString& title) const
     {

@@ -537,6 +537,10 @@ TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
                                                         .toUtf8()));
     // The run before crashed while it decoded this picture.
     recordCrashWhileRestoring(QStringLiteral("sound"), assetName(sound));
+    // No first-run window: while it has the focus it keeps above the stickers,
+    // over the card the pointer clicks.
+    ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
+                                       R"({"stikto.onboardingCompleted": true})"));
     launch();
     ASSERT_TRUE(launched()) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));

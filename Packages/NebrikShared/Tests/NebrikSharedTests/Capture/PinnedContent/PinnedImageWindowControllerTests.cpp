@@ -280,8 +280,8 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
     EXPECT_EQ(kept.size(), QSize(2000, 1500));
     EXPECT_EQ(kept.deviceIndependentSize(), QSizeF(8000, 6000));
     EXPECT_EQ(controller->payload().get<PinnedImagePayload>()->data, QByteArray("original bytes"));
-    // The window was laid out from the image as decoded.
-    EXPECT_EQ(controller->sessionController().initialSize(), QSizeF(4000, 3000));
+    // The window was laid out from the picture's real size, which "1" goes back to.
+    EXPECT_EQ(controller->sessionController().initialSize(), QSizeF(8000, 6000));
     EXPECT_EQ(controller->sessionController().frame(), QRectF(0, 25, 1000, 750));
 
     const QImage small(1500, 900, QImage::Format_RGB32);
