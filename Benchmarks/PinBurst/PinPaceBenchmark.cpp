@@ -155,6 +155,19 @@ void waitForTheDesk()
         probe.kill();
 }
 
+// A fresh start once the desk is quiet, waited for until it has launched;
+// false (and the program ended) when it did not.
+bool startFresh(QProcess& program, const QString& stikto, const Home& home)
+{
+    waitForTheDesk();
+    start(program, stikto, home);
+    if (program.waitForStarted(10000) && waitFor([&] { return launched(home); }, 60000))
+        return true;
+    std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
+    end(program);
+    return false;
+}
+
 // One fresh start sent one Open of `count` notes; with `endAfterMs`, ended
 // that long after the answer and started again, timed from there.
 std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> endAfterMs = std::nullopt)
@@ -162,13 +175,8 @@ std::optional<Pace> pinRun(const QString& stikto, int count, std::optional<int> 
     QTemporaryDir dir;
     const Home home{dir.path()};
     QProcess program;
-    waitForTheDesk();
-    start(program, stikto, home);
-    if (!program.waitForStarted(10000) || !waitFor([&] { return launched(home); }, 60000)) {
-        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
-        end(program);
+    if (!startFresh(program, stikto, home))
         return std::nullopt;
-    }
     // What the launch leaves to do (the first start's main window) is done.
     QThread::msleep(1000);
     std::optional<Probe> probe;
@@ -481,13 +489,8 @@ std::optional<double> repinRun(const QString& stikto, int count)
     QTemporaryDir dir;
     const Home home{dir.path()};
     QProcess program;
-    waitForTheDesk();
-    start(program, stikto, home);
-    if (!program.waitForStarted(10000) || !waitFor([&] { return launched(home); }, 60000)) {
-        std::fprintf(stderr, "bench: %s did not launch\n", qPrintable(stikto));
-        end(program);
+    if (!startFresh(program, stikto, home))
         return std::nullopt;
-    }
     QThread::msleep(1000);
     QDBusPendingCall answer = open(noteURIs(count, QStringLiteral("Notiz")));
     answer.waitForFinished();
